@@ -6,6 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // ---- combining sampled rows onto the destination
 
@@ -83,7 +88,14 @@ struct TContrib {
     int32_t Index;
     float Weight;
 };
-using TWeights = std::vector<std::vector<TContrib>>;
+
+// The taps of every destination index in one store: index k's run is [Start[k], Start[k + 1]).
+struct TWeights {
+    std::vector<TContrib> Taps;
+    std::vector<int32_t> Start;
+    const TContrib *Begin(size_t k) const { return Taps.data() + Start[k]; }
+    const TContrib *End(size_t k) const { return Taps.data() + Start[k + 1]; }
+};
 
 // Normalised filter taps for each destination index of the span; the kernel widens by the
 // shrink factor so that every source pixel contributes when shrinking.
@@ -94,11 +106,14 @@ TWeights BuildWeights(const TSpan &span, int32_t srcStart, int32_t srcLen, int32
     const double scale = double(srcLen) / dstLen;
     const double f = std::max(1.0, scale);
     const double radius = width * f;
-    TWeights result(size_t(span.Count));
+    TWeights result;
+    result.Start.reserve(size_t(span.Count) + 1);
+    result.Start.push_back(0);
+    std::vector<TContrib> taps;
     for (int32_t k = 0; k < span.Count; ++k) {
         const double c = SourceCentre(span.First + k, srcStart, scale);
         const int32_t j0 = int32_t(std::ceil(c - radius)), j1 = int32_t(std::floor(c + radius));
-        std::vector<TContrib> &taps = result[size_t(k)];
+        taps.clear();
         double sum = 0;
         for (int32_t j = j0; j <= j1; ++j) {
             const double w = kernel((j - c) / f);
@@ -115,12 +130,28 @@ TWeights BuildWeights(const TSpan &span, int32_t srcStart, int32_t srcLen, int32
         }
         if (taps.empty() || std::fabs(sum) < 1e-9) {
             taps.assign(1, {std::clamp(int32_t(std::lround(c)), lo, hi - 1), 1.0f});
-            continue;
+        } else {
+            for (TContrib &t : taps)
+                t.Weight = float(t.Weight / sum);
         }
-        for (TContrib &t : taps)
-            t.Weight = float(t.Weight / sum);
+        result.Taps.insert(result.Taps.end(), taps.begin(), taps.end());
+        result.Start.push_back(int32_t(result.Taps.size()));
     }
     return result;
+}
+
+// A pixel's four channels (blue, green, red, alpha) as floats, worked on together.
+using TChannels = float __attribute__((vector_size(16)));
+
+inline TChannels ChannelsOf(TColor32 c)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    return TChannels(
+        _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(c)), zero), zero)));
+#else
+    return TChannels{float(c & 0xFF), float((c >> 8) & 0xFF), float((c >> 16) & 0xFF), float(c >> 24)};
+#endif
 }
 
 inline uint8_t ClampByte(float v)
@@ -128,8 +159,23 @@ inline uint8_t ClampByte(float v)
     return uint8_t(v <= 0 ? 0 : v >= 255 ? 255 : int32_t(v + 0.5f));
 }
 
+// Each channel rounded to the nearest byte and held to 0..255. The vector unit's saturating packs
+// give what ClampByte gives for every value the filters reach, far inside the 32-bit range.
+inline TColor32 PixelOf(TChannels v)
+{
+#if defined(__SSE2__)
+    __m128i i = _mm_cvttps_epi32(__m128(v + 0.5f));
+    i = _mm_packs_epi32(i, i);
+    return TColor32(_mm_cvtsi128_si32(_mm_packus_epi16(i, i)));
+#else
+    return TColor32(ClampByte(v[0])) | (TColor32(ClampByte(v[1])) << 8) | (TColor32(ClampByte(v[2])) << 16) |
+           (TColor32(ClampByte(v[3])) << 24);
+#endif
+}
+
 // Two passes: each needed source row is filtered horizontally into floats, then each
-// destination row is filtered vertically and combined.
+// destination row is filtered vertically and combined. Every sum adds its terms in the order of
+// the taps, the four channels of a pixel at once.
 template <class Kernel>
 void SeparableResample(TBitmap32 &dst, const TRect &dstRect, const TRect &dstClip, const TBitmap32 &src,
                        const TRect &srcRect, const TPixelCombineInfo &combine, double width, Kernel kernel)
@@ -147,57 +193,64 @@ void SeparableResample(TBitmap32 &dst, const TRect &dstRect, const TRect &dstCli
         BuildWeights(sy, srcRect.Top, srcRect.Height(), dstRect.Height(), ylo, yhi, width, kernel);
     // The rows of each destination row's taps move down with it: a window as deep as the widest
     // reach holds them, each source row filtered once, instead of all source rows at once.
-    size_t depth = 1;
-    for (const auto &taps : wy) {
+    size_t depth = 1, most = 1;
+    for (size_t k = 0; k < size_t(sy.Count); ++k) {
         int32_t lo = yhi, hi = ylo;
-        for (const TContrib &t : taps) {
-            lo = std::min(lo, t.Index);
-            hi = std::max(hi, t.Index);
+        for (const TContrib *t = wy.Begin(k); t != wy.End(k); ++t) {
+            lo = std::min(lo, t->Index);
+            hi = std::max(hi, t->Index);
         }
         if (hi >= lo)
             depth = std::max(depth, size_t(hi - lo + 1));
+        most = std::max(most, size_t(wy.End(k) - wy.Begin(k)));
     }
     const size_t cols = size_t(sx.Count);
-    std::vector<float> mid(depth * cols * 4);
+    std::vector<TChannels> mid(depth * cols);
     std::vector<int32_t> held(depth, -1);
-    const auto filtered = [&](int32_t y) -> const float * {
+    const auto filtered = [&](int32_t y) -> const TChannels * {
         const size_t slot = size_t(y) % depth;
-        float *out = mid.data() + slot * cols * 4;
+        TChannels *out = mid.data() + slot * cols;
         if (held[slot] == y)
             return out;
         held[slot] = y;
-        const uint8_t *row = reinterpret_cast<const uint8_t *>(src.ScanLine(y));
+        const TColor32 *row = src.ScanLine(y);
         for (size_t k = 0; k < cols; ++k) {
-            float b = 0, g = 0, r = 0, a = 0;
-            for (const TContrib &t : wx[k]) {
-                const uint8_t *p = row + size_t(t.Index) * 4;
-                b += p[0] * t.Weight;
-                g += p[1] * t.Weight;
-                r += p[2] * t.Weight;
-                a += p[3] * t.Weight;
-            }
-            out[4 * k] = b;
-            out[4 * k + 1] = g;
-            out[4 * k + 2] = r;
-            out[4 * k + 3] = a;
+            const TContrib *t = wx.Begin(k), *end = wx.End(k);
+            TChannels sum = ChannelsOf(row[t->Index]) * t->Weight;
+            for (++t; t != end; ++t)
+                sum += ChannelsOf(row[t->Index]) * t->Weight;
+            out[k] = sum;
         }
         return out;
     };
-    std::vector<float> acc(cols * 4);
-    std::vector<TColor32> line(cols);
+    // Opaque drawing is a copy: the rows go straight into the destination.
+    const bool direct = combine.DrawMode == dmOpaque;
+    std::vector<TColor32> line(direct ? 0 : cols);
+    std::vector<const TChannels *> in(most);
+    std::vector<float> w(most);
     for (int32_t k = 0; k < sy.Count; ++k) {
-        std::fill(acc.begin(), acc.end(), 0.0f);
-        for (const TContrib &t : wy[size_t(k)]) {
-            const float *in = filtered(t.Index);
-            const float w = t.Weight;
-            for (size_t i = 0; i < cols * 4; ++i)
-                acc[i] += in[i] * w;
+        size_t n = 0;
+        for (const TContrib *t = wy.Begin(size_t(k)); t != wy.End(size_t(k)); ++t, ++n) {
+            in[n] = filtered(t->Index);
+            w[n] = t->Weight;
         }
-        uint8_t *bytes = reinterpret_cast<uint8_t *>(line.data());
-        for (size_t i = 0; i < cols * 4; ++i)
-            bytes[i] = ClampByte(acc[i]);
-        combine.CombineLine(line.data(), dst.PixelPtr(dstRect.Left + sx.First, dstRect.Top + sy.First + k),
-                            sx.Count);
+        TColor32 *target = dst.PixelPtr(dstRect.Left + sx.First, dstRect.Top + sy.First + k);
+        TColor32 *out = direct ? target : line.data();
+        if (n == 2) {
+            const TChannels *a = in[0], *b = in[1];
+            const float wa = w[0], wb = w[1];
+            for (size_t i = 0; i < cols; ++i)
+                out[i] = PixelOf(a[i] * wa + b[i] * wb);
+        } else {
+            for (size_t i = 0; i < cols; ++i) {
+                TChannels sum = in[0][i] * w[0];
+                for (size_t j = 1; j < n; ++j)
+                    sum += in[j][i] * w[j];
+                out[i] = PixelOf(sum);
+            }
+        }
+        if (!direct)
+            combine.CombineLine(line.data(), target, sx.Count);
     }
 }
 

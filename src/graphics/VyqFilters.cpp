@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -227,85 +228,206 @@ void FilterRotate90(TBitmap32 *Bitmap, bool Left, bool Right, const TRect &Area)
     CopyBitmap(*Bitmap, turned);
 }
 
+namespace
+{
+
+struct THslSettings {
+    int32_t Hue;
+    int32_t Saturation; // 256ths of the saturation added to it
+    int32_t Lightness;
+};
+
+// n / k for 0 <= n < 2^16 and 1 <= k < 512 as (n x ceil(2^32 / k)) >> 32: the excess stays
+// below 2^-16, too little to reach the next whole number, so the quotient is exact.
+struct TInverses {
+    uint64_t Of[512];
+    TInverses()
+    {
+        Of[0] = 0;
+        for (uint64_t k = 1; k < 512; ++k)
+            Of[k] = ((uint64_t(1) << 32) + k - 1) / k;
+    }
+};
+
+// One pixel; the vector path below gives the same bytes.
+TColor32 HslPixel(TColor32 p, const THslSettings &K, const TInverses &Inverse)
+{
+    const int32_t r = R(p), g = G(p), b = B(p);
+    const int32_t mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    const bool blue = (b > r) & (b > g);
+    const bool red = r > g;
+    const int32_t base = blue ? 240 : red ? 0 : 120;
+    const int32_t diff = blue ? r - g : red ? g - b : b - r;
+    const int32_t l = (mx + mn) >> 1;
+    const int32_t d = mx - mn;
+    const bool dark = l < 128;
+    // A grey (d = 0) gives s = 0 through Of[0] = 0 or a quotient of 0.
+    const uint32_t s0 =
+        uint32_t((uint64_t(uint32_t(d * 255)) * Inverse.Of[dark ? mx + mn : 512 - mx - mn]) >> 32);
+    const int32_t s = Clamp255(int32_t(s0) + ((int32_t(s0) * K.Saturation) >> 8));
+    // The hue's offset truncated toward zero, as the quotient of signed numbers.
+    const int32_t magnitude = std::abs(diff);
+    const int32_t offset = int32_t((uint64_t(uint32_t(magnitude * 60)) * Inverse.Of[d]) >> 32);
+    int32_t h = K.Hue + base + (diff < 0 ? -offset : offset);
+    h -= h > 359 ? 360 : 0;
+    h += h < 0 ? 360 : 0;
+    const int32_t m2 = dark ? l * (s + 255) : (l + s) * 255 - l * s;
+    const int32_t m1 = 511 * l - m2;
+    // In each sextant of the hue one channel follows m2, one m1 and one the ramp at X, the
+    // distance to the nearest multiple of 120; m2 / 255 and m1 / 255 in the first, the shifted
+    // values elsewhere. Both m are never negative, nor is the ramp's numerator.
+    const int32_t x = std::abs(h - (h < 60 ? 0 : h < 180 ? 120 : h < 300 ? 240 : 360));
+    const int32_t ramp = (m1 * 60 + (m2 - m1) * x) / 15300;
+    int32_t c[3];
+    if (s == 0)
+        c[0] = c[1] = c[2] = l;
+    else if (h < 60)
+        c[0] = m2 / 255, c[1] = ramp, c[2] = m1 / 255;
+    else if (h < 120)
+        c[0] = ramp, c[1] = m2 >> 8, c[2] = m1 >> 8;
+    else if (h < 180)
+        c[0] = m1 >> 8, c[1] = m2 >> 8, c[2] = ramp;
+    else if (h < 240)
+        c[0] = m1 >> 8, c[1] = ramp, c[2] = m2 >> 8;
+    else if (h < 300)
+        c[0] = ramp, c[1] = m1 >> 8, c[2] = m2 >> 8;
+    else
+        c[0] = m2 >> 8, c[1] = m1 >> 8, c[2] = ramp;
+    for (int32_t &v : c) {
+        v = Clamp255(v);
+        v = K.Lightness < 0 ? v - ((-K.Lightness * v) >> 8) : v + ((K.Lightness * (255 - v)) >> 8);
+    }
+    return (p & 0xFF000000u) | (TColor32(c[0]) << 16) | (TColor32(c[1]) << 8) | TColor32(c[2]);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QV_HSL_VECTORS 1
+// Lanes of pixels at a time: four in the vector unit every x86-64 processor has, eight where the
+// wider one is there. Every value is a whole number below 2^24, held exactly in single precision,
+// where the unit multiplies and takes maxima directly; each division truncated is exact: for
+// 0 <= n < 2^24 and k >= 1 the rounded quotient n / k never reaches the next whole number.
+template <class F, class I>
+__attribute__((always_inline)) inline void HslLanes(TColor32 *Pixels, const THslSettings &K)
+{
+    // Helpers would pass the wide vectors by value, which the narrow build cannot: all inline.
+    I p;
+    std::memcpy(&p, Pixels, sizeof p);
+    const F zero = {};
+    const F r = __builtin_convertvector((p >> 16) & 0xFF, F), g = __builtin_convertvector((p >> 8) & 0xFF, F),
+            b = __builtin_convertvector(p & 0xFF, F);
+    const F rg = r > g ? r : g, mx = rg > b ? rg : b;
+    const F rgMin = r < g ? r : g, mn = rgMin < b ? rgMin : b;
+    const I blue = (b > r) & (b > g);
+    const I red = r > g;
+    const F base = blue ? zero + 240 : red ? zero : zero + 120;
+    const F diff = blue ? r - g : red ? g - b : b - r;
+    const F sum = mx + mn;
+    const F l = __builtin_convertvector(__builtin_convertvector(sum * 0.5f, I), F);
+    const F d = mx - mn;
+    const I dark = l < 128;
+    // A grey (d = 0) has saturation 0 and hue offset 0 whatever the divisor.
+    const F k = dark ? sum : 512 - sum;
+    const I s0 = __builtin_convertvector(d * 255 / (k > 1 ? k : zero + 1), I);
+    const I change = __builtin_convertvector(__builtin_convertvector(s0, F) * float(K.Saturation), I) >> 8;
+    const F sRaw = __builtin_convertvector(s0 + change, F);
+    const F s = sRaw < 0 ? zero : sRaw > 255 ? zero + 255 : sRaw;
+    // The hue's offset truncated toward zero, its sign put back.
+    const F offset = __builtin_convertvector(
+        __builtin_convertvector((diff < 0 ? -diff : diff) * 60 / (d > 1 ? d : zero + 1), I), F);
+    F h = float(K.Hue) + base + (diff < 0 ? -offset : offset);
+    h -= h > 359 ? zero + 360 : zero;
+    h += h < 0 ? zero + 360 : zero;
+    const F ls = l * s;
+    const F m2 = dark ? ls + l * 255 : (l + s) * 255 - ls;
+    const F m1 = l * 511 - m2;
+    // In each sextant of the hue one channel follows m2, one m1 and one the ramp at X, the
+    // distance to the nearest multiple of 120.
+    const I ge60 = h >= 60, ge120 = h >= 120, ge180 = h >= 180, ge240 = h >= 240, ge300 = h >= 300;
+    const F x = h - (ge300 ? zero + 360 : ge180 ? zero + 240 : ge60 ? zero + 120 : zero);
+    const F ramp = __builtin_convertvector(
+        __builtin_convertvector((m1 * 60 + (m2 - m1) * (x < 0 ? -x : x)) / 15300, I), F);
+    // n / 255 for n < 2^17 as (n + 1/2) x (1 / 255): the product's error, below 2^-14, never
+    // bridges the half that keeps it off the next whole number.
+    const F m2Div = __builtin_convertvector(__builtin_convertvector((m2 + 0.5f) * (1.0f / 255), I), F);
+    const F m1Div = __builtin_convertvector(__builtin_convertvector((m1 + 0.5f) * (1.0f / 255), I), F);
+    const F m1Shift = __builtin_convertvector(__builtin_convertvector(m1 * (1.0f / 256), I), F);
+    // Without saturation every channel is the lightness: all choices but m2 >> 8 give it already.
+    const F m2Shift = s == 0 ? l : __builtin_convertvector(__builtin_convertvector(m2 * (1.0f / 256), I), F);
+    const F c[3] = {ge300   ? m2Shift
+                    : ge240 ? ramp
+                    : ge120 ? m1Shift
+                    : ge60  ? ramp
+                            : m2Div,
+                    ge240   ? m1Shift
+                    : ge180 ? ramp
+                    : ge60  ? m2Shift
+                            : ramp,
+                    ge300   ? ramp
+                    : ge180 ? m2Shift
+                    : ge120 ? ramp
+                    : ge60  ? m1Shift
+                            : m1Div};
+    I out = p & int32_t(0xFF000000u);
+    for (int32_t i = 0; i < 3; ++i) {
+        const F v = c[i] < 0 ? zero : c[i] > 255 ? zero + 255 : c[i];
+        const F change =
+            K.Lightness < 0
+                ? -__builtin_convertvector(__builtin_convertvector(v * (float(-K.Lightness) / 256), I), F)
+                : __builtin_convertvector(__builtin_convertvector((255 - v) * (float(K.Lightness) / 256), I),
+                                          F);
+        out |= __builtin_convertvector(v + change, I) << (16 - 8 * i);
+    }
+    std::memcpy(Pixels, &out, sizeof out);
+}
+
+using TFloat4 = float __attribute__((vector_size(16)));
+using TInt4 = int32_t __attribute__((vector_size(16)));
+
+int32_t HslRowNarrow(TColor32 *Row, int32_t Count, const THslSettings &K)
+{
+    int32_t x = 0;
+    for (; x + 4 <= Count; x += 4)
+        HslLanes<TFloat4, TInt4>(Row + x, K);
+    return x;
+}
+
+using TFloat8 = float __attribute__((vector_size(32)));
+using TInt8 = int32_t __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) int32_t HslRowWide(TColor32 *Row, int32_t Count, const THslSettings &K)
+{
+    int32_t x = 0;
+    for (; x + 8 <= Count; x += 8)
+        HslLanes<TFloat8, TInt8>(Row + x, K);
+    return x;
+}
+#endif
+
+} // namespace
+
 void FilterHSL(TBitmap32 *Bitmap, int32_t Hue, int32_t Saturation, int32_t Lightness)
 {
-    const int32_t H = std::clamp(Hue, -180, 180);
-    int32_t S = std::clamp(Saturation, -255, 255);
-    const int32_t Lt = std::clamp(Lightness, -255, 255);
-    if (S > 0)
-        S = RoundHalfEven(std::pow(1.7, S / 25.5) * 14.5);
-    uint8_t T[256];
-    for (int32_t i = 0; i < 256; ++i)
-        T[i] = uint8_t(Lt < 0 ? Clamp255(i - (((-Lt) * i) >> 8)) : Clamp255(i + ((Lt * (255 - i)) >> 8)));
-    // The saturation after the change, floor(s x S / 256) added, for every saturation.
-    uint8_t Sat[256];
-    for (int32_t s = 0; s < 256; ++s)
-        Sat[s] = uint8_t(Clamp255(s + ((s * S) >> 8)));
-    // n / k for 0 <= n < 2^16 and 1 <= k < 512 as (n x ceil(2^32 / k)) >> 32: the excess stays
-    // below 2^-16, too little to reach the next whole number, so the quotient is exact.
-    uint64_t inverse[512];
-    inverse[0] = 0;
-    for (uint64_t k = 1; k < 512; ++k)
-        inverse[k] = ((uint64_t(1) << 32) + k - 1) / k;
-    // Per hue, which of m2 / 255, m1 / 255, m2 >> 8, m1 >> 8 and the ramp at X each channel takes;
-    // the second half sends all three to slot 5, the grey of a colour left without saturation.
-    // Every choice below is a look-up or a select: the colours of a picture make branches hard to
-    // foresee.
-    struct THueSextant {
-        uint8_t R, G, B;
-        uint8_t X;
-    };
-    std::array<THueSextant, 720> sextant;
-    for (int32_t h = 0; h < 360; ++h) {
-        if (h < 60)
-            sextant[size_t(h)] = {0, 4, 1, uint8_t(h)};
-        else if (h < 120)
-            sextant[size_t(h)] = {4, 2, 3, uint8_t(120 - h)};
-        else if (h < 180)
-            sextant[size_t(h)] = {3, 2, 4, uint8_t(h - 120)};
-        else if (h < 240)
-            sextant[size_t(h)] = {3, 4, 2, uint8_t(240 - h)};
-        else if (h < 300)
-            sextant[size_t(h)] = {4, 3, 2, uint8_t(h - 240)};
-        else
-            sextant[size_t(h)] = {2, 3, 4, uint8_t(360 - h)};
-        sextant[size_t(h + 360)] = {5, 5, 5, 0};
+    if (!Bitmap || Bitmap->Empty())
+        return;
+    THslSettings k{std::clamp(Hue, -180, 180), std::clamp(Saturation, -255, 255),
+                   std::clamp(Lightness, -255, 255)};
+    if (k.Saturation > 0)
+        k.Saturation = RoundHalfEven(std::pow(1.7, k.Saturation / 25.5) * 14.5);
+    const TInverses inverse;
+#if defined(QV_HSL_VECTORS)
+    const bool wide = __builtin_cpu_supports("avx2");
+#endif
+    const TRect clip = Bitmap->ClipRect();
+    for (int32_t y = clip.Top; y < clip.Bottom; ++y) {
+        TColor32 *row = Bitmap->ScanLine(y) + clip.Left;
+        const int32_t n = clip.Right - clip.Left;
+        int32_t x = 0;
+#if defined(QV_HSL_VECTORS)
+        x = wide ? HslRowWide(row, n, k) : HslRowNarrow(row, n, k);
+#endif
+        for (; x < n; ++x)
+            row[x] = HslPixel(row[x], k, inverse);
     }
-
-    ForClip(Bitmap, [&](TColor32 &p) {
-        const int32_t r = R(p), g = G(p), b = B(p);
-        const int32_t mx = std::max({r, g, b}), mn = std::min({r, g, b});
-        const bool blue = (b > r) & (b > g);
-        const bool red = r > g;
-        const int32_t base = blue ? 240 : red ? 0 : 120;
-        const int32_t diff = blue ? r - g : red ? g - b : b - r;
-        const int32_t l = (mx + mn) >> 1;
-        const int32_t d = mx - mn;
-        const bool dark = l < 128;
-        // A grey (d = 0) gives s = 0 through inverse[0] = 0 or a quotient of 0.
-        const uint32_t s0 =
-            uint32_t((uint64_t(uint32_t(d * 255)) * inverse[dark ? mx + mn : 512 - mx - mn]) >> 32);
-        const int32_t s = Sat[s0];
-        // The hue's offset truncated toward zero, as the quotient of signed numbers.
-        const int32_t sign = diff >> 31;
-        const int32_t magnitude = (diff ^ sign) - sign;
-        const int32_t offset = int32_t((uint64_t(uint32_t(magnitude * 60)) * inverse[d]) >> 32);
-        int32_t h = H + base + ((offset ^ sign) - sign);
-        h -= h > 359 ? 360 : 0;
-        h += h < 0 ? 360 : 0;
-        const int32_t m2 = dark ? l * (s + 255) : (l + s) * 255 - l * s;
-        const int32_t m1 = 511 * l - m2;
-        const THueSextant &at = sextant[size_t(h + (s == 0 ? 360 : 0))];
-        // Both m are never negative, nor is the ramp's numerator: unsigned division is exact.
-        const int32_t pick[6] = {int32_t(uint32_t(m2) / 255u),
-                                 int32_t(uint32_t(m1) / 255u),
-                                 m2 >> 8,
-                                 m1 >> 8,
-                                 int32_t(uint32_t(m1 * 60 + (m2 - m1) * at.X) / 15300u),
-                                 l};
-        p = (p & 0xFF000000u) | (TColor32(T[Clamp255(pick[at.R])]) << 16) |
-            (TColor32(T[Clamp255(pick[at.G])]) << 8) | TColor32(T[Clamp255(pick[at.B])]);
-    });
 }
 
 void BuildBCSHTable(TBCSCorrectLut &Table, int32_t Brightness, int32_t Contrast, int32_t Saturation)

@@ -208,3 +208,35 @@ TEST(VyqFilters, HslEveryColourPinned)
         EXPECT_EQ(h, c.Expected) << c.H << " " << c.S << " " << c.L << " gives 0x" << std::hex << h;
     }
 }
+
+// Rows are worked on several pixels at a time with single pixels at the ends: a colour gives the
+// same result in a narrow bitmap, one pixel at a time, as inside a wide one, and the pixels outside
+// the clip rectangle keep theirs.
+TEST(VyqFilters, HslSameResultAnywhereInTheRow)
+{
+    const int32_t settings[][3] = {
+        {0, 70, 0}, {-120, 200, -90}, {75, -140, 110}, {180, 255, 255}, {33, 0, 0}};
+    constexpr int32_t Rows = 1 << 14, Wide = 67;
+    TBitmap32 narrow(3, Rows), wide(Wide, Rows);
+    const auto colour = [](int32_t i) { return (uint32_t(i) * 2654435761u) ^ (uint32_t(i) << 7); };
+    for (const auto &s : settings) {
+        SCOPED_TRACE(::testing::Message() << s[0] << " " << s[1] << " " << s[2]);
+        for (int32_t y = 0; y < Rows; ++y) {
+            for (int32_t x = 0; x < 3; ++x)
+                narrow.ScanLine(y)[x] = colour(y * Wide + x + 1);
+            for (int32_t x = 0; x < Wide; ++x)
+                wide.ScanLine(y)[x] = colour(y * Wide + x);
+        }
+        wide.SetClipRect(Rect(1, 0, Wide - 1, Rows));
+        FilterHSL(&narrow, s[0], s[1], s[2]);
+        FilterHSL(&wide, s[0], s[1], s[2]);
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < Rows; ++y) {
+            wrong += wide.ScanLine(y)[0] != colour(y * Wide) ||
+                     wide.ScanLine(y)[Wide - 1] != colour(y * Wide + Wide - 1);
+            for (int32_t x = 0; x < 3; ++x)
+                wrong += narrow.ScanLine(y)[x] != wide.ScanLine(y)[x + 1];
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
