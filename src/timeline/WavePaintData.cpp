@@ -13,88 +13,17 @@
 #include <cmath>
 #include <cstring>
 
-TWavePaintData::TWavePaintData()
-{
-    Clear();
-}
+TWavePaintData::TWavePaintData() : TWaveOutline(100) {}
 
-TWavePaintData::~TWavePaintData()
-{
-    Clear();
-}
-
-void TWavePaintData::Clear()
-{
-    StartTime = 0;
-    EndTime = 0;
-    PixelsPerSecond = 441;
-    SamplaRate = 44100;
-    SamplesPerPixels = 100;
-    Channels = 1;
-    WaveDataPos = 0;
-    WaveData.clear();
-    FileName.clear();
-    EndTimeIsEndDecode = false;
-    IsErrorOpen = false;
-}
+TWavePaintData::~TWavePaintData() = default;
 
 void TWavePaintData::Assign(const TWavePaintData *WavePaintData)
 {
     if (WavePaintData == this)
         return;
     Clear();
-    if (!WavePaintData)
-        return;
-    StartTime = WavePaintData->StartTime;
-    EndTime = WavePaintData->EndTime;
-    PixelsPerSecond = WavePaintData->PixelsPerSecond;
-    SamplesPerPixels = WavePaintData->SamplesPerPixels;
-    Channels = WavePaintData->Channels;
-    SamplaRate = WavePaintData->SamplaRate;
-    IsErrorOpen = WavePaintData->IsErrorOpen;
-    EndTimeIsEndDecode = WavePaintData->EndTimeIsEndDecode;
-    WaveDataPos = WavePaintData->WaveDataPos;
-    WaveData = WavePaintData->WaveData;
-    FileName = WavePaintData->FileName;
-}
-
-// Number of values for the time range; a reversed range gives none.
-int32_t TWavePaintData::ValueCount() const
-{
-    const int64_t n = Round(double(EndTime - StartTime) / 1000.0 * PixelsPerSecond);
-    return static_cast<int32_t>(std::clamp<int64_t>(n, 0, INT32_MAX));
-}
-
-void TWavePaintData::Init()
-{
-    switch (SamplaRate) {
-    case 44100:
-        PixelsPerSecond = 441;
-        break;
-    case 48000:
-        PixelsPerSecond = 480;
-        break;
-    case 96000:
-        PixelsPerSecond = 960;
-        break;
-    default:
-        break;
-    }
-    UpdateLenWaveData();
-    WaveDataPos = 0;
-}
-
-void TWavePaintData::UpdateLenWaveData()
-{
-    const int32_t oldLen = static_cast<int32_t>(WaveData.size());
-    const int32_t len = ValueCount();
-    WaveData.resize(len);
-    if (len > oldLen)
-        std::memset(WaveData.data() + oldLen, 0, size_t(len - oldLen));
-    if (PixelsPerSecond > 0)
-        SamplesPerPixels = static_cast<int32_t>(Round(double(SamplaRate) / PixelsPerSecond)) * Channels;
-    if (WaveDataPos > len - 1)
-        WaveDataPos = std::max(len - 1, 0);
+    if (WavePaintData)
+        AssignOutline(*WavePaintData);
 }
 
 void TWavePaintData::ReadWaveData(const uint8_t *Data, int32_t Count, int32_t &Value, int32_t &CountSamples)
@@ -118,101 +47,23 @@ void TWavePaintData::ReadWaveData(const uint8_t *Data, int32_t Count, int32_t &V
     }
 }
 
-bool TWavePaintData::IsEmpty() const
-{
-    return FileName.isEmpty() || WaveData.isEmpty();
-}
-
-bool TWavePaintData::Covers(const QString &Name, int64_t b, int64_t e) const
-{
-    return Name.compare(FileName, Qt::CaseInsensitive) == 0 && b >= StartTime &&
-           (EndTime >= e || EndTimeIsEndDecode);
-}
-
 bool TWavePaintData::EqualsTrack(const TMusicTrack *Track) const
 {
-    return !Track || Covers(Track->FileName, Track->CutBegin, Track->CutEnd);
+    return !Track || EqualsTrack(Track->FileName, Track->CutBegin, Track->CutEnd);
 }
 
 bool TWavePaintData::EqualsTrack(const TFrame *Frame) const
 {
-    return !Frame || Covers(Frame->WavePaintData()->FileName, Frame->CutLeft(), Frame->CutRight());
+    return !Frame || EqualsTrack(Frame->WavePaintData()->FileName, Frame->CutLeft(), Frame->CutRight());
 }
 
 bool TWavePaintData::EqualsTrack(const TVideoLayerTrack *Layer) const
 {
-    return !Layer ||
-           Covers(Layer->WavePaintData()->FileName, Layer->VideoCutBgn / 1000, Layer->VideoCutEnd / 1000);
-}
-
-bool TWavePaintData::EqualsTrack(const QString &Name, int64_t CutBegin, int64_t CutEnd) const
-{
-    return Covers(Name, CutBegin, CutEnd);
+    return !Layer || EqualsTrack(Layer->WavePaintData()->FileName, Layer->VideoCutBgn / 1000,
+                                 Layer->VideoCutEnd / 1000);
 }
 
 // ---- painting
-
-void TWavePaintData::Paint(const TBarProc &Bar, const TMirroredProc &Mirrored, int64_t TimeLeft,
-                           int64_t TimeRight, int32_t X, int32_t Y, int32_t W, int32_t H, bool DoubleMode,
-                           int64_t CutBegin, int64_t CutEnd, int32_t VolumeTrack, int32_t FaderInLength,
-                           int32_t FaderOutLength, const TVolumeMapControl *VolumeControlMain,
-                           const TVolumeMapControl *VolumeControlTrack, int64_t VolumeControlTimeOffset,
-                           double PixsSec, double GainVolume, double Speed) const
-{
-    const TWavePeaks Peaks{reinterpret_cast<const uint8_t *>(WaveData.constData()),
-                           static_cast<int32_t>(WaveData.size()), WaveDataPos, StartTime, PixelsPerSecond};
-    const TWavePaintArgs Args{TimeLeft,
-                              TimeRight,
-                              X,
-                              Y,
-                              W,
-                              H,
-                              DoubleMode,
-                              CutBegin,
-                              CutEnd,
-                              VolumeTrack,
-                              FaderInLength,
-                              FaderOutLength,
-                              VolumeControlMain,
-                              VolumeControlTrack,
-                              VolumeControlTimeOffset,
-                              PixsSec,
-                              GainVolume,
-                              Speed};
-    PaintWavePeaks(Peaks, Args, Bar, Mirrored);
-}
-
-void TWavePaintData::PaintWaveData(TBitmap32 *Buffer, TColor32 WaveColor, int64_t TimeLeft, int64_t TimeRight,
-                                   int32_t X, int32_t Y, int32_t W, int32_t H, bool DoubleMode,
-                                   int64_t CutBegin, int64_t CutEnd, int32_t VolumeTrack,
-                                   int32_t FaderInLength, int32_t FaderOutLength,
-                                   const TVolumeMapControl *VolumeControlMain,
-                                   const TVolumeMapControl *VolumeControlTrack,
-                                   int64_t VolumeControlTimeOffset, double PixsSec, double GainVolume,
-                                   double Speed) const
-{
-    const TWavePeaks Peaks{reinterpret_cast<const uint8_t *>(WaveData.constData()),
-                           static_cast<int32_t>(WaveData.size()), WaveDataPos, StartTime, PixelsPerSecond};
-    const TWavePaintArgs Args{TimeLeft,
-                              TimeRight,
-                              X,
-                              Y,
-                              W,
-                              H,
-                              DoubleMode,
-                              CutBegin,
-                              CutEnd,
-                              VolumeTrack,
-                              FaderInLength,
-                              FaderOutLength,
-                              VolumeControlMain,
-                              VolumeControlTrack,
-                              VolumeControlTimeOffset,
-                              PixsSec,
-                              GainVolume,
-                              Speed};
-    PaintWavePeaks(Buffer, WaveColor, Peaks, Args);
-}
 
 void TWavePaintData::PaintWaveData(TCanvas *Buffer, TColor32 WaveColor, int64_t TimeLeft, int64_t TimeRight,
                                    int32_t X, int32_t Y, int32_t W, int32_t H, bool DoubleMode,
@@ -241,40 +92,28 @@ void TWavePaintData::PaintWaveData(TCanvas *Buffer, TColor32 WaveColor, int64_t 
         if (a > 0)
             Buffer->FillRect(Rect(x, y - a, x + 1, y + a));
     };
-    Paint(bar, mirrored, TimeLeft, TimeRight, X, Y, W, H, DoubleMode, CutBegin, CutEnd, VolumeTrack,
-          FaderInLength, FaderOutLength, VolumeControlMain, VolumeControlTrack, VolumeControlTimeOffset,
-          PixsSec, GainVolume, Speed);
+    const TWavePaintArgs Args{TimeLeft,
+                              TimeRight,
+                              X,
+                              Y,
+                              W,
+                              H,
+                              DoubleMode,
+                              CutBegin,
+                              CutEnd,
+                              VolumeTrack,
+                              FaderInLength,
+                              FaderOutLength,
+                              VolumeControlMain,
+                              VolumeControlTrack,
+                              VolumeControlTimeOffset,
+                              PixsSec,
+                              GainVolume,
+                              Speed};
+    PaintWavePeaks(Peaks(), Args, bar, mirrored);
     Buffer->Unlock();
     Buffer->Brush() = saved;
 }
-
-namespace
-{
-// The target rectangle of an item adapter; false when nothing is to be drawn.
-struct TItemArea {
-    int32_t Left, X, W, Y, H;
-};
-
-bool ItemArea(const TBitmap32 *Buffer, const TRect &DstRect, int32_t Border, TItemArea &area)
-{
-    if (!Buffer || DstRect.Right - DstRect.Left < 2)
-        return false;
-    area.Left = DstRect.Left + Border;
-    area.X = std::max(area.Left, 0);
-    const int32_t right = std::min(Buffer->Width(), DstRect.Right - Border);
-    area.W = right - area.X;
-    area.Y = DstRect.Top + Border;
-    area.H = DstRect.Bottom - DstRect.Top - 2 * Border - 1;
-    return true;
-}
-
-int64_t LeftShift(const TItemArea &area, double PixsSec)
-{
-    if (area.Left >= area.X || PixsSec <= 0)
-        return 0;
-    return Round(double(area.X - area.Left) / PixsSec * 1000.0);
-}
-} // namespace
 
 void TWavePaintData::PaintWaveData(TBitmap32 *Buffer, const TMusicTrack *Track, TColor32 WaveColor,
                                    const TRect &DstRect, int32_t Border, bool DoubleMode,
@@ -287,8 +126,8 @@ void TWavePaintData::PaintWaveData(TBitmap32 *Buffer, const TMusicTrack *Track, 
     const bool limited =
         Track->MaxDurationForWaveData > 0 && Track->MaxDurationForWaveData < Track->CutEnd - Track->CutBegin;
     const int64_t cutEnd = limited ? Track->CutBegin + Track->MaxDurationForWaveData : Track->CutEnd;
-    PaintWaveData(Buffer, WaveColor, Track->CutBegin + LeftShift(area, PixsSec), Track->CutEnd, area.X,
-                  area.Y, area.W, area.H, DoubleMode, Track->CutBegin, cutEnd, Track->VolumeTrack,
+    PaintWaveData(Buffer, WaveColor, Track->CutBegin + area.LeftShift(PixsSec), Track->CutEnd, area.X, area.Y,
+                  area.W, area.H, DoubleMode, Track->CutBegin, cutEnd, Track->VolumeTrack,
                   Track->GetActualFaderIn(), Track->GetActualFaderOut(), VolumeControlMain,
                   Track->VolumeMapControl(), VolumeControlTimeOffset, PixsSec, GainVolume,
                   limited ? 1.0 : double(Track->Speed()));
@@ -313,7 +152,7 @@ void TWavePaintData::PaintWaveData(TBitmap32 *Buffer, const TFrame *Frame, TColo
     const int64_t cutEnd = Frame->MaxDuration() > 0 && Frame->MaxDuration() < cutLen
                                ? int64_t(Frame->CutLeft()) + Frame->MaxDuration()
                                : Frame->CutRight();
-    PaintWaveData(Buffer, WaveColor, timeLeft + LeftShift(area, PixsSec), timeRight, area.X, area.Y, area.W,
+    PaintWaveData(Buffer, WaveColor, timeLeft + area.LeftShift(PixsSec), timeRight, area.X, area.Y, area.W,
                   area.H, DoubleMode, Frame->CutLeft(), cutEnd, Frame->AudioVolume,
                   Frame->GetActualAudioFaderIn(), Frame->GetActualAudioFaderOut(), VolumeControlMain,
                   Frame->VolumeMapControl(), VolumeControlTimeOffset, PixsSec, Frame->GainVolume, 1.0);
@@ -339,7 +178,7 @@ void TWavePaintData::PaintWaveData(TBitmap32 *Buffer, const TVideoLayerTrack *Tr
     const int64_t maxMs = Track->VideoMaxDuration / 1000;
     const int64_t cutEnd =
         maxMs > 0 && maxMs < Track->CutEnd - Track->CutBegin ? Track->CutBegin + maxMs : Track->CutEnd;
-    PaintWaveData(Buffer, WaveColor, timeLeft + LeftShift(area, PixsSec), timeRight, area.X, area.Y, area.W,
+    PaintWaveData(Buffer, WaveColor, timeLeft + area.LeftShift(PixsSec), timeRight, area.X, area.Y, area.W,
                   area.H, DoubleMode, Track->CutBegin, cutEnd, Track->AudioVolume, Track->GetActualFaderIn(),
                   Track->GetActualFaderOut(), VolumeControlMain, Track->VolumeMapControl(),
                   VolumeControlTimeOffset, PixsSec, GainVolume, 1.0);

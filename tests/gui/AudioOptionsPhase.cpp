@@ -2,8 +2,10 @@
 // the Video menu opens the docked options of the selected track, a typed volume of 200 % (undone and
 // redone) and the speed mark 2.0 are set, checked on the dialog and the timeline in pixels, and the
 // saved project carries both.
+#include "DialogSteps.h"
 #include "FileSteps.h"
 #include "GuiPhase.h"
+#include "MainWindowSteps.h"
 #include "TestSupport.h"
 
 #include "platform/vcl/Buttons.h"
@@ -19,10 +21,8 @@
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineRows.h"
 
-#include <QApplication>
 #include <QColor>
 #include <QImage>
-#include <QWidget>
 
 #include <algorithm>
 
@@ -35,13 +35,7 @@ const QString KTone = QStringLiteral("tone.mp3");
 const QString KProject = QStringLiteral("tracks.zerazo");
 constexpr int KToneSeconds = 6;
 
-TMainForm *TheMainForm()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *form = dynamic_cast<TMainForm *>(TControl::FromWidget(w)))
-            return form;
-    return nullptr;
-}
+using gui::Main;
 
 // The first music track, read on the window's thread: its volume, speed and timeline box (in the
 // timeline's coordinates; empty when not drawn).
@@ -56,7 +50,7 @@ TTrackState FirstMusic(gui::TGuiDriver &D)
 {
     return D.OnMain([] {
         TTrackState s;
-        TMainForm *f = TheMainForm();
+        TMainForm *f = Main();
         if (!f || f->TimeLineModel()->TrackList()->Count() == 0)
             return s;
         const TMusicTrack *t = f->TimeLineModel()->TrackList()->GetTrack(0);
@@ -77,7 +71,7 @@ QPoint MusicRowPoint(gui::TGuiDriver &D, int X)
 {
     const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
     const int y = D.OnMain([h = line.height()] {
-        TMainForm *f = TheMainForm();
+        TMainForm *f = Main();
         if (!f)
             return -1;
         const TTimeLineLayer &row = *f->TimeLineControl()->TimeLineBlock()->LayerMusic;
@@ -90,17 +84,6 @@ QPoint MusicRowPoint(gui::TGuiDriver &D, int X)
 }
 
 // How many pixels of the picture differ from the other (both of one size).
-int DifferentPixels(const QImage &A, const QImage &B)
-{
-    if (A.size() != B.size())
-        return A.width() * A.height();
-    int n = 0;
-    for (int y = 0; y < A.height(); ++y)
-        for (int x = 0; x < A.width(); ++x)
-            n += A.pixel(x, y) != B.pixel(x, y);
-    return n;
-}
-
 // The saved project's first music track: its volume gain and speed; negative when not found.
 std::pair<double, double> SavedMusic(const QString &Name)
 {
@@ -143,7 +126,7 @@ GUI_PHASE(AudioOptions)
                           QPoint(box.center().x(), box.top() + box.height() / 3));
         D.Settle(500);
         const QString picked = D.OnMain([] {
-            TMainForm *f = TheMainForm();
+            TMainForm *f = Main();
             return f ? QStringLiteral("%1 tracks, %2 clips selected")
                            .arg(f->TimeLineModel()->IsTracksSelect())
                            .arg(f->TimeLineModel()->IsSelect())
@@ -162,15 +145,8 @@ GUI_PHASE(AudioOptions)
     });
 
     D.Run(QStringLiteral("a typed volume of 200 % moves the bar and reaches the track"), [&] {
-        const QRect bar = D.ControlRect(QStringLiteral("PosBarAudioVolume"));
-        const QImage before = D.Grab(bar);
-        D.Click(QStringLiteral("EditAudioVolumePrc"));
-        D.Keys(QStringLiteral("Ctrl+A"));
-        D.Type(QStringLiteral("200"));
-        D.Keys(QStringLiteral("Tab"));
-        D.WaitFor(QStringLiteral("the track's gain to become 2"), [&] { return FirstMusic(D).Gain == 2.0; });
-        D.Settle(300);
-        D.Expect(DifferentPixels(before, D.Grab(bar)) > 20, QStringLiteral("the volume bar looks the same"));
+        gui::TypeVolume(D, 200, QStringLiteral("the track's gain to become 2"),
+                        [&] { return FirstMusic(D).Gain == 2.0; });
         D.Shot(QStringLiteral("volume-200"));
     });
 
@@ -198,7 +174,7 @@ GUI_PHASE(AudioOptions)
             D.ControlText(QStringLiteral("SpeedValueLabel")) == QStringLiteral("2x"),
             QStringLiteral("the speed label reads %1").arg(D.ControlText(QStringLiteral("SpeedValueLabel"))));
         D.Expect(D.OnMain([] {
-            TMainForm *f = TheMainForm();
+            TMainForm *f = Main();
             return f && f->AudioOptions() && f->AudioOptions()->SpeedResetButton->Enabled();
         }),
                  QStringLiteral("the reset button stays disabled"));

@@ -2,8 +2,10 @@
 // edit button opens the clip's panel, a typed volume of 200 % (undone and redone) moves the bar and
 // reaches the clip, and the saved project carries it. The video's Speed category and the photo's
 // General category are drawn with their controls.
+#include "DialogSteps.h"
 #include "FileSteps.h"
 #include "GuiPhase.h"
+#include "MainWindowSteps.h"
 #include "TestSupport.h"
 
 #include "platform/vcl/Forms.h"
@@ -14,11 +16,9 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 
-#include <QApplication>
 #include <QColor>
 #include <QImage>
 #include <QSet>
-#include <QWidget>
 
 namespace
 {
@@ -29,34 +29,17 @@ const QString KPhoto = QStringLiteral("still.png");
 const QString KProject = QStringLiteral("clip-panel.zerazo");
 constexpr int KSeconds = 4;
 
-TMainForm *TheMainForm()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *form = dynamic_cast<TMainForm *>(TControl::FromWidget(w)))
-            return form;
-    return nullptr;
-}
+using gui::Main;
 
 // The first clip's sound gain, read on the window's thread; negative without a clip.
 double FirstClipGain(gui::TGuiDriver &D)
 {
     return D.OnMain([] {
-        TMainForm *f = TheMainForm();
+        TMainForm *f = Main();
         if (!f || f->TimeLineModel()->FrameList()->Count() == 0)
             return -1.0;
         return f->TimeLineModel()->FrameList()->GetFrame(0)->DataPointer()->GainVolume;
     });
-}
-
-int DifferentPixels(const QImage &A, const QImage &B)
-{
-    if (A.size() != B.size())
-        return A.width() * A.height();
-    int n = 0;
-    for (int y = 0; y < A.height(); ++y)
-        for (int x = 0; x < A.width(); ++x)
-            n += A.pixel(x, y) != B.pixel(x, y);
-    return n;
 }
 
 // How many colours a grab holds: a blank or unpainted area has one or two.
@@ -107,7 +90,7 @@ GUI_PHASE(ClipPanel)
 
     D.Run(QStringLiteral("the edit button opens the clip's panel"), [&] {
         D.OnMain([] {
-            if (TMainForm *f = TheMainForm())
+            if (TMainForm *f = Main())
                 f->TimeLineModel()->SelectFrame(0, false, false);
             return 0;
         });
@@ -122,15 +105,8 @@ GUI_PHASE(ClipPanel)
     });
 
     D.Run(QStringLiteral("a typed volume of 200 % moves the bar and reaches the clip"), [&] {
-        const QRect bar = D.ControlRect(QStringLiteral("PosBarAudioVolume"));
-        const QImage before = D.Grab(bar);
-        D.Click(QStringLiteral("EditAudioVolumePrc"));
-        D.Keys(QStringLiteral("Ctrl+A"));
-        D.Type(QStringLiteral("200"));
-        D.Keys(QStringLiteral("Tab"));
-        D.WaitFor(QStringLiteral("the clip's gain to become 2"), [&] { return FirstClipGain(D) == 2.0; });
-        D.Settle(300);
-        D.Expect(DifferentPixels(before, D.Grab(bar)) > 20, QStringLiteral("the volume bar looks the same"));
+        gui::TypeVolume(D, 200, QStringLiteral("the clip's gain to become 2"),
+                        [&] { return FirstClipGain(D) == 2.0; });
         D.Shot(QStringLiteral("volume-200"));
     });
 
@@ -155,7 +131,7 @@ GUI_PHASE(ClipPanel)
 
     D.Run(QStringLiteral("a photo's General category shows its length and flips"), [&] {
         D.OnMain([] {
-            if (TMainForm *f = TheMainForm())
+            if (TMainForm *f = Main())
                 f->TimeLineModel()->SelectFrame(1, false, false);
             return 0;
         });
@@ -176,28 +152,7 @@ TEST(GuiStory, AClipsVolumeIsSetInItsPanelAndSaved)
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("clip-panel"));
-    ASSERT_TRUE(testsupport::RunFfmpeg(
-        {QStringLiteral("-y"),
-         QStringLiteral("-v"),
-         QStringLiteral("error"),
-         QStringLiteral("-f"),
-         QStringLiteral("lavfi"),
-         QStringLiteral("-i"),
-         QStringLiteral("color=c=%1:s=320x240:r=25:d=%2").arg(KClipColour.name()).arg(KSeconds),
-         QStringLiteral("-f"),
-         QStringLiteral("lavfi"),
-         QStringLiteral("-i"),
-         QStringLiteral("sine=f=440:d=%1").arg(KSeconds),
-         QStringLiteral("-c:v"),
-         QStringLiteral("libx264"),
-         QStringLiteral("-preset"),
-         QStringLiteral("ultrafast"),
-         QStringLiteral("-pix_fmt"),
-         QStringLiteral("yuv420p"),
-         QStringLiteral("-c:a"),
-         QStringLiteral("aac"),
-         QStringLiteral("-shortest")},
-        run.File(KClip)));
+    ASSERT_TRUE(gui::MakeSoundingClip(run.File(KClip), KClipColour, KSeconds, QSize(320, 240)));
     QImage photo(320, 240, QImage::Format_RGB32);
     photo.fill(QColor(0xC0, 0x80, 0x30));
     ASSERT_TRUE(photo.save(run.File(KPhoto)));

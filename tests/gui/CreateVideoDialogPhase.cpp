@@ -120,28 +120,7 @@ TEST(GuiStory, SaveHdVideoThroughTheOlderDialog)
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("older-dialog"));
-    ASSERT_TRUE(testsupport::RunFfmpeg(
-        {QStringLiteral("-y"),
-         QStringLiteral("-v"),
-         QStringLiteral("error"),
-         QStringLiteral("-f"),
-         QStringLiteral("lavfi"),
-         QStringLiteral("-i"),
-         QStringLiteral("color=c=%1:s=320x180:r=25:d=%2").arg(KClipColour.name()).arg(KClipSeconds),
-         QStringLiteral("-f"),
-         QStringLiteral("lavfi"),
-         QStringLiteral("-i"),
-         QStringLiteral("sine=f=440:d=%1").arg(KClipSeconds),
-         QStringLiteral("-c:v"),
-         QStringLiteral("libx264"),
-         QStringLiteral("-preset"),
-         QStringLiteral("ultrafast"),
-         QStringLiteral("-pix_fmt"),
-         QStringLiteral("yuv420p"),
-         QStringLiteral("-c:a"),
-         QStringLiteral("aac"),
-         QStringLiteral("-shortest")},
-        run.File(KClip)));
+    ASSERT_TRUE(gui::MakeSoundingClip(run.File(KClip), KClipColour, KClipSeconds));
 
     ASSERT_TRUE(run.RunPhase(QStringLiteral("ChooseOlderDialog")));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("SaveHdThroughOlderDialog")));

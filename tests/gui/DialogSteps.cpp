@@ -45,4 +45,17 @@ void ChooseColour(TGuiDriver &D, const QString &Swatch, const QColor &Colour)
     });
 }
 
+void TypeVolume(TGuiDriver &D, int Percent, const QString &What, const std::function<bool()> &Reached)
+{
+    const QRect bar = D.ControlRect(QStringLiteral("PosBarAudioVolume"));
+    const QImage before = D.Grab(bar);
+    D.Click(QStringLiteral("EditAudioVolumePrc"));
+    D.Keys(QStringLiteral("Ctrl+A"));
+    D.Type(QString::number(Percent));
+    D.Keys(QStringLiteral("Tab"));
+    D.WaitFor(What, Reached);
+    D.Settle(300);
+    D.Expect(DifferentPixels(before, D.Grab(bar)) > 20, QStringLiteral("the volume bar looks the same"));
+}
+
 } // namespace gui

@@ -23,9 +23,7 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace
 {
@@ -35,32 +33,18 @@ using gui::Main;
 const QColor KRed(0xC8, 0x32, 0x32);
 const QString KProject = QStringLiteral("effecteditor.zerazo");
 const QString KState = QStringLiteral("effecteditor.txt");
+const QString KPreview = QStringLiteral("VyqProjectView");
+const QString KGraph = QStringLiteral("FormCurves.img32Graph");
 
 // The clip's stored effects, in order, by class name.
 QString Stored(gui::TGuiDriver &D)
 {
-    return D.OnMain([] {
-        TMainForm *f = Main();
-        if (!f || f->TimeLineControl()->Model()->FrameList()->Count() == 0)
-            return QString();
-        const QString text =
-            f->TimeLineControl()->Model()->FrameList()->GetFrame(0)->DataPointer()->EffectsData;
-        QStringList kinds;
-        for (const char *kind : {"TGrayScaleEffect", "TBCSHEffect", "TCurvesEffect"})
-            if (text.contains(QLatin1String(kind)))
-                kinds << QLatin1String(kind);
-        return kinds.join(u',');
-    });
-}
-
-QString StoredText(gui::TGuiDriver &D)
-{
-    return D.OnMain([] {
-        TMainForm *f = Main();
-        if (!f || f->TimeLineControl()->Model()->FrameList()->Count() == 0)
-            return QString();
-        return f->TimeLineControl()->Model()->FrameList()->GetFrame(0)->DataPointer()->EffectsData;
-    });
+    const QString text = gui::FirstClipEffects(D);
+    QStringList kinds;
+    for (const char *kind : {"TGrayScaleEffect", "TBCSHEffect", "TCurvesEffect"})
+        if (text.contains(QLatin1String(kind)))
+            kinds << QLatin1String(kind);
+    return kinds.join(u',');
 }
 
 int BrightnessPosition(gui::TGuiDriver &D)
@@ -71,47 +55,9 @@ int BrightnessPosition(gui::TGuiDriver &D)
     });
 }
 
-QColor PreviewMiddle(gui::TGuiDriver &D)
-{
-    const QImage shot = D.Grab(D.ControlRect(QStringLiteral("VyqProjectView")));
-    return gui::MeanColour(
-        shot, QRect(shot.width() * 3 / 8, shot.height() * 3 / 8, shot.width() / 4, shot.height() / 4));
-}
-
 bool IsGrey(const QColor &C)
 {
     return std::max({C.red(), C.green(), C.blue()}) - std::min({C.red(), C.green(), C.blue()}) <= 16;
-}
-
-// Waits up to 10 s for the preview's middle to satisfy Fits.
-template <class F> QColor WaitPreview(gui::TGuiDriver &D, const QString &What, F Fits, const QString &Shot)
-{
-    QColor c = PreviewMiddle(D);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!Fits(c) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        c = PreviewMiddle(D);
-    }
-    D.Shot(Shot);
-    D.Expect(Fits(c), QStringLiteral("the preview's middle is %1, not %2").arg(c.name(), What));
-    return c;
-}
-
-// The mean row, as a share of the graph's height, of the curve's dark pixels in the column at share X
-// of the curves window's graph; -1 when the column shows none. The histogram and grid are lighter.
-double CurveRowAt(gui::TGuiDriver &D, double X)
-{
-    const QImage graph = D.Grab(D.ControlRect(QStringLiteral("FormCurves.img32Graph")));
-    const int x = int(graph.width() * X);
-    int sum = 0, count = 0;
-    for (int y = 0; y < graph.height(); ++y) {
-        const QColor c = graph.pixelColor(x, y);
-        if (std::max({c.red(), c.green(), c.blue()}) < 80) {
-            sum += y;
-            ++count;
-        }
-    }
-    return count ? double(sum) / count / graph.height() : -1;
 }
 
 // Adds an effect through the editor's add button; the effect list answers with Kind.
@@ -131,9 +77,9 @@ GUI_PHASE(EffectEditor)
 {
     D.Run(QStringLiteral("a red clip is added"), [&] {
         gui::AddFilesThroughButton(D, C.Work, {QStringLiteral("red.mp4")}, 1);
-        WaitPreview(
-            D, QStringLiteral("red"), [](const QColor &c) { return c.red() > 150 && c.green() < 90; },
-            QStringLiteral("added"));
+        gui::WaitMiddleColour(
+            D, KPreview, QStringLiteral("red"),
+            [](const QColor &c) { return c.red() > 150 && c.green() < 90; }, QStringLiteral("added"));
     });
 
     D.Run(QStringLiteral("Video > Apply effects and the settings button dock the editor"), [&] {
@@ -149,35 +95,35 @@ GUI_PHASE(EffectEditor)
         AddEffect(D, QStringLiteral("eftGrayScaleEffect"));
         D.WaitFor(QStringLiteral("the clip to hold the effect"),
                   [&] { return Stored(D) == "TGrayScaleEffect"; });
-        WaitPreview(D, QStringLiteral("grey"), IsGrey, QStringLiteral("grey"));
+        gui::WaitMiddleColour(D, KPreview, QStringLiteral("grey"), IsGrey, QStringLiteral("grey"));
     });
 
     D.Run(QStringLiteral("a brightness effect added keeps the preview grey"), [&] {
         AddEffect(D, QStringLiteral("eftBCSHEffect"));
         D.WaitFor(QStringLiteral("the clip to hold both effects"),
                   [&] { return Stored(D) == "TGrayScaleEffect,TBCSHEffect"; });
-        WaitPreview(D, QStringLiteral("grey"), IsGrey, QStringLiteral("two-effects"));
+        gui::WaitMiddleColour(D, KPreview, QStringLiteral("grey"), IsGrey, QStringLiteral("two-effects"));
     });
 
     D.Run(QStringLiteral("dragging the brightness slider brightens the preview; Undo takes it back"), [&] {
         D.WaitShown(QStringLiteral("TrackBarBrightness"));
-        const QColor before = PreviewMiddle(D);
-        const QString stored = StoredText(D);
+        const QColor before = gui::MiddleColour(D, KPreview);
+        const QString stored = gui::FirstClipEffects(D);
         const QRect bar = D.ControlRect(QStringLiteral("TrackBarBrightness"));
         D.Drag(bar.center(), QPoint(bar.right() - 4, bar.center().y()));
         D.WaitFor(QStringLiteral("the clip to hold the new brightness"),
-                  [&] { return StoredText(D) != stored; });
-        WaitPreview(
-            D, QStringLiteral("brighter grey"),
+                  [&] { return gui::FirstClipEffects(D) != stored; });
+        gui::WaitMiddleColour(
+            D, KPreview, QStringLiteral("brighter grey"),
             [&](const QColor &c) { return IsGrey(c) && c.lightness() > before.lightness() + 40; },
             QStringLiteral("brighter"));
         D.Expect(BrightnessPosition(D) > 50,
                  QStringLiteral("the slider stands at %1").arg(BrightnessPosition(D)));
         D.Click(QStringLiteral("SpeedButtonUndo"));
         D.WaitFor(QStringLiteral("the clip's brightness to come back"),
-                  [&] { return StoredText(D) == stored; });
-        WaitPreview(
-            D, QStringLiteral("the grey before the drag"),
+                  [&] { return gui::FirstClipEffects(D) == stored; });
+        gui::WaitMiddleColour(
+            D, KPreview, QStringLiteral("the grey before the drag"),
             [&](const QColor &c) { return std::abs(c.lightness() - before.lightness()) <= 12; },
             QStringLiteral("undone"));
         D.Expect(BrightnessPosition(D) == 0,
@@ -185,24 +131,24 @@ GUI_PHASE(EffectEditor)
     });
 
     D.Run(QStringLiteral("a curve drawn in the curves window and applied brightens the preview"), [&] {
-        const QColor before = PreviewMiddle(D);
+        const QColor before = gui::MiddleColour(D, KPreview);
         AddEffect(D, QStringLiteral("eftCurvesEffect"));
         D.WaitFor(QStringLiteral("the clip to hold the curves effect"),
                   [&] { return Stored(D) == "TGrayScaleEffect,TBCSHEffect,TCurvesEffect"; });
         D.WaitShown(QStringLiteral("ButtonCurves"));
-        const QString stored = StoredText(D);
+        const QString stored = gui::FirstClipEffects(D);
         D.Click(QStringLiteral("ButtonCurves"));
         D.WaitWindow(QStringLiteral("FormCurves"));
         D.WaitShown(QStringLiteral("FormCurves.img32Graph"));
         D.Settle();
         // Clear of the grid lines at the quarters; the straight curve crosses it at 70 % down.
-        const double straight = CurveRowAt(D, 0.3);
+        const double straight = gui::DarkRowAt(D, KGraph, 0.3);
         D.Expect(std::abs(straight - 0.7) < 0.05,
                  QStringLiteral("the straight curve crosses the column at %1").arg(straight));
         const QRect graph = D.ControlRect(QStringLiteral("FormCurves.img32Graph"));
         D.Drag(graph.center(), QPoint(graph.center().x(), graph.top() + graph.height() / 5));
         D.Settle();
-        const double lifted = CurveRowAt(D, 0.3);
+        const double lifted = gui::DarkRowAt(D, KGraph, 0.3);
         D.Shot(QStringLiteral("curve-drawn"));
         D.Expect(lifted >= 0 && lifted < straight - 0.2,
                  QStringLiteral("the drawn curve crosses the column at %1, not above %2")
@@ -211,9 +157,9 @@ GUI_PHASE(EffectEditor)
         D.Click(QStringLiteral("FormCurves.ButtonApply"));
         D.WaitGone(QStringLiteral("FormCurves.img32Graph"));
         D.WaitFor(QStringLiteral("the clip to hold the drawn curve"),
-                  [&] { return StoredText(D) != stored; });
-        WaitPreview(
-            D, QStringLiteral("a lighter grey"),
+                  [&] { return gui::FirstClipEffects(D) != stored; });
+        gui::WaitMiddleColour(
+            D, KPreview, QStringLiteral("a lighter grey"),
             [&](const QColor &c) { return IsGrey(c) && c.lightness() > before.lightness() + 30; },
             QStringLiteral("curve-applied"));
     });
@@ -233,7 +179,7 @@ GUI_PHASE(EffectEditorReopen)
         D.WaitFor(
             QStringLiteral("the clip"), [&] { return !Stored(D).isEmpty(); }, 30000);
         D.Expect(Stored(D) == saved, QStringLiteral("reopened as %1, saved as %2").arg(Stored(D), saved));
-        WaitPreview(D, QStringLiteral("grey"), IsGrey, QStringLiteral("reopened"));
+        gui::WaitMiddleColour(D, KPreview, QStringLiteral("grey"), IsGrey, QStringLiteral("reopened"));
     });
     D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
 }

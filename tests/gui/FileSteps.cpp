@@ -23,19 +23,43 @@ void WaitClipCount(TGuiDriver &D, int Clips)
 
 } // namespace
 
+namespace
+{
+
+// H.264 of Seconds in one Colour at 25 frames a second, with a 440 Hz tone in AAC when Sound is set.
+bool MakeClip(const QString &Path, const QColor &Colour, int Seconds, QSize Size, bool Sound)
+{
+    QStringList args{QStringLiteral("-y"),
+                     QStringLiteral("-v"),
+                     QStringLiteral("error"),
+                     QStringLiteral("-f"),
+                     QStringLiteral("lavfi"),
+                     QStringLiteral("-i"),
+                     QStringLiteral("color=c=%1:s=%2x%3:r=25:d=%4")
+                         .arg(Colour.name())
+                         .arg(Size.width())
+                         .arg(Size.height())
+                         .arg(Seconds)};
+    if (Sound)
+        args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+             << QStringLiteral("sine=f=440:d=%1").arg(Seconds);
+    args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
+         << QStringLiteral("ultrafast") << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
+    if (Sound)
+        args << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-shortest");
+    return testsupport::RunFfmpeg(args, Path);
+}
+
+} // namespace
+
 bool MakeColourClip(const QString &Path, const QColor &Colour, int Seconds, QSize Size)
 {
-    return testsupport::RunFfmpeg({QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
-                                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                   QStringLiteral("color=c=%1:s=%2x%3:r=25:d=%4")
-                                       .arg(Colour.name())
-                                       .arg(Size.width())
-                                       .arg(Size.height())
-                                       .arg(Seconds),
-                                   QStringLiteral("-c:v"), QStringLiteral("libx264"),
-                                   QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-                                   QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
-                                  Path);
+    return MakeClip(Path, Colour, Seconds, Size, false);
+}
+
+bool MakeSoundingClip(const QString &Path, const QColor &Colour, int Seconds, QSize Size)
+{
+    return MakeClip(Path, Colour, Seconds, Size, true);
 }
 
 void ChooseFile(TGuiDriver &D, const QString &Path, int ShowTimeoutMs)

@@ -18,6 +18,8 @@ class TGuiRun;
 
 // Writes Path, a video of Seconds in one Colour, Size large, at 25 frames a second, without sound.
 bool MakeColourClip(const QString &Path, const QColor &Colour, int Seconds, QSize Size = QSize(320, 180));
+// The same with a 440 Hz tone as its sound.
+bool MakeSoundingClip(const QString &Path, const QColor &Colour, int Seconds, QSize Size = QSize(320, 180));
 
 // Waits for the open file dialog, types Path into its name field and accepts it. The first
 // dialog of a run can be slow to come on a loaded machine, hence the long wait.

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QWidget>
+#include <algorithm>
 #include <climits>
 #include <condition_variable>
 #include <cstdio>
@@ -595,6 +596,53 @@ QColor MeanColour(const QImage &Image, const QRect &Area)
         }
     const qint64 n = qint64(r.width()) * r.height();
     return QColor(int(red / n), int(green / n), int(blue / n));
+}
+
+int DifferentPixels(const QImage &A, const QImage &B)
+{
+    if (A.size() != B.size())
+        return A.width() * A.height();
+    int n = 0;
+    for (int y = 0; y < A.height(); ++y)
+        for (int x = 0; x < A.width(); ++x)
+            n += A.pixel(x, y) != B.pixel(x, y);
+    return n;
+}
+
+QColor MiddleColour(TGuiDriver &D, const QString &Control)
+{
+    const QImage shot = D.Grab(D.ControlRect(Control));
+    return MeanColour(
+        shot, QRect(shot.width() * 3 / 8, shot.height() * 3 / 8, shot.width() / 4, shot.height() / 4));
+}
+
+QColor WaitMiddleColour(TGuiDriver &D, const QString &Control, const QString &What,
+                        const std::function<bool(const QColor &)> &Fits, const QString &Shot)
+{
+    QColor c = MiddleColour(D, Control);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Fits(c) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        c = MiddleColour(D, Control);
+    }
+    D.Shot(Shot);
+    D.Expect(Fits(c), QStringLiteral("the middle of %1 is %2, not %3").arg(Control, c.name(), What));
+    return c;
+}
+
+double DarkRowAt(TGuiDriver &D, const QString &Control, double X)
+{
+    const QImage graph = D.Grab(D.ControlRect(Control));
+    const int x = int(graph.width() * X);
+    int sum = 0, count = 0;
+    for (int y = 0; y < graph.height(); ++y) {
+        const QColor c = graph.pixelColor(x, y);
+        if (std::max({c.red(), c.green(), c.blue()}) < 80) {
+            sum += y;
+            ++count;
+        }
+    }
+    return count ? double(sum) / count / graph.height() : -1;
 }
 
 QRect ColourBox(const QImage &Image, const QRect &Area, const QColor &Colour, int Tolerance, int MinPixels)

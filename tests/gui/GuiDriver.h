@@ -172,6 +172,18 @@ QColor MeanColour(const QImage &Image, const QRect &Area);
 // The box around the pixels of Area within Tolerance of Colour; empty when fewer than MinPixels match.
 QRect ColourBox(const QImage &Image, const QRect &Area, const QColor &Colour, int Tolerance, int MinPixels);
 
+// How many pixels of two pictures differ; all of them when the sizes differ.
+int DifferentPixels(const QImage &A, const QImage &B);
+// Average colour of the middle quarter of Control on the screen.
+QColor MiddleColour(TGuiDriver &D, const QString &Control);
+// Waits up to 10 s for the middle of Control to satisfy Fits, takes the shot Shot and expects Fits
+// (What names the colour wanted); gives the colour last seen.
+QColor WaitMiddleColour(TGuiDriver &D, const QString &Control, const QString &What,
+                        const std::function<bool(const QColor &)> &Fits, const QString &Shot);
+// The mean row, as a share of the height, of the dark pixels in the column at share X of Control; -1
+// when the column shows none. A curve drawn in black over lighter grid lines reads this way.
+double DarkRowAt(TGuiDriver &D, const QString &Control, double X);
+
 template <class F> auto TGuiDriver::OnMain(F Fn, int TimeoutMs) -> decltype(Fn())
 {
     using R = decltype(Fn());

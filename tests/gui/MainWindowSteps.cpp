@@ -2,6 +2,9 @@
 
 #include "platform/vcl/Forms.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/project/VideoItem.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineSlides.h"
@@ -18,6 +21,16 @@ TMainForm *Main()
         if (auto *form = dynamic_cast<TMainForm *>(TControl::FromWidget(w)))
             return form;
     return nullptr;
+}
+
+QString FirstClipEffects(TGuiDriver &D)
+{
+    return D.OnMain([] {
+        TMainForm *f = Main();
+        if (!f || f->TimeLineControl()->Model()->FrameList()->Count() == 0)
+            return QString();
+        return f->TimeLineControl()->Model()->FrameList()->GetFrame(0)->DataPointer()->EffectsData;
+    });
 }
 
 QRect ToScreen(TMainForm &F, const TRect &R)

@@ -16,6 +16,9 @@ namespace gui
 // The program's main window; null before it is made. Main thread only.
 TMainForm *Main();
 
+// The first clip's stored effects text, read on the window's thread; empty without a clip.
+QString FirstClipEffects(TGuiDriver &D);
+
 // A rectangle of the timeline control, on the screen. Main thread only.
 QRect ToScreen(TMainForm &F, const TRect &R);
 

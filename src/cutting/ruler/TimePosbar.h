@@ -25,6 +25,7 @@ class TTimePosbarBitmaps
 {
 public:
     explicit TTimePosbarBitmaps(TTimePosbarBlock *TimePosbarBlock) : FTimePosbarBlock(TimePosbarBlock) {}
+    virtual ~TTimePosbarBitmaps() = default;
     TTimePosbarBitmaps(const TTimePosbarBitmaps &) = delete;
     TTimePosbarBitmaps &operator=(const TTimePosbarBitmaps &) = delete;
 
@@ -33,7 +34,7 @@ public:
     // The list's picture at Index; null without a list or past its end.
     TBitmap32 *GetBitmap(int32_t Index) const;
     // Puts every set picture into the block's drawers and resizes the block.
-    void Change();
+    virtual void Change();
 
     TBitmap32List *Bitmap32List = nullptr;
     int32_t BitmapIdxTimePhone = -1;
@@ -106,6 +107,8 @@ protected:
     using TBlockMaker = std::function<std::unique_ptr<TTimePosbarBlock>(TTimePosbar *Host)>;
     // For rulers with a block of their own.
     TTimePosbar(TComponent *AOwner, const TBlockMaker &MakeBlock);
+    // For rulers whose pictures carry more than the indexes.
+    void UseBitmaps(std::unique_ptr<TTimePosbarBitmaps> Bitmaps) { FTimePosbarBitmaps = std::move(Bitmaps); }
 
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;

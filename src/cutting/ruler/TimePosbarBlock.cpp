@@ -14,7 +14,8 @@
 TTimePosbarBlock::TTimePosbarBlock(TTimePosbar *Parent) : TTimePosbarBlock(Parent, TTimePosbarLayout{}) {}
 
 TTimePosbarBlock::TTimePosbarBlock(TTimePosbar *Parent, const TTimePosbarLayout &Layout)
-    : TTimePosbarCustomBlock(Parent), FBmpAreaThumb(std::make_unique<TBitmap32>())
+    : TTimePosbarCustomBlock(Parent), FBmpAreaThumb(std::make_unique<TBitmap32>()),
+      FTimeBandMouse(Layout.TimeBandMouse)
 {
     FBmpAreaThumb->SetDrawMode(dmOpaque);
     FBmpAreaThumb->SetCombineMode(cmMerge);
@@ -299,10 +300,14 @@ void TTimePosbarBlock::ResizeLayers()
         return;
     LayerScroll->SetTop(FParent->Height() - LayerScroll->Height());
     LayerMarkers->SetTop(LayerTime->Top() + LayerTime->Height());
-    const int32_t h = std::max(FParent->Height() - LayerMarkers->Height() - LayerTime->Height() - 12, 0);
+    FitThumbPictures(std::max(FParent->Height() - LayerMarkers->Height() - LayerTime->Height() - 12, 0));
+}
+
+void TTimePosbarBlock::FitThumbPictures(int32_t Height)
+{
     TStretchDrawerEx &d = LayerThumb->ThumbDrawer();
-    if (d.NormalDrawer.BitmapLeft && d.NormalDrawer.BitmapLeft->Height() != h)
-        d.ResizeBitmaps(h, 20, 20);
+    if (d.NormalDrawer.BitmapLeft && d.NormalDrawer.BitmapLeft->Height() != Height)
+        d.ResizeBitmaps(Height, 20, 20);
 }
 
 void TTimePosbarBlock::Resize()
@@ -366,6 +371,8 @@ void TTimePosbarBlock::MouseDown(TMouseButton Button, TShiftState Shift, int32_t
         FActiveLayer = LayerMarkers.get();
     else if (LayerThumb->HitTest(X, Y))
         FActiveLayer = LayerThumb.get();
+    else if (FTimeBandMouse && LayerTime->HitTest(X, Y))
+        FActiveLayer = LayerTime.get();
     if (FActiveLayer) {
         FMouseDown = true;
         FActiveLayer->MouseDown(Button, Shift, X, Y);
@@ -382,6 +389,8 @@ void TTimePosbarBlock::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
         LayerMarkers->MouseMove(Shift, X, Y);
     else if (LayerThumb->IsMoving() || LayerThumb->HitTest(X, Y))
         LayerThumb->MouseMove(Shift, X, Y);
+    else if (FTimeBandMouse && LayerTime->HitTest(X, Y))
+        LayerTime->MouseMove(Shift, X, Y);
     else if (Screen)
         Screen->SetCursor(crDefault);
 }

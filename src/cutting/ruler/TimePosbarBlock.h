@@ -41,6 +41,8 @@ struct TTimePosbarLayout {
     int32_t MarkersHeight = 25;
     // The two markers a new block starts with mark active fragments.
     bool MarkersVisible = true;
+    // Presses and hovers missing the markers and the playhead go to the time band.
+    bool TimeBandMouse = false;
 };
 
 class TTimePosbarBlock : public TTimePosbarCustomBlock
@@ -128,8 +130,11 @@ protected:
     TTimePosbarBlock(TTimePosbar *Parent, const TTimePosbarLayout &Layout);
     // Band placement of a resize: bottom band, markers band and the playhead pictures' height.
     virtual void ResizeLayers();
+    // Resizes the playhead pictures to Height rows when they differ.
+    void FitThumbPictures(int32_t Height);
 
     std::unique_ptr<TBitmap32> FBmpAreaThumb;
+    const bool FTimeBandMouse;
     bool FMouseDown = false;
     TTimePosbarLayer *FActiveLayer = nullptr;
     TArrayOfColor32 FMarkerStipplePattern;

@@ -15,20 +15,6 @@ namespace
 {
 constexpr int32_t M = TTimePosbarBlock::Margin;
 
-// Puts a clip rectangle on a picture for the life of a scope, the old one back after.
-class TClipScope
-{
-public:
-    TClipScope(TBitmap32 &B, const TRect &R) : FB(B), FOld(B.ClipRect()) { B.SetClipRect(R); }
-    ~TClipScope() { FB.SetClipRect(FOld); }
-    TClipScope(const TClipScope &) = delete;
-    TClipScope &operator=(const TClipScope &) = delete;
-
-private:
-    TBitmap32 &FB;
-    TRect FOld;
-};
-
 void SetFontSize(TBitmap32 &B, const TFont &F, int32_t Size)
 {
     B.SetFont(F);
@@ -263,35 +249,35 @@ TRulerTickPlan TTimePosbarLayerTime::TickPlan() const
     return p;
 }
 
-void TTimePosbarLayerTime::Paint(TBitmap32 &Buffer)
+TRect TTimePosbarLayerTime::PaintGround(TBitmap32 &Buffer, int32_t Bottom)
 {
     SetLabelFont(Buffer);
-    const int32_t bw = Buffer.Width() + 1, hostW = Host().Width(), right = hostW - M;
+    const int32_t bw = Buffer.Width() + 1, right = Host().Width() - M;
     if (FGradientPhone && !FGradientPhone->Empty())
         Buffer.Draw(TRect{0, FTop, bw, FTop + FHeight}, FGradientPhone->BoundsRect(), *FGradientPhone);
     else
         Buffer.FillRectTS(0, FTop, bw, FTop + FHeight, ColorBg);
-    const TRect cur = Buffer.ClipRect();
-    TClipScope clip(Buffer, TRect{std::max(cur.Left, M), cur.Top, std::max(bw, right), cur.Bottom});
-    const int32_t y0 = FTop + FHeight - 15, pos = ScrollPos();
-    const TRulerTickPlan p = TickPlan();
-    Buffer.FillRectTS(M, y0 + 1, right, y0 + 5, ColorLines);
-    Buffer.FillRectTS(M, y0 + 2, right, y0 + 4, ColorUnActive);
-    PaintActiveSegments(Buffer);
+    return TRect{std::max(Buffer.ClipRect().Left, M), Buffer.ClipRect().Top, std::max(bw, right), Bottom};
+}
+
+float TTimePosbarLayerTime::PaintTicks(TBitmap32 &Buffer, const TRulerTickPlan &p, const TRulerTickRows &r)
+{
+    const int32_t y0 = r.Y0, right = Host().Width() - M, pos = ScrollPos();
+    float x = p.FirstX;
     // A range under a pixel would never end the walk.
-    for (float x = p.FirstX; p.RangePx >= 1 && x + M <= right; x += p.RangePx) {
+    for (; p.RangePx >= 1 && x + M <= right; x += p.RangePx) {
         const int32_t X = RoundPx(x + M);
         if (pos == 0 && x == 0) {
-            Buffer.LineS(M, y0 - 9, M, y0 + 13, ColorLines);
+            Buffer.LineS(M, y0 - 9, M, r.StartBottom, ColorLines);
         } else {
             Buffer.LineS(X, y0, X, y0 - 9, ColorLines);
-            Buffer.LineS(X, y0 + 5, X, y0 + 13, ColorLines);
+            Buffer.LineS(X, r.MajorFrom, X, r.MajorTo, ColorLines);
         }
-        const int64_t n = RoundPx((x + pos) / p.RangePx);
-        if (n > 0) {
+        if (const int64_t n = RoundPx((x + pos) / p.RangePx); n > 0) {
             const QString text = TickText(n * RangeInMs);
-            Buffer.RenderText(RoundPx(x - Buffer.TextWidth(text) / 2.0 + M), y0 - Buffer.TextHeight(text) - 7,
-                              text, -1, ColorText);
+            const int32_t h = r.LabelHeight > 0 ? r.LabelHeight : Buffer.TextHeight(text);
+            Buffer.RenderText(RoundPx(x - Buffer.TextWidth(text) / 2.0 + M), r.LabelBottom - h, text, -1,
+                              ColorText);
         }
         for (int32_t i = 0; i <= p.MaxDiv; ++i) {
             const float xi = x + float(i) * p.MajorPx;
@@ -300,17 +286,38 @@ void TTimePosbarLayerTime::Paint(TBitmap32 &Buffer)
             if (i > 0) {
                 const int32_t Xi = int32_t(std::trunc(xi + M));
                 Buffer.LineS(Xi, y0, Xi, y0 - 4, ColorMiniLines);
-                Buffer.LineS(Xi, y0 + 5, Xi, y0 + 9, ColorMiniLines);
+                Buffer.LineS(Xi, r.MiddleFrom, Xi, r.MiddleTo, ColorMiniLines);
             }
             for (int32_t j = 1; j <= p.MinDiv; ++j) {
                 const int32_t Xj = int32_t(std::trunc(xi + float(j) * p.MinorPx + M));
                 if (Xj > right)
                     continue;
                 Buffer.LineS(Xj, y0, Xj, y0 - 2, ColorMiniLines);
-                Buffer.LineS(Xj, y0 + 5, Xj, y0 + 7, ColorMiniLines);
+                Buffer.LineS(Xj, r.MinorFrom, Xj, r.MinorTo, ColorMiniLines);
             }
         }
     }
+    return x;
+}
+
+void TTimePosbarLayerTime::Paint(TBitmap32 &Buffer)
+{
+    TClipScope clip(Buffer, PaintGround(Buffer, Buffer.ClipRect().Bottom));
+    const int32_t y0 = FTop + FHeight - 15, right = Host().Width() - M;
+    Buffer.FillRectTS(M, y0 + 1, right, y0 + 5, ColorLines);
+    Buffer.FillRectTS(M, y0 + 2, right, y0 + 4, ColorUnActive);
+    PaintActiveSegments(Buffer);
+    TRulerTickRows Rows;
+    Rows.Y0 = y0;
+    Rows.StartBottom = y0 + 13;
+    Rows.MajorFrom = y0 + 5;
+    Rows.MajorTo = y0 + 13;
+    Rows.MiddleFrom = y0 + 5;
+    Rows.MiddleTo = y0 + 9;
+    Rows.MinorFrom = y0 + 5;
+    Rows.MinorTo = y0 + 7;
+    Rows.LabelBottom = y0 - 7;
+    PaintTicks(Buffer, TickPlan(), Rows);
     PaintCutArea(Buffer);
 }
 

@@ -118,6 +118,32 @@ struct TRulerTickPlan {
     float FirstX = 0;   // content offset of the labelled tick nearest to the view's left edge
 };
 
+// The rows of a scale's ticks below (or across) its line at Y0; labels stand LabelBottom high, each
+// as high as its text unless LabelHeight is set.
+struct TRulerTickRows {
+    int32_t Y0 = 0;
+    int32_t StartBottom = 0; // the line at the unscrolled start
+    int32_t MajorFrom = 0, MajorTo = 0;
+    int32_t MiddleFrom = 0, MiddleTo = 0;
+    int32_t MinorFrom = 0, MinorTo = 0;
+    int32_t LabelBottom = 0;
+    int32_t LabelHeight = 0;
+};
+
+// Puts a clip rectangle on a picture for the life of a scope, the old one back after.
+class TClipScope
+{
+public:
+    TClipScope(TBitmap32 &B, const TRect &R) : FB(B), FOld(B.ClipRect()) { B.SetClipRect(R); }
+    ~TClipScope() { FB.SetClipRect(FOld); }
+    TClipScope(const TClipScope &) = delete;
+    TClipScope &operator=(const TClipScope &) = delete;
+
+private:
+    TBitmap32 &FB;
+    TRect FOld;
+};
+
 class TTimePosbarLayerTime : public TTimePosbarLayer
 {
 public:
@@ -148,6 +174,10 @@ public:
 protected:
     // Applies the font the scale's labels are measured and drawn with.
     void SetLabelFont(TBitmap32 &Bitmap) const;
+    // The label font and the band's ground; gives the clip the scale is drawn in, down to Bottom.
+    TRect PaintGround(TBitmap32 &Buffer, int32_t Bottom);
+    // The labelled, middle and minor ticks of the view; gives the content offset the walk ended at.
+    float PaintTicks(TBitmap32 &Buffer, const TRulerTickPlan &Plan, const TRulerTickRows &Rows);
 
     TBitmap32 *FGradientPhone = nullptr;
 };

@@ -3,12 +3,43 @@
 #include "src/cutting/ruler/WaveExtractThread.h"
 #include "src/cutting/ruler/WavePeaks.h"
 
+namespace
+{
+TColor32 Opaque(TColor Value)
+{
+    const auto C = uint32_t(Value);
+    return Color32(uint8_t(C & 0xFF), uint8_t((C >> 8) & 0xFF), uint8_t((C >> 16) & 0xFF));
+}
+} // namespace
+
+TAudioWavePosbarBitmaps::TAudioWavePosbarBitmaps(TAudioWavePosbarBlock *Block)
+    : TTimePosbarBitmaps(Block), FBlock(Block)
+{
+}
+
+void TAudioWavePosbarBitmaps::Assign(const TAudioWavePosbarBitmaps &Src)
+{
+    ColorTrackWave = Src.ColorTrackWave;
+    TTimePosbarBitmaps::Assign(Src);
+}
+
+void TAudioWavePosbarBitmaps::Change()
+{
+    // The block repaints with the colour at the resize the pictures end with.
+    if (FBlock)
+        FBlock->SetColorTrackWave(Opaque(ColorTrackWave));
+    TTimePosbarBitmaps::Change();
+}
+
 TAudioWavePosbar::TAudioWavePosbar(TComponent *AOwner)
     : TTimePosbar(AOwner, [](TTimePosbar *Host) {
           return std::make_unique<TAudioWavePosbarBlock>(static_cast<TAudioWavePosbar *>(Host));
       })
 {
-    SetColorTrackWave(FColorTrackWave);
+    auto Bitmaps = std::make_unique<TAudioWavePosbarBitmaps>(AudioWavePosbarBlock());
+    FAudioWavePosbarBitmaps = Bitmaps.get();
+    UseBitmaps(std::move(Bitmaps));
+    AudioWavePosbarBlock()->SetColorTrackWave(Opaque(ColorTrackWave()));
     FThreadExtractWaves = std::make_unique<audiowave::TThreadExtractWaves>(
         [this] { Invalidate(); }, AudioWavePosbarBlock()->AudioTrack());
     FThreadExtractWaves->Start();
@@ -38,10 +69,8 @@ void TAudioWavePosbar::SetIntervalIndex(int32_t Value)
 
 void TAudioWavePosbar::SetColorTrackWave(TColor Value)
 {
-    FColorTrackWave = Value;
-    const auto C = uint32_t(Value);
-    AudioWavePosbarBlock()->SetColorTrackWave(
-        Color32(uint8_t(C & 0xFF), uint8_t((C >> 8) & 0xFF), uint8_t((C >> 16) & 0xFF)));
+    FAudioWavePosbarBitmaps->ColorTrackWave = Value;
+    AudioWavePosbarBlock()->SetColorTrackWave(Opaque(Value));
 }
 
 void TAudioWavePosbar::WavesPauseExtract()

@@ -12,6 +12,23 @@ namespace audiowave
 class TThreadExtractWaves;
 }
 
+// The time ruler's picture indexes and the waveform's colour.
+class TAudioWavePosbarBitmaps : public TTimePosbarBitmaps
+{
+public:
+    explicit TAudioWavePosbarBitmaps(TAudioWavePosbarBlock *Block);
+
+    // Copies the indexes and the colour (not the list) and applies them.
+    void Assign(const TAudioWavePosbarBitmaps &Src);
+    // Also gives the block the colour, fully opaque.
+    void Change() override;
+
+    TColor ColorTrackWave = TColor(0x00E8E0AC);
+
+private:
+    TAudioWavePosbarBlock *FBlock;
+};
+
 class TAudioWavePosbar : public TTimePosbar
 {
 public:
@@ -22,8 +39,14 @@ public:
     audiowave::TThreadExtractWaves *GetThreadExtractWaves() const { return FThreadExtractWaves.get(); }
     int32_t IntervalIndex() const;
     void SetIntervalIndex(int32_t Value);
+    TAudioWavePosbarBitmaps &AudioWavePosbarBitmaps() { return *FAudioWavePosbarBitmaps; }
+    void SetAudioWavePosbarBitmaps(const TAudioWavePosbarBitmaps &Value)
+    {
+        FAudioWavePosbarBitmaps->Assign(Value);
+    }
+    void ChangeAudioWavePosbarBitmaps() { ChangeTimePosbarBitmaps(); }
     // $00E8E0AC by default; drawn fully opaque.
-    TColor ColorTrackWave() const { return FColorTrackWave; }
+    TColor ColorTrackWave() const { return FAudioWavePosbarBitmaps->ColorTrackWave; }
     void SetColorTrackWave(TColor Value);
 
     void WavesPauseExtract();
@@ -39,6 +62,6 @@ protected:
     void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
 
 private:
-    TColor FColorTrackWave = TColor(0x00E8E0AC);
+    TAudioWavePosbarBitmaps *FAudioWavePosbarBitmaps;
     std::unique_ptr<audiowave::TThreadExtractWaves> FThreadExtractWaves;
 };

@@ -12,19 +12,6 @@ namespace
 
 constexpr int32_t M = TTimePosbarBlock::Margin;
 
-class TClip
-{
-public:
-    TClip(TBitmap32 &B, const TRect &R) : FB(B), FOld(B.ClipRect()) { B.SetClipRect(R); }
-    ~TClip() { FB.SetClipRect(FOld); }
-    TClip(const TClip &) = delete;
-    TClip &operator=(const TClip &) = delete;
-
-private:
-    TBitmap32 &FB;
-    TRect FOld;
-};
-
 TTimePosbarLayout WaveLayout()
 {
     TTimePosbarLayout L;
@@ -33,6 +20,7 @@ TTimePosbarLayout WaveLayout()
     L.MarkersOffset = 0;
     L.MarkersHeight = 26;
     L.MarkersVisible = false;
+    L.TimeBandMouse = true;
     return L;
 }
 
@@ -55,57 +43,29 @@ TAudioWavePosbarLayerTime::~TAudioWavePosbarLayerTime()
 
 void TAudioWavePosbarLayerTime::Paint(TBitmap32 &Buffer)
 {
-    SetLabelFont(Buffer);
-    const int32_t bw = Buffer.Width() + 1, right = Host().Width() - M;
-    if (FGradientPhone && !FGradientPhone->Empty())
-        Buffer.Draw(TRect{0, FTop, bw, FTop + FHeight}, FGradientPhone->BoundsRect(), *FGradientPhone);
-    else
-        Buffer.FillRectTS(0, FTop, bw, FTop + FHeight, ColorBg);
-    const TRect cur = Buffer.ClipRect();
-    TClip clip(Buffer, TRect{std::max(cur.Left, M), cur.Top, std::max(bw, right), FTop + FHeight});
+    TClipScope clip(Buffer, PaintGround(Buffer, FTop + FHeight));
     const bool First = fTextHeight == 0;
     fTextHeight = Buffer.TextHeight(QStringLiteral("0123456789,"));
     if (First)
         UpdateTrackRect();
-    const int32_t y0 = FTop + fTextHeight + 1, yb = FTop + FHeight, pos = ScrollPos();
-    const TRulerTickPlan p = TickPlan();
+    const int32_t y0 = FTop + fTextHeight + 1, yb = FTop + FHeight, right = Host().Width() - M;
     Buffer.FillRectTS(M, y0 + 1, right, yb - 10, ColorLines);
     Buffer.FillRectTS(M, y0 + 2, right, yb - 11, ColorBg);
-    float x = p.FirstX;
-    // A range under a pixel would never end the walk.
-    for (; p.RangePx >= 1 && x + M <= right; x += p.RangePx) {
-        const int32_t X = RoundPx(x + M);
-        if (pos == 0 && x == 0) {
-            Buffer.LineS(M, y0 - 9, M, yb - 1, ColorLines);
-        } else {
-            Buffer.LineS(X, y0, X, y0 - 9, ColorLines);
-            Buffer.LineS(X, yb - 10, X, yb - 1, ColorLines);
-        }
-        if (const int64_t n = RoundPx((x + pos) / p.RangePx); n > 0) {
-            const QString text = TickText(n * RangeInMs);
-            Buffer.RenderText(RoundPx(x - Buffer.TextWidth(text) / 2.0 + M), y0 - fTextHeight - 9, text, -1,
-                              ColorText);
-        }
-        for (int32_t i = 0; i <= p.MaxDiv; ++i) {
-            const float xi = x + float(i) * p.MajorPx;
-            if (int32_t(std::trunc(xi + M)) > right)
-                continue;
-            if (i > 0) {
-                const int32_t Xi = int32_t(std::trunc(xi + M));
-                Buffer.LineS(Xi, y0, Xi, y0 - 4, ColorMiniLines);
-                Buffer.LineS(Xi, yb - 9, Xi, yb - 5, ColorMiniLines);
-            }
-            for (int32_t j = 1; j <= p.MinDiv; ++j) {
-                const int32_t Xj = int32_t(std::trunc(xi + float(j) * p.MinorPx + M));
-                if (Xj > right)
-                    continue;
-                Buffer.LineS(Xj, y0, Xj, y0 - 2, ColorMiniLines);
-                Buffer.LineS(Xj, yb - 9, Xj, yb - 7, ColorMiniLines);
-            }
-        }
-    }
+    // The ticks cross the box's frame above and below it.
+    TRulerTickRows Rows;
+    Rows.Y0 = y0;
+    Rows.StartBottom = yb - 1;
+    Rows.MajorFrom = yb - 10;
+    Rows.MajorTo = yb - 1;
+    Rows.MiddleFrom = yb - 9;
+    Rows.MiddleTo = yb - 5;
+    Rows.MinorFrom = yb - 9;
+    Rows.MinorTo = yb - 7;
+    Rows.LabelBottom = y0 - 9;
+    Rows.LabelHeight = fTextHeight;
+    const float x = PaintTicks(Buffer, TickPlan(), Rows);
     const double ms = FParent->MsPerPx();
-    if (ms > 0 && x + pos >= (FParent->EndTime() - FParent->StartTime()) / ms)
+    if (ms > 0 && x + ScrollPos() >= (FParent->EndTime() - FParent->StartTime()) / ms)
         Buffer.LineS(right, y0 + 1, right, yb - 10, ColorLines);
     PaintWave(Buffer);
     PaintIntervals(Buffer);
@@ -132,8 +92,8 @@ void TAudioWavePosbarLayerTime::PaintWave(TBitmap32 &Buffer)
         return;
     const TRect &R = T->TrackRect;
     const TRect cur = Buffer.ClipRect();
-    TClip clip(Buffer, TRect{std::max(R.Left, M), std::max(cur.Top, R.Top),
-                             std::min(R.Right, Host().Width() - M), std::min(cur.Bottom, R.Bottom)});
+    TClipScope clip(Buffer, TRect{std::max(R.Left, M), std::max(cur.Top, R.Top),
+                                  std::min(R.Right, Host().Width() - M), std::min(cur.Bottom, R.Bottom)});
     const audiowave::TWavePaintData &D = *T->WavePaintData();
     // The loudest peak fills the box.
     const double Gain = D.MaxWaveVolume() > 0 ? 250.0 / D.MaxWaveVolume() : 1.0;
@@ -171,7 +131,7 @@ void TAudioWavePosbarLayerTime::PaintIntervals(TBitmap32 &Buffer)
     if (FIntervals.empty() || ms <= 0)
         return;
     const int32_t pos = ScrollPos(), right = Host().Width() - M;
-    TClip clip(Buffer, TRect{M, FTop + fTextHeight + 2, right, FTop + FHeight - 11});
+    TClipScope clip(Buffer, TRect{M, FTop + fTextHeight + 2, right, FTop + FHeight - 11});
     for (int32_t i = 0; i < CountIntervals(); ++i) {
         const TIntervalData &I = FIntervals[size_t(i)];
         const int32_t x1 = RoundPx(I.TimeStart / ms), x2 = RoundPx(I.TimeEnd / ms);
@@ -368,10 +328,7 @@ void TAudioWavePosbarBlock::ResizeLayers()
     LayerScroll->SetTop(H - 12);
     LayerMarkers->SetTop(H - LayerMarkers->Height() - 12);
     LayerTime->SetHeight(LayerMarkers->Top() - LayerTime->Top());
-    TStretchDrawerEx &d = LayerThumb->ThumbDrawer();
-    const int32_t NewHeight = LayerMarkers->Top() - LayerThumb->Top();
-    if (d.NormalDrawer.BitmapLeft && d.NormalDrawer.BitmapLeft->Height() != NewHeight)
-        d.ResizeBitmaps(NewHeight, 20, 20);
+    FitThumbPictures(LayerMarkers->Top() - LayerThumb->Top());
 }
 
 void TAudioWavePosbarBlock::Resize()
@@ -379,37 +336,4 @@ void TAudioWavePosbarBlock::Resize()
     TTimePosbarBlock::Resize();
     WaveLayerTime().UpdateTrackRect();
     WaveLayerTime().UpdateVisibleIntervals();
-}
-
-void TAudioWavePosbarBlock::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
-{
-    if (FMouseDown)
-        MouseUp(Button, Shift, X, Y);
-    FMouseDown = false;
-    if (LayerMarkers->HitTest(X, Y))
-        FActiveLayer = LayerMarkers.get();
-    else if (LayerThumb->HitTest(X, Y))
-        FActiveLayer = LayerThumb.get();
-    else if (LayerTime->HitTest(X, Y))
-        FActiveLayer = LayerTime.get();
-    if (FActiveLayer) {
-        FMouseDown = true;
-        FActiveLayer->MouseDown(Button, Shift, X, Y);
-    }
-    if (Shift.Contains(ssDouble) && ParentMouseUp)
-        ParentMouseUp(FParent, Button, Shift, X, Y);
-}
-
-void TAudioWavePosbarBlock::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
-{
-    if (FActiveLayer)
-        FActiveLayer->MouseMove(Shift, X, Y);
-    else if (LayerMarkers->HitTest(X, Y))
-        LayerMarkers->MouseMove(Shift, X, Y);
-    else if (LayerThumb->IsMoving() || LayerThumb->HitTest(X, Y))
-        LayerThumb->MouseMove(Shift, X, Y);
-    else if (LayerTime->HitTest(X, Y))
-        LayerTime->MouseMove(Shift, X, Y);
-    else if (Screen)
-        Screen->SetCursor(crDefault);
 }

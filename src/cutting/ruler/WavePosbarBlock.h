@@ -112,8 +112,6 @@ public:
     ~TAudioWavePosbarBlock() override;
 
     void Resize() override;
-    void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
-    void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
 
     TAudioWavePosbarLayerTime &WaveLayerTime() const;
     TAudioWavePosbarLayerMarkers &WaveLayerMarkers() const;

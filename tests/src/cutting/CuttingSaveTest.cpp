@@ -3,27 +3,13 @@
 // page, and the figures handed to the export dialogs.
 #include "src/cutting/CuttingSave.h"
 
-#include "platform/ffmedia/FFDecoder.h"
-#include "src/export/SaveVideoDriver.h"
-#include "src/foundation/TempManager.h"
-#include "src/presets/QorvVideoPresets.h"
-#include "src/project/ProjectVideoEditor.h"
-#include "src/project/VideoItemFile.h"
-#include "src/project/VideoItemServicesBinding.h"
-#include "src/render/ExportJob.h"
 #include "src/render/HeadlessRenderHost.h"
-#include "src/timeline/TimeLineModel.h"
-#include "tests/common/TestSupport.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
+#include "tests/src/export/SaveVideoFixture.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
-
-using testsupport::TempDir;
 
 namespace
 {
@@ -60,11 +46,9 @@ public:
     }
 };
 
-struct TFragment {
-    QString Video, Audio;
+struct TFragment : TProbedStreams {
     int FirstCounter = -1;
     int Frames = 0;
-    int64_t Duration = 0;
 };
 
 TFragment Decode(const QString &File)
@@ -73,13 +57,7 @@ TFragment Decode(const QString &File)
     TFFDecoder decoder;
     if (!decoder.LoadFile(File))
         return f;
-    TVideoStreamInfo video;
-    TAudioStreamInfo audio;
-    if (decoder.GetFirstVideoStreamInfo(video))
-        f.Video = video.CodecName;
-    if (decoder.GetFirstAudioStreamInfo(audio))
-        f.Audio = audio.CodecName;
-    f.Duration = decoder.GetFileStreamInfo().Duration;
+    static_cast<TProbedStreams &>(f) = ProbeStreams(decoder);
     while (decoder.Decode(-1)) {
         if (f.Frames++ == 0) {
             const TBitmapDesc *b = decoder.GetBitmapPtr();
@@ -90,21 +68,9 @@ TFragment Decode(const QString &File)
     return f;
 }
 
-class CuttingSaveTest : public ::testing::Test
+class CuttingSaveTest : public TSaveVideoFixture<TCuttingHost>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        TempManagerInitialization();
-        InstallVideoItemServices([] { return 16.0 / 9.0; });
-    }
-
-    CuttingSaveTest() : Host(&Doc, &TimeLine), Driver(Host), Preset(nullptr)
-    {
-        Doc.StoryBoard = &TimeLine;
-        Host.FWizardOpen = true;
-    }
-
     // The source as the tool holds it once opened.
     void Open(const QString &File)
     {
@@ -121,24 +87,13 @@ protected:
         Host.Finished = Host.FinishedSuccess = false;
         if (!Driver.CanStartSaveVideo(nullptr, Name, &Preset, 0, false) || !Driver.StartSaveVideo(nullptr))
             return false;
-        QDeadlineTimer deadline(120000);
-        while (!Host.Finished && !(Driver.Job() != nullptr && Driver.Job()->StopConvert)) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
+        if (!WaitForEnd(120000))
+            return false;
         Saving.SourceFormatEnded(Driver);
         Driver.FinishSaveVideo(nullptr);
         return Host.FinishedSuccess;
     }
 
-    TempDir Dir;
-    TTimeLineModel TimeLine;
-    TProjectVideoEditor Doc;
-    TCuttingHost Host;
-    TSaveVideoDriver Driver;
-    Qorv::TPreset Preset;
-    TVideoItemFile Source;
     TCuttingSaving Saving;
 };
 

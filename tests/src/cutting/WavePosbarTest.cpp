@@ -200,6 +200,24 @@ TEST_F(TWaveRuler, TheWaveformOfATrackFillsTheBoxInItsColour)
     EXPECT_EQ(C->Buffer().Pixel(300, R.Bottom - 3), Time().ColorBg);
 }
 
+// The waveform's colour lives with the picture indexes: copied with them, given to the block opaque.
+TEST_F(TWaveRuler, TheWaveColourTravelsWithThePictureIndexes)
+{
+    EXPECT_EQ(C->ColorTrackWave(), TColor(0x00E8E0AC));
+    EXPECT_EQ(B().ColorTrackWave(), 0xFFACE0E8u);
+    TAudioWavePosbarBitmaps Src(nullptr);
+    Src.ColorTrackWave = TColor(0x00336699);
+    Src.BitmapIdxThumbNormal = 4;
+    C->SetAudioWavePosbarBitmaps(Src);
+    EXPECT_EQ(C->AudioWavePosbarBitmaps().BitmapIdxThumbNormal, 4);
+    EXPECT_EQ(C->ColorTrackWave(), TColor(0x00336699));
+    EXPECT_EQ(B().ColorTrackWave(), 0xFF996633u);
+    // A colour set on the indexes reaches the block at the next change.
+    C->AudioWavePosbarBitmaps().ColorTrackWave = TColor(0x00102030);
+    C->ChangeAudioWavePosbarBitmaps();
+    EXPECT_EQ(B().ColorTrackWave(), 0xFF302010u);
+}
+
 // Destroying the control while a press holds the worker mid-pass must return at once.
 TEST_F(TWaveRuler, DestroyedWhileAPressHoldsExtractionItReturns)
 {

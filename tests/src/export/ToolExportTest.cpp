@@ -1,24 +1,10 @@
 // The exports of the cutting and remove-pauses tools through the driver: stream-copied fragments,
 // kept stretches joined into one file, and a part that cannot be made.
-#include "platform/ffmedia/FFDecoder.h"
-#include "src/export/SaveVideoDriver.h"
-#include "src/foundation/TempManager.h"
-#include "src/presets/QorvVideoPresets.h"
-#include "src/project/ProjectVideoEditor.h"
-#include "src/project/VideoItemFile.h"
-#include "src/project/VideoItemServicesBinding.h"
-#include "src/render/ExportJob.h"
 #include "src/render/HeadlessRenderHost.h"
 #include "src/render/Video.h"
-#include "src/timeline/TimeLineModel.h"
-#include "tests/common/TestSupport.h"
+#include "tests/src/export/SaveVideoFixture.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFileInfo>
-#include <gtest/gtest.h>
-
-using testsupport::TempDir;
 
 namespace
 {
@@ -34,41 +20,17 @@ public:
     bool RemovingPauses = false;
 };
 
-struct TStreams {
-    QString Video, Audio;
-    double Seconds = -1;
-};
-
-TStreams Probe(const QString &File)
+TProbedStreams Probe(const QString &File)
 {
-    TStreams s;
     TFFDecoder decoder;
-    if (!decoder.LoadFile(File))
-        return s;
-    TVideoStreamInfo video;
-    TAudioStreamInfo audio;
-    if (decoder.GetFirstVideoStreamInfo(video))
-        s.Video = video.CodecName;
-    if (decoder.GetFirstAudioStreamInfo(audio))
-        s.Audio = audio.CodecName;
-    s.Seconds = double(decoder.GetFileStreamInfo().Duration) / 1e6;
-    return s;
+    return decoder.LoadFile(File) ? ProbeStreams(decoder) : TProbedStreams{};
 }
 
-class ToolExportTest : public ::testing::Test
+class ToolExportTest : public TSaveVideoFixture<TToolHost>
 {
 protected:
-    static void SetUpTestSuite()
+    ToolExportTest()
     {
-        TempManagerInitialization();
-        InstallVideoItemServices([] { return 16.0 / 9.0; });
-    }
-
-    ToolExportTest() : Host(&Doc, &TimeLine), Driver(Host), Preset(nullptr)
-    {
-        Doc.StoryBoard = &TimeLine;
-        // The driver answers the wizard's events.
-        Host.FWizardOpen = true;
         Preset.OO.VideoCodec = QStringLiteral("h264");
         Preset.OO.AudioCodec = QStringLiteral("aac");
         Preset.OO.VideoFrameW = 160;
@@ -96,25 +58,6 @@ protected:
         Source.VideoSize = {160, 90};
         return ok;
     }
-
-    bool WaitForEnd(int TimeoutMs)
-    {
-        QDeadlineTimer deadline(TimeoutMs);
-        while (!Host.Finished && !(Driver.Job() != nullptr && Driver.Job()->StopConvert)) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
-    }
-
-    TempDir Dir;
-    TTimeLineModel TimeLine;
-    TProjectVideoEditor Doc;
-    TToolHost Host;
-    TSaveVideoDriver Driver;
-    Qorv::TPreset Preset;
-    TVideoItemFile Source;
 };
 
 } // namespace
@@ -139,11 +82,11 @@ TEST_F(ToolExportTest, StreamCopiedFragmentsKeepTheirCodecsAndLengths)
         double Seconds;
     } rows[] = {{"Part 01.mp4", 3.0}, {"Part 02.mp4", 2.0}};
     for (const auto &row : rows) {
-        const TStreams s = Probe(Dir.file(QLatin1String(row.Name)));
+        const TProbedStreams s = Probe(Dir.file(QLatin1String(row.Name)));
         EXPECT_EQ(s.Video, QStringLiteral("h264")) << row.Name;
         EXPECT_EQ(s.Audio, QStringLiteral("aac")) << row.Name;
         // Within a group of pictures (one second).
-        EXPECT_NEAR(s.Seconds, row.Seconds, 1.0) << row.Name;
+        EXPECT_NEAR(s.Seconds(), row.Seconds, 1.0) << row.Name;
     }
     EXPECT_FALSE(QFileInfo::exists(Dir.file(QStringLiteral("Part 01.mkv"))));
     EXPECT_FALSE(Driver.CutSourceFormatFailed);
@@ -167,10 +110,10 @@ TEST_F(ToolExportTest, KeptStretchesAreJoinedIntoOneFileOfTheirSum)
         parts << video->CutFileName;
     Driver.FinishSaveVideo(nullptr);
 
-    const TStreams s = Probe(out);
+    const TProbedStreams s = Probe(out);
     EXPECT_EQ(s.Video, QStringLiteral("h264"));
     EXPECT_EQ(s.Audio, QStringLiteral("aac"));
-    EXPECT_NEAR(s.Seconds, 1.0 + 1.0 + 2.5, 0.15);
+    EXPECT_NEAR(s.Seconds(), 1.0 + 1.0 + 2.5, 0.15);
     for (const QString &part : std::as_const(parts))
         EXPECT_FALSE(QFileInfo::exists(part)) << part.toStdString();
 }
