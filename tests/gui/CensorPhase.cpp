@@ -116,9 +116,7 @@ GUI_PHASE(Censor)
     D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
 }
 
-// Off until the editor shows its video on a real display and the main preview draws the saved
-// area; the Video menu keeps the entry hidden meanwhile.
-TEST(GuiStory, DISABLED_ACensorAreaDrawnOnAClipShowsOnThePreviewAndUndoTakesItBack)
+TEST(GuiStory, ACensorAreaDrawnOnAClipShowsOnThePreviewAndUndoTakesItBack)
 {
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
