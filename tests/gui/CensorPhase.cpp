@@ -103,7 +103,10 @@ GUI_PHASE(Censor)
     D.Run(QStringLiteral("the saved project holds the area"), [&] {
         gui::SaveProjectThroughMenu(D, C.File(KProject));
         const QByteArray saved = testsupport::ReadFileBytes(C.File(KProject));
-        D.Expect(saved.contains("CensorsData"), QStringLiteral("the saved project has no censor areas"));
+        // The project's directory of elements is UTF-16 text.
+        const QString element = QStringLiteral("CensorsData");
+        const QByteArray name(reinterpret_cast<const char *>(element.utf16()), element.size() * 2);
+        D.Expect(saved.contains(name), QStringLiteral("the saved project has no censor areas"));
     });
 
     D.Run(QStringLiteral("Undo takes the area back"), [&] {
@@ -113,7 +116,8 @@ GUI_PHASE(Censor)
                   [&] { return GreyShare(D, 0.55, 0.55, 0.8, 0.8) < 0.2; });
         D.Shot(QStringLiteral("censor-undone"));
     });
-    D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
+    // Undo changed the saved project again: it is saved once more, so the exit asks nothing.
+    gui::SaveAndExitStep(D, C.File(KProject));
 }
 
 TEST(GuiStory, ACensorAreaDrawnOnAClipShowsOnThePreviewAndUndoTakesItBack)
