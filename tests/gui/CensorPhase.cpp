@@ -116,8 +116,14 @@ GUI_PHASE(Censor)
                   [&] { return GreyShare(D, 0.55, 0.55, 0.8, 0.8) < 0.2; });
         D.Shot(QStringLiteral("censor-undone"));
     });
-    // Undo changed the saved project again: it is saved once more, so the exit asks nothing.
-    gui::SaveAndExitStep(D, C.File(KProject));
+    D.Run(QStringLiteral("the project is saved again and the program ends"), [&] {
+        // Undo changed the named project: saved once more (no file dialog now), the exit asks nothing.
+        const QByteArray before = testsupport::ReadFileBytes(C.File(KProject));
+        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileSaveProject")});
+        D.WaitFor(QStringLiteral("the project saved without the area"),
+                  [&] { return testsupport::ReadFileBytes(C.File(KProject)) != before; });
+        gui::ExitThroughMenu(D);
+    });
 }
 
 TEST(GuiStory, ACensorAreaDrawnOnAClipShowsOnThePreviewAndUndoTakesItBack)
