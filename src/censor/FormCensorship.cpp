@@ -46,6 +46,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 TFormCensorship *FormCensorship = nullptr;
 
@@ -56,31 +57,13 @@ using cutting::Scale;
 
 TFormCensorship::TFormCensorship(TComponent *AOwner) : TForm(AOwner)
 {
-    SetName(QStringLiteral("FormCensorship"));
-    SetCaption(QString::fromUtf16(u"Цензура"));
-    SetPosition(poOwnerFormCenter);
-    Font().Name = QStringLiteral("Tahoma");
-    Font().Height = Scale(13);
-    FontChanged();
-    SetClientWidth(Scale(1200));
-    SetClientHeight(Scale(668));
-    Constraints().SetMinWidth(Scale(1200));
-    Constraints().SetMinHeight(Scale(668));
+    cutting::SetUpClipWindow(this, "FormCensorship", u"Цензура", {1200, 668}, {1200, 668});
     BuildControls();
     BuildParams();
 
-    const auto timer = [this](const char *Name, uint32_t Interval,
-                              void (TFormCensorship::*Handler)(TObject *)) {
-        auto *t = new TTimer(this);
-        t->SetName(QString::fromLatin1(Name));
-        t->SetEnabled(false);
-        t->SetInterval(Interval);
-        t->SetOnTimer([this, Handler](TObject *Sender) { (this->*Handler)(Sender); });
-        return t;
-    };
-    PreviewTimer = timer("PreviewTimer", 55, &TFormCensorship::PreviewTimerTimer);
-    TimerPlayPhoto = timer("TimerPlayPhoto", 100, &TFormCensorship::TimerPlayPhotoTimer);
-    SeekTimer_ = timer("SeekTimer_", 200, &TFormCensorship::SeekTimer_Timer);
+    PreviewTimer = cutting::MakeTimer(this, "PreviewTimer", 55, &TFormCensorship::PreviewTimerTimer);
+    TimerPlayPhoto = cutting::MakeTimer(this, "TimerPlayPhoto", 100, &TFormCensorship::TimerPlayPhotoTimer);
+    SeekTimer_ = cutting::MakeTimer(this, "SeekTimer_", 200, &TFormCensorship::SeekTimer_Timer);
 
     OnCreate = [this](TObject *Sender) { FormCreate(Sender); };
     OnClose = [this](TObject *Sender, TCloseAction &Action) { FormClose(Sender, Action); };
@@ -445,18 +428,15 @@ bool IsPng(const QString &File)
     return ExtractFileExt(File).toLower() == QStringLiteral(".png");
 }
 
+// A still source on the preview, paused, areas addable when there is a picture.
 void ShowStill(TFormCensorship &F)
 {
     F.PreviewImage->Bitmap().Assign(*F.BitMapPhoto);
     F.SetRepaintCredit(1);
     F.PreviewTimerTimer(F.PreviewTimer);
-}
-
-void FinishOpening(TFormCensorship &F, bool Video)
-{
-    F.PanelCensorHint->SetVisible(censorparts::ReadHintSetting(Video));
-    F.PreviewImageResize(F.PreviewImage);
-    F.PreviewTimer->SetEnabled(true);
+    F.TimerPlayPhotoTimer(F.TimerPlayPhoto);
+    F.ButtonAddArea->SetEnabled(!F.BitMapPhoto->Empty());
+    F.PlayState = psPause;
 }
 
 TCensorEditOutcome Outcome(const TFormCensorship &F, int32_t Result, bool NoChange)
@@ -491,6 +471,34 @@ bool WriteBack(TFormCensorship &F, TCensors &Target, TCensorshipHost *Host, TCen
     else
         edit();
     return noChange;
+}
+
+// A layer's list, made on the first save.
+std::function<TCensors *()> LayerCensors(std::shared_ptr<TCensors> &List)
+{
+    return [&List] {
+        if (!List)
+            List = std::make_shared<TCensors>();
+        return List.get();
+    };
+}
+
+// Shows the opened editor; Save writes the working copy into the target Target gives (none: nothing
+// is written).
+TCensorEditOutcome RunEditor(TFormCensorship &F, bool Video, const std::function<TCensors *()> &Target,
+                             TCensorshipHost *Host, TCensorEditKind Kind)
+{
+    F.UpdateAreaButtons();
+    F.UpdatePointButtons();
+    F.PanelCensorHint->SetVisible(censorparts::ReadHintSetting(Video));
+    F.PreviewImageResize(F.PreviewImage);
+    F.PreviewTimer->SetEnabled(true);
+    const int32_t result = F.ShowModal();
+    bool noChange = false;
+    if (result == mrOk)
+        if (TCensors *target = Target())
+            noChange = WriteBack(F, *target, Host, Kind);
+    return Outcome(F, result, noChange);
 }
 
 } // namespace
@@ -539,22 +547,15 @@ TCensorEditOutcome ShowCensorshipForVideoItem(TVideoItem &Item, int64_t Position
         f.RotateItemIndex = 0;
         f.HFlip = f.VFlip = false;
         ShowStill(f);
-        f.TimerPlayPhotoTimer(f.TimerPlayPhoto);
-        f.ButtonAddArea->SetEnabled(!f.BitMapPhoto->Empty());
-        f.PlayState = psPause;
     }
-    f.UpdateAreaButtons();
-    f.UpdatePointButtons();
-    FinishOpening(f, video);
-    const int32_t result = f.ShowModal();
-    bool noChange = false;
-    if (result == mrOk) {
-        if (!Item.Censors())
-            Item.CreateCensors();
-        if (Item.Censors())
-            noChange = WriteBack(f, *Item.Censors(), Host, TCensorEditKind::Clip);
-    }
-    return Outcome(f, result, noChange);
+    return RunEditor(
+        f, video,
+        [&Item] {
+            if (!Item.Censors())
+                Item.CreateCensors();
+            return Item.Censors();
+        },
+        Host, TCensorEditKind::Clip);
 }
 
 TCensorEditOutcome ShowCensorshipForVideoLayer(TVideoLayerTrack &Track, TCensorshipHost *Host)
@@ -582,17 +583,7 @@ TCensorEditOutcome ShowCensorshipForVideoLayer(TVideoLayerTrack &Track, TCensors
         // A layer that cannot play gives its areas no times: say so, as for a clip.
         ShowMessageBoxStyled(MSG_ERR_OPEN_SEL_FILE, MB_ICONERROR | MB_OK, f.Caption(), nullptr);
     }
-    f.UpdateAreaButtons();
-    f.UpdatePointButtons();
-    FinishOpening(f, true);
-    const int32_t result = f.ShowModal();
-    bool noChange = false;
-    if (result == mrOk) {
-        if (!Track.Censors)
-            Track.Censors = std::make_shared<TCensors>();
-        noChange = WriteBack(f, *Track.Censors, Host, TCensorEditKind::Layer);
-    }
-    return Outcome(f, result, noChange);
+    return RunEditor(f, true, LayerCensors(Track.Censors), Host, TCensorEditKind::Layer);
 }
 
 TCensorEditOutcome ShowCensorshipForPictureLayer(TLayerTrack &Track, TVyqLayerPicture &Layer,
@@ -653,18 +644,5 @@ TCensorEditOutcome ShowCensorshipForPictureLayer(TLayerTrack &Track, TVyqLayerPi
     LoadWorkingCopy(f, Track.Censors.get());
     f.PlayerPositionChange(&f, 0);
     ShowStill(f);
-    f.TimerPlayPhotoTimer(f.TimerPlayPhoto);
-    f.ButtonAddArea->SetEnabled(!f.BitMapPhoto->Empty());
-    f.PlayState = psPause;
-    f.UpdateAreaButtons();
-    f.UpdatePointButtons();
-    FinishOpening(f, false);
-    const int32_t result = f.ShowModal();
-    bool noChange = false;
-    if (result == mrOk) {
-        if (!Track.Censors)
-            Track.Censors = std::make_shared<TCensors>();
-        noChange = WriteBack(f, *Track.Censors, Host, TCensorEditKind::Layer);
-    }
-    return Outcome(f, result, noChange);
+    return RunEditor(f, false, LayerCensors(Track.Censors), Host, TCensorEditKind::Layer);
 }

@@ -11,6 +11,7 @@
 #include "src/censor/FormCensorship.h"
 #include "src/censor/FormCensorshipParts.h"
 #include "src/cutting/ClipPlayer.h"
+#include "src/cutting/CropMaths.h"
 #include "src/cutting/WzRubberbandLayer.h"
 #include "src/effects/Censors.h"
 #include "src/effects/VideoEffectsManager.h"
@@ -37,9 +38,11 @@ void TFormCensorship::PreviewTimerTimer(TObject *)
             if (!video) {
                 picture.Assign(*BitMapPhoto);
                 gotFrame = !picture.Empty();
-            } else if (Player->CopyCurrentBitmap(picture) && picture.Width() > 0 && picture.Height() > 0) {
+            } else if (const TBitmap32 *current = Player->CurrentFrame(); current && current->Width() > 0) {
+                // The back end's picture on show: the player has no surface and hands none over.
+                picture.Assign(*current);
                 gotFrame = true;
-                const bool quarter = RotateItemIndex == 1 || RotateItemIndex == 3;
+                const bool quarter = IsQuarterTurn(RotateItemIndex);
                 const int32_t sw = quarter ? HeightMaxValue : WidthMaxValue;
                 const int32_t sh = quarter ? WidthMaxValue : HeightMaxValue;
                 if (sw > 0 && sh > 0 && (picture.Width() != sw || picture.Height() != sh))
@@ -48,23 +51,7 @@ void TFormCensorship::PreviewTimerTimer(TObject *)
                 SetRepaintCredit(RepaintCredit() + 1);
             }
             if (!picture.Empty()) {
-                switch (RotateItemIndex) {
-                case 1:
-                    picture.Rotate90();
-                    break;
-                case 2:
-                    picture.Rotate180();
-                    break;
-                case 3:
-                    picture.Rotate270();
-                    break;
-                default:
-                    break;
-                }
-                if (HFlip)
-                    picture.FlipHorz();
-                if (VFlip)
-                    picture.FlipVert();
+                TurnPictureForDisplay(picture, RotateItemIndex, HFlip, VFlip);
                 // Still sources draw their areas at the strip's time, as the video does.
                 const int64_t ms = video ? Player->Time() / 1000 : int64_t(StripCursor());
                 DrawCensorAreas(picture, ms, *FCensors, FFrameDuration);

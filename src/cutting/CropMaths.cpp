@@ -1,5 +1,6 @@
 #include "src/cutting/CropMaths.h"
 
+#include "platform/gr32/Bitmap32.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/project/layers/EditorUtils.h"
@@ -280,4 +281,25 @@ TRect CropLayerResizing(const TFloatRect &Old, TFloatRect New, TDragState DragSt
         }
     }
     return {RoundEven(n.Left), RoundEven(n.Top), RoundEven(n.Right), RoundEven(n.Bottom)};
+}
+
+void TurnPictureForDisplay(TBitmap32 &Picture, int32_t Turn, bool HFlip, bool VFlip)
+{
+    switch (Turn) {
+    case 1:
+        Picture.Rotate90();
+        break;
+    case 2:
+        Picture.Rotate180();
+        break;
+    case 3:
+        Picture.Rotate270();
+        break;
+    default:
+        break;
+    }
+    if (HFlip)
+        Picture.FlipHorz();
+    if (VFlip)
+        Picture.FlipVert();
 }

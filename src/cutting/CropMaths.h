@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class TBitmap32;
 class TVideoEffectsManager;
 
 // Rounding of the dialog's rectangle arithmetic: halves to the even neighbour.
@@ -21,6 +22,8 @@ inline bool IsQuarterTurn(int32_t Turn)
 {
     return Turn == 1 || Turn == 3;
 }
+// The source picture as the windows show it: Turn quarter turns clockwise (0..3), then mirrored.
+void TurnPictureForDisplay(TBitmap32 &Picture, int32_t Turn, bool HFlip, bool VFlip);
 
 // Keeps a stored rectangle inside B (the record's SrcSize when both parts are at least 1, else S):
 // a width below 1 or too wide becomes the whole width, the left edge at most B.X - W, then at least

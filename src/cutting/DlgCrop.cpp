@@ -108,16 +108,7 @@ void CopyLayerCropInfo(TCropInfo &Dest, const TVLCropInfo &Source)
 
 TFormCrop::TFormCrop(TComponent *AOwner) : TForm(AOwner)
 {
-    SetName(QStringLiteral("FormCrop"));
-    SetCaption(QString::fromUtf16(u"Обрезка видео"));
-    SetPosition(poOwnerFormCenter);
-    Font().Name = QStringLiteral("Tahoma");
-    Font().Height = Scale(13);
-    FontChanged();
-    SetClientWidth(Scale(795));
-    SetClientHeight(Scale(514));
-    Constraints().SetMinWidth(Scale(800));
-    Constraints().SetMinHeight(Scale(550));
+    cutting::SetUpClipWindow(this, "FormCrop", u"Обрезка видео", {795, 514}, {800, 550});
 
     const cutting::TCloseApplyBar bottom = cutting::MakeCloseApplyBar(this, this);
     PanelBottom = bottom.Panel;
@@ -173,22 +164,14 @@ TFormCrop::TFormCrop(TComponent *AOwner) : TForm(AOwner)
     PanelPreview->SetBounds(-100, -100, 12, 8);
     PanelPreview->SetVisible(false);
 
-    const auto timer = [this](const char *Name, uint32_t Interval, bool On,
-                              void (TFormCrop::*Handler)(TObject *)) {
-        auto *t = new TTimer(this);
-        t->SetName(QString::fromLatin1(Name));
-        t->SetEnabled(false);
-        t->SetInterval(Interval);
-        t->SetOnTimer([this, Handler](TObject *Sender) { (this->*Handler)(Sender); });
-        t->SetEnabled(On);
-        return t;
-    };
-    EffectsUpdateTimer = timer("EffectsUpdateTimer", 400, false, &TFormCrop::EffectsUpdateTimerTimer);
-    PreviewTimer = timer("PreviewTimer", 55, true, &TFormCrop::PreviewTimerTimer);
-    ProgressTimer = timer("ProgressTimer", 33, false, &TFormCrop::ProgressTimerTimer);
-    SeekTimer_ = timer("SeekTimer_", 200, false, &TFormCrop::SeekTimer_Timer);
-    TimerPlayPhoto = timer("TimerPlayPhoto", 100, false, &TFormCrop::TimerPlayPhotoTimer);
-    TimerGifPlay = timer("TimerGifPlay", 50, false, &TFormCrop::TimerGifPlayTimer);
+    EffectsUpdateTimer =
+        cutting::MakeTimer(this, "EffectsUpdateTimer", 400, &TFormCrop::EffectsUpdateTimerTimer);
+    PreviewTimer = cutting::MakeTimer(this, "PreviewTimer", 55, &TFormCrop::PreviewTimerTimer);
+    PreviewTimer->SetEnabled(true);
+    ProgressTimer = cutting::MakeTimer(this, "ProgressTimer", 33, &TFormCrop::ProgressTimerTimer);
+    SeekTimer_ = cutting::MakeTimer(this, "SeekTimer_", 200, &TFormCrop::SeekTimer_Timer);
+    TimerPlayPhoto = cutting::MakeTimer(this, "TimerPlayPhoto", 100, &TFormCrop::TimerPlayPhotoTimer);
+    TimerGifPlay = cutting::MakeTimer(this, "TimerGifPlay", 50, &TFormCrop::TimerGifPlayTimer);
 
     const auto change = [this](TObject *Sender) { CropWEditChange(Sender); };
     CropWEdit->OnChange = change;

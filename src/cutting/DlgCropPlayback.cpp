@@ -141,23 +141,7 @@ void TFormCrop::PreviewTimerTimer(TObject *)
                 }
             }
             if (!picture.Empty()) {
-                switch (RotateItemIndex) {
-                case 1:
-                    picture.Rotate90();
-                    break;
-                case 2:
-                    picture.Rotate180();
-                    break;
-                case 3:
-                    picture.Rotate270();
-                    break;
-                default:
-                    break;
-                }
-                if (HFlip)
-                    picture.FlipHorz();
-                if (VFlip)
-                    picture.FlipVert();
+                TurnPictureForDisplay(picture, RotateItemIndex, HFlip, VFlip);
                 if (video)
                     ManagerEffect->OnOutputPaint(picture, false);
                 PreviewImage->Bitmap().SetSize(picture.Width(), picture.Height());

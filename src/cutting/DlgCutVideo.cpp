@@ -181,19 +181,10 @@ TFormCutVideo::TFormCutVideo(TComponent *AOwner) : TForm(AOwner)
     ImagePreview->SetColor(clBlack);
     ImagePreview->SetVisible(false);
 
-    const auto timer = [this](const char *Name, uint32_t Interval,
-                              void (TFormCutVideo::*Handler)(TObject *)) {
-        auto *t = new TTimer(this);
-        t->SetName(QString::fromLatin1(Name));
-        t->SetEnabled(false);
-        t->SetInterval(Interval);
-        t->SetOnTimer([this, Handler](TObject *Sender) { (this->*Handler)(Sender); });
-        return t;
-    };
-    ProgressTimer = timer("ProgressTimer", 30, &TFormCutVideo::ProgressTimerTimer);
-    SeekTimer = timer("SeekTimer", 200, &TFormCutVideo::SeekTimerTimer);
-    TimerUpDown = timer("TimerUpDown", 400, &TFormCutVideo::TimerUpDownTimer);
-    TimerRepaint = timer("TimerRepaint", 300, &TFormCutVideo::TimerRepaintTimer);
+    ProgressTimer = cutting::MakeTimer(this, "ProgressTimer", 30, &TFormCutVideo::ProgressTimerTimer);
+    SeekTimer = cutting::MakeTimer(this, "SeekTimer", 200, &TFormCutVideo::SeekTimerTimer);
+    TimerUpDown = cutting::MakeTimer(this, "TimerUpDown", 400, &TFormCutVideo::TimerUpDownTimer);
+    TimerRepaint = cutting::MakeTimer(this, "TimerRepaint", 300, &TFormCutVideo::TimerRepaintTimer);
 
     CutEdit->OnChange = [this](TObject *Sender) { CutEditChange(Sender); };
     CutEdit->OnExit = [this](TObject *Sender) { CutEditExit(Sender); };

@@ -1,5 +1,7 @@
 #include "src/cutting/FormParts.h"
 
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Timer.h"
 #include "src/cutting/ClipGlyphs.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Posbar.h"
@@ -57,6 +59,30 @@ TPlayerBar MakePlayerBar(TComponent *Form, TWinControl *Parent, int32_t Progress
     bar.Time->Font().Color = clWhite;
     bar.Time->FontChanged();
     return bar;
+}
+
+TTimer *MakeTimer(TComponent *Form, const char *Name, uint32_t Interval, TNotifyEvent OnTimer)
+{
+    auto *t = new TTimer(Form);
+    t->SetName(QString::fromLatin1(Name));
+    t->SetEnabled(false);
+    t->SetInterval(Interval);
+    t->SetOnTimer(std::move(OnTimer));
+    return t;
+}
+
+void SetUpClipWindow(TForm *Form, const char *Name, const char16_t *Caption, TPoint Client, TPoint Least)
+{
+    Form->SetName(QString::fromLatin1(Name));
+    Form->SetCaption(QString::fromUtf16(Caption));
+    Form->SetPosition(poOwnerFormCenter);
+    Form->Font().Name = QStringLiteral("Tahoma");
+    Form->Font().Height = Scale(13);
+    Form->FontChanged();
+    Form->SetClientWidth(Scale(Client.X));
+    Form->SetClientHeight(Scale(Client.Y));
+    Form->Constraints().SetMinWidth(Scale(Least.X));
+    Form->Constraints().SetMinHeight(Scale(Least.Y));
 }
 
 } // namespace cutting

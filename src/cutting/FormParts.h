@@ -10,6 +10,8 @@
 
 class TImageButton;
 class TPosbar;
+class TTimer;
+class TForm;
 
 namespace cutting
 {
@@ -65,5 +67,18 @@ struct TPlayerBar {
     TsLabel *Time;
 };
 TPlayerBar MakePlayerBar(TComponent *Form, TWinControl *Parent, int32_t ProgressWidth);
+
+// A named timer of the form, off until started, that calls OnTimer.
+TTimer *MakeTimer(TComponent *Form, const char *Name, uint32_t Interval, TNotifyEvent OnTimer);
+template <typename F>
+TTimer *MakeTimer(F *Form, const char *Name, uint32_t Interval, void (F::*Handler)(TObject *))
+{
+    return MakeTimer(static_cast<TComponent *>(Form), Name, Interval,
+                     [Form, Handler](TObject *Sender) { (Form->*Handler)(Sender); });
+}
+
+// The frame of a clip window: its name, caption, place over its owner, font and client and least
+// sizes in unscaled pixels.
+void SetUpClipWindow(TForm *Form, const char *Name, const char16_t *Caption, TPoint Client, TPoint Least);
 
 } // namespace cutting

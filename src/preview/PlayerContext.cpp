@@ -235,8 +235,22 @@ QByteArray ItemOpenStamp(const TVideoItem &Item)
       << Sh.Strength;
     const TNoiseReductionFilter &N = U.NoiseReductionFilter;
     S << int32_t(N.FilterType) << N.Radius << N.SpatialSigma << N.ColorSigma << N.MaxWindowSize;
+    // Every area setting counts: a moved key point must show on the preview as much as a new area.
     const TCensors *Censors = Item.Censors();
     S << (Censors && Censors->Active()) << (Censors ? Censors->Count() : 0);
+    if (Censors) {
+        S << Censors->AngleRotate << Censors->HFlip << Censors->VFlip;
+        for (int32_t I = 0; I < Censors->Count(); ++I) {
+            const TCensorArea &A = *Censors->GetCensorArea(I);
+            S << uint8_t(A.FCensorShape) << uint8_t(A.FCensorMode) << A.Visible << A.Pixelization
+              << A.BlurRadius << A.Intensity << uint32_t(A.Color) << qint32(A.Count());
+            for (const TCensorKeyPoint &K : A.FCensorKeyPoints) {
+                const TFloatRect R = K.Rect; // unpacked: the point's fields are byte-aligned
+                S << qint64(K.Time) << bool(K.Visible);
+                Rect(R);
+            }
+        }
+    }
     S << ItemFileName(Item);
     if (const auto *File = dynamic_cast<const TVideoItemFile *>(&Item)) {
         S << qint64(File->CutBegin) << qint64(File->CutEnd);
@@ -776,6 +790,12 @@ void TPlayerContext::InitCurrFrame()
     F.BmpOrig->Assign(*P);
     F.PTS = FPlayer()->CurrentPTS();
     F.processed = false;
+    // The player's picture comes before its hook: a still frame gets the clip's areas as a played
+    // one does (a pan-zoom clip draws them inside its own pass).
+    if (FClip && FClip->Kind == pckVideoFile && FClip->FCensors && FClip->FCensors->Active() &&
+        !FClip->PanZoomInfo.Apply)
+        FClip->FCensors->DrawCensure(*F.BmpOrig, std::max<int64_t>(F.PTS / 1000, 0),
+                                     int32_t(FClip->FFrameDuration), 0, false, false);
 }
 
 bool TPlayerContext::FrameApplyEffects(TFrameRec &Slot)

@@ -103,7 +103,10 @@ GUI_PHASE(Censor)
     D.Run(QStringLiteral("the saved project holds the area"), [&] {
         gui::SaveProjectThroughMenu(D, C.File(KProject));
         const QByteArray saved = testsupport::ReadFileBytes(C.File(KProject));
-        D.Expect(saved.contains("CensorsData"), QStringLiteral("the saved project has no censor areas"));
+        // The project's directory of elements is UTF-16 text.
+        const QString element = QStringLiteral("CensorsData");
+        const QByteArray name(reinterpret_cast<const char *>(element.utf16()), element.size() * 2);
+        D.Expect(saved.contains(name), QStringLiteral("the saved project has no censor areas"));
     });
 
     D.Run(QStringLiteral("Undo takes the area back"), [&] {
@@ -113,12 +116,17 @@ GUI_PHASE(Censor)
                   [&] { return GreyShare(D, 0.55, 0.55, 0.8, 0.8) < 0.2; });
         D.Shot(QStringLiteral("censor-undone"));
     });
-    D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
+    D.Run(QStringLiteral("the project is saved again and the program ends"), [&] {
+        // Undo changed the named project: saved once more (no file dialog now), the exit asks nothing.
+        const QByteArray before = testsupport::ReadFileBytes(C.File(KProject));
+        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileSaveProject")});
+        D.WaitFor(QStringLiteral("the project saved without the area"),
+                  [&] { return testsupport::ReadFileBytes(C.File(KProject)) != before; });
+        gui::ExitThroughMenu(D);
+    });
 }
 
-// Off until the editor shows its video on a real display and the main preview draws the saved
-// area; the Video menu keeps the entry hidden meanwhile.
-TEST(GuiStory, DISABLED_ACensorAreaDrawnOnAClipShowsOnThePreviewAndUndoTakesItBack)
+TEST(GuiStory, ACensorAreaDrawnOnAClipShowsOnThePreviewAndUndoTakesItBack)
 {
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";

@@ -57,12 +57,10 @@ GUI_PHASE(ToolsPage)
         D.Expect(D.IsFullyShown(QStringLiteral("ListTools")), QStringLiteral("the list is covered"));
         const QImage shot = D.Shot(QStringLiteral("tools-page"));
         const auto dot = [&](TToolId Id) { return QColor(shot.pixel(RowDot(list, int32_t(Id)))); };
-        for (const TToolId id : {TToolId::Duration, TToolId::Speed, TToolId::Stabilization, TToolId::Rotate})
+        for (const TToolId id : {TToolId::Duration, TToolId::Speed, TToolId::Stabilization, TToolId::Rotate,
+                                 TToolId::Censorship})
             D.Expect(dot(id).lightness() < 60,
                      QStringLiteral("dot of %1 is %2").arg(ToolIdName(id), dot(id).name()));
-        const QColor grey = dot(TToolId::Censorship);
-        D.Expect(grey.lightness() > 150 && grey.lightness() < 230,
-                 QStringLiteral("the censorship dot is %1").arg(grey.name()));
     });
 
     D.Run(QStringLiteral("hovering a row describes its tool"), [&] {
@@ -84,8 +82,9 @@ GUI_PHASE(ToolsPage)
     D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
 }
 
-// Off until the page's list is laid out whole inside its panel on a real display (the driver finds
-// it partly covered) and the preview keeps its picture when the page shows.
+// Off until the list is laid out on a real display: right after the page shows, the driver sees
+// the list only one pixel wide (the panel moved in from the hidden frame), and the main preview may
+// go black meanwhile.
 TEST(GuiStory, DISABLED_TheToolsPageListsTheClipToolsAndRunsThem)
 {
     if (!gui::HaveDisplay())

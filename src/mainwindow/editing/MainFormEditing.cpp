@@ -16,6 +16,7 @@
 #include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/catalogues/TransitionPreview.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
+#include "src/mainwindow/editing/CensorshipAdapter.h"
 #include "src/mainwindow/editing/DeleteMove.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/UndoCommands.h"
@@ -351,6 +352,7 @@ void TMainFormEditingHost::ClipDragEnded(int32_t)
 void TMainForm::CreateHistory()
 {
     FEditingHost = std::make_unique<TMainFormEditingHost>(*this);
+    FEditingHost->Censorship = std::make_shared<TCensorshipAdapter>(*this);
     HistoryManager = std::make_unique<THistoryVEManager>();
     HistoryManager->SetVEContainer(Editor.get());
     HistoryManager->SetOwnerForm(FEditingHost.get());

@@ -223,7 +223,7 @@ const TCommand Commands[] = {
     {"MenuItemVideoZUZ", "MainMenuVideo", u"Добавить надпись", 0, 2, 0, QV_CLICK(MenuItemVideoVYQClick), CurrentClip},
     {"MenuItemVideoUpdate", "MainMenuVideo", u"Улучшить картинку", 0, 3, 0, QV_CLICK(MenuItemVideoUpdateClick), [](TMainForm &F) { const TSelectionState s = Sel(F); return s.ClipSelected || s.VideoLayerSelected; }},
     {"MenuItemVideoAddVideoLayer", "MainMenuVideo", u"Эффект “Картинка в картинке”", 0, 0, 0, QV_CLICK(SpeedButtonAddVideoLayerClick), HasClips},
-    {"MenuItemCensor", "MainMenuVideo", u"Цензура", 0, 0, cfHidden, [](TMainForm &F, TObject *Sender) { CensorshipClick(F, Sender); }, [](TMainForm &F) { const TSelectionState s = Sel(F); return s.Current >= 0 && s.ClipSelected && (s.Kind() == 1 || s.Kind() == 2); }},
+    {"MenuItemCensor", "MainMenuVideo", u"Цензура", 0, 0, 0, [](TMainForm &F, TObject *Sender) { CensorshipClick(F, Sender); }, [](TMainForm &F) { const TSelectionState s = Sel(F); return s.Current >= 0 && s.ClipSelected && (s.Kind() == 1 || s.Kind() == 2); }},
     {Sep, "MainMenuVideo", u"-", 0, 0, 0, nullptr, nullptr},
     // A clip's speed and volume are on the clip panel: for a clip these two are not available yet.
     {"MenuItemSpeed", "MainMenuVideo", u"Изменить скорость видео", 0, 0, 0, [](TMainForm &F, TObject *Sender) { F.MenuItemSpeedClick(Sender); }, [](TMainForm &F) { const TSelectionState s = Sel(F); return s.VideoLayerSelected || s.ClipSelected; }},
@@ -299,7 +299,6 @@ const char *const NotAvailableYet[] = {
     "ItemNewWizardProject", "ItemNewWizardPostcard",
     "MenuItemProjectAddFootage", "MenuItemProjectMusic",
     "MenuItemProjectRatioXxY",
-    "MenuItemCensor",
     "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MenuItemInfoFile", "MI_VideoCardNew", "MI_Cutting",
     "MI_RemovingPauses", "MI_CaptureWeb", "MI_ScreenCam", "MI_TextToSpeech",
     // Rows of the timeline's menus.

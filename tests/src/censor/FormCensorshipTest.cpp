@@ -258,6 +258,37 @@ TEST(FormCensorship, DeferredSeekServesTheNewestTarget)
     EXPECT_EQ(seeks, (std::vector<int64_t>{1000000, 2000000}));
 }
 
+// The editor's own preview tick shows the clip at opening: nothing but the opened player feeds it.
+TEST(FormCensorship, AClipShowsItsPictureOnThePreviewWhenItOpens)
+{
+    const QString clip = mediafixtures::Make(
+        QStringLiteral("censor-green.mp4"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=0x32B446:s=320x240:r=25:d=1"), QStringLiteral("-c:v"),
+         QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-f"), QStringLiteral("mp4")});
+    ASSERT_FALSE(clip.isEmpty());
+    TVideoItemFile item;
+    item.VideoFile = clip;
+    item.VideoSize = {320, 240};
+    item.OrigSize = {320, 240};
+    item.Duration = 1000;
+    TColor32 middle = 0;
+    WhenShown(
+        [&](TFormCensorship &F) {
+            WaitUntil([&] {
+                const TBitmap32 &b = F.PreviewImage->Bitmap();
+                middle = b.Empty() ? 0 : b.Pixel(b.Width() / 2, b.Height() / 2);
+                return ((middle >> 8) & 0xFF) > 0x90;
+            });
+        },
+        mrCancel);
+    ShowCensorshipForVideoItem(item, 0, nullptr);
+    EXPECT_NEAR(int((middle >> 16) & 0xFF), 0x32, 12);
+    EXPECT_NEAR(int((middle >> 8) & 0xFF), 0xB4, 12);
+    EXPECT_NEAR(int(middle & 0xFF), 0x46, 12);
+}
+
 TEST(FormCensorship, AClipTurnedByItsRotateEffectPreviewsUpright)
 {
     const QString clip = mediafixtures::Make(

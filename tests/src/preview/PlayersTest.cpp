@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -425,6 +426,65 @@ TEST_F(PlayersTest, CensorAreasAreDrawnFromTheCopyMadeAtOpen)
     E.Seek(800000, true, true);
     ASSERT_EQ(ShownCounter(E), 20);
     EXPECT_EQ(Pixel(0.5, 0.75), 0xFF0000FFu);
+}
+
+// The slot's copy of the areas is made at open: any edit of them, not only a new or deleted area,
+// leaves the slot showing an older item, so the preview opens the clip again.
+TEST_F(PlayersTest, EveryCensorAreaEditChangesTheOpenStamp)
+{
+    Project P;
+    TVideoItemFile *Clip = P.AddClip(0, 2000);
+    Clip->CreateCensors();
+    TCensors &Censors = *Clip->Censors();
+    Censors.AddCensorship(0);
+    const auto Area = [&] { return Censors.GetCensorArea(0); };
+    struct TCase {
+        const char *Edit;
+        std::function<void()> Run;
+    };
+    const std::vector<TCase> Cases = {
+        {"rectangle moved",
+         [&] {
+             Area()->GetCensorKeyPoint(0)->Rect = TFloatRect{0.1f, 0.1f, 0.3f, 0.3f};
+         }},
+        {"key point added", [&] { Area()->AddKeyPoint(1000); }},
+        {"key point time", [&] { Area()->GetCensorKeyPoint(1)->Time = 1200; }},
+        {"key point hidden", [&] { Area()->GetCensorKeyPoint(1)->Visible = false; }},
+        {"mode", [&] { Area()->SetMode(tcmBlur); }},
+        {"shape", [&] { Area()->SetShape(tcsEllipse); }},
+        {"blur radius", [&] { Area()->BlurRadius = 12; }},
+        {"mosaic size", [&] { Area()->Pixelization = 40; }},
+        {"colour", [&] { Area()->Color = 0x00FF00; }},
+    };
+    for (const TCase &C : Cases) {
+        const QByteArray Before = ItemOpenStamp(*Clip);
+        C.Run();
+        EXPECT_NE(ItemOpenStamp(*Clip), Before) << C.Edit;
+    }
+    const QByteArray Settled = ItemOpenStamp(*Clip);
+    EXPECT_EQ(ItemOpenStamp(*Clip), Settled);
+}
+
+// A paused preview takes its still frame straight from the player: the areas are drawn on it too.
+TEST_F(PlayersTest, AStillFrameTakenFromThePlayerShowsTheCensorAreas)
+{
+    Project P;
+    TVideoItemFile *Clip = P.AddClip(0, 2000);
+    Clip->CreateCensors();
+    TCensorArea *Area = Clip->Censors()->GetCensorArea(Clip->Censors()->AddCensorship(0));
+    Area->SetMode(tcmColor);
+    Area->Color = 0xFF0000; // blue
+    Area->GetCensorKeyPoint(0)->Rect = TFloatRect{0.25f, 0.5f, 0.75f, 1.0f};
+    TPlayers E(&P.TimeLine);
+    E.Seek(400000, true, true);
+    ASSERT_EQ(ShownCounter(E), 10);
+    TPlayerContext &C = *E.MainContext();
+    C.InitCurrFrame();
+    TFrameRec &F = C.FFrames[size_t(C.IdxFramePlay.load())];
+    TSlotLock L(F, QStringLiteral("test"));
+    const TBitmap32 &B = *F.BmpOrig;
+    ASSERT_FALSE(B.Empty());
+    EXPECT_EQ(B.ScanLine(B.Height() * 3 / 4)[B.Width() / 2] | 0xFF000000u, 0xFF0000FFu);
 }
 
 TEST_F(PlayersTest, QuickRefreshRecomposesWithOnlyCropAndAspect)

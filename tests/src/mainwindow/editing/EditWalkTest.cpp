@@ -16,6 +16,7 @@
 #include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
+#include "src/censor/FormCensorship.h"
 #include "src/clipeditors/FormEditPreset.h"
 #include "src/clipeditors/curves/FormCurves.h"
 #include "src/clipeditors/panel/BackgroundSection.h"
@@ -1366,6 +1367,21 @@ void WhenTrimShown(const std::function<void(TFormCutVideo &)> &Act, int Tries = 
     });
 }
 
+// Answers the censorship window once it shows: one area added, then Save.
+void WhenCensorshipShown(int Tries = 500)
+{
+    QTimer::singleShot(10, QCoreApplication::instance(), [=] {
+        if (FormCensorship && FormCensorship->Showing()) {
+            FormCensorship->ButtonAddArea_Click(nullptr);
+            FormCensorship->SetModalResult(mrOk);
+        } else if (Tries > 0) {
+            WhenCensorshipShown(Tries - 1);
+        } else {
+            ADD_FAILURE() << "censorship window never shown";
+        }
+    });
+}
+
 void WhenPhotoLengthShown(double Seconds, int Tries = 500)
 {
     QTimer::singleShot(10, QCoreApplication::instance(), [=] {
@@ -1416,6 +1432,10 @@ TEST_F(EditWalkTest, TheClipToolsAreOneUndoStepEach)
         f.ItemCropClick(nullptr);
         return true;
     };
+    const auto censor = [&] {
+        WhenCensorshipShown();
+        return ClickMenuItem(f, QStringLiteral("MenuItemCensor"));
+    };
     const std::vector<TEditCase> cases = {
         {"Speed bar, one drag", [&] { m.SelectVideoLayer(0); }, dragSpeed},
         {"Speed list, three times faster", [&] { m.SelectVideoLayer(0); }, chooseSpeed},
@@ -1437,6 +1457,7 @@ TEST_F(EditWalkTest, TheClipToolsAreOneUndoStepEach)
          },
          menu("PopupMenuTimeLineStretchInFrame")},
         {"Crop of a photo through the crop window", [&] { m.SelectFrame(1, false, false); }, crop},
+        {"Video > Censorship, an area on a photo", [&] { m.SelectFrame(1, false, false); }, censor},
     };
     WalkEdits(f, cases);
 

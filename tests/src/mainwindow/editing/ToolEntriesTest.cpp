@@ -210,6 +210,7 @@ TEST_F(ToolEntriesWindowTest, CensorshipAsksTheToolForWhatIsSelected)
     auto *button = FindNamed<TControl>(f, "SpeedButtonCensorship");
     ASSERT_NE(button, nullptr);
     // Without the tool the button says it is still to come.
+    f.EditingHost().Censorship.reset();
     {
         TModalAnswers answers;
         answers.Box(IDOK);

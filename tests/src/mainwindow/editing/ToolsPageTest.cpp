@@ -117,12 +117,16 @@ TEST_F(ToolsPageTest, RotateRowTurnsTheSelectedClipAsOneStep)
     EXPECT_EQ(tools.ListTools->ItemIndex(), -1);
 }
 
-TEST_F(ToolsPageTest, CensorshipRowIsGreyUntilTheEditorIsThere)
+TEST_F(ToolsPageTest, CensorshipRowIsGreyOnlyWithoutTheEditor)
 {
     TMainForm &f = F();
     SelectClip(0);
     TFrameTools &tools = *f.ToolsPage().FFrameTools;
-    ASSERT_EQ(f.EditingHost().Censorship, nullptr);
+    ASSERT_NE(f.EditingHost().Censorship, nullptr);
+    EXPECT_TRUE(tools.IsToolEnabled(int32_t(TToolId::Censorship)));
+    const std::shared_ptr<TCensorshipTool> editor = f.EditingHost().Censorship;
+    f.EditingHost().Censorship.reset();
     EXPECT_FALSE(tools.IsToolEnabled(int32_t(TToolId::Censorship)));
     EXPECT_TRUE(tools.IsToolEnabled(int32_t(TToolId::Cropping)));
+    f.EditingHost().Censorship = editor;
 }
