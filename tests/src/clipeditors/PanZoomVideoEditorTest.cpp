@@ -18,6 +18,7 @@
 #include "tests/src/clipeditors/CurvesTestMedia.h"
 
 #include <QDir>
+#include <QImage>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -256,6 +257,9 @@ TEST(PanZoomVideoEditor, APresetShowsInThePausedPreview)
     QDir().mkpath(horz);
     ASSERT_TRUE(SavePanZoomPreset(PanZoomPresetFileName(horz, 1, QStringLiteral(".dat")), {0, 0, 160, 120},
                                   {320, 240}, {0, 0, 320, 240}, {320, 240}));
+    QImage thumb(16, 12, QImage::Format_RGB32);
+    thumb.fill(Qt::gray);
+    ASSERT_TRUE(thumb.save(PanZoomPresetFileName(horz, 1, QStringLiteral(".png")), "PNG"));
     const QString clip = program.file(QStringLiteral("halves.mp4"));
     ASSERT_TRUE(testsupport::RunFfmpeg(
         {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
@@ -285,6 +289,7 @@ TEST(PanZoomVideoEditor, APresetShowsInThePausedPreview)
     };
     ASSERT_TRUE(testsupport::WaitUntil([&] { return blue() > 0.3; }, 10000)) << blue();
     f.SelectPresetEntry(1);
+    ASSERT_EQ(f.PresetEntry(), 1);
     EXPECT_TRUE(testsupport::WaitUntil([&] { return blue() >= 0 && blue() < 0.05; }, 5000))
         << "the paused preview keeps the whole picture (blue " << blue() << ")";
     EXPECT_FALSE(f.FPlayer->Playing());
