@@ -1026,7 +1026,7 @@ void TFFPlayer::Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)
         }
     }
     if (FromCache) {
-        RefreshCurrentFrame();
+        RefreshCurrentFrame(true);
         return;
     }
     if (!AWaitForSeekEnd)
@@ -1101,7 +1101,7 @@ void TFFPlayer::ResetSeekingFlag()
         S->Seeking = false;
 }
 
-void TFFPlayer::RefreshCurrentFrame()
+void TFFPlayer::RefreshCurrentFrame(bool ShowChanged)
 {
     TBitmap32 Work;
     int64_t Pts = -1;
@@ -1118,6 +1118,16 @@ void TFFPlayer::RefreshCurrentFrame()
     if (Hook) {
         bool Update = false;
         Hook(this, &Work, Pts, Update);
+        const std::shared_ptr<TState> S = ShowChanged && Update ? State() : nullptr;
+        if (S) {
+            {
+                std::lock_guard G(S->M);
+                if (S->FramePts == Pts && Work.Width() == S->FrameW && Work.Height() == S->FrameH)
+                    std::memcpy(S->Frame.data(), Work.Bits(), S->Frame.size() * 4);
+            }
+            if (S->Surface)
+                S->Surface->ShowFrame(Work, Pts);
+        }
     }
     if (Position)
         Position(this, Pts);

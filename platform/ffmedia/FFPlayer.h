@@ -83,8 +83,10 @@ public:
     bool HasVideoState() const { return HasPlayState(); }
     // Clears a seeking mark that no request stands behind.
     void ResetSeekingFlag();
-    // The picture on show goes through the hook and the position event again.
-    void RefreshCurrentFrame();
+    // The picture on show goes through the hook and the position event again. With ShowChanged (a
+    // picture straight from the decoder, as a seek served from the cache puts on show) a picture the
+    // hook changed replaces it, on the surface too, as a freshly decoded one would.
+    void RefreshCurrentFrame(bool ShowChanged = false);
     // When set, the first picture after an exact seek reports the seek's target as its time.
     std::atomic<bool> CorrectFramePTS{false};
     // The picture on show copied into Target (no copy kept by the player); false when none.

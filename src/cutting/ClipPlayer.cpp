@@ -18,6 +18,7 @@
 #include "src/media/InputInfo.h"
 #include "src/media/PlayClipSettings.h"
 #include "src/media/PlayerNew.h"
+#include "src/media/PlayerNewFrameHook.h"
 #include "src/project/VideoItemFile.h"
 
 #include <QFileInfo>
@@ -208,6 +209,11 @@ void TMyFFPlayer::UpdatePanZoom(const TPanZoomInfo &Info)
         return;
     std::lock_guard<std::mutex> g(FFPlayer && !FDVDRip ? FFPlayer->CS() : FPanZoomLock);
     clip->PanZoomInfo = PlayPanZoomFrom(Info);
+}
+
+void TMyFFPlayer::SetPanZoomPainter(const TPanZoomPainter &Painter)
+{
+    FFPlayer->FrameHook().PanZoomPainter = Painter;
 }
 
 // The back end's view of a storyboard clip: its kind, pan-zoom, turn, mirrors and crop.

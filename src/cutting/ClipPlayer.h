@@ -31,6 +31,7 @@ class TPlayerNew;
 class TTimer;
 class TVideoEffectsManager;
 struct TPlayPanZoomInfo;
+struct TPanZoomPainter;
 class TClipVideoSurface;
 struct TTerminateInfo;
 
@@ -139,6 +140,8 @@ public:
     // The open clip's pan-zoom replaced while frames are drawn from it, under the back end's lock
     // (a lock of this player's own when the back end has none), so a frame never reads half of it.
     void UpdatePanZoom(const TPanZoomInfo &Info);
+    // How the back end works out and draws the clip's motion; unset, it shows the whole picture.
+    void SetPanZoomPainter(const TPanZoomPainter &Painter);
 
     // Re-places the picture after the video panel moved or changed size.
     void UpdateScreenPosition();

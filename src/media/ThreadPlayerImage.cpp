@@ -128,6 +128,19 @@ void TThreadPlayerImageHook::CopyFrameToBitmap()
     }
 }
 
+namespace
+{
+
+struct THold {
+    TCriticalSection &C;
+    explicit THold(TCriticalSection &X) : C(X) { C.Enter(); }
+    ~THold() { C.Leave(); }
+    THold(const THold &) = delete;
+    THold &operator=(const THold &) = delete;
+};
+
+} // namespace
+
 void TThreadPlayerImageHook::FireVideoHook()
 {
     if (!FPlayer->FVideoHookEvent)
@@ -171,21 +184,23 @@ void TThreadPlayerImageHook::UploadTexture()
 void TThreadPlayerImageHook::PanZoomApply(int64_t APTS)
 {
     TPlayClip *c = FPlayer->Clip();
-    if (!c || !c->IsPhotoPanZoom())
+    if (!c)
         return;
     const TPanZoomPainter &painter = FPlayer->PanZoomPainter;
-    fCurRectPanZoom = painter.WindowAt ? painter.WindowAt(*c, APTS) : TFloatRect{0, 0, 1, 1};
+    {
+        // The editor rewrites the clip's motion under this lock while frames are drawn.
+        THold hold(FPlayer->CS_Hook);
+        if (!c->IsPhotoPanZoom())
+            return;
+        fCurRectPanZoom = painter.WindowAt ? painter.WindowAt(*c, APTS) : TFloatRect{0, 0, 1, 1};
+    }
     if (FRenderOpenGL->HasContext()) {
         ResizeOutput();
         FRenderOpenGL->DrawFrame(fCurRectPanZoom);
         if (TBitmap32 *out = FRenderOpenGL->GetCurrentBitmap32())
             FBmp32->Assign(*out);
     } else if (painter.Draw) {
-        struct THold {
-            TCriticalSection &C;
-            explicit THold(TCriticalSection &X) : C(X) { C.Enter(); }
-            ~THold() { C.Leave(); }
-        } hold(FPlayer->CS_Hook);
+        THold hold(FPlayer->CS_Hook);
         const TBitmap32 &source = FPlayer->FAnimatedGIF ? *FPlayer->FBitmapOrig : *FPlayer->BestBitmap();
         int32_t w = FRenderOpenGL->mWidth, h = FRenderOpenGL->mHeight;
         if (w <= 0 || h <= 0) {
@@ -262,7 +277,12 @@ void TThreadPlayerImageHook::Round()
     }
     const bool opening = pl.FOpenLoadFlag;
     TPlayClip *c = pl.Clip();
-    const bool photoPZ = c && c->IsPhotoPanZoom();
+    bool photoPZ = false, panZoom = false;
+    if (c) {
+        THold hold(pl.CS_Hook);
+        photoPZ = c->IsPhotoPanZoom();
+        panZoom = c->PanZoomInfo.Apply;
+    }
     if (FReCreateOpenGLContext && pl.FScreenHandlePZ && !pl.FIsTitle) {
         CreateContext();
         if (!pl.FBitmapOrig->Empty())
@@ -295,7 +315,7 @@ void TThreadPlayerImageHook::Round()
         Idle(1);
         return;
     }
-    if (opening || !FHook || !c || c->PanZoomInfo.Apply) {
+    if (opening || !FHook || !c || panZoom) {
         if (!opening && FHook && pl.FAnimatedGIF) {
             FHook = false;
             if (pl.FVideoHookEvent)

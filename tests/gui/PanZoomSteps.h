@@ -39,7 +39,7 @@ struct TPanZoomStory {
     QString Preview;
     QString Noun;
     QColor Colour;
-    // The editor's preview shows a chosen preset at once (not yet so in the video editor).
+    // The editor's preview shows a chosen preset at once.
     bool PresetInPreview = true;
 };
 

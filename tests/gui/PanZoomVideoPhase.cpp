@@ -10,10 +10,13 @@
 namespace
 {
 
-const gui::TPanZoomStory KStory{QStringLiteral("square.mp4"),       QStringLiteral("panzoomvideo.zerazo"),
-                                QStringLiteral("panzoomvideo.txt"), QStringLiteral("FormPanZoomVideoEditor"),
-                                QStringLiteral("PanelPreview"),     QStringLiteral("clip"),
-                                QColor(0x32, 0x50, 0xC8),           false};
+const gui::TPanZoomStory KStory{QStringLiteral("square.mp4"),
+                                QStringLiteral("panzoomvideo.zerazo"),
+                                QStringLiteral("panzoomvideo.txt"),
+                                QStringLiteral("FormPanZoomVideoEditor"),
+                                QStringLiteral("PanelPreview"),
+                                QStringLiteral("clip"),
+                                QColor(0x32, 0x50, 0xC8)};
 
 } // namespace
 

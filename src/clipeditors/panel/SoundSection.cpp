@@ -12,6 +12,7 @@
 #include "src/preview/PlayerContext.h"
 #include "src/preview/Players.h"
 #include "src/project/VideoItemFile.h"
+#include "src/project/VolumeScale.h"
 #include "src/timeline/Frame.h"
 
 #include <algorithm>
@@ -27,32 +28,19 @@ namespace ClipVolume
 void BarToClip(int64_t Position, int32_t &Volume, double &GainVolume)
 {
     const int64_t p = std::clamp<int64_t>(Position, 0, BarMax);
-    if (p <= BarNormal) {
-        Volume = int32_t(Round(double(p) * 0.256));
-        GainVolume = double(p) / BarNormal;
-    } else {
-        Volume = 128;
-        GainVolume = double(p - BarNormal) / 100 + 1;
-    }
+    Volume = p <= BarNormal ? int32_t(Round(double(p) * 0.256)) : 128;
+    GainVolume = p <= BarNormal ? double(p) / BarNormal : VolumeScale::GainAboveNormal(p);
 }
 
 double BarToPercent(int64_t Position)
 {
-    const int64_t p = std::clamp<int64_t>(Position, 0, BarMax);
-    if (p <= BarNormal)
-        return double(p) / 5;
-    int32_t volume = 0;
-    double gain = 1;
-    BarToClip(p, volume, gain);
-    return gain * 100;
+    return VolumeScale::BarToPercent(Position);
 }
 
 int64_t PercentToBar(double Percent)
 {
-    const double v = std::isfinite(Percent) ? std::clamp(Percent, 0.0, 600.0) : 100.0;
-    if (v <= 100)
-        return Round(v * 5);
-    return Round((v / 100 - 1) * BarNormal / 5) + BarNormal;
+    // Infinities count as letters here.
+    return VolumeScale::PercentToBar(std::isfinite(Percent) ? Percent : std::nan(""));
 }
 
 int64_t ClipToBar(int32_t Volume, double SlideGain)

@@ -7,6 +7,7 @@
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/clipeditors/panel/FormOptions.h"
+#include "src/clipeditors/panel/PanelControls.h"
 #include "src/media/PlayerCustom.h"
 #include "src/preview/Players.h"
 #include "src/project/ClipRipples.h"
@@ -21,6 +22,9 @@
 #include <limits>
 #include <vector>
 
+using PanelControls::Make;
+using PanelControls::MakeRow;
+
 namespace
 {
 
@@ -32,25 +36,6 @@ constexpr TColor MarkTextEnabled = TColor(2171169);
 constexpr TColor MarkTextDisabled = TColor(0xC0C0C0);
 // Clip kind of a video file.
 constexpr int32_t VideoKind = 1;
-
-template <class T> T *MakeOn(TComponent *Owner, TWinControl *Parent, const QString &Name)
-{
-    auto *c = new T(Owner);
-    c->SetName(Name);
-    c->SetParent(Parent);
-    return c;
-}
-
-TPanel *MakeRow(TComponent *Owner, TWinControl *Parent, const char *Name, int32_t Height)
-{
-    auto *p = MakeOn<TPanel>(Owner, Parent, QString::fromLatin1(Name));
-    // Rows stack by their tops: each starts below the ones built before it.
-    p->SetTop(1 << 20);
-    p->SetAlign(alTop);
-    p->SetHeight(Height);
-    p->SetBevelOuter(bvNone);
-    return p;
-}
 
 bool IsVideo(const TVideoItem *Item)
 {
@@ -89,7 +74,7 @@ void TSpeedSection::BuildControls()
     PanelSpeedCaption = Form.MakeSectionHeading(section, "PanelSpeedCaption", u"Скорость видео");
 
     TPanel *list = MakeRow(&Form, section, "PanelSpeedBox", 40);
-    SpeedBox = MakeOn<TsComboBox>(&Form, list, QStringLiteral("SpeedBox"));
+    SpeedBox = Make<TsComboBox>(&Form, list, QStringLiteral("SpeedBox"));
     SpeedBox->SetStyle(csOwnerDrawFixed);
     SpeedBox->SetDropDownCount(15);
     SpeedBox->SetItemHeight(22);
@@ -103,10 +88,10 @@ void TSpeedSection::BuildControls()
 
     SpeedManualPanel = MakeRow(&Form, section, "SpeedManualPanel", 97);
     SpeedManualPanel->OnResize = [this](TObject *Sender) { SpeedManualPanelResize(Sender); };
-    ImageSpeed = MakeOn<TImage>(&Form, SpeedManualPanel, QStringLiteral("ImageSpeed"));
+    ImageSpeed = Make<TImage>(&Form, SpeedManualPanel, QStringLiteral("ImageSpeed"));
     ImageSpeed->SetBounds(BoxMargin, 4, 61, 32);
     ImageSpeed->SetStretch(true);
-    SpeedValueLabel = MakeOn<TsLabel>(&Form, SpeedManualPanel, QStringLiteral("SpeedValueLabel"));
+    SpeedValueLabel = Make<TsLabel>(&Form, SpeedManualPanel, QStringLiteral("SpeedValueLabel"));
     SpeedValueLabel->SetAutoSize(false);
     SpeedValueLabel->SetAlignment(taCenter);
     SpeedValueLabel->Font().Name = QStringLiteral("Tahoma");
@@ -114,7 +99,7 @@ void TSpeedSection::BuildControls()
     SpeedValueLabel->FontChanged();
     SpeedValueLabel->SetBounds(BoxMargin, 10, 48, 18);
     SpeedValueLabel->SetCaption(QStringLiteral("x1.00"));
-    SpeedBar = MakeOn<TsTrackBar>(&Form, SpeedManualPanel, QStringLiteral("SpeedBar"));
+    SpeedBar = Make<TsTrackBar>(&Form, SpeedManualPanel, QStringLiteral("SpeedBar"));
     SpeedBar->SetBounds(BarMargin + BoxMargin, 39, 400, 26);
     SpeedBar->SetMin(SpeedScale::BarMin);
     SpeedBar->SetMax(SpeedScale::BarMax);
@@ -134,7 +119,7 @@ void TSpeedSection::BuildControls()
     };
     PointerInBar = [this] { return SpeedBar->ScreenToClient(Mouse->CursorPos()).X; };
 
-    PanelMarker = MakeOn<TPanel>(&Form, SpeedManualPanel, QStringLiteral("PanelMarker"));
+    PanelMarker = Make<TPanel>(&Form, SpeedManualPanel, QStringLiteral("PanelMarker"));
     PanelMarker->SetBevelOuter(bvNone);
     PanelMarker->SetBounds(BoxMargin, 65, 400, 32);
     PanelMarker->OnResize = [this](TObject *Sender) { PanelMarkerResize(Sender); };
@@ -144,14 +129,14 @@ void TSpeedSection::BuildControls()
     for (int32_t y = 0; y < tick.height(); ++y)
         tick.setPixel(2, y, 0xFF707070);
     for (int32_t i = 0; i < SpeedScale::MarkCount; ++i) {
-        TImage *mark = MakeOn<TImage>(&Form, PanelMarker, QStringLiteral("Image_MarkerBand%1").arg(i));
+        TImage *mark = Make<TImage>(&Form, PanelMarker, QStringLiteral("Image_MarkerBand%1").arg(i));
         mark->SetBounds(BarMargin + BarThumb / 2 - 2, 0, 5, 11);
         mark->SetPicture(tick);
         mark->SetCursor(crHandPoint);
         mark->SetTag(i);
         mark->OnClick = [this](TObject *Sender) { Image_MarkerBand0Click(Sender); };
         Image_MarkerBand[size_t(i)] = mark;
-        TsLabel *label = MakeOn<TsLabel>(&Form, PanelMarker, QStringLiteral("SpeedLabel%1").arg(i));
+        TsLabel *label = Make<TsLabel>(&Form, PanelMarker, QStringLiteral("SpeedLabel%1").arg(i));
         label->SetBounds(0, 13, 28, 16);
         // Set after the bounds, so that the label is as wide as its text.
         label->SetCaption(QString::fromLatin1(SpeedScale::MarkCaptions()[i]));
@@ -162,7 +147,7 @@ void TSpeedSection::BuildControls()
     }
 
     PanelSpeedReset = MakeRow(&Form, section, "PanelSpeedReset", 40);
-    SpeedResetButton = MakeOn<TsButton>(&Form, PanelSpeedReset, QStringLiteral("SpeedResetButton"));
+    SpeedResetButton = Make<TsButton>(&Form, PanelSpeedReset, QStringLiteral("SpeedResetButton"));
     SpeedResetButton->SetCaption(QString::fromUtf16(u"Сброс"));
     SpeedResetButton->SetBounds(BoxMargin, 6, 103, 27);
     SpeedResetButton->SetEnabled(false);

@@ -7,6 +7,7 @@
 #include "platform/vcl/Timer.h"
 #include "platform/views/Image32.h"
 #include "src/clipeditors/panzoom/PanZoomPreviewThread.h"
+#include "src/compose/FramePlacement.h"
 #include "src/cutting/ClipGlyphs.h"
 #include "src/cutting/ClipPlayer.h"
 #include "src/cutting/FormParts.h"
@@ -28,6 +29,8 @@ TFormPanZoomVideoEditor::TFormPanZoomVideoEditor(TComponent *AOwner)
     FPlayer = std::make_unique<TMyFFPlayer>();
     // The editor turns the stills itself; the preview shows the working copy's own turn.
     FPlayer->NoRotateApplyFilter = true;
+    // The preview moves the picture by the working copy's motion, as the film will.
+    FPlayer->SetPanZoomPainter(compose::PlayerPanZoomPainter());
     FPlayer->SetTriggerEventInMainThread(true);
     FPlayer->SetOnPosition([this](TObject *, int64_t P) { PlayerPosition(P); });
     ProgressTimer->SetOnTimer([this](TObject *Sender) { ProgressTimerTimer(Sender); });

@@ -24,6 +24,7 @@
 #include "src/mainwindow/shell/PlayerIcons.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/VolumeScale.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -41,32 +42,18 @@ namespace AudioVolume
 void BarToTrack(int64_t Position, int32_t &VolumeTrack, double &GainVolume)
 {
     const int64_t p = std::clamp<int64_t>(Position, 0, BarMax);
-    if (p <= BarNormal) {
-        VolumeTrack = int32_t(Round(double(p) * 0.2));
-        GainVolume = double(p) / BarNormal;
-    } else {
-        VolumeTrack = 100;
-        GainVolume = 1 + double(p - BarNormal) * 5 / BarNormal;
-    }
+    VolumeTrack = p <= BarNormal ? int32_t(Round(double(p) * 0.2)) : 100;
+    GainVolume = p <= BarNormal ? double(p) / BarNormal : VolumeScale::GainAboveNormal(p);
 }
 
 double BarToPercent(int64_t Position)
 {
-    const int64_t p = std::clamp<int64_t>(Position, 0, BarMax);
-    if (p <= BarNormal)
-        return double(p) / 5;
-    int32_t volume = 0;
-    double gain = 1;
-    BarToTrack(p, volume, gain);
-    return gain * 100;
+    return VolumeScale::BarToPercent(Position);
 }
 
 int64_t PercentToBar(double Percent)
 {
-    const double v = std::isnan(Percent) ? 100 : std::clamp(Percent, 0.0, EditMax);
-    if (v <= 100)
-        return Round(v * 5);
-    return BarNormal + Round((v / 100 - 1) * BarNormal / 5);
+    return VolumeScale::PercentToBar(Percent);
 }
 
 int64_t TrackToBar(int32_t VolumeTrack, double GainVolume)

@@ -7,6 +7,7 @@
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/audio/BassPlayer.h"
+#include "src/clipeditors/panel/PanelControls.h"
 #include "src/foundation/AppLog.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/AudioOptionsForm.h"
@@ -24,38 +25,22 @@
 #include <algorithm>
 #include <cmath>
 
+using PanelControls::Make;
+using PanelControls::MakeRow;
+
 namespace
 {
 
 constexpr int32_t PageMargin = 16;
 constexpr int32_t BarThumb = 24;
 
-template <class T> T *MakeOn(TForm *Form, TWinControl *Parent, const QString &Name)
-{
-    auto *c = new T(Form);
-    c->SetName(Name);
-    c->SetParent(Parent);
-    return c;
-}
-
-TPanel *MakeStrip(TForm *Form, TWinControl *Parent, const char *Name, int32_t Height)
-{
-    auto *p = MakeOn<TPanel>(Form, Parent, QString::fromLatin1(Name));
-    // Strips stack by their Top when aligned: each starts below the built ones to keep its place.
-    p->SetTop(1 << 20);
-    p->SetAlign(alTop);
-    p->SetHeight(Height);
-    p->SetBevelOuter(bvNone);
-    return p;
-}
-
 } // namespace
 
 void TFormAudioOptions::BuildSpeedPage()
 {
     PanelSpeed->OnResize = [this](TObject *Sender) { PanelSpeedResize(Sender); };
-    TPanel *list = MakeStrip(this, PanelSpeed, "PanelSpeedBox", 40);
-    SpeedBox = MakeOn<TsComboBox>(this, list, QStringLiteral("SpeedBox"));
+    TPanel *list = MakeRow(this, PanelSpeed, "PanelSpeedBox", 40);
+    SpeedBox = Make<TsComboBox>(this, list, QStringLiteral("SpeedBox"));
     SpeedBox->SetStyle(csOwnerDrawFixed);
     SpeedBox->SetDropDownCount(15);
     SpeedBox->SetItemHeight(22);
@@ -67,15 +52,15 @@ void TFormAudioOptions::BuildSpeedPage()
     SpeedBox->OnEnter = [this](TObject *Sender) { SpeedBoxEnter(Sender); };
     SpeedBox->OnExit = [this](TObject *Sender) { SpeedBoxExit(Sender); };
 
-    SpeedManualPanel = MakeStrip(this, PanelSpeed, "SpeedManualPanel", 96);
+    SpeedManualPanel = MakeRow(this, PanelSpeed, "SpeedManualPanel", 96);
     SpeedManualPanel->OnResize = [this](TObject *Sender) { SpeedManualPanelResize(Sender); };
-    ImageSpeed = MakeOn<TImage>(this, SpeedManualPanel, QStringLiteral("ImageSpeed"));
+    ImageSpeed = Make<TImage>(this, SpeedManualPanel, QStringLiteral("ImageSpeed"));
     ImageSpeed->SetBounds(PageMargin, 0, 56, 24);
-    SpeedValueLabel = MakeOn<TsLabel>(this, SpeedManualPanel, QStringLiteral("SpeedValueLabel"));
+    SpeedValueLabel = Make<TsLabel>(this, SpeedManualPanel, QStringLiteral("SpeedValueLabel"));
     SpeedValueLabel->SetAutoSize(false);
     SpeedValueLabel->SetAlignment(taCenter);
     SpeedValueLabel->SetBounds(PageMargin, 4, 48, 18);
-    SpeedBar = MakeOn<TsTrackBar>(this, SpeedManualPanel, QStringLiteral("SpeedBar"));
+    SpeedBar = Make<TsTrackBar>(this, SpeedManualPanel, QStringLiteral("SpeedBar"));
     SpeedBar->SetBounds(PageMargin, 28, 400, 30);
     SpeedBar->SetMin(SpeedScale::BarMin);
     SpeedBar->SetMax(SpeedScale::BarMax);
@@ -93,7 +78,7 @@ void TFormAudioOptions::BuildSpeedPage()
     SpeedBar->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
         SpeedBarMouseUp();
     };
-    PanelMarker = MakeOn<TPanel>(this, SpeedManualPanel, QStringLiteral("PanelMarker"));
+    PanelMarker = Make<TPanel>(this, SpeedManualPanel, QStringLiteral("PanelMarker"));
     PanelMarker->SetBevelOuter(bvNone);
     PanelMarker->SetBounds(PageMargin, 58, 400, 36);
     PanelMarker->OnResize = [this](TObject *Sender) { PanelMarkerResize(Sender); };
@@ -103,13 +88,13 @@ void TFormAudioOptions::BuildSpeedPage()
     for (int32_t y = 0; y < tick.height(); ++y)
         tick.setPixel(1, y, 0xFF707070);
     for (int32_t i = 0; i < SpeedScale::MarkCount; ++i) {
-        TImage *mark = MakeOn<TImage>(this, PanelMarker, QStringLiteral("Image_MarkerBand%1").arg(i));
+        TImage *mark = Make<TImage>(this, PanelMarker, QStringLiteral("Image_MarkerBand%1").arg(i));
         mark->SetBounds(BarThumb / 2 - 1, 0, 3, 8);
         mark->SetPicture(tick);
         mark->SetTag(i);
         mark->OnClick = [this](TObject *Sender) { SpeedMarkClick(Sender); };
         Image_MarkerBand[size_t(i)] = mark;
-        TsLabel *label = MakeOn<TsLabel>(this, PanelMarker, QStringLiteral("SpeedLabel%1").arg(i));
+        TsLabel *label = Make<TsLabel>(this, PanelMarker, QStringLiteral("SpeedLabel%1").arg(i));
         label->SetBounds(0, 12, 28, 18);
         // Set after the bounds, so the label is as wide as its text.
         label->SetCaption(QString::fromLatin1(SpeedScale::MarkCaptions()[i]));
@@ -118,8 +103,8 @@ void TFormAudioOptions::BuildSpeedPage()
         SpeedLabel[size_t(i)] = label;
     }
 
-    PanelSpeedReset = MakeStrip(this, PanelSpeed, "PanelSpeedReset", 40);
-    SpeedResetButton = MakeOn<TSpeedButton>(this, PanelSpeedReset, QStringLiteral("SpeedResetButton"));
+    PanelSpeedReset = MakeRow(this, PanelSpeed, "PanelSpeedReset", 40);
+    SpeedResetButton = Make<TSpeedButton>(this, PanelSpeedReset, QStringLiteral("SpeedResetButton"));
     SpeedResetButton->SetCaption(QString::fromUtf16(u"Сброс"));
     SpeedResetButton->SetBounds(PageMargin, 6, 120, 26);
     SpeedResetButton->SetEnabled(false);

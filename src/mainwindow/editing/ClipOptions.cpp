@@ -276,6 +276,9 @@ void TClipOptions::Close()
         LogSwallowedException("TClipOptions.Close");
     }
     FHolder->CloseFormOptions();
+    // Closed from outside (the container's close, another panel): the effects page follows the
+    // selection as after the panel's own close.
+    FHost->AfterPanelClosed();
 }
 
 bool TClipOptions::PipetteClick(const TMsg &Msg)

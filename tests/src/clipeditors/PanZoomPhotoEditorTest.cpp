@@ -393,3 +393,42 @@ TEST_F(PanZoomPhotoEditorTest, QuarterTurnedPhotoShowsTurnedInBothViews)
     }
     FItem->SetAngleRotate(0);
 }
+
+// The reset link stands centred under the preview, below the preview's middle and inside the regions
+// panel above its bottom margin, for landscape and portrait photos at several window sizes; without a
+// picture it stands at the bottom.
+TEST_F(PanZoomPhotoEditorTest, ResetLinkStandsCentredUnderThePreview)
+{
+    QImage tall(240, 320, QImage::Format_RGB32);
+    tall.fill(QColor(40, 160, 40));
+    const QString portrait = FProgram.path() + QStringLiteral("/portrait.png");
+    ASSERT_TRUE(tall.save(portrait, "PNG"));
+    const struct {
+        const char *Name;
+        QString Photo;
+        bool Picture;
+    } photos[] = {
+        {"landscape", curvestest::PhotoFile(), true},
+        {"portrait", portrait, true},
+        {"missing", FProgram.path() + QStringLiteral("/none.png"), false},
+    };
+    const TPoint sizes[] = {{1080, 600}, {1184, 640}, {1600, 1000}};
+    for (const auto &p : photos)
+        for (const TPoint size : sizes) {
+            SCOPED_TRACE(testing::Message() << p.Name << " " << size.X << "x" << size.Y);
+            FItem->PhotoFile = p.Photo;
+            auto f = Open();
+            f->SetBounds(0, 0, size.X, size.Y);
+            f->OnResize(f.get());
+            ASSERT_EQ(f->RubLayerStart != nullptr, p.Picture);
+            const TsLabel &link = *f->LabelClearPos;
+            const TsPanel &preview = *f->PanelPreview;
+            const int32_t bottom = f->PanelRegions->Height() - f->PanelImageStart->Top();
+            EXPECT_NEAR(link.Left() + link.Width() / 2.0, preview.Left() + preview.Width() / 2.0, 1.0);
+            EXPECT_LE(link.Top() + link.Height(), bottom);
+            if (p.Picture)
+                EXPECT_GT(link.Top(), preview.Top() + preview.Height() / 2);
+            else
+                EXPECT_EQ(link.Top() + link.Height(), bottom);
+        }
+}

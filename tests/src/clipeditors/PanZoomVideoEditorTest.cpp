@@ -10,12 +10,17 @@
 #include "src/foundation/Posbar.h"
 #include "src/foundation/StringTable.h"
 #include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemServices.h"
 #include "src/project/VideoItemServicesBinding.h"
+#include "tests/common/MainThreadWait.h"
 #include "tests/common/ProgramFolderScope.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/clipeditors/CurvesTestMedia.h"
 
+#include <QDir>
+#include <QImage>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
@@ -235,4 +240,57 @@ TEST(PanZoomVideoEditor, SoundButtonMutesThePreview)
     EXPECT_EQ(f.SoundButton->Hint(), before ? CAPTION_SOUND_OFF : CAPTION_SOUND_ON);
     f.SoundButton->Click();
     EXPECT_EQ(f.FPlayer->Mute(), before);
+}
+
+// A preset picked while the preview is paused shows in it at once. The clip is red on its left half and
+// blue on its right; the preset's first window is the top-left quarter, all red.
+TEST(PanZoomVideoEditor, APresetShowsInThePausedPreview)
+{
+    testsupport::TempDir program;
+    testsupport::ProgramFolderScope scope(program.path() + QStringLiteral("/"));
+    struct TRestoreAspect {
+        std::function<double()> Saved = VideoItemServices().ProjectAspect;
+        ~TRestoreAspect() { VideoItemServices().ProjectAspect = Saved; }
+    } restore;
+    VideoItemServices().ProjectAspect = [] { return 4.0 / 3.0; };
+    const QString horz = program.path() + QStringLiteral("/Resources/PanZoomPresets/Horz/");
+    QDir().mkpath(horz);
+    ASSERT_TRUE(SavePanZoomPreset(PanZoomPresetFileName(horz, 1, QStringLiteral(".dat")), {0, 0, 160, 120},
+                                  {320, 240}, {0, 0, 320, 240}, {320, 240}));
+    QImage thumb(16, 12, QImage::Format_RGB32);
+    thumb.fill(Qt::gray);
+    ASSERT_TRUE(thumb.save(PanZoomPresetFileName(horz, 1, QStringLiteral(".png")), "PNG"));
+    const QString clip = program.file(QStringLiteral("halves.mp4"));
+    ASSERT_TRUE(testsupport::RunFfmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=red:s=320x240:r=25:d=2,drawbox=x=160:y=0:w=160:h=240:color=blue:t=fill"),
+         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+        clip));
+    auto item = std::make_unique<TVideoItemFile>();
+    item->TypeItem = 1;
+    item->VideoFile = clip;
+    item->VideoSize = item->OrigSize = {320, 240};
+    item->CutEnd = item->Duration = 2000;
+    TFormPanZoomVideoEditor f(nullptr);
+    f.LoadFromVideoItem(item.get());
+    ASSERT_FALSE(f.FPlayer->Playing());
+    // The share of the shown picture that is blue; -1 before a picture is shown.
+    const auto blue = [&] {
+        TBitmap32 *shown = f.FPlayer->CurrentFrame();
+        if (!shown || shown->Empty())
+            return -1.0;
+        int32_t n = 0, all = 0;
+        for (int32_t y = 0; y < shown->Height(); y += 4)
+            for (int32_t x = 0; x < shown->Width(); x += 4, ++all) {
+                const TColor32 c = shown->Pixel(x, y);
+                n += BlueComponent(c) > 150 && RedComponent(c) < 100;
+            }
+        return double(n) / all;
+    };
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return blue() > 0.3; }, 10000)) << blue();
+    f.SelectPresetEntry(1);
+    ASSERT_EQ(f.PresetEntry(), 1);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return blue() >= 0 && blue() < 0.05; }, 5000))
+        << "the paused preview keeps the whole picture (blue " << blue() << ")";
+    EXPECT_FALSE(f.FPlayer->Playing());
 }

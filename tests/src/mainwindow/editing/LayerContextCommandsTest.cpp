@@ -34,6 +34,7 @@
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
 #include <cmath>
+#include <functional>
 
 using testsupport::AddFilesAndWait;
 using testsupport::DeselectEverything;
@@ -198,22 +199,31 @@ TEST_F(LayerContextCommandsTest, TheEditButtonOpensWhatFitsTheSelection)
     EXPECT_FALSE(f.LayerOptions().OptionsContainerVisible());
 }
 
-// Closing the panel by its own button refills a shown effects page: its working copy follows the clip now
-// selected.
+// Closing the panel, by its own button or by the container's close, refills a shown effects page: its
+// working copy follows the clip now selected.
 TEST_F(LayerContextCommandsTest, ClosingTheClipPanelRefillsTheShownEffectsPage)
 {
     TMainForm &f = F();
-    Model(f).SelectFrame(0, false, false);
-    f.SidePages()->SetActivePage(f.EffectsPage().PageEffects);
-    f.EffectsPage().LoadManagerEffect();
-    ASSERT_EQ(f.ManagerEffects().fFrameIndex, 0);
-    OpenClipOptions(f, TOptionsCategory::General);
-    ASSERT_TRUE(f.ClipOptions().Visible());
-    Model(f).SelectFrame(2, false, false);
-    TFormOptions &panel = *f.ClipOptions().Panel();
-    panel.ButtonCloseClick(panel.ButtonOptionsClose);
-    EXPECT_FALSE(f.ClipOptions().Visible());
-    EXPECT_EQ(f.ManagerEffects().fFrameIndex, 2);
+    const struct {
+        const char *Name;
+        std::function<void(TFormOptions &)> Close;
+    } closes[] = {
+        {"panel", [](TFormOptions &P) { P.ButtonCloseClick(P.ButtonOptionsClose); }},
+        {"container", [&f](TFormOptions &) { f.ButtonOptionsCloseClick(nullptr); }},
+    };
+    for (const auto &c : closes) {
+        SCOPED_TRACE(c.Name);
+        Model(f).SelectFrame(0, false, false);
+        f.SidePages()->SetActivePage(f.EffectsPage().PageEffects);
+        f.EffectsPage().LoadManagerEffect();
+        ASSERT_EQ(f.ManagerEffects().fFrameIndex, 0);
+        OpenClipOptions(f, TOptionsCategory::General);
+        ASSERT_TRUE(f.ClipOptions().Visible());
+        Model(f).SelectFrame(2, false, false);
+        c.Close(*f.ClipOptions().Panel());
+        EXPECT_FALSE(f.ClipOptions().Visible());
+        EXPECT_EQ(f.ManagerEffects().fFrameIndex, 2);
+    }
 }
 
 // The tool buttons' test applies the background section's rule to a shown panel.
