@@ -300,7 +300,7 @@ const char *const NotAvailableYet[] = {
     "MenuItemProjectAddFootage", "MenuItemProjectMusic",
     "MenuItemProjectRatioXxY",
     "MenuItemCensor",
-    "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MenuItemInfoFile", "MI_VideoCardNew", "MI_Cutting",
+    "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MenuItemInfoFile", "MI_VideoCardNew",
     "MI_RemovingPauses", "MI_CaptureWeb", "MI_ScreenCam", "MI_TextToSpeech",
     // Rows of the timeline's menus.
     "PopupMenuRemovingPauses",
