@@ -3,6 +3,7 @@
 #include "../../platform/ffmedia/MediaFixtures.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/MaskEdit.h"
+#include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Windows.h"
 #include "src/cutting/ClipWindowsHost.h"
