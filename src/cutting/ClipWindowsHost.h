@@ -5,6 +5,9 @@
 #include <QString>
 #include <functional>
 
+class TExportSource;
+class TSaveVideoDriver;
+
 enum class TClipEditKind { StoryboardClip, Layer };
 
 class TClipWindowsHost
@@ -17,4 +20,8 @@ public:
     virtual QString ProgramTempFolder() const = 0;
     // Runs Edit as one undo step of the given kind; the step is dropped when nothing changed.
     virtual void RunEdit(TClipEditKind Kind, const std::function<void()> &Edit) = 0;
+    // What the export dialogs read of the main window, and its save-video driver, which the cutting
+    // tool hands its fragments; null: the tool cannot save.
+    virtual TExportSource *ExportSource() { return nullptr; }
+    virtual TSaveVideoDriver *SaveVideoDriver() { return nullptr; }
 };

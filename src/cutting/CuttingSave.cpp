@@ -38,6 +38,22 @@ QStringList SourceFormatFragmentFiles(const QString &Chosen, const QString &Sour
     return files;
 }
 
+QString SourceFormatProposedName(const QString &SourceFile, const QString &CutText)
+{
+    const QString suffix = QFileInfo(SourceFile).suffix();
+    const QString ext = suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix;
+    QString base = SourceFile;
+    if (!ext.isEmpty())
+        base.remove(ext, Qt::CaseSensitive);
+    return base + CutText + QStringLiteral("#XX") + ext;
+}
+
+QString SourceFormatFilter(const QString &SourceFile, const QString &FilesText)
+{
+    const QString ext = QStringLiteral(".") + QFileInfo(SourceFile).suffix();
+    return ext.mid(1).toUpper() + QLatin1Char(' ') + FilesText + QStringLiteral(" |*") + ext;
+}
+
 bool CanStreamCopyFragment(const QString &SourceFile)
 {
     QString reason;
@@ -114,7 +130,12 @@ void TCuttingSaving::HandOver(TSaveVideoDriver &Driver, TVideoItemFile &Source,
 
 void TCuttingSaving::SourceFormatEnded(const TSaveVideoDriver &Driver)
 {
+    SourceFormatEnded(Driver.CutSourceFormatFailed);
+}
+
+void TCuttingSaving::SourceFormatEnded(bool CopyFailed)
+{
     FInSourceFormat = false;
-    if (Driver.CutSourceFormatFailed)
+    if (CopyFailed)
         FSourceFormatEnabled = false;
 }

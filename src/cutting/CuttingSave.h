@@ -32,6 +32,11 @@ QString ReplaceFragmentsQuestion(const QStringList &Existing);
 // numbered " 01", " 02" ... in place of "#XX", with the source's extension.
 QStringList SourceFormatFragmentFiles(const QString &Chosen, const QString &SourceFile, int32_t Count);
 
+// The source-format route's proposed name: the source's path without its extension, CutText,
+// "#XX" and the extension; and its save dialog's filter ("MKV files |*.mkv").
+QString SourceFormatProposedName(const QString &SourceFile, const QString &CutText);
+QString SourceFormatFilter(const QString &SourceFile, const QString &FilesText);
+
 // Whether the source's own container takes its streams copied; only asks, writes nothing.
 bool CanStreamCopyFragment(const QString &SourceFile);
 
@@ -66,6 +71,7 @@ public:
     // The source-format export has ended (OK or not); a failed copy withdraws the route until
     // another source is opened.
     void SourceFormatEnded(const TSaveVideoDriver &Driver);
+    void SourceFormatEnded(bool CopyFailed);
     // The other-format route starts.
     void OtherFormatStarted() { FConvSrcFormat = false; }
 

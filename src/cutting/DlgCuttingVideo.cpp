@@ -6,28 +6,47 @@
 #include "platform/gr32/Canvas.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/MaskEdit.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/views/Image32.h"
 #include "platform/win/Registry.h"
+#include "platform/win/Windows.h"
 #include "src/cutting/ClipGlyphs.h"
 #include "src/cutting/ClipVideoSurface.h"
 #include "src/cutting/ClipWindowsHost.h"
+#include "src/cutting/CuttingCreateVideo.h"
 #include "src/cutting/CuttingSave.h"
 #include "src/cutting/FormParts.h"
+#include "src/cutting/VolumePopup.h"
 #include "src/cutting/ruler/TimePosbar.h"
+#include "src/export/FormCreateVideo.h"
+#include "src/export/SaveVideoDriver.h"
+#include "src/export/VideoWizardParams.h"
+#include "src/foundation/AppDataManager.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/ExportDialogVariant.h"
+#include "src/foundation/FileRoutines.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProductInfo.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/StringTable.h"
 #include "src/foundation/TimeTexts.h"
 #include "src/media/DecoderFactory.h"
 #include "src/project/VideoItemFile.h"
+#include "src/render/ExportJob.h"
+#include "src/render/ExportQueries.h"
+#include "src/render/FrmMain.h"
+#include "src/sharedforms/DroppedFiles.h"
+#include "src/tracking/TrackingAPI.h"
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTransform>
 
 #include <algorithm>
@@ -71,6 +90,39 @@ QImage Turned(const QImage &Image, int32_t Angle)
     return Image.transformed(QTransform().rotate(a));
 }
 
+// The source-format route's questions, answered by the save dialog and a message box.
+class TWindowSaveAsk : public TCuttingSaveAsk
+{
+public:
+    TWindowSaveAsk(TFormCuttingVideo &Form, const QString &SourceFile) : FForm(Form), FSourceFile(SourceFile)
+    {
+    }
+    bool AskFileName(QString &Name) override
+    {
+        if (FForm.AskSaveName)
+            return FForm.AskSaveName(Name);
+        TSaveDialog dialog(&FForm);
+        const QString ext = QFileInfo(FSourceFile).suffix();
+        dialog.FileName = Name;
+        dialog.Title = CAPTION_CUT_SAVEDIALOG;
+        dialog.Options = {ofHideReadOnly, ofEnableSizing};
+        dialog.DefaultExt = ext;
+        dialog.Filter = SourceFormatFilter(FSourceFile, CAPTION_FILES);
+        if (!dialog.Execute())
+            return false;
+        Name = dialog.FileName;
+        return true;
+    }
+    bool AskReplace(const QStringList &Existing) override
+    {
+        return ShowMessageBox(ReplaceFragmentsQuestion(Existing), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    }
+
+private:
+    TFormCuttingVideo &FForm;
+    QString FSourceFile;
+};
+
 } // namespace
 
 TFormCuttingVideo::TFormCuttingVideo(TComponent *AOwner, TClipWindowsHost *Host) : TForm(AOwner), FHost(Host)
@@ -91,15 +143,21 @@ TFormCuttingVideo::TFormCuttingVideo(TComponent *AOwner, TClipWindowsHost *Host)
     TranslateForm(this, QString());
     ReadPlace();
     SetActivePage(0);
+    RegisterDragDrop(this, this);
 }
 
 TFormCuttingVideo::~TFormCuttingVideo()
 {
     *FAlive = false;
+    RevokeDragDrop(this);
+    HideVolumeCuttingPopup();
     try {
         WritePlace();
+        if (TrackingAPI != nullptr)
+            TrackingAPI->SendEvent(QStringLiteral("FnSplitVideo"),
+                                   SplitVideoEventValue(FConverted, FSaving.ConvSrcFormat()));
     } catch (...) {
-        LogSwallowedException("TFormCuttingVideo.WritePlace");
+        LogSwallowedException("TFormCuttingVideo.FormClose");
     }
     if (FPlayer) {
         FPlayer->SetOnPosition(nullptr);
@@ -166,6 +224,7 @@ void TFormCuttingVideo::BuildLayout()
     sBitBtnAddVideo =
         MakeButton(this, PanelPageSelectVideo, "sBitBtnAddVideo", u"Выбрать видео для нарезки...");
     sBitBtnAddVideo->SetBounds(Scale(440), Scale(460), Scale(300), Scale(40));
+    sBitBtnAddVideo->OnClick = [this](TObject *) { sBitBtnAddVideoClick(); };
 
     // Page 1: fragments, player and ruler.
     PanelPageCutting = MakePanel(this, this, "PanelPageCutting", alClient);
@@ -318,7 +377,7 @@ void TFormCuttingVideo::BuildLayout()
     ButtonCutEndDown = nudge("ButtonCutEndDown", u"▼", Scale(446), Scale(19), false, false);
 
     auto *buttons = MakePanel(this, bottom, "PanelPlayerBottomBtns", alNone);
-    buttons->SetBounds(Scale(560), Scale(112), Scale(130), Scale(41));
+    buttons->SetBounds(Scale(560), Scale(112), Scale(173), Scale(41));
     const auto glyph = [this, buttons](const char *Name, TClipGlyph Glyph, int32_t X) {
         auto *b = Make<TImageButton>(this, buttons, Name);
         DrawClipGlyph(b->NormalImage(), Glyph, Scale(33), true);
@@ -329,6 +388,9 @@ void TFormCuttingVideo::BuildLayout()
     ButtonPlay = glyph("ButtonPlay", TClipGlyph::Play, Scale(43));
     DrawClipGlyph(ButtonPlay->DownImage(), TClipGlyph::Pause, Scale(33), true);
     ButtonNextStep = glyph("ButtonNextStep", TClipGlyph::StepNext, Scale(86));
+    ButtonMute = glyph("ButtonMute", TClipGlyph::SoundOn, Scale(129));
+    ButtonMute->SetHint(CAPTION_VOLUME_CHANGE_HINT);
+    ButtonMute->OnClick = [this](TObject *) { ButtonMuteClick(); };
     ButtonPlay->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
         ButtonPlayClick();
     };
@@ -347,6 +409,43 @@ void TFormCuttingVideo::BuildLayout()
     ButtonOtherFormats =
         MakeButton(this, PanelPageCreate, "ButtonOtherFormats", u"Сохранить видео в другом формате");
     ButtonOtherFormats->SetBounds(Scale(340), Scale(230), Scale(500), Scale(64));
+    ButtonSourceFormat->OnClick = [this](TObject *) { ButtonSourceFormatClick(); };
+    ButtonOtherFormats->OnClick = [this](TObject *) { ButtonOtherFormatsClick(); };
+
+    PopupMenuVideo = new TPopupMenu(this);
+    PopupMenuVideo->SetName(QStringLiteral("PopupMenuVideo"));
+    MenuItemDAR = new TMenuItem(this);
+    MenuItemDAR->SetName(QStringLiteral("PopupMenuVideoDAR"));
+    MenuItemDAR->SetCaption(QString::fromUtf16(u"Пропорции видео"));
+    PopupMenuVideo->Items()->Add(MenuItemDAR);
+    const struct {
+        const char *Name;
+        const char16_t *Caption;
+        TPoint DAR;
+    } ratios[] = {{"PopupMenuVideoDARAuto", u"Определить автоматически", {0, 0}},
+                  {"PopupMenuVideoDAR4_3", u"4:3", {4, 3}},
+                  {"PopupMenuVideoDAR5_4", u"5:4", {5, 4}},
+                  {"PopupMenuVideoDAR16_9", u"16:9", {16, 9}}};
+    for (const auto &r : ratios) {
+        auto *item = new TMenuItem(this);
+        item->SetName(QString::fromLatin1(r.Name));
+        item->SetCaption(QString::fromUtf16(r.Caption));
+        item->SetRadioItem(true);
+        const TPoint dar = r.DAR;
+        item->OnClick = [this, dar](TObject *) { DisplayAspectClick(dar); };
+        MenuItemDAR->Add(item);
+    }
+    PopupMenuVideo->OnPopup = [this](TObject *) {
+        const bool usable = HasSource() && Image2->Visible();
+        MenuItemDAR->SetEnabled(usable);
+        const TPoint user = FVideo->DARUserInfo;
+        for (int32_t i = 0; i < MenuItemDAR->Count(); ++i) {
+            static const TPoint kinds[] = {{0, 0}, {4, 3}, {5, 4}, {16, 9}};
+            MenuItemDAR->Items(i)->SetChecked(user.X == kinds[i].X && user.Y == kinds[i].Y);
+        }
+    };
+    Image2->SetPopupMenu(PopupMenuVideo);
+    Panel1->SetPopupMenu(PopupMenuVideo);
 
     SeekTimer = new TTimer(this);
     SeekTimer->SetName(QStringLiteral("SeekTimer_"));
@@ -429,14 +528,26 @@ void TFormCuttingVideo::SetActivePage(int32_t Index)
     default:
         LabelPage->SetCaption(Lang("CAPTION_CUTTING_LBL3", u"Выберите формат видео"));
         ButtonSave->SetEnabled(false);
-        // Saving through the export dialogs is not joined to the window yet: both ways stay off.
-        ButtonSourceFormat->SetEnabled(false);
-        ButtonOtherFormats->SetEnabled(false);
+        {
+            // Without the main window there is nothing to save through.
+            const bool canSave = FHost != nullptr && FHost->ExportSource() != nullptr && HasSource();
+            ButtonSourceFormat->SetEnabled(canSave && FSaving.EnterSavePage(FVideo->VideoFile));
+            ButtonOtherFormats->SetEnabled(canSave);
+        }
         break;
     }
     ButtonBack->SetEnabled(FActivePage > 0);
     LayoutBottomButtons();
     Invalidate();
+}
+
+void TFormCuttingVideo::FocusActivePage()
+{
+    TsPanel *page = FActivePage == 0   ? PanelPageSelectVideo
+                    : FActivePage == 1 ? PanelPageCutting
+                                       : PanelPageCreate;
+    if (page->CanFocus())
+        page->SetFocus();
 }
 
 void TFormCuttingVideo::ButtonNextClick()
@@ -486,6 +597,7 @@ bool TFormCuttingVideo::OpenSourceVideo(const QString &FileName)
         return false;
     }
     FDecoder = std::move(decoder);
+    FSaving.SourceOpened();
     FDuration = FVideo->FileDuration();
     const int64_t endMs = FDuration / 1000;
     FVideo->Size = FVideo->VideoSize;
@@ -579,6 +691,16 @@ void TFormCuttingVideo::SetDisplayAspect(TPoint DAR)
     const TPoint out = CuttingOutputSize(FVideo->Size, 0);
     VideoWidth = out.X;
     VideoHeigth = out.Y;
+}
+
+void TFormCuttingVideo::DisplayAspectClick(TPoint DAR)
+{
+    if (!HasSource())
+        return;
+    SetDisplayAspect(DAR);
+    BuildSourcePreview();
+    FPlayer->AspectRatio = DAR.X > 0 && DAR.Y > 0 ? double(DAR.X) / DAR.Y : 0.0;
+    SetActivePage(FActivePage);
 }
 
 // ---- fragments
@@ -937,4 +1059,237 @@ void TFormCuttingVideo::SeekTimerTimer()
         SeekTimer->SetEnabled(true);
     else
         PlayerPosition(p);
+}
+
+// ---- saving
+
+int32_t TFormCuttingVideo::RunCreateVideoDialog(bool SourceFormat, const QString &Name, bool &CopyFailed)
+{
+    CopyFailed = false;
+    // The dialog reads the fragments while it runs: a copy that no edit reaches meanwhile.
+    const std::vector<TCutRec> cuts = FFragments.Cuts();
+    TCuttingCreateVideo source(*FHost->ExportSource(), *FVideo, cuts, SourceFormat);
+    auto dialog = std::make_unique<TFormCreateVideo>(this, source);
+    source.SetDialog(dialog.get());
+    dialog->SetName(QString());
+    dialog->SetWidth(Width());
+    dialog->SetHeight(Height());
+    source.ShowPagePresets(0, true);
+    if (SourceFormat) {
+        source.ShowPageQuality(3);
+        dialog->EndFileName = Name;
+        dialog->TimerVideo->SetEnabled(true);
+    }
+    Hide();
+    const auto shown = qScopeGuard([this] {
+        if (!Visible())
+            Show();
+    });
+    const int32_t result = dialog->ShowModal();
+    CopyFailed = dialog->RenderForm && dialog->RenderForm->CutSourceFormatFailed;
+    if (source.Saved())
+        FConverted = true;
+    return result;
+}
+
+int32_t TFormCuttingVideo::RunSaveVideoWizard()
+{
+    TSaveVideoDriver *driver = FHost->SaveVideoDriver();
+    if (driver == nullptr)
+        return mrCancel;
+    const std::vector<TCutRec> cuts = FFragments.Cuts();
+    FSaving.HandOver(*driver, *FVideo, cuts);
+    const auto released = qScopeGuard([this, driver] {
+        driver->ReleaseRenderForm();
+        driver->CuttingVideo = nullptr;
+        driver->CutArray.clear();
+        if (!Visible())
+            Show();
+    });
+    TVideoWizardParams params;
+    InitVideoWizardParams(params);
+    params.Mode = 6;
+    params.TitleForm = CAPTION_SAVE_CUTTING_VIDEO;
+    params.ProjectDurationInMs = FVideo->Duration;
+    const QFileInfo file(FVideo->VideoFile);
+    params.ProjectFileName = file.completeBaseName() + CAPTION_CUT_FILENAME;
+    const TPoint size = FVideo->VideoSize;
+    params.ProjectProportions = size.X == 0 || size.Y == 0 ? 16.0f / 9.0f : float(size.X) / float(size.Y);
+    if (const QString rate = ClipFrameRateText(*FVideo); !rate.isEmpty())
+        params.ProjectFrameRate = rate;
+    params.OnCanStartConvertEvent = [driver](TObject *Sender, const QString &DstFileName,
+                                             const Qorv::TPreset *Preset, int32_t PresetMode,
+                                             bool LogoActive) {
+        return driver->CanStartSaveVideo(Sender, DstFileName, Preset, PresetMode, LogoActive);
+    };
+    params.OnStartConvertEvent = [driver](TObject *Sender, std::shared_ptr<const bool>) {
+        return driver->StartSaveVideo(Sender);
+    };
+    params.OnStopConvertEvent = [driver](TObject *Sender) { return driver->StopSaveVideo(Sender); };
+    params.OnShowEvent = [this](TObject *) { Hide(); };
+    params.AppDataManager = ::AppDataManager;
+    const int32_t result = ShowVideoWizard(this, params);
+    if (result == vwrDone)
+        FConverted = true;
+    return result;
+}
+
+void TFormCuttingVideo::SavingEnded(int32_t Result)
+{
+    if (Result == mrOk) {
+        SetModalResult(mrOk);
+        return;
+    }
+    // Back on the save page: the copy may have been withdrawn.
+    SetActivePage(2);
+}
+
+void TFormCuttingVideo::ButtonSourceFormatClick()
+{
+    if (!HasSource() || FFragments.Count() == 0 || !FHost || !FHost->ExportSource())
+        return;
+    PausePlayback();
+    const QString file = FVideo->VideoFile;
+    TWindowSaveAsk ask(*this, file);
+    const QString name = FSaving.ChooseSourceFormatName(
+        ask, SourceFormatProposedName(file, CAPTION_CUT_FILENAME), file, FFragments.Count());
+    if (name.isEmpty())
+        return;
+    int32_t result = mrCancel;
+    bool copyFailed = false;
+    try {
+        result = RunCreateVideoDialog(true, name, copyFailed);
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogE(QStringLiteral("TFormCuttingVideo.ButtonSourceFormatClick: ") +
+                         QString::fromUtf8(E.what()));
+    }
+    FSaving.SourceFormatEnded(copyFailed);
+    SavingEnded(result);
+}
+
+void TFormCuttingVideo::ButtonOtherFormatsClick()
+{
+    if (!HasSource() || FFragments.Count() == 0 || !FHost || !FHost->ExportSource())
+        return;
+    FSaving.OtherFormatStarted();
+    PausePlayback();
+    int32_t result = mrCancel;
+    try {
+        if (ExportDialogVariant == QLatin1String("expdialog=1")) {
+            bool copyFailed = false;
+            result = RunCreateVideoDialog(false, QString(), copyFailed);
+        } else {
+            result = RunSaveVideoWizard() == vwrDone ? mrOk : mrCancel;
+        }
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogE(QStringLiteral("TFormCuttingVideo.ButtonOtherFormatsClick: ") +
+                         QString::fromUtf8(E.what()));
+    }
+    SavingEnded(result);
+}
+
+// ---- choosing the source
+
+void TFormCuttingVideo::sBitBtnAddVideoClick()
+{
+    sBitBtnAddVideo->SetTag(1);
+    TOpenDialog dialog(this);
+    dialog.Options = {ofHideReadOnly, ofFileMustExist, ofEnableSizing};
+    dialog.Filter =
+        CAPTION_VIDEO_FILES +
+        QStringLiteral("|*.3GP;*.ASF;*.AVI;*.AVM;*.AVS;*.DAT;*.FLV;*.MKV;*.MOV;*.MP4;*.MPEG;*.MPG;*.NSV;"
+                       "*.OGM;*.RM;*.RMVB;*.TP;*.TS;*.VOB;*.WMV;*.MTS;*.M2T; *.MOD|") +
+        CAPTION_ALL_FILES + QStringLiteral("|*.*");
+    const bool chosen = dialog.Execute();
+    sBitBtnAddVideo->SetTag(0);
+    Repaint();
+    if (chosen)
+        OpenSourceVideo(dialog.FileName);
+}
+
+HRESULT TFormCuttingVideo::DragEnter(IDataObject *DataObj, uint32_t, TPoint, uint32_t &Effect)
+{
+    IsDragOnlyVideos = false;
+    if (sBitBtnAddVideo->Tag() == 1)
+        return DRAGDROP_S_FALSE;
+    Effect = DROPEFFECT_COPY;
+    if (FActivePage != 0)
+        return DRAGDROP_S_FALSE;
+    QStringList names;
+    FilterDroppedPaths(DataObj ? DataObj->Files() : QStringList(), names);
+    if (names.size() != 1)
+        return DRAGDROP_S_FALSE;
+    const TDroppedFiles sorted = SortDroppedFilesByKind(names);
+    if (sorted.Media.isEmpty() || !sorted.Folders.isEmpty())
+        return DRAGDROP_S_FALSE;
+    IsDragOnlyVideos = sorted.Projects.isEmpty() && sorted.Audio.isEmpty() &&
+                       std::all_of(sorted.Media.begin(), sorted.Media.end(),
+                                   [](const QString &F) { return HasExtensionIn(F, VideoFileExtensions); });
+    if (!IsDragOnlyVideos)
+        return DRAGDROP_S_FALSE;
+    sPanelVideo->SetColor(TColor(0x909090));
+    return DRAGDROP_S_OK;
+}
+
+HRESULT TFormCuttingVideo::DragOver(uint32_t, TPoint Pt, uint32_t &Effect)
+{
+    if (sBitBtnAddVideo->Tag() == 1)
+        return DRAGDROP_S_FALSE;
+    Effect = DROPEFFECT_COPY;
+    if (!IsDragOnlyVideos)
+        return DRAGDROP_S_OK;
+    const TPoint p = sPanelVideo->ScreenToClient(Pt);
+    const bool inside = p.X >= 0 && p.Y >= 0 && p.X < sPanelVideo->Width() && p.Y < sPanelVideo->Height();
+    sPanelVideo->SetColor(TColor(inside ? 0x909090 : 0x808080));
+    return inside ? DRAGDROP_S_OK : DRAGDROP_S_FALSE;
+}
+
+HRESULT TFormCuttingVideo::DragLeave()
+{
+    sPanelVideo->SetColor(TColor(0x808080));
+    return DRAGDROP_S_OK;
+}
+
+HRESULT TFormCuttingVideo::Drop(IDataObject *DataObj, uint32_t, TPoint, uint32_t &Effect)
+{
+    sPanelVideo->SetColor(TColor(0x808080));
+    Effect = DROPEFFECT_COPY;
+    if (!Enabled())
+        return DRAGDROP_S_FALSE;
+    QStringList names;
+    for (const QString &name : DataObj ? DataObj->Files() : QStringList())
+        if (QFileInfo(name).isFile())
+            names << name;
+    if (names.isEmpty())
+        return DRAGDROP_S_OK;
+    PausePlayback();
+    OpenSourceVideo(names.first());
+    return DRAGDROP_S_OK;
+}
+
+// ---- sound
+
+void TFormCuttingVideo::ButtonMuteClick()
+{
+    if (IsVolumeCuttingPopupActive()) {
+        HideVolumeCuttingPopup();
+        return;
+    }
+    FPlayerMute = FPlayer->Mute();
+    FPlayerAudioVolume = int32_t(FPlayer->AudioVolume());
+    const TPoint top = ButtonMute->ClientToScreen(TPoint{ButtonMute->Width() / 2, 0});
+    ShowVolumeCuttingPopup(
+        nullptr, top.X, top.Y,
+        [this](TObject *, bool NewMute, int32_t NewVolume) { VolumeChanged(NewMute, NewVolume); },
+        &FPlayerMute, &FPlayerAudioVolume, 128);
+}
+
+void TFormCuttingVideo::VolumeChanged(bool NewMute, int32_t NewVolume)
+{
+    FPlayerMute = NewMute;
+    FPlayer->SetMute(NewMute);
+    FPlayerAudioVolume = NewVolume;
+    FPlayer->SetAudioVolume(TAudioVolume(NewVolume));
 }

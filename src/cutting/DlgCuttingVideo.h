@@ -2,13 +2,16 @@
 // The video cutting tool's window: the user picks one video, marks fragments of it between the two
 // markers of a time ruler while a player shows the picture, and goes on to the save page. Three pages
 // (choose, cut, save) share one window; the fragments and the marker rules live in CutFragments.
+#include "platform/vcl/DragDrop.h"
 #include "platform/vcl/Forms.h"
 #include "src/cutting/CutFragments.h"
+#include "src/cutting/CuttingSave.h"
 
 #include <QImage>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TBitmap32;
@@ -20,6 +23,8 @@ class TImage32;
 class TImageButton;
 class TListBox;
 class TMaskEdit;
+class TMenuItem;
+class TPopupMenu;
 class TPosbar;
 class TsBitBtn;
 class TsLabel;
@@ -28,7 +33,7 @@ class TTimePosbar;
 class TTimer;
 class TVideoItemFile;
 
-class TFormCuttingVideo : public TForm
+class TFormCuttingVideo : public TForm, public IDropTarget
 {
 public:
     // Throws when a part of the window cannot be made; Create turns that into a refusal.
@@ -37,6 +42,15 @@ public:
     // The whole window or none: a failure is logged, shown to the user and gives null.
     static std::unique_ptr<TFormCuttingVideo> Create(TComponent *AOwner, TClipWindowsHost *Host);
 
+    // The first page's button: the open dialog, then the chosen file.
+    void sBitBtnAddVideoClick();
+    // A single video dragged onto the first page is taken as the source.
+    HRESULT DragEnter(IDataObject *DataObj, uint32_t KeyState, TPoint Pt, uint32_t &Effect) override;
+    HRESULT DragOver(uint32_t KeyState, TPoint Pt, uint32_t &Effect) override;
+    HRESULT DragLeave() override;
+    HRESULT Drop(IDataObject *DataObj, uint32_t KeyState, TPoint Pt, uint32_t &Effect) override;
+    bool IsDragOnlyVideos = false;
+
     // Loads a source and moves to the cutting page; an empty name does nothing. False when refused.
     bool OpenSourceVideo(const QString &FileName);
     // The frame at Position (microseconds) of the source, decoded by the window's own grabber.
@@ -44,8 +58,12 @@ public:
     // The display aspect chosen for the source (0:0 the file's own): the item's size and the size
     // re-encoding produces follow it.
     void SetDisplayAspect(TPoint DAR);
+    // The menu's choice: the preview, the player and the page follow it.
+    void DisplayAspectClick(TPoint DAR);
 
     void SetActivePage(int32_t Index);
+    // Gives the focus to the page shown.
+    void FocusActivePage();
     int32_t ActivePage() const { return FActivePage; }
     void ButtonNextClick();
     void ButtonBackClick();
@@ -63,11 +81,23 @@ public:
     // One frame: Begin (else End), Later (else earlier).
     void NudgeMarker(bool Begin, bool Later);
 
+    // Saving: every fragment's streams copied into a file of its own, or the fragments re-encoded
+    // through the export dialogs. The window hides while the dialog runs and closes after a save.
+    void ButtonSourceFormatClick();
+    void ButtonOtherFormatsClick();
+    // An export of the fragments ended well since the window opened.
+    bool Converted() const { return FConverted; }
+    // The source-format route's name dialog; tests answer it in place of the file dialog.
+    std::function<bool(QString &FileName)> AskSaveName;
+
     // Player.
     void ButtonPlayClick();
     void ButtonBackStepClick();
     void ButtonNextStepClick();
     void PlayerPosition(int64_t APTS);
+    // The sound popup over the mute button, and the player's sound as the popup sets it.
+    void ButtonMuteClick();
+    void VolumeChanged(bool NewMute, int32_t NewVolume);
 
     TCutFragmentList &Fragments() { return FFragments; }
     const TCutMarkers &Markers() const { return FMarkers; }
@@ -110,10 +140,14 @@ public:
     TImageButton *ButtonBackStep = nullptr;
     TImageButton *ButtonPlay = nullptr;
     TImageButton *ButtonNextStep = nullptr;
+    TImageButton *ButtonMute = nullptr;
     TsPanel *PanelPageCreate = nullptr;
     TsBitBtn *ButtonSourceFormat = nullptr;
     TsBitBtn *ButtonOtherFormats = nullptr;
     TTimer *SeekTimer = nullptr;
+    // The display aspect on the preview and the player: automatic, 4:3, 5:4, 16:9.
+    TPopupMenu *PopupMenuVideo = nullptr;
+    TMenuItem *MenuItemDAR = nullptr;
 
 private:
     void BuildLayout();
@@ -133,6 +167,12 @@ private:
     void ReadPlace();
     void WritePlace();
     void LayoutBottomButtons();
+    // Runs the older create-video dialog for the fragments: in the source format straight to its
+    // progress page writing Name, else from its preset page. Answers its modal result; CopyFailed
+    // tells whether the streams could not be copied.
+    int32_t RunCreateVideoDialog(bool SourceFormat, const QString &Name, bool &CopyFailed);
+    int32_t RunSaveVideoWizard();
+    void SavingEnded(int32_t Result);
 
     TClipWindowsHost *FHost = nullptr;
     std::unique_ptr<TVideoItemFile> FVideo;
@@ -155,6 +195,10 @@ private:
     int32_t FAngleRotate = 0;
     bool FHourOut = false;
     bool FPlayerOpen = false;
+    TCuttingSaving FSaving;
+    bool FPlayerMute = false;
+    int32_t FPlayerAudioVolume = 128;
+    bool FConverted = false;
     int32_t VideoWidth = 0;
     int32_t VideoHeigth = 0;
     // Cleared by the destructor: positions the player queued do nothing afterwards.

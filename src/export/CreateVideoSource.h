@@ -10,6 +10,7 @@
 #include <memory>
 
 class TComponent;
+class TExportJob;
 class TExportSource;
 class TSlideClipMaker;
 struct TOldOutputOptions;
@@ -33,6 +34,9 @@ public:
     virtual bool IsCuttingTool() { return false; }
     // The cutting tool saves in the source's own format: the dialog starts on its progress page.
     virtual bool InSourceFormat() { return false; }
+    // A tool's run: fills Job with the tool's clips for the output OutputFile; false when it has
+    // none (the user has been told). The project's run fills the job from the editor instead.
+    virtual bool FillToolRun(TExportJob & /*Job*/, const QString & /*OutputFile*/) { return false; }
     // Plays FileName in the program's player window, modally, owned by Owner.
     virtual void PlayVideoFile(const QString &FileName, TComponent *Owner) = 0;
     // Before the run: the layer pictures of the items at the run's size (VideoOO's FrameSize), one

@@ -680,6 +680,11 @@ void TFormCreateVideo::StopPreviewPlayers()
     FSource.ExportSource().StopPreviewPlayers();
 }
 
+bool TFormCreateVideo::GetVideoBitmap(int64_t Position, TBitmap32 &Bitmap)
+{
+    return FSource.ExportSource().GetVideoBitmap(Position, Bitmap);
+}
+
 bool TFormCreateVideo::IsFormCuttingVideoOpen()
 {
     return FSource.ExportSource().IsFormCuttingVideoOpen();

@@ -246,6 +246,7 @@ public:
     void StopPreviewPlayers() override;
     bool IsFormCuttingVideoOpen() override;
     bool IsFormRemovingPausesOpen() override;
+    bool GetVideoBitmap(int64_t Position, TBitmap32 &Bitmap) override;
 
 private:
     void CreateComponents();

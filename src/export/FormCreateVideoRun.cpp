@@ -47,8 +47,10 @@ void TFormCreateVideo::NextStep(const QStringList &SlideClips)
     input.Kind = TExportKind::Project;
     input.SlideClips = SlideClips;
     input.StillEventsInMainThread = true;
-    bool filled = editor != nullptr && timeline != nullptr;
-    if (filled)
+    bool filled = false;
+    if (FSource.IsCuttingTool())
+        filled = FSource.FillToolRun(job, EndFileName);
+    else if (editor != nullptr && timeline != nullptr)
         filled = FillProjectClipList(job, *editor, *timeline, TransitionStyleOfIndex);
     if (!filled) {
         // The user has been told which files are missing.

@@ -379,11 +379,7 @@ bool TSaveVideoDriver::RunSaveVideo(TObject *, const QString &FileName, const Qo
             FHost.MessageBox(QStringLiteral("The cutting tool has no fragment to save."), 0x40, QString());
             return false;
         }
-        input.Kind = TExportKind::Cutting;
-        input.Cuts = CutArray;
-        FillCuttingClipList();
-        input.ToolSource = CuttingVideo;
-        input.CuttingInSourceFormat = CuttingInSourceFormat;
+        FillCuttingJob(*FJob, *CuttingVideo, CutArray, ConvertFileName, CuttingInSourceFormat);
         break;
     case TSource::RemovePauses:
         if (RemovePausesVideo == nullptr) {
@@ -426,17 +422,22 @@ bool TSaveVideoDriver::RunSaveVideo(TObject *, const QString &FileName, const Qo
     return true;
 }
 
-void TSaveVideoDriver::FillCuttingClipList()
+void FillCuttingJob(TExportJob &Job, const TVideoItemFile &Source, const std::vector<TCutRec> &Cuts,
+                    const QString &OutputName, bool InSourceFormat)
 {
-    TExportJob &job = *FJob;
-    for (size_t i = 0; i < CutArray.size(); ++i) {
-        const TCutRec &cut = CutArray[i];
-        job.VideoList.push_back(std::make_unique<TVideo>(&job));
-        TVideo &video = *job.VideoList.back();
-        FillToolClip(job, video, *CuttingVideo, cut.CutBegin * 1000, (cut.CutEnd - cut.CutBegin) * 1000);
+    TExportInput &input = Job.Input;
+    input.Kind = TExportKind::Cutting;
+    input.Cuts = Cuts;
+    input.ToolSource = &Source;
+    input.CuttingInSourceFormat = InSourceFormat;
+    for (size_t i = 0; i < Cuts.size(); ++i) {
+        const TCutRec &cut = Cuts[i];
+        Job.VideoList.push_back(std::make_unique<TVideo>(&Job));
+        TVideo &video = *Job.VideoList.back();
+        FillToolClip(Job, video, Source, cut.CutBegin * 1000, (cut.CutEnd - cut.CutBegin) * 1000);
         video.FileDuration = video.TimeLength;
         video.SetTag(int32_t(i));
-        video.CutFileName = CuttingFragmentFileName(ConvertFileName, int32_t(i));
+        video.CutFileName = CuttingFragmentFileName(OutputName, int32_t(i));
     }
 }
 

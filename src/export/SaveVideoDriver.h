@@ -48,6 +48,10 @@ QString CuttingFragmentFileName(const QString &ConvertFileName, int32_t Index);
 // The stretches kept between pauses (in the tool's order) of a source of DurationMs; without
 // pauses the whole source.
 std::vector<TSourceStretch> StretchesBetweenPauses(const std::vector<TCutRec> &Pauses, int64_t DurationMs);
+// Fills Job's input with one clip per fragment of Source, each written to its numbered file of
+// OutputName; InSourceFormat copies the streams.
+void FillCuttingJob(TExportJob &Job, const TVideoItemFile &Source, const std::vector<TCutRec> &Cuts,
+                    const QString &OutputName, bool InSourceFormat);
 
 // Whether A and B name one file: the same device and inode, else (a file not there) the same path.
 bool SameFile(const QString &A, const QString &B);
@@ -132,7 +136,6 @@ private:
     bool RunSaveVideo(TObject *Sender, const QString &FileName, const Qorv::TPreset *Preset);
     // The preset's rate, or the film's own when the preset leaves it open.
     QString FilmFrameRate(const Qorv::TPreset &Preset) const;
-    void FillCuttingClipList();
     void FillRemovePausesClipList();
     // Frees the job, keeping what the tools read of its end.
     void FreeRenderForm();

@@ -65,6 +65,9 @@ public:
     // Tools whose export the job runs.
     virtual bool IsFormCuttingVideoOpen() = 0;
     virtual bool IsFormRemovingPausesOpen() = 0;
+    // The cutting tool's frame at Position (microseconds of its source), decoded by the tool; false
+    // without the tool or the frame.
+    virtual bool GetVideoBitmap(int64_t /*Position*/, TBitmap32 & /*Bitmap*/) { return false; }
 };
 
 class TExportSink

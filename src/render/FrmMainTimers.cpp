@@ -120,8 +120,15 @@ void TExportJob::TimerAudioProgressTimer(TObject *)
 
 void TExportJob::TimerPreviewUpdateTimer(TObject *)
 {
-    // The preview of a cutting export in the source format comes with the cutting job.
+    // A stream copy decodes nothing: the tool decodes the frame the copy has reached.
     Arm(TJobTimer::PreviewUpdate, false);
+    try {
+        TBitmap32 frame;
+        if (FExportSource.GetVideoBitmap(PreviewPTS, frame))
+            ShowToolPreview(&frame);
+    } catch (const std::exception &E) {
+        LogSwallowed(QStringLiteral("TfrmMain.TimerPreviewUpdateTimer"), E);
+    }
 }
 
 void TExportJob::TimerStartCreateVideoTimer(TObject *)

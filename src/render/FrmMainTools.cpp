@@ -487,7 +487,9 @@ int64_t ToolProgress(std::vector<std::unique_ptr<TVideo>> &VideoList, const TPro
 
 void TExportJob::FFEncoderCuttingProgress(TFFEncoder *, const TProgressInfo &Info)
 {
-    PreviewPTS = Info.CurrentDuration;
+    // The preview's frame is the source's: the fragment's start plus what the copy has written.
+    const bool task = Info.TaskIndex >= 0 && size_t(Info.TaskIndex) < VideoList.size();
+    PreviewPTS = (task ? VideoList[size_t(Info.TaskIndex)]->TimeStart : 0) + Info.CurrentDuration;
     ProgressVideo = ToolProgress(VideoList, Info);
     if (!Armed(TJobTimer::UpdateProgress))
         Arm(TJobTimer::UpdateProgress, true);

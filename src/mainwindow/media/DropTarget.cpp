@@ -13,6 +13,7 @@
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/AddMediaHost.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/sharedforms/DroppedFiles.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
@@ -37,6 +38,13 @@ bool IsMediaName(const QString &Name)
     return IsVideoName(Name) || IsImageFile(Name) || IsAudioFile(Name);
 }
 
+QStringList DroppedPaths(IDataObject *DataObj)
+{
+    QStringList paths;
+    FilterDroppedPaths(DataObj ? DataObj->Files() : QStringList(), paths);
+    return paths;
+}
+
 void LogSwallowed(const char *Routine)
 {
     if (AppLog)
@@ -53,31 +61,6 @@ void AppendFolder(const QString &Folder, QStringList &List)
 }
 
 } // namespace
-
-QStringList GetDroppedFileNames(const QStringList &Names)
-{
-    QStringList Kept;
-    for (const QString &Name : Names)
-        if (DirectoryExists(Name) || IsProjectName(Name) || IsMediaName(Name))
-            Kept << Name;
-    return Kept;
-}
-
-TDroppedFiles SortDroppedFilesByKind(const QStringList &Names)
-{
-    TDroppedFiles Sorted;
-    for (const QString &Name : Names) {
-        if (DirectoryExists(Name))
-            Sorted.Folders << Name;
-        else if (IsProjectName(Name))
-            Sorted.Projects << Name;
-        else if (IsAudioFile(Name))
-            Sorted.Audio << Name;
-        else if (IsVideoName(Name) || IsImageFile(Name))
-            Sorted.Media << Name;
-    }
-    return Sorted;
-}
 
 QStringList ExpandDroppedNames(const QStringList &Names)
 {
@@ -107,8 +90,7 @@ HRESULT TMainDropTarget::DragEnter(IDataObject *DataObj, uint32_t, TPoint, uint3
     if (!FHost.WindowEnabled() || FHost.StartScreenUp())
         return DRAGDROP_S_FALSE;
     try {
-        const TDroppedFiles Sorted =
-            SortDroppedFilesByKind(GetDroppedFileNames(DataObj ? DataObj->Files() : QStringList()));
+        const TDroppedFiles Sorted = SortDroppedFilesByKind(DroppedPaths(DataObj));
         if (Sorted.Projects.isEmpty() && Sorted.Media.isEmpty() && Sorted.Audio.isEmpty() &&
             Sorted.Folders.isEmpty())
             return DRAGDROP_S_FALSE;
@@ -181,8 +163,7 @@ HRESULT TMainDropTarget::Drop(IDataObject *DataObj, uint32_t, TPoint Pt, uint32_
         return DRAGDROP_S_FALSE;
 
     // Folders are taken in as their videos and pictures, as the dragging marked them usable.
-    const QStringList Names =
-        ExpandDroppedNames(GetDroppedFileNames(DataObj ? DataObj->Files() : QStringList()));
+    const QStringList Names = ExpandDroppedNames(DroppedPaths(DataObj));
     if (Names.isEmpty()) {
         FHost.StopMoving();
         return DRAGDROP_S_OK;

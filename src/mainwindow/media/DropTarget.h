@@ -59,17 +59,6 @@ public:
     virtual void OpenProjectWithSavePrompt(const QString &) {}
 };
 
-// The dragged names the window takes: media files (video, picture, audio), folders and projects.
-QStringList GetDroppedFileNames(const QStringList &Names);
-
-struct TDroppedFiles {
-    QStringList Projects;
-    QStringList Media; // video or picture
-    QStringList Audio;
-    QStringList Folders;
-};
-TDroppedFiles SortDroppedFilesByKind(const QStringList &Names);
-
 // Existing media files as they are; each folder as its videos, then its pictures, from all its
 // subfolders (links to folders are not followed); anything else left out.
 QStringList ExpandDroppedNames(const QStringList &Names);

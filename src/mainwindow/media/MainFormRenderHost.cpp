@@ -1,5 +1,7 @@
 #include "src/mainwindow/media/MainFormRenderHost.h"
 
+#include "src/cutting/DlgCuttingVideo.h"
+
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "src/export/FormCreateVideo.h"
@@ -184,6 +186,12 @@ int32_t TMainFormRenderHost::MessageBox(const QString &Text, uint32_t Flags, con
 bool TMainFormRenderHost::IsFormCuttingVideoOpen()
 {
     return FForm.EditingHost().CuttingVideo != nullptr;
+}
+
+bool TMainFormRenderHost::GetVideoBitmap(int64_t Position, TBitmap32 &Bitmap)
+{
+    TFormCuttingVideo *tool = FForm.EditingHost().CuttingVideo;
+    return tool != nullptr && tool->GetVideoBitmap(Position, Bitmap);
 }
 
 bool TMainFormRenderHost::CreateVideoOpen()

@@ -25,6 +25,7 @@ public:
 
     // The remove-pauses tool is not built.
     bool IsFormCuttingVideoOpen() override;
+    bool GetVideoBitmap(int64_t Position, TBitmap32 &Bitmap) override;
     bool IsFormRemovingPausesOpen() override { return false; }
 
     bool VideoWizardOpen() override;

@@ -5,13 +5,18 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/MaskEdit.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/views/ImageEnMView.h"
+#include "src/cutting/DlgCuttingVideo.h"
+#include "src/cutting/VolumePopup.h"
+#include "src/foundation/ImageButton.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/ClipOptions.h"
+#include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
@@ -73,11 +78,32 @@ void TMainForm::ApplicationEventsMessage(TMsg &Msg, bool &Handled)
         return;
     }
 
+    TFormCuttingVideo *cutting = EditingHost().CuttingVideo;
+    // A press outside the cutting tool's sound popup closes it; on the mute button it only closes it.
+    if ((Msg.message == WM_LBUTTONDOWN || Msg.message == WM_RBUTTONDOWN) && cutting &&
+        IsVolumeCuttingPopupActive() && !IsVolumeCuttingPopupHandle(Msg.hwnd)) {
+        HideVolumeCuttingPopup();
+        const TPoint p = cutting->ButtonMute->ScreenToClient(Msg.pt);
+        if (p.X >= 0 && p.Y >= 0 && p.X <= cutting->ButtonMute->Width() &&
+            p.Y <= cutting->ButtonMute->Height())
+            Handled = true;
+        cutting->SetFocus();
+        return;
+    }
+
     switch (Msg.message) {
     case WM_MOUSEWHEEL: {
         TControl *c = ControlAt(Msg.pt);
         if (!c)
             break;
+        // Over the cutting tool the wheel goes to the control under the pointer (the ruler zooms).
+        if (cutting) {
+            if (auto *w = dynamic_cast<TWinControl *>(c)) {
+                Handled = true;
+                SendInputMessage(w, WM_MOUSEWHEEL, Msg.wParam, Msg.lParam);
+            }
+            break;
+        }
         if (IsScrolledList(c)) {
             Handled = true;
             SendInputMessage(static_cast<TWinControl *>(c), WM_MOUSEWHEEL, Msg.wParam, Msg.lParam);
@@ -99,6 +125,16 @@ void TMainForm::ApplicationEventsMessage(TMsg &Msg, bool &Handled)
         break;
     case WM_KEYDOWN:
         switch (Msg.wParam) {
+        case VK_RETURN:
+            // Enter in a time edit of the cutting tool commits the typed time.
+            if (cutting) {
+                auto *edit = dynamic_cast<TMaskEdit *>(Screen->ActiveControl());
+                if (edit && edit->OnExit && (edit == cutting->CutBeginEdit || edit == cutting->CutEndEdit)) {
+                    Handled = true;
+                    edit->OnExit(edit);
+                }
+            }
+            break;
         case VK_ESCAPE:
             if (FIsFullScreen)
                 SetFullScreenPlayer(false);
@@ -107,6 +143,11 @@ void TMainForm::ApplicationEventsMessage(TMsg &Msg, bool &Handled)
             if (!IsEditMemoOrButton(ActiveControl()) && Screen->ActiveForm() == this &&
                 PanelPlayer->Showing() && TimeLineModel()->FrameList()->Count() > 0)
                 Preview().PressPlay();
+            else if (cutting && Screen->ActiveForm() == cutting &&
+                     !IsEditMemoOrButton(Screen->ActiveControl())) {
+                Handled = true;
+                cutting->ButtonPlayClick();
+            }
             break;
         case VK_DELETE: {
             if (QGuiApplication::mouseButtons() != Qt::NoButton || dynamic_cast<TEdit *>(ActiveControl()))

@@ -299,7 +299,7 @@ const char *const NotAvailableYet[] = {
     "ItemNewWizardProject", "ItemNewWizardPostcard",
     "MenuItemProjectAddFootage", "MenuItemProjectMusic",
     "MenuItemProjectRatioXxY",
-    "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MenuItemInfoFile", "MI_VideoCardNew", "MI_Cutting",
+    "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MenuItemInfoFile", "MI_VideoCardNew",
     "MI_RemovingPauses", "MI_CaptureWeb", "MI_ScreenCam", "MI_TextToSpeech",
     // Rows of the timeline's menus.
     "PopupMenuRemovingPauses",

@@ -23,10 +23,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QMimeData>
 #include <QSet>
 #include <QStyle>
-#include <QUrl>
 #include <QWidget>
 
 namespace
@@ -52,12 +50,6 @@ QStringList KindExtensions(int32_t Kind)
     default:
         return {};
     }
-}
-
-bool IsProjectFile(const QString &Path)
-{
-    const QString upper = Path.toUpper();
-    return upper.endsWith(QStringLiteral(".ZUVOR")) || upper.endsWith(QStringLiteral(".ZERAZO"));
 }
 
 bool IsMediaFile(const QString &Path)
@@ -130,52 +122,6 @@ int32_t GetFolderFilesByKind(const QString &Folder, QStringList &List, int32_t K
         Properties.push_back(p);
     }
     return count;
-}
-
-void FilterDroppedPaths(const QStringList &Paths, QStringList &List)
-{
-    for (const QString &path : Paths) {
-        const QFileInfo info(path);
-        if (!info.exists())
-            continue;
-        if (info.isDir() || IsProjectFile(path) || IsMediaFile(path) || IsSoundFile(path))
-            List << info.absoluteFilePath();
-    }
-}
-
-void GetDroppedFileNames(const QMimeData *Data, QStringList &List)
-{
-    try {
-        if (!Data || !Data->hasUrls())
-            return;
-        QStringList paths;
-        for (const QUrl &url : Data->urls())
-            if (url.isLocalFile())
-                paths << url.toLocalFile();
-        FilterDroppedPaths(paths, List);
-    } catch (const std::exception &E) {
-        if (AppLog)
-            AppLog->LogE(QStringLiteral("GetDroppedFileNames: ") + QString::fromLocal8Bit(E.what()));
-    }
-}
-
-void SortDroppedFilesByKind(const QStringList &Paths, QStringList &Projects, QStringList &MediaFiles,
-                            QStringList &AudioFiles, QStringList &Folders)
-{
-    Projects.clear();
-    MediaFiles.clear();
-    AudioFiles.clear();
-    Folders.clear();
-    for (const QString &path : Paths) {
-        if (IsMediaFile(path))
-            MediaFiles << path;
-        else if (IsProjectFile(path))
-            Projects << path;
-        else if (IsSoundFile(path))
-            AudioFiles << path;
-        else if (QFileInfo(path).isDir())
-            Folders << path;
-    }
 }
 
 void CollectDroppedFolderMedia(const QString &Folder, QStringList &MediaFiles, QStringList &AudioFiles)

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-class QMimeData;
 class TProjectVideoEditor;
 class TTimeLineModel;
 class TControl;
@@ -40,14 +39,6 @@ using TTaggedFiles = std::vector<TTaggedFile>;
 int32_t GetFolderFilesByKind(const QString &Folder, QStringList &List, int32_t Kind,
                              TFilesProperty &Properties);
 
-// The dropped paths that can be taken, in drop order: existing project files, media files of the
-// video, picture and sound kinds, and folders.
-void GetDroppedFileNames(const QMimeData *Data, QStringList &List);
-// The same for paths already in hand.
-void FilterDroppedPaths(const QStringList &Paths, QStringList &List);
-// Sorts each path into one of the four lists (cleared first); other paths are dropped.
-void SortDroppedFilesByKind(const QStringList &Paths, QStringList &Projects, QStringList &MediaFiles,
-                            QStringList &AudioFiles, QStringList &Folders);
 // Appends the media files under Folder, its subfolders included, in name order. A folder reached a
 // second time (through a link) is not walked again.
 void CollectDroppedFolderMedia(const QString &Folder, QStringList &MediaFiles, QStringList &AudioFiles);

@@ -8,6 +8,7 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/media/CreateVideoDialog.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
@@ -119,4 +120,15 @@ void TMainFormClipWindowsHost::RunEdit(TClipEditKind Kind, const std::function<v
     TEditTransaction edit(FForm.History(), Kind == TClipEditKind::Layer ? hssrtOnlyLayers : thssrtStandard);
     Edit();
     edit.Commit();
+}
+
+TExportSource *TMainFormClipWindowsHost::ExportSource()
+{
+    // The create-video source is the main window's one way to its render host.
+    return &TMainFormCreateVideo(FForm).ExportSource();
+}
+
+TSaveVideoDriver *TMainFormClipWindowsHost::SaveVideoDriver()
+{
+    return &FForm.SaveVideoDriver();
 }

@@ -75,6 +75,8 @@ public:
     bool DeinterlacingWanted() const override;
     QString ProgramTempFolder() const override;
     void RunEdit(TClipEditKind Kind, const std::function<void()> &Edit) override;
+    TExportSource *ExportSource() override;
+    TSaveVideoDriver *SaveVideoDriver() override;
 
 private:
     TMainForm &FForm;

@@ -7,11 +7,13 @@
 #include "platform/win/Mailslot.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Windows.h"
+#include "src/cutting/DlgCuttingVideo.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/StringTable.h"
 #include "src/foundation/TimeTexts.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/media/DropTarget.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
@@ -120,4 +122,8 @@ void TMainForm::InstanceParams()
                 AppLog->LogW(QStringLiteral("InstanceParams: ") + QString::fromUtf8(E.what()));
         }
     }
+    // The cutting tool stays the window the user works in; being modal, it keeps the main window
+    // from input already.
+    if (TFormCuttingVideo *tool = EditingHost().CuttingVideo)
+        tool->FocusActivePage();
 }

@@ -245,3 +245,24 @@ TEST(CuttingSaveFigures, SizesLengthsAndTheUsageValue)
     EXPECT_EQ(SplitVideoEventValue(true, true), QStringLiteral("SplitOnly"));
     EXPECT_EQ(SplitVideoEventValue(true, false), QStringLiteral("Convert"));
 }
+
+TEST(CuttingSaveFigures, TheSourceFormatNameAndFilterFollowTheSource)
+{
+    const QString cut = QString::fromUtf16(u"-Обрезка ");
+    const struct {
+        const char *Source;
+        const char16_t *Name;
+        const char16_t *Filter;
+    } rows[] = {
+        {"clip.mkv", u"clip-Обрезка #XX.mkv", u"MKV файлы |*.mkv"},
+        {"/home/me/trip.MP4", u"/home/me/trip-Обрезка #XX.MP4", u"MP4 файлы |*.MP4"},
+        // Every occurrence of the extension goes, as the name's own.
+        {"/v/a.mov.b.mov", u"/v/a.b-Обрезка #XX.mov", u"MOV файлы |*.mov"},
+    };
+    for (const auto &row : rows) {
+        const QString source = QString::fromLatin1(row.Source);
+        EXPECT_EQ(SourceFormatProposedName(source, cut), QString::fromUtf16(row.Name)) << row.Source;
+        EXPECT_EQ(SourceFormatFilter(source, QString::fromUtf16(u"файлы")), QString::fromUtf16(row.Filter))
+            << row.Source;
+    }
+}

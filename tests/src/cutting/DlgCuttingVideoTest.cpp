@@ -3,11 +3,15 @@
 #include "../../platform/ffmedia/MediaFixtures.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/MaskEdit.h"
+#include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Windows.h"
+#include "src/cutting/ClipWindowsHost.h"
 #include "src/foundation/MessageBox.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemServicesBinding.h"
+#include "src/render/HeadlessRenderHost.h"
+#include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -186,4 +190,88 @@ TEST(DlgCuttingVideo, AClickOnTheSelectedRowsDeleteIconRemovesIt)
     send(QEvent::MouseButtonRelease, at);
     EXPECT_EQ(form.Fragments().Count(), 1);
     form.Hide();
+}
+
+namespace
+{
+
+// A main window that can save: the export reads nothing of a project here.
+struct TSavingHost : TClipWindowsHost {
+    TSavingHost() : Render(nullptr, nullptr) {}
+    bool DeinterlacingWanted() const override { return false; }
+    QString ProgramTempFolder() const override { return QString(); }
+    void RunEdit(TClipEditKind, const std::function<void()> &Edit) override { Edit(); }
+    TExportSource *ExportSource() override { return &Render; }
+    THeadlessRenderHost Render;
+};
+
+class TDragged : public IDataObject
+{
+public:
+    explicit TDragged(QStringList Names) : FNames(std::move(Names)) {}
+    QStringList Files() const override { return FNames; }
+
+private:
+    QStringList FNames;
+};
+
+} // namespace
+
+TEST(DlgCuttingVideo, TheSavePageOffersBothWaysOnlyWithAWindowToSaveThrough)
+{
+    TBoxCatcher boxes;
+    TSavingHost host;
+    const struct {
+        TClipWindowsHost *Host;
+        bool Offered;
+    } rows[] = {{nullptr, false}, {&host, true}};
+    for (const auto &row : rows) {
+        TFormCuttingVideo form(nullptr, row.Host);
+        ASSERT_TRUE(form.OpenSourceVideo(mediafixtures::CounterClip()));
+        form.ButtonNextClick();
+        ASSERT_EQ(form.ActivePage(), 2);
+        EXPECT_EQ(form.ButtonSourceFormat->Enabled(), row.Offered);
+        EXPECT_EQ(form.ButtonOtherFormats->Enabled(), row.Offered);
+    }
+}
+
+TEST(DlgCuttingVideo, OnlyASingleVideoDraggedOverTheFirstPageIsTaken)
+{
+    TBoxCatcher boxes;
+    testsupport::TempDir dir;
+    const QString clip = mediafixtures::CounterClip();
+    const QString song = dir.file(QStringLiteral("song.mp3"));
+    testsupport::WriteFileBytes(song, QByteArray("x"));
+    TFormCuttingVideo form(nullptr, nullptr);
+    const struct {
+        const char *What;
+        QStringList Names;
+        HRESULT Answer;
+    } rows[] = {
+        {"one video", {clip}, DRAGDROP_S_OK},
+        {"two videos", {clip, clip}, DRAGDROP_S_FALSE},
+        {"a folder", {dir.path()}, DRAGDROP_S_FALSE},
+        {"a sound", {song}, DRAGDROP_S_FALSE},
+        {"a file that is gone", {dir.file(QStringLiteral("gone.mp4"))}, DRAGDROP_S_FALSE},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.What);
+        TDragged data(row.Names);
+        uint32_t effect = DROPEFFECT_NONE;
+        EXPECT_EQ(form.DragEnter(&data, 0, TPoint{}, effect), row.Answer);
+        EXPECT_EQ(form.IsDragOnlyVideos, row.Answer == DRAGDROP_S_OK);
+        form.DragLeave();
+        EXPECT_EQ(form.sPanelVideo->Color(), TColor(0x808080));
+    }
+    // While the open dialog is up nothing is taken.
+    form.sBitBtnAddVideo->SetTag(1);
+    TDragged one({clip});
+    uint32_t effect = DROPEFFECT_NONE;
+    EXPECT_EQ(form.DragEnter(&one, 0, TPoint{}, effect), DRAGDROP_S_FALSE);
+    form.sBitBtnAddVideo->SetTag(0);
+    // The drop opens the first existing file and moves on to the cutting page.
+    TDragged dropped({dir.file(QStringLiteral("gone.mp4")), clip});
+    EXPECT_EQ(form.Drop(&dropped, 0, TPoint{}, effect), DRAGDROP_S_OK);
+    EXPECT_EQ(form.ActivePage(), 1);
+    EXPECT_EQ(form.Video().VideoFile, clip);
 }

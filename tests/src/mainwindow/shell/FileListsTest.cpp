@@ -1,4 +1,5 @@
 #include "src/mainwindow/shell/FileLists.h"
+#include "src/sharedforms/DroppedFiles.h"
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/SkinControls.h"
@@ -91,12 +92,11 @@ TEST(FileLists, DropsTakeOnlyExistingMediaFoldersAndProjects)
                            dir.file("song.mp3"),    dir.file("photo.JPG"), dir.file("old.zuvor")};
     EXPECT_EQ(accepted, want);
 
-    QStringList projects, media, audio, folders;
-    SortDroppedFilesByKind(accepted + QStringList{dir.file("notes.txt")}, projects, media, audio, folders);
-    EXPECT_EQ(projects, (QStringList{dir.file("show.ZeRaZo"), dir.file("old.zuvor")}));
-    EXPECT_EQ(media, (QStringList{dir.file("clip.mp4"), dir.file("photo.JPG")}));
-    EXPECT_EQ(audio, QStringList{dir.file("song.mp3")});
-    EXPECT_EQ(folders, QStringList{dir.file("folder")});
+    const TDroppedFiles sorted = SortDroppedFilesByKind(accepted + QStringList{dir.file("notes.txt")});
+    EXPECT_EQ(sorted.Projects, (QStringList{dir.file("show.ZeRaZo"), dir.file("old.zuvor")}));
+    EXPECT_EQ(sorted.Media, (QStringList{dir.file("clip.mp4"), dir.file("photo.JPG")}));
+    EXPECT_EQ(sorted.Audio, QStringList{dir.file("song.mp3")});
+    EXPECT_EQ(sorted.Folders, QStringList{dir.file("folder")});
 }
 
 TEST(FileLists, DroppedFolderIsWalkedOnceThroughLinks)

@@ -118,7 +118,9 @@ TEST_F(MenuBarTest, TheBarHasOneLabelPerTopLevelItemWithItsEntriesAndNoNativeMen
     // Items of windows still to come stay off, with the hint.
     EXPECT_FALSE(f.MenuBar().Item("MI_ScreenCam")->Enabled());
     EXPECT_EQ(f.MenuBar().Item("MI_ScreenCam")->Hint(), MenuItemNotAvailableHint());
-    EXPECT_FALSE(f.MenuBar().Item("MI_Cutting")->Enabled());
+    // The cutting tool is there: its item works.
+    EXPECT_TRUE(f.MenuBar().Item("MI_Cutting")->Enabled());
+    EXPECT_NE(f.MenuBar().Item("MI_Cutting")->Hint(), MenuItemNotAvailableHint());
     EXPECT_FALSE(f.MenuBar().Item("MI_TextToSpeech")->Visible());
     EXPECT_FALSE(f.MenuBar().Item("MI_SocialNetwork")->Visible());
 }

@@ -1,0 +1,175 @@
+#include "src/cutting/CuttingCreateVideo.h"
+
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/SkinControls.h"
+#include "src/cutting/CuttingSave.h"
+#include "src/cutting/Player.h"
+#include "src/export/CreateVideoRules.h"
+#include "src/export/FormCreateVideo.h"
+#include "src/export/FrameQuality.h"
+#include "src/export/SaveVideoDriver.h"
+#include "src/foundation/StringTable.h"
+#include "src/presets/FramePresets.h"
+#include "src/presets/wz_Presets.h"
+#include "src/project/VideoItemFile.h"
+#include "src/render/ExportJob.h"
+#include "src/render/ExportQueries.h"
+
+TCuttingCreateVideo::TCuttingCreateVideo(TExportSource &Export, const TVideoItemFile &Source,
+                                         const std::vector<TCutRec> &Cuts, bool InSourceFormat)
+    : FExport(Export), FSource(Source), FCuts(Cuts), FInSourceFormat(InSourceFormat)
+{
+    FWorking = CuttingOutputSize(Source.VideoSize, Source.GetAngleRotate() + Source.MetaInfo.AngleRotate);
+}
+
+void TCuttingCreateVideo::ShowPagePresets(int32_t CategoryIndex, bool)
+{
+    if (FDialog == nullptr)
+        return;
+    FDialog->ShowPresets = true;
+    struct TCursor {
+        TCursor() { Screen->SetCursor(crHourGlass); }
+        ~TCursor() { Screen->SetCursor(crDefault); }
+    } cursor;
+    wz::TFramePagePresets &presets = *FDialog->FramePagePresets;
+    if (!FLoadDataBase) {
+        presets.LoadDataBase(QStringLiteral("RivizozEra"));
+        FLoadDataBase = true;
+    }
+    if (presets.DatabasePresets->LastDevice->CountPresets() > 0)
+        presets.LastPreset->CopyFrom(presets.DatabasePresets->LastDevice.get());
+    presets.FrameOnCreate();
+    FDialog->UseNextForPresets();
+    presets.SelectCategory(CategoryIndex);
+    presets.SelectLastPresets();
+    FDialog->CategoryIndex = CategoryIndex;
+}
+
+void TCuttingCreateVideo::ShowPageQuality(int32_t Mode)
+{
+    if (FDialog == nullptr)
+        return;
+    TFormCreateVideo &dialog = *FDialog;
+    if (dialog.FrameQuality == nullptr) {
+        dialog.FrameQuality = new TFrameQuality(&dialog);
+        dialog.FrameQuality->SetParent(dialog.PanelQuality);
+        dialog.FrameQuality->SetAlign(alClient);
+    }
+    TFrameQuality &quality = *dialog.FrameQuality;
+    dialog.ShowPresets = false;
+    quality.PanelHint->Margins().SetTop(64);
+    quality.PanelHint->Margins().SetBottom(12);
+    quality.PanelBaloon->Margins().SetTop(4);
+
+    // The source as the film shows it: turned, with an even height.
+    const TPoint source =
+        CuttingOutputSize(FSource.VideoSize, FSource.GetAngleRotate() + FSource.MetaInfo.AngleRotate);
+    FWorking = source;
+    quality.MaxW = source.X;
+    quality.MaxH = source.Y;
+    quality.FilmFrameRate = ClipFrameRateText(FSource);
+    const int64_t duration = FragmentsDurationMs(FCuts);
+    quality.HintsForButtons->Clear();
+    quality.CaptionsForButtons->Clear();
+
+    wz::TFramePagePresets &presets = *dialog.FramePagePresets;
+    const auto load = [&](const wz::TDevicePresets *Device) {
+        quality.LoadPresets(Device, FWorking, duration, presets.DatabasePresets.get(), false);
+    };
+    const auto hideCodecs = [&](int32_t From) {
+        for (int32_t i = From; i <= 6; ++i)
+            quality.ButtonCodec[size_t(i - 1)]->SetVisible(false);
+    };
+    const auto click = [&](int32_t Button) { quality.ButtonCodec[size_t(Button - 1)]->Click(); };
+    const auto fitTo1080 = [&] { FWorking = createvideo::FitTo1080(source, FWorking); };
+
+    switch (Mode) {
+    case 1: {
+        const int32_t category = presets.Category;
+        if (category < 0 || category > 2)
+            break;
+        const wz::TDevicePresets *last = category == 0   ? presets.LastFormatPresets.get()
+                                         : category == 1 ? presets.LastDevicePresets.get()
+                                                         : presets.LastSitePresets.get();
+        if (last->GetDefaultPreset() < 0)
+            return;
+        quality.HintsForButtons->Add(category == 0   ? CAPTION_HINT_FORMATS
+                                     : category == 1 ? CAPTION_HINT_DEVICES
+                                                     : CAPTION_HINT_SITES);
+        if (last->GetPreset(last->GetDefaultPreset())->FrameSizeMode == wz::fsmOriginalSize) {
+            fitTo1080();
+            quality.MaxW = 1920;
+            quality.MaxH = 1080;
+            load(last);
+        } else {
+            const createvideo::TFitResult fit =
+                createvideo::FitToPreset(last->MaxFrameSize(), false, FWorking, source);
+            FWorking = fit.Working;
+            quality.MaxW = fit.MaxW;
+            quality.MaxH = fit.MaxH;
+            load(last);
+        }
+        break;
+    }
+    case 3:
+        quality.MaxW = 1920;
+        quality.MaxH = 1080;
+        for (const QString &hint : {CAPTION_HINT_XVID, CAPTION_HINT_DIVX, CAPTION_HINT_H264})
+            quality.HintsForButtons->Add(hint);
+        load(presets.GetAVIPresets());
+        hideCodecs(4);
+        click(2);
+        break;
+    case 4:
+    case 5:
+    case 6:
+        quality.HintsForButtons->Add(CAPTION_HINT_SITES);
+        quality.MaxW = 1920;
+        quality.MaxH = 1080;
+        fitTo1080();
+        load(Mode == 4   ? presets.GetYouTubePresets()
+             : Mode == 5 ? presets.GetVKPresets()
+                         : presets.GetOdnoklPresets());
+        hideCodecs(4);
+        click(1);
+        break;
+    default:
+        break;
+    }
+
+    quality.SettingsDown = true;
+    quality.ButtonSettingsClick(quality.ButtonSettings);
+    quality.SetBitrateValue(quality.PosBarBitrate);
+    // No upload helper ships: its panel stays hidden.
+    quality.sPanel4->SetVisible(false);
+    quality.ButtonSettings->SetVisible(true);
+    quality.CheckBoxPostWeb->SetChecked(false);
+    dialog.ModeIndex = Mode;
+    dialog.CategoryIndex = 1;
+    dialog.UseNextForPages();
+}
+
+QString TCuttingCreateVideo::ProposedName(const QString &Extension)
+{
+    return createvideo::CuttingProposedName(FSource.VideoFile, CAPTION_CUT_FILENAME, Extension);
+}
+
+bool TCuttingCreateVideo::FillToolRun(TExportJob &Job, const QString &OutputFile)
+{
+    if (FCuts.empty())
+        return false;
+    FillCuttingJob(Job, FSource, FCuts, OutputFile, FInSourceFormat);
+    return true;
+}
+
+void TCuttingCreateVideo::PlayVideoFile(const QString &FileName, TComponent *Owner)
+{
+    auto player = std::make_unique<TPlayerFrm>(Owner);
+    player->NameFile = FileName;
+    player->ShowModal();
+}
+
+int64_t TCuttingCreateVideo::FinalDuration()
+{
+    return FragmentsDurationMs(FCuts) * 1000;
+}

@@ -1,0 +1,238 @@
+// The video cutting tool as a user reaches it: Tools › the cutting entry, a counter clip chosen, two
+// fragments marked by dragging the ruler's markers, and both saved in the source's own format; the
+// preview and the ruler show the clip and the markers, and each file keeps the source's codecs and
+// its fragment's length.
+#include "FileSteps.h"
+#include "GuiPhase.h"
+#include "MainWindowSteps.h"
+#include "TestSupport.h"
+
+#include "src/cutting/DlgCuttingVideo.h"
+#include "src/cutting/ruler/TimePosbar.h"
+#include "src/cutting/ruler/TimePosbarBlock.h"
+#include "src/cutting/ruler/TimePosbarLayers.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/MainFormEditing.h"
+
+#include <QColor>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QWidget>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+using gui::Main;
+
+const QString KClip = QStringLiteral("counter.mp4");
+const QString KOutput = QStringLiteral("piece #XX.mp4");
+constexpr int KClipSeconds = 14;
+// The fragments the story marks, milliseconds.
+const std::vector<std::pair<int64_t, int64_t>> KCuts = {{2000, 5000}, {10000, 12000}};
+
+TFormCuttingVideo *Tool()
+{
+    TMainForm *f = Main();
+    return f ? f->EditingHost().CuttingVideo : nullptr;
+}
+
+// Marker Index's body on the screen, and the pixels one millisecond takes.
+std::pair<QPoint, double> MarkerOnScreen(gui::TGuiDriver &D, int32_t Index)
+{
+    return D.OnMain([Index] {
+        TTimePosbar &ruler = *Tool()->TimePosbar;
+        TTimePosbarBlock &block = *ruler.TimePosbarBlock();
+        for (const TMarkerDrawInfo &m : block.LayerMarkers->VisibleMarkers)
+            if (m.Index == Index) {
+                const QPoint local((m.Rect.Left + m.Rect.Right) / 2, m.Rect.Bottom - 6);
+                return std::pair{ruler.Widget()->mapToGlobal(local), 1.0 / block.MsPerPx()};
+            }
+        return std::pair{QPoint(-1, -1), 0.0};
+    });
+}
+
+// Drags marker Index with the mouse to about Ms on the ruler.
+void DragMarker(gui::TGuiDriver &D, int32_t Index, int64_t Ms)
+{
+    const auto [at, pxPerMs] = MarkerOnScreen(D, Index);
+    D.Expect(at.x() >= 0, QStringLiteral("marker %1 is not on the ruler").arg(Index));
+    const int64_t now = D.OnMain([Index] {
+        return Tool()->TimePosbar->TimePosbarBlock()->LayerMarkers->Markers()[size_t(Index)].Time;
+    });
+    const int dx = int(std::lround(double(Ms - now) * pxPerMs));
+    D.Drag(at, at + QPoint(dx, 0), 12);
+    D.Settle(300);
+}
+
+struct TCutTimes {
+    int64_t Begin = -1, End = -1;
+};
+
+TCutTimes Fragment(gui::TGuiDriver &D, int32_t Index)
+{
+    return D.OnMain([Index] {
+        TFormCuttingVideo *t = Tool();
+        if (!t || Index >= t->Fragments().Count())
+            return TCutTimes{};
+        const TCutRec &c = t->Fragments().Cuts()[size_t(Index)];
+        return TCutTimes{c.CutBegin, c.CutEnd};
+    });
+}
+
+struct TProbe {
+    QString Video, Audio;
+    double Seconds = -1;
+};
+
+TProbe Probe(const QString &File)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
+                 QStringLiteral("-show_format"), QStringLiteral("-of"), QStringLiteral("json"), File});
+    TProbe p;
+    if (!probe.waitForFinished(30000))
+        return p;
+    const QJsonObject info = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+    for (const QJsonValue &stream : info.value(QStringLiteral("streams")).toArray()) {
+        const QJsonObject s = stream.toObject();
+        const QString type = s.value(QStringLiteral("codec_type")).toString();
+        (type == QLatin1String("video") ? p.Video : p.Audio) =
+            s.value(QStringLiteral("codec_name")).toString();
+    }
+    p.Seconds = info.value(QStringLiteral("format"))
+                    .toObject()
+                    .value(QStringLiteral("duration"))
+                    .toString()
+                    .toDouble();
+    return p;
+}
+
+} // namespace
+
+GUI_PHASE(CuttingTool)
+{
+    D.Run(QStringLiteral("Tools › the cutting entry opens the tool on its first page"), [&] {
+        D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
+        D.ClickMenu({QStringLiteral("MenuBarLabel4"), QStringLiteral("MI_Cutting")});
+        D.WaitWindow(QStringLiteral("FormCuttingVideo"));
+        D.WaitShown(QStringLiteral("sBitBtnAddVideo"));
+        D.Shot(QStringLiteral("cutting-first-page"));
+    });
+
+    D.Run(QStringLiteral("the counter clip is chosen: the cutting page shows it"), [&] {
+        D.Click(QStringLiteral("sBitBtnAddVideo"));
+        gui::ChooseFile(D, C.File(KClip));
+        D.WaitShown(QStringLiteral("TimePosbar"), 20000);
+        D.Settle(1000);
+        const TCutTimes whole = Fragment(D, 0);
+        D.Expect(whole.Begin == 0 && std::abs(whole.End - KClipSeconds * 1000) <= 100,
+                 QStringLiteral("the first fragment is %1..%2").arg(whole.Begin).arg(whole.End));
+        // The player shows the clip's picture, not the black of an empty screen.
+        const QImage preview = D.Grab(D.ControlRect(QStringLiteral("Panel1")));
+        D.Expect(gui::ShareNear(preview, preview.rect(), QColor(Qt::black), 20) < 0.9,
+                 QStringLiteral("the preview is black"));
+    });
+
+    D.Run(QStringLiteral("two fragments are marked by dragging the markers"), [&] {
+        DragMarker(D, 0, KCuts[0].first);
+        DragMarker(D, 1, KCuts[0].second);
+        D.Click(QStringLiteral("ButtonAddCutting"));
+        D.WaitFor(QStringLiteral("a second fragment"),
+                  [&] { return D.OnMain([] { return Tool()->Fragments().Count() == 2; }); });
+        D.Settle(300);
+        // The new fragment begins at the first one's end: its end comes in first.
+        DragMarker(D, 1, KCuts[1].second);
+        DragMarker(D, 0, KCuts[1].first);
+        for (int32_t i = 0; i < 2; ++i) {
+            const TCutTimes t = Fragment(D, i);
+            D.Expect(std::abs(t.Begin - KCuts[size_t(i)].first) <= 200 &&
+                         std::abs(t.End - KCuts[size_t(i)].second) <= 200,
+                     QStringLiteral("fragment %1 is %2..%3").arg(i + 1).arg(t.Begin).arg(t.End));
+        }
+        // The ruler draws both markers where their times are.
+        const QImage shot = D.Shot(QStringLiteral("cutting-two-fragments"));
+        const QRect ruler = D.ControlRect(QStringLiteral("TimePosbar"));
+        const QImage strip = D.Grab(ruler);
+        for (int32_t i = 0; i < 2; ++i) {
+            const QPoint at = MarkerOnScreen(D, i).first - ruler.topLeft();
+            const QColor c(strip.pixel(at));
+            D.Expect(c.saturation() > 60,
+                     QStringLiteral("marker %1 shows %2 on the ruler").arg(i).arg(c.name()));
+        }
+        (void)shot;
+    });
+
+    D.Run(QStringLiteral("Save, then the source format: the fragments are written"), [&] {
+        D.Click(QStringLiteral("ButtonSave"));
+        D.WaitShown(QStringLiteral("ButtonSourceFormat"));
+        D.Settle(300);
+        D.Shot(QStringLiteral("cutting-save-page"));
+        D.Click(QStringLiteral("ButtonSourceFormat"));
+        gui::ChooseFile(D, C.File(KOutput));
+        D.WaitShown(QStringLiteral("GaugeVideo"), 20000);
+        D.Shot(QStringLiteral("cutting-progress"));
+        D.WaitShown(QStringLiteral("OK"), 120000);
+        D.Click(QStringLiteral("OK"));
+        D.WaitShown(QStringLiteral("ButtonOpenFolderFile"));
+        D.Shot(QStringLiteral("cutting-end-page"));
+        D.Click(QStringLiteral("SpeedButtonExit"));
+        // A save that ended well closes the tool.
+        D.WaitForMain(
+            QStringLiteral("the tool closed"), [] { return Tool() == nullptr; }, 20000);
+    });
+
+    D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
+}
+
+// Off until the ruler draws its markers: without their pictures the drags find nothing to take.
+TEST(GuiStory, DISABLED_TwoFragmentsMarkedInTheCuttingToolAreSavedInTheSourceFormat)
+{
+    if (!gui::HaveDisplay())
+        GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
+    gui::TGuiRun run(QStringLiteral("cutting"));
+    // A counter picture with sound, a key frame every second.
+    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-y"),
+                                        QStringLiteral("-v"),
+                                        QStringLiteral("error"),
+                                        QStringLiteral("-f"),
+                                        QStringLiteral("lavfi"),
+                                        QStringLiteral("-i"),
+                                        QStringLiteral("testsrc=s=320x180:r=25:d=%1").arg(KClipSeconds),
+                                        QStringLiteral("-f"),
+                                        QStringLiteral("lavfi"),
+                                        QStringLiteral("-i"),
+                                        QStringLiteral("sine=f=440:d=%1").arg(KClipSeconds),
+                                        QStringLiteral("-c:v"),
+                                        QStringLiteral("libx264"),
+                                        QStringLiteral("-g"),
+                                        QStringLiteral("25"),
+                                        QStringLiteral("-preset"),
+                                        QStringLiteral("ultrafast"),
+                                        QStringLiteral("-pix_fmt"),
+                                        QStringLiteral("yuv420p"),
+                                        QStringLiteral("-c:a"),
+                                        QStringLiteral("aac"),
+                                        QStringLiteral("-shortest")},
+                                       run.File(KClip)));
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("CuttingTool")));
+
+    for (size_t i = 0; i < KCuts.size(); ++i) {
+        const QString file = run.File(QStringLiteral("piece %1.mp4").arg(i + 1, 2, 10, QLatin1Char('0')));
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(QFileInfo(file).size() > 0);
+        const TProbe p = Probe(file);
+        EXPECT_EQ(p.Video, QStringLiteral("h264"));
+        EXPECT_EQ(p.Audio, QStringLiteral("aac"));
+        // The story's drags land within a few frames of the wanted times.
+        EXPECT_NEAR(p.Seconds, double(KCuts[i].second - KCuts[i].first) / 1000.0, 0.5);
+    }
+}
