@@ -7,6 +7,7 @@
 #include "platform/gr32/Bitmap32.h"
 
 extern "C" {
+#include <libavdevice/avdevice.h>
 #include <libavfilter/buffersink.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
@@ -38,6 +39,22 @@ constexpr uint32_t FrameRetryWaitMs = 10;
 constexpr int InputDecoderThreads = 2;
 
 enum TSourceKind { skFile, skFrameInput, skWaveInput, skJoin };
+
+// Capture devices and the filter-graph source are libavdevice's, registered on first use.
+const AVInputFormat *FindInputFormat(const QString &Name)
+{
+    static std::once_flag Registered;
+    std::call_once(Registered, [] { avdevice_register_all(); });
+    return av_find_input_format(Name.toUtf8().constData());
+}
+
+bool IsCaptureFormat(const QString &Name)
+{
+    if (Name.isEmpty())
+        return false;
+    const AVInputFormat *F = FindInputFormat(Name);
+    return F && F->priv_class && AV_IS_INPUT_DEVICE(F->priv_class->category);
+}
 
 int64_t NowMs()
 {
@@ -490,6 +507,12 @@ private:
         int64_t Time = 0; // microseconds reached
         int64_t Count = 0;
         bool Ended = false;
+        // A capture device: it runs on while paused, its audio then dropped and the time it took
+        // taken off what follows.
+        bool Live = false;
+        bool LiveDropped = false;
+        int64_t LiveShift = 0;
+        int64_t LiveNext = AV_NOPTS_VALUE;
         TBitmap32 Canvas;
         TVideoPicture Given; // a decoded picture the handler gave instead of the canvas
         TFramePtr Picture;
@@ -506,6 +529,7 @@ private:
     QString PictureOf(TSource &Src, const TOutStream &O, const TBitmap32 &Canvas, TVideoPicture &Given,
                       TFramePtr &Picture);
     QString HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TSource &Src);
+    static int64_t LiveTime(TSource &Src, const AVFrame *F, int64_t T);
     QString OpenVideo(TOutStream &O, const AVFrame *F);
     const AVCodec *VideoEncoder() const;
     AVPixelFormat EncoderFormat(const AVCodec *Codec) const;
@@ -543,7 +567,8 @@ private:
     TPictureConverter FGivenConv;
     TBitmap32 FGivenCanvas;
     TBitmap32 FHookBitmap;
-    bool FInputHook = false, FOutputHook = false;
+    bool FInputHook = false, FOutputHook = false, FAudioHook = false;
+    bool FLive = false; // a capture input: a stop ends the output as its end would
     int64_t FLastProgress = 0, FLastPreview = 0, FOutTime = 0;
     int64_t FFrames = 0;
     int64_t FStartMs = NowMs();
@@ -671,6 +696,7 @@ QString TRunner::Setup()
             break;
         case skFile:
             Src->File.Files = QStringList{In.Name};
+            Src->Live = IsCaptureFormat(In.Desc.Format);
             break;
         }
         FSources.push_back(std::move(Src));
@@ -763,6 +789,9 @@ QString TRunner::Setup()
     if (std::none_of(FOuts.begin(), FOuts.end(), [](const auto &O) { return !O->Done; }))
         return QStringLiteral("The task has no stream to write");
     FInputHook = FT.OutOptions.VideoInputHook && FS.Owner->OnVideoInputHook;
+    FAudioHook = bool(FS.Owner->OnAudioInputHook);
+    for (auto &S : FSources)
+        FLive = FLive || S->Live;
     FOutputHook = (FT.OutOptions.VideoOutputHook || FRaw) && FS.Owner->OnVideoOutputHook;
     if (FMux) {
         QString E = FMux.OpenFile();
@@ -1139,6 +1168,18 @@ QString TRunner::Filtered(TOutStream &O, AVFrame *F)
 }
 
 // A decoded frame of an input at TimeUs on the input's timeline.
+// A capture's time with its pauses taken out: the first frame after one follows the last kept.
+int64_t TRunner::LiveTime(TSource &Src, const AVFrame *F, int64_t T)
+{
+    if (Src.LiveDropped && Src.LiveNext != AV_NOPTS_VALUE)
+        Src.LiveShift += std::max<int64_t>(T - Src.LiveShift - Src.LiveNext, 0);
+    Src.LiveDropped = false;
+    T -= Src.LiveShift;
+    const int64_t Dur = F->sample_rate > 0 ? av_rescale(F->nb_samples, AV_TIME_BASE, F->sample_rate) : 0;
+    Src.LiveNext = T + Dur;
+    return T;
+}
+
 QString TRunner::HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TSource &Src)
 {
     const int64_t Start = std::max<int64_t>(Src.Desc->Start, 0) + StartUs();
@@ -1187,6 +1228,17 @@ QString TRunner::HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TS
             av_frame_unref(F);
             av_frame_move_ref(F, B.get());
         }
+    }
+    if (!O.Video && FAudioHook) {
+        TAudioHookInfo Info;
+        Info.TaskIndex = FIndex;
+        Info.PTS = Out;
+        Info.Frame = F;
+        Info.SampleFormat = F->format;
+        Info.SampleRate = F->sample_rate;
+        Info.Channels = F->ch_layout.nb_channels;
+        std::lock_guard<std::mutex> L(FS.HookLock);
+        FS.Owner->OnAudioInputHook(FS.Owner, Info);
     }
     if (O.Video)
         F->pts = Out;
@@ -1519,6 +1571,10 @@ QString TRunner::Step(TSource &Src)
                                                   StartTime + In.Offset);
         if (O.Done)
             return QString();
+        if (Src.Live && FS.PauseFlag) {
+            Src.LiveDropped = true;
+            return QString();
+        }
         if (O.Copy)
             return CopyPacket(O, P.get(), St->time_base, In.Offset, StartTime);
         AVCodecContext *Dec = In.Decoders[size_t(P->stream_index)]->Context();
@@ -1538,7 +1594,9 @@ QString TRunner::Step(TSource &Src)
         while (avcodec_receive_frame(Dec, F.get()) >= 0) {
             const int64_t Ts = F->best_effort_timestamp;
             if (Ts != AV_NOPTS_VALUE && !O.Done) {
-                const int64_t T = av_rescale_q(Ts, St->time_base, UsBase) - StartTime + In.Offset;
+                int64_t T = av_rescale_q(Ts, St->time_base, UsBase) - StartTime + In.Offset;
+                if (Src.Live)
+                    T = LiveTime(Src, F.get(), T);
                 In.FileEnd = std::max(In.FileEnd, T + av_rescale_q(F->pkt_duration, St->time_base, UsBase));
                 QString E = HandleFrame(O, F.get(), T, Src);
                 if (!E.isEmpty())
@@ -1626,7 +1684,8 @@ QString TRunner::Run()
         return RunSubtitles();
     QString E = Setup();
     while (E.isEmpty()) {
-        if (!FS.Continue())
+        // A capture is not held by a pause: its device would keep what came meanwhile.
+        if (FLive ? FS.StopFlag.load() : !FS.Continue())
             break;
         // The input that is furthest behind goes next, so that streams of different inputs interleave.
         TSource *Next = nullptr;
@@ -1648,7 +1707,7 @@ QString TRunner::Run()
         E = Step(*Next);
         Progress(false);
     }
-    if (E.isEmpty() && !FS.StopFlag) {
+    if (E.isEmpty() && (!FS.StopFlag || FLive)) {
         for (auto &O : FOuts) {
             E = Flush(*O);
             if (!E.isEmpty())
@@ -1816,7 +1875,7 @@ QString ResolveInput(const QString &Input, const TInputOptions &Options, TFFEnco
             return QStringLiteral("'%1' is not a joiner").arg(Input);
     } else {
         In.Kind = skFile;
-        if (!F.isEmpty() && !av_find_input_format(F.toUtf8().constData()))
+        if (!F.isEmpty() && !FindInputFormat(F))
             return QStringLiteral("Unknown input format '%1'").arg(F);
         if (Input.isEmpty())
             return QStringLiteral("No input file given");

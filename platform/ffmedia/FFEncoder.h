@@ -57,6 +57,16 @@ struct THookInfo {
     std::function<bool()> FillBitmap;
 };
 
+// An audio frame as an input gave it, before any conversion; called on the worker thread.
+struct TAudioHookInfo {
+    int32_t TaskIndex = -1;
+    int64_t PTS = 0; // microseconds from the start of the output
+    const AVFrame *Frame = nullptr;
+    int32_t SampleFormat = -1; // AVSampleFormat
+    int32_t SampleRate = 0;
+    int32_t Channels = 0;
+};
+
 struct TPreviewInfo {
     int32_t TaskIndex = -1;
     TBitmap32 *Bitmap = nullptr;
@@ -94,6 +104,8 @@ public:
 
     // Runs the tasks, TaskCount at once (at least one). False when running already or nothing to do.
     bool Start(int32_t TaskCount = 1);
+    // A task that reads a capture device ("pulse", "alsa", "lavfi" …) goes on reading while paused and
+    // drops what it captures; its output then goes on where it stopped.
     void Pause();
     void Resume();
     // Ends the run; with Wait the workers are joined before it returns.
@@ -122,6 +134,7 @@ public:
     std::function<void(TFFEncoder *Sender, THookInfo *Info)> OnVideoInputHook;
     std::function<void(TFFEncoder *Sender, THookInfo *Info)> OnVideoOutputHook;
     std::function<void(TFFEncoder *Sender, const TPreviewInfo &Info)> OnPreviewBitmap;
+    std::function<void(TFFEncoder *Sender, const TAudioHookInfo &Info)> OnAudioInputHook;
 
     struct TState;
     struct TTask;

@@ -1,0 +1,115 @@
+#include "platform/capture/CaptureDevices.h"
+
+#include "platform/ffmedia/FFEncoder.h"
+
+extern "C" {
+#include <libavdevice/avdevice.h>
+#include <libavformat/avformat.h>
+}
+
+#include <mutex>
+
+namespace
+{
+
+const AVInputFormat *DeviceFormat(const char *Name)
+{
+    static std::once_flag Registered;
+    std::call_once(Registered, [] { avdevice_register_all(); });
+    return av_find_input_format(Name);
+}
+
+// The sources of one libavdevice input; false when it cannot list them (no server, no driver).
+bool ListSources(const char *Format, int32_t Kind, TCaptureDeviceTable &Table)
+{
+    const AVInputFormat *F = DeviceFormat(Format);
+    if (!F)
+        return false;
+    AVDeviceInfoList *List = nullptr;
+    const int R = avdevice_list_input_sources(F, nullptr, nullptr, &List);
+    if (R < 0 || !List) {
+        avdevice_free_list_devices(&List);
+        return false;
+    }
+    for (int I = 0; I < List->nb_devices; ++I) {
+        const AVDeviceInfo *D = List->devices[I];
+        if (!D || !D->device_name)
+            continue;
+        const QString Name = QString::fromUtf8(D->device_name);
+        const QString Friendly =
+            D->device_description && *D->device_description ? QString::fromUtf8(D->device_description) : Name;
+        Table.Add(Kind, {Friendly, QString::fromLatin1(Format), Name});
+    }
+    avdevice_free_list_devices(&List);
+    return true;
+}
+
+} // namespace
+
+TCaptureDeviceTable TCaptureDeviceTable::FromSystem()
+{
+    TCaptureDeviceTable T;
+    if (!ListSources("pulse", ckAudio, T))
+        ListSources("alsa", ckAudio, T);
+    ListSources("v4l2", ckVideo, T);
+    return T;
+}
+
+void TCaptureDeviceTable::Add(int32_t Kind, const TCaptureDevice &Device)
+{
+    if (Kind == ckVideo || Kind == ckAudio)
+        FDevices[Kind].push_back(Device);
+}
+
+const std::vector<TCaptureDevice> &TCaptureDeviceTable::Devices(int32_t Kind) const
+{
+    return FDevices[Kind == ckVideo ? ckVideo : ckAudio];
+}
+
+bool TCaptureDeviceTable::Device(int32_t Kind, int32_t Index, TCaptureDevice &Out) const
+{
+    const std::vector<TCaptureDevice> &L = Devices(Kind);
+    if (L.empty())
+        return false;
+    Out = L[Index >= 0 && size_t(Index) < L.size() ? size_t(Index) : 0];
+    return true;
+}
+
+bool EnumDirectShowDevices(QStringList &Strings, int32_t Kind, bool WithPrefix,
+                           const TCaptureDeviceTable &Table)
+{
+    if (Kind != ckVideo && Kind != ckAudio)
+        return false;
+    const std::vector<TCaptureDevice> &L = Table.Devices(Kind);
+    if (L.empty())
+        return false;
+    const QString Prefix = Kind == ckVideo ? QStringLiteral("video=") : QStringLiteral("audio=");
+    for (const TCaptureDevice &D : L)
+        Strings << (WithPrefix ? Prefix + D.FriendlyName : D.FriendlyName);
+    return true;
+}
+
+bool EnumDirectShowDevices(QStringList &Strings, int32_t Kind, bool WithPrefix)
+{
+    return EnumDirectShowDevices(Strings, Kind, WithPrefix, TCaptureDeviceTable::FromSystem());
+}
+
+QString CaptureInputName(const TCaptureDevice &Device)
+{
+    return Device.Url;
+}
+
+TInputOptions CaptureInputOptions(const TCaptureDevice &Device)
+{
+    TInputOptions O;
+    O.Options = "-f " + Device.Format.toUtf8();
+    return O;
+}
+
+TCaptureDevice SineCaptureStandIn(const QString &FriendlyName, int32_t Rate, int32_t Channels)
+{
+    QString Graph = QStringLiteral("sine=frequency=440:sample_rate=%1").arg(Rate);
+    if (Channels > 1)
+        Graph += QStringLiteral(",aformat=channel_layouts=stereo");
+    return {FriendlyName, QStringLiteral("lavfi"), Graph + QStringLiteral(",arealtime")};
+}

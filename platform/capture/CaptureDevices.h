@@ -1,0 +1,47 @@
+#pragma once
+// The computer's capture devices by friendly name, as libavdevice lists them: sound from the sound
+// server ("pulse", else "alsa"), pictures from "v4l2". A table holds them with what opens each, so
+// that tests can put stand-ins in (a "lavfi" source paced by "arealtime").
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+struct TInputOptions;
+
+enum TCaptureKind : int32_t { ckVideo = 0, ckAudio = 1 };
+
+struct TCaptureDevice {
+    QString FriendlyName;
+    QString Format; // libavdevice's input format
+    QString Url;    // what that format opens
+};
+
+class TCaptureDeviceTable
+{
+public:
+    // The devices the system has now.
+    static TCaptureDeviceTable FromSystem();
+
+    void Add(int32_t Kind, const TCaptureDevice &Device);
+    const std::vector<TCaptureDevice> &Devices(int32_t Kind) const;
+    // The device at Index of its kind; the kind's default device (the first) for an index out of the
+    // table. False when the kind has none.
+    bool Device(int32_t Kind, int32_t Index, TCaptureDevice &Out) const;
+
+private:
+    std::vector<TCaptureDevice> FDevices[2];
+};
+
+// Appends one line per device of Kind (nothing is cleared): its friendly name, or "video=" / "audio="
+// and the name WithPrefix. False when the kind has no device.
+bool EnumDirectShowDevices(QStringList &Strings, int32_t Kind, bool WithPrefix,
+                           const TCaptureDeviceTable &Table);
+bool EnumDirectShowDevices(QStringList &Strings, int32_t Kind, bool WithPrefix);
+
+// The encoder's input for a device: its name and "-f format".
+QString CaptureInputName(const TCaptureDevice &Device);
+TInputOptions CaptureInputOptions(const TCaptureDevice &Device);
+
+// A stand-in sound source: a sine at Rate, paced as a microphone is.
+TCaptureDevice SineCaptureStandIn(const QString &FriendlyName, int32_t Rate, int32_t Channels);

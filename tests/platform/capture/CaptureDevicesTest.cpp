@@ -1,0 +1,80 @@
+// The capture device list and recording from a capture device through the encoder.
+#include "platform/capture/CaptureDevices.h"
+#include "tests/common/TestSupport.h"
+#include "tests/platform/capture/CaptureRecording.h"
+
+#include <gtest/gtest.h>
+
+TEST(CaptureDevicesTest, ListsFriendlyNamesOfTheKind)
+{
+    TCaptureDeviceTable Table;
+    QStringList L{QStringLiteral("kept")};
+    EXPECT_FALSE(EnumDirectShowDevices(L, ckAudio, false, Table)); // no microphone
+    EXPECT_EQ(L, QStringList{QStringLiteral("kept")});
+
+    Table.Add(ckAudio, SineCaptureStandIn(QStringLiteral("Mic"), 44100, 1));
+    Table.Add(ckAudio, SineCaptureStandIn(QStringLiteral("Mic"), 48000, 2));
+    Table.Add(ckVideo, {QStringLiteral("Camera"), QStringLiteral("v4l2"), QStringLiteral("/dev/video0")});
+    EXPECT_TRUE(EnumDirectShowDevices(L, ckAudio, false, Table));
+    EXPECT_EQ(L, (QStringList{QStringLiteral("kept"), QStringLiteral("Mic"), QStringLiteral("Mic")}));
+    QStringList V;
+    EXPECT_TRUE(EnumDirectShowDevices(V, ckVideo, true, Table));
+    EXPECT_EQ(V, QStringList{QStringLiteral("video=Camera")});
+    EXPECT_FALSE(EnumDirectShowDevices(V, 7, false, Table));
+
+    TCaptureDevice D;
+    ASSERT_TRUE(Table.Device(ckAudio, -1, D)); // no choice: the default, the first
+    EXPECT_TRUE(D.Url.startsWith(QLatin1String("sine=frequency=440:sample_rate=44100")));
+    ASSERT_TRUE(Table.Device(ckAudio, 1, D));
+    EXPECT_TRUE(D.Url.contains(QLatin1String("48000")));
+    EXPECT_FALSE(TCaptureDeviceTable().Device(ckAudio, 0, D));
+}
+
+TEST(CaptureDevicesTest, SystemListAnswersWithoutASoundServer)
+{
+    // Whatever the machine has: the call returns, and a device it lists opens with its own format.
+    QStringList L;
+    const bool Any = EnumDirectShowDevices(L, ckAudio, false);
+    EXPECT_EQ(Any, !L.isEmpty());
+    for (const TCaptureDevice &D : TCaptureDeviceTable::FromSystem().Devices(ckAudio))
+        EXPECT_TRUE(D.Format == QLatin1String("pulse") || D.Format == QLatin1String("alsa"))
+            << D.Format.toStdString();
+}
+
+TEST(CaptureDevicesTest, RecordsForTheTimeItRunsLessItsPause)
+{
+    testsupport::TempDir Dir;
+    struct TCase {
+        const char *Name;
+        int PauseMs;
+        double Seconds;
+    };
+    for (const TCase &C : {TCase{"plain", 0, 2.0}, TCase{"paused", 1000, 2.0}}) {
+        SCOPED_TRACE(C.Name);
+        TFFEncoder E;
+        const QString File = Dir.file(QString::fromLatin1(C.Name) + QStringLiteral(".wav"));
+        const QString Err = capturetest::Record(E, SineCaptureStandIn(QStringLiteral("Mic"), 44100, 1), File,
+                                                "-acodec pcm_s16le -ar 44100 -ac 1", 2000, C.PauseMs);
+        ASSERT_TRUE(Err.isEmpty()) << Err.toStdString();
+        const capturetest::TWritten W = capturetest::Probe(File);
+        ASSERT_TRUE(W.Error.isEmpty()) << W.Error.toStdString();
+        EXPECT_NEAR(W.Seconds, C.Seconds, 0.1);
+    }
+}
+
+TEST(CaptureDevicesTest, AudioHookSeesCapturedFrames)
+{
+    testsupport::TempDir Dir;
+    TFFEncoder E;
+    std::atomic<int> Frames{0}, Channels{0};
+    E.OnAudioInputHook = [&](TFFEncoder *, const TAudioHookInfo &I) {
+        if (I.Frame && I.Frame->nb_samples > 0)
+            ++Frames;
+        Channels = I.Channels;
+    };
+    const QString Err = capturetest::Record(E, SineCaptureStandIn(QStringLiteral("Mic"), 48000, 2),
+                                            Dir.file(QStringLiteral("h.wav")), "-acodec pcm_s16le", 500);
+    ASSERT_TRUE(Err.isEmpty()) << Err.toStdString();
+    EXPECT_GT(Frames.load(), 5);
+    EXPECT_EQ(Channels.load(), 2);
+}
