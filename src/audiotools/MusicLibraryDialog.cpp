@@ -13,6 +13,7 @@
 #include "src/audio/QorvMusicLibraryUtils.h"
 #include "src/audio/ThreadLoadCoverTracks.h"
 #include "src/audiotools/MusicErrorDialog.h"
+#include "src/audiotools/MusicLibraryHost.h"
 #include "src/cutting/ClipGlyphs.h"
 #include "src/cutting/FormParts.h"
 #include "src/foundation/ImageButton.h"
@@ -960,4 +961,11 @@ int32_t ShowMusicLibraryDialog(TComponent *Owner, const TFormMusicLibraryParams 
         LogSwallowedException("ShowMusicLibraryDialog", Params.DstAppDataPath);
     }
     return Result;
+}
+
+void OpenMusicLibrary(TComponent *Owner, TMusicLibraryHost &Host)
+{
+    QStringList Files, Titles;
+    if (ShowMusicLibraryDialog(Owner, Host.MusicLibraryParams(), Files, Titles) == mrOk && !Files.isEmpty())
+        Host.AddChosenMusic(Files, Titles);
 }
