@@ -1,5 +1,6 @@
 #include "src/mainwindow/media/MusicLibraryAdapter.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/win/Registry.h"
 #include "src/audiotools/MusicLibraryHost.h"
 #include "src/foundation/AppDataManager.h"
