@@ -90,6 +90,7 @@ QByteArray TIdHTTP::DoRequest(const QByteArray &Verb, const QString &URL, const 
     idle.setInterval(FReadTimeout > 0 ? FReadTimeout : DefaultReadTimeout);
     bool timedOut = false;
     bool tooLarge = false;
+    bool stopped = false;
     QString refusedRedirect;
 
     std::unique_ptr<QNetworkReply> reply(Verb == "GET"     ? nam.get(req)
@@ -106,6 +107,30 @@ QByteArray TIdHTTP::DoRequest(const QByteArray &Verb, const QString &URL, const 
                                  r->abort();
                              }
                          });
+    bool begun = false;
+    const auto work = [&](TWorkMode Mode, qint64 Done, qint64 Total) {
+        if (!begun && OnWorkBegin)
+            OnWorkBegin(Mode, std::max<qint64>(Total, 0));
+        begun = true;
+        if (OnWork)
+            OnWork(Mode, Done);
+        if (FStop && !stopped) {
+            stopped = true;
+            r->abort();
+        }
+    };
+    QObject::connect(r, &QNetworkReply::downloadProgress, &loop,
+                     [&](qint64 Done, qint64 Total) { work(wmRead, Done, Total); });
+    // A stop from another thread between progress steps.
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (FStop && !stopped) {
+            stopped = true;
+            r->abort();
+        }
+    });
+    poll.start();
     QObject::connect(r, &QNetworkReply::uploadProgress, &loop, kick);
     QObject::connect(r, &QNetworkReply::metaDataChanged, &loop, kick);
     QObject::connect(r, &QNetworkReply::redirected, &loop, [&, r](const QUrl &To) {
@@ -124,9 +149,14 @@ QByteArray TIdHTTP::DoRequest(const QByteArray &Verb, const QString &URL, const 
         r->abort();
     });
     idle.start();
+    if (FStop) {
+        stopped = true;
+        r->abort();
+    }
     if (!r->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     idle.stop();
+    poll.stop();
 
     Response.ResponseCode = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     Response.ResponseText = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
@@ -141,6 +171,8 @@ QByteArray TIdHTTP::DoRequest(const QByteArray &Verb, const QString &URL, const 
     const QVariant len = r->header(QNetworkRequest::ContentLengthHeader);
     Response.ContentLength = len.isValid() ? len.toLongLong() : -1;
 
+    if (stopped)
+        throw EIdConnClosedGracefully(QStringLiteral("Connection closed."));
     if (timedOut)
         throw EIdReadTimeout(QStringLiteral("Read timed out."));
     if (tooLarge)

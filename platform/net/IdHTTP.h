@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 
 class TStream;
 class TIdMultiPartFormDataStream;
@@ -34,6 +36,15 @@ private:
     int32_t FErrorCode;
     QByteArray FErrorMessage;
 };
+
+enum TWorkMode { wmRead, wmWrite };
+// Called on the thread that makes the request. Begin: the expected size of the transfer (0 unknown);
+// Work: the bytes moved so far.
+using TWorkBeginEvent = std::function<void(TWorkMode AWorkMode, int64_t AWorkCountMax)>;
+using TWorkEvent = std::function<void(TWorkMode AWorkMode, int64_t AWorkCount)>;
+
+// The running request was cut by Disconnect.
+QV_EXCEPTION_CLASS(EIdConnClosedGracefully, EIdException);
 
 class TIdHTTPRequest
 {
@@ -92,6 +103,12 @@ public:
     QString Post(const QString &URL, const TIdMultiPartFormDataStream *ASource);
     void Post(const QString &URL, const TIdMultiPartFormDataStream *ASource, TStream *AResponseContent);
 
+    TWorkBeginEvent OnWorkBegin;
+    TWorkEvent OnWork;
+    // Any thread: cuts the running request (it ends with EIdConnClosedGracefully) or the next one to
+    // start, within a few tens of milliseconds.
+    void Disconnect() { FStop = true; }
+
     // Whether a request to URL may be made: https anywhere, http only to a loopback address.
     static bool IsAllowedURL(const QString &URL);
 
@@ -104,4 +121,5 @@ private:
     bool FHandleRedirects = false;
     int32_t FRedirectMaximum = 15;
     int64_t FMaxContentLength = 0;
+    std::atomic<bool> FStop{false};
 };

@@ -13,6 +13,8 @@ struct TFormMusicLibraryParams {
     QString Language;
     bool IsBlackSkin = false;
     TBassPlayer *BassPlayer = nullptr;
+    // Where missing tracks are downloaded from: an https address ending in "/"; empty for none.
+    QString MusicServer;
 };
 
 // The installed files are copied over the user's first, all but the catalogue; the new catalogue,

@@ -121,7 +121,8 @@ struct TToolButtonsState;
 namespace Qorv
 {
 class TPreset;
-}
+} // namespace Qorv
+class TFormCutMusic;
 
 // Set true by the construction at its completion point; read once by the start-up.
 extern bool MainFormCreated;
@@ -157,6 +158,8 @@ public:
     TVyqProjectView *LayerView() const { return VyqProjectView; }
     TProjectRatio *Ratio() const { return ProjectRatio.get(); }
     TAddFilesQueue *AddFilesQueue() const { return AddQueue.get(); }
+    // The wizards' music trim popup: made hidden at start and kept for the whole run.
+    TFormCutMusic *FormCutMusic() const { return FFormCutMusic; }
     TActionsMusic *ActionsMusic() const { return FActionsMusic.get(); }
     TExceptionLog *ExceptionLog() const { return Logger.get(); }
     // Held while the layer view's document is read into or written from the project.
@@ -1118,6 +1121,8 @@ private:
     std::unique_ptr<THistoryVEManager> HistoryManager;
     // Owned by the window as its component; freed by CloseFormAudioOptions.
     TFormAudioOptions *FormAudioOptions = nullptr;
+    // Owned by the window as its component.
+    TFormCutMusic *FFormCutMusic = nullptr;
     TRowsOn FRowsOn;
     // The speed the video layer's speed page shows.
     float FPlaybackSpeed = 1.0f;

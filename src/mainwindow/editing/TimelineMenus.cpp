@@ -19,6 +19,7 @@
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/ToolEntries.h"
 #include "src/mainwindow/editing/TransitionCommands.h"
+#include "src/mainwindow/media/MusicLibraryAdapter.h"
 #include "src/mainwindow/shell/CommandTable.h"
 #include "src/project/LayerClipboard.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -128,7 +129,7 @@ const TCommand Rows[] = {
 
     {"ItemAddMusic", "PopupMenuTimeLineMusic", u"Добавить музыку", 0, 0, 0, [](TMainForm &F, TObject *) { F.AddTrackToMenuRow(); }, nullptr},
     {"ItemAddAudioFile", "PopupMenuTimeLineMusic", u"Добавить аудиофайл", 0, 0, H, nullptr, nullptr},
-    {"ItemMusicCollection", "PopupMenuTimeLineMusic", u"Музыка из коллекции программы", 0, 0, 0, nullptr, nullptr},
+    {"ItemMusicCollection", "PopupMenuTimeLineMusic", u"Музыка из коллекции программы", 0, 0, 0, [](TMainForm &F, TObject *) { MusicCollectionClick(F); }, nullptr},
     {"MI_TimeLineMusicFaders", "PopupMenuTimeLineMusic", u"Плавное появление и затухание", 0, 0, 0, QV_CLICK(MI_TimeLineMusicFadersClick), nullptr},
     {"ItemTrackSound", "PopupMenuTimeLineMusic", u"Выключить звук у трека", 0, 0, 0, QV_CLICK(ItemTrackSoundClick), nullptr},
     {"PMItemCutAudio", "PopupMenuTimeLineMusic", u"Разрезать", 0, 0, 0, QV_CLICK(SpeedButtonToolsCutClick), nullptr},

@@ -16,6 +16,7 @@
 #include "src/mainwindow/editing/ToolEntries.h"
 #include "src/mainwindow/editing/ToolsPage.h"
 #include "src/mainwindow/media/ImportCommands.h"
+#include "src/mainwindow/media/MusicLibraryAdapter.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -206,7 +207,7 @@ const TCommand Commands[] = {
     {"MenuItemProjectAddFootage", "MainMenuProject", u"Добавить видеофон", 0, 1, 0, nullptr, ProjectOpen},
     {Sep, "MainMenuProject", u"-", 0, 0, 0, nullptr, nullptr},
     {"MenuItemProjectSelectEffect", "MainMenuProject", u"Выбрать переходы между видео", 0, 4, 0, [](TMainForm &F, TObject *S) { F.TransitionsPage().ButtonTransitionsClick(S); }, CurrentClip},
-    {"MenuItemProjectMusic", "MainMenuProject", u"Музыка проекта", 0, 5, cfHidden, nullptr, CurrentClip},
+    {"MenuItemProjectMusic", "MainMenuProject", u"Музыка проекта", 0, 5, cfHidden, [](TMainForm &F, TObject *) { MusicCollectionClick(F); }, CurrentClip},
     {Sep, "MainMenuProject", u"-", 0, 0, 0, nullptr, nullptr},
     {"MenuItemProjectRatio", "MainMenuProject", u"Пропорции проекта", 0, 0, 0, nullptr, ProjectOpen},
     {"MenuItemProjectRatioAuto", "MenuItemProjectRatio", u"Автоматически", 0, 0, 0, RatioClick<rcAuto>, nullptr},
@@ -297,13 +298,13 @@ const TCommand Commands[] = {
 // What is still missing: these commands show "Not available yet" and stay disabled.
 const char *const NotAvailableYet[] = {
     "ItemNewWizardProject", "ItemNewWizardPostcard",
-    "MenuItemProjectAddFootage", "MenuItemProjectMusic",
+    "MenuItemProjectAddFootage",
     "MenuItemProjectRatioXxY",
     "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MenuItemInfoFile", "MI_VideoCardNew",
     "MI_RemovingPauses", "MI_CaptureWeb", "MI_ScreenCam", "MI_TextToSpeech",
     // Rows of the timeline's menus.
     "PopupMenuRemovingPauses",
-    "PopupMenuTimeLineFileInfo", "ItemMusicCollection", "ItemInfoAudioFile", "ItemVideoLayerInfo",
+    "PopupMenuTimeLineFileInfo", "ItemInfoAudioFile", "ItemVideoLayerInfo",
 };
 
 // Commands that work for layers and tracks whose part for a clip comes with the clip panel.

@@ -4,6 +4,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SkinControls.h"
+#include "src/audiotools/MusicTrimDialog.h"
 #include "src/clipeditors/FormEditPreset.h"
 #include "src/foundation/ControlScaling.h"
 #include "src/foundation/Languages.h"
@@ -79,4 +80,6 @@ void TMainForm::InitLangResource()
     TimeLine->FSecText = TimeLineSecText;
     TimeLine->FMilliSecText = QLatin1Char(' ') + CAPTION_MSEC_;
     TimeLine->Invalidate();
+    if (FFormCutMusic)
+        FFormCutMusic->Translate();
 }

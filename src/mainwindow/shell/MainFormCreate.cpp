@@ -13,6 +13,7 @@
 #include "platform/win/Windows.h"
 #include "src/audio/ActionsMusic.h"
 #include "src/audio/BassPlayer.h"
+#include "src/audiotools/MusicTrimDialog.h"
 #include "src/export/HardwareProbe.h"
 #include "src/export/SaveVideoDriver.h"
 #include "src/foundation/AppLog.h"
@@ -265,6 +266,7 @@ void TMainForm::CreatePhase3()
     ButtonModeStoryboardClick(ButtonModeTimeLine);
     ApplyViewMarkers(*VyqProjectView->View(),
                      IncludeTrailingPathDelimiter(ProgramFolder) + QStringLiteral("Data"));
+    FFormCutMusic = new TFormCutMusic(this);
 }
 
 void TMainForm::CreatePhase4()

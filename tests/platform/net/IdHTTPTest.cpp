@@ -260,3 +260,51 @@ TEST(IdHTTP, RepliesLongerThanTheLimitFail)
     http.SetMaxContentLength(300000);
     EXPECT_EQ(http.Get(server.Url(QStringLiteral("/big"))).size(), 300000);
 }
+
+TEST(IdHTTP, WorkEventsReportTheSizeAndTheBytesReadAndDisconnectCutsTheTransfer)
+{
+    const QByteArray big(2 << 20, 'x');
+    TLocalHttpServer server([&big](const THttpRequest &) {
+        THttpReply r;
+        r.Body = big;
+        return r;
+    });
+    TIdHTTP http;
+    int64_t max = -1, last = -1;
+    int begins = 0;
+    http.OnWorkBegin = [&](TWorkMode Mode, int64_t Max) {
+        EXPECT_EQ(Mode, wmRead);
+        ++begins;
+        max = Max;
+    };
+    http.OnWork = [&](TWorkMode, int64_t Count) { last = Count; };
+    TBytesStream out;
+    http.Get(server.Url(), &out);
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(max, big.size());
+    EXPECT_EQ(last, big.size());
+
+    // Asked from the work event: the request ends with the stop's exception and keeps nothing.
+    TIdHTTP stopping;
+    stopping.OnWork = [&](TWorkMode, int64_t) { stopping.Disconnect(); };
+    TBytesStream cut;
+    EXPECT_THROW(stopping.Get(server.Url(), &cut), EIdConnClosedGracefully);
+    EXPECT_EQ(cut.Size(), 0);
+
+    // Asked from another thread while the server is silent.
+    TLocalHttpServer silent([](const THttpRequest &) {
+        THttpReply r;
+        r.Silent = true;
+        return r;
+    });
+    TIdHTTP waiting;
+    std::thread stopper([&] {
+        silent.WaitForRequests(1, 5000);
+        waiting.Disconnect();
+    });
+    QElapsedTimer t;
+    t.start();
+    EXPECT_THROW(waiting.Get(silent.Url()), EIdConnClosedGracefully);
+    EXPECT_LT(t.elapsed(), 5000);
+    stopper.join();
+}

@@ -1,0 +1,155 @@
+#pragma once
+// TFormMusicLibrary: the music library window. Categories on the left, the tracks of the chosen one
+// (or of a search) as cards two per row, a preview player, downloads of tracks not yet on disk, and
+// the user's own collection. ShowMusicLibraryDialog shows it modally and returns the chosen files.
+#include "platform/vcl/Forms.h"
+#include "src/audio/PrepareMusicLibrary.h"
+#include "src/audio/QorvMusicLibrary.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TBassPlayer;
+class TCanvas;
+class TDownloadTemplateThread;
+class TImageButton;
+class TPosbar;
+class TsBitBtn;
+class TsEdit;
+class TsLabel;
+class TsListBox;
+class TsPanel;
+class TThreadLoadCoverTracks;
+class TTimer;
+
+// One drawn card and its clickable parts, in track-list client coordinates.
+struct TTrackDrawInfo {
+    TLibraryTrack *Track = nullptr;
+    TRect TrackRect{};
+    TRect CoverRect{};
+    TRect FavoritesRect{};
+    TRect RatingRect{};
+};
+
+// Parts of a card under a point.
+enum : uint8_t { thpNone = 0, thpCard = 1, thpCover = 2, thpFavorites = 3, thpRating = 4 };
+
+// "m:ss" of milliseconds; hours are not shown.
+QString MusicTimeText(int64_t Ms);
+
+class TFormMusicLibrary : public TForm
+{
+public:
+    explicit TFormMusicLibrary(TComponent *AOwner);
+    ~TFormMusicLibrary() override;
+
+    // Set before InitLibrary. Folders end with "/".
+    QString MusicLibraryPath;
+    QString MusicLibraryLanguage;
+    TBassPlayer *BassPlayer = nullptr;
+    TNotifyEvent BassPlayerEndPlayingOriginal;
+    // Where tracks are downloaded from: an https address ending in "/", empty for none.
+    QString MusicServer;
+    QString AppID;
+    // How a failed download is told; the error window unless replaced.
+    std::function<void(const QString &Text)> ShowError;
+
+    void InitLibrary();
+    void FillCategories();
+    void UpdateFavoritesCount();
+    void UpdateUserTracksCount();
+    void RefreshTrackView();
+    void PrepareTrackDrawInfo();
+    void DrawTrackItem(TCanvas &Canvas, int32_t X, int32_t Y, int32_t W, int32_t CardIndex,
+                       TLibraryTrack *Track);
+    void TrackHitTest(const TPoint &P, int32_t &CardIndex, TLibraryTrack *&Track, uint8_t &Part) const;
+    void PlayTrack(TLibraryTrack *Track);
+    void ClosePlayer();
+    void DownloadTrack(TLibraryTrack *Track);
+    void StopLastDownload();
+    bool CreateDownloadFolders();
+    // The request for a track: the server's "get.php" with id, track, preview and playing.
+    QString DownloadURL(const TLibraryTrack &Track) const;
+
+    void ListBoxCategoriesClick(TObject *Sender);
+    void EditSearchChange(TObject *Sender);
+    void ButtonSearchClearClick(TObject *Sender);
+    void ListBoxTracksMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                int32_t Y);
+    void ListBoxTracksMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
+    void ButtonAddClick(TObject *Sender);
+    void ButtonAddUserTracks1Click(TObject *Sender);
+    // Copies the files into the library's "Audio/" under free names and lists them as own tracks.
+    void AddUserTracks(const QStringList &Files);
+    void ButtonDelUserTracksClick(TObject *Sender);
+    void ButtonPlayClick(TObject *Sender);
+    void ButtonStopClick(TObject *Sender);
+    void TimerPlayerTimer(TObject *Sender);
+
+    TQorvMusicLibrary &Library() { return QorvMusicLibrary; }
+    const TDynArrayOfLibraryTracks &CurrentTracks() const { return FCurrentTracks; }
+    std::vector<TLibraryTrack *> SelectTracks;
+    TLibraryTrack *LastBassTrack = nullptr;
+    TLibraryTrack *LastDownloadTrack = nullptr;
+    TDownloadTemplateThread *LastDownloadThread = nullptr;
+    int32_t LastDownloadProgress = 0;
+    bool SearchMode = false;
+    QString CurrentGenre;
+    QStringList CategoriesList;
+    std::vector<const TLibraryCategory *> CategoriesObjects;
+
+    TsPanel *PanelCategories = nullptr;
+    TsListBox *ListBoxCategories = nullptr;
+    TsPanel *PanelRight = nullptr;
+    TsPanel *PanelTitle = nullptr;
+    TsLabel *LabelCategory = nullptr;
+    TsPanel *PanelSearch = nullptr;
+    TsEdit *EditSearch = nullptr;
+    TsBitBtn *ButtonSearchClear = nullptr;
+    TsListBox *ListBoxTracks = nullptr;
+    TsPanel *PanelEmpty = nullptr;
+    TsLabel *LabelEmpty = nullptr;
+    TsPanel *PanelEmptyMyCollection = nullptr;
+    TsLabel *LabelEmptyMyCollection = nullptr;
+    TsBitBtn *ButtonAddUserTracks1 = nullptr;
+    TsPanel *PanelMyCollectionTop = nullptr;
+    TsBitBtn *ButtonAddUserTracks2 = nullptr;
+    TsBitBtn *ButtonDelUserTracks = nullptr;
+    TsPanel *PanelPlayer = nullptr;
+    TsLabel *LabelPlayerTitle = nullptr;
+    TImageButton *ButtonPlay = nullptr;
+    TImageButton *ButtonStop = nullptr;
+    TsBitBtn *ButtonClosePlayer = nullptr;
+    TPosbar *TrackBarPlayer = nullptr;
+    TsLabel *LabelPlayerTime1 = nullptr;
+    TsLabel *LabelPlayerTime2 = nullptr;
+    TTimer *TimerPlayer = nullptr;
+    TsPanel *PanelBottom = nullptr;
+    TsBitBtn *ButtonAdd = nullptr;
+    TsBitBtn *ButtonCancel = nullptr;
+
+protected:
+    void DoClose(TCloseAction &Action) override;
+
+private:
+    void ListBoxCategoriesDrawItem(int32_t Index, const TRect &Rect);
+    void ListBoxTracksDrawItem(int32_t Index, const TRect &Rect);
+    bool IsSelected(const TLibraryTrack *Track) const;
+    void SelectOnly(TLibraryTrack *Track);
+    void ToggleSelected(TLibraryTrack *Track);
+    void DownloadTrackFinal(TObject *Sender, bool IsStopped);
+    QString GetCategoryCaption(const TLibraryCategory *Category, bool Group) const;
+
+    TQorvMusicLibrary QorvMusicLibrary;
+    TDynArrayOfLibraryTracks FCurrentTracks;
+    std::vector<TTrackDrawInfo> CurrentTracksDrawInfo;
+    std::unique_ptr<TThreadLoadCoverTracks> ThreadLoadCoverTracks;
+    TLibraryTrack *LastActivateHintTrack = nullptr;
+};
+
+// Prepares the per-user library, shows the window modally and fills Files and Titles with the chosen
+// tracks that are on disk. The modal result (mrOk, mrCancel).
+int32_t ShowMusicLibraryDialog(TComponent *Owner, const TFormMusicLibraryParams &Params, QStringList &Files,
+                               QStringList &Titles);

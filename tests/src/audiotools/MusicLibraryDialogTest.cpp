@@ -1,0 +1,266 @@
+// The music library window on a small catalogue made here: pages, cards, selection, favourites,
+// own tracks, and downloads from a server on this machine.
+#include "src/audiotools/MusicLibraryDialog.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/Thread.h"
+#include "src/audio/BassPlayer.h"
+#include "src/foundation/Languages.h"
+#include "tests/common/ProgramFolderScope.h"
+#include "tests/common/TestSupport.h"
+#include "tests/platform/audio/AudioFixtures.h"
+#include "tests/platform/net/LocalHttpServer.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using nettest::THttpReply;
+using nettest::THttpRequest;
+using nettest::TLocalHttpServer;
+
+// Seven catalogue tracks, three of them rock; only "t0.wav" is on disk.
+struct TLibraryFolder {
+    testsupport::TempDir Dir;
+    QString Path;
+
+    TLibraryFolder()
+    {
+        Path = Dir.path() + QStringLiteral("/lib/");
+        testsupport::WriteFileBytes(Path + QStringLiteral("Genres.dat"),
+                                    "[english]\nheading=Genres\nrock=Rock\npop=Pop\n");
+        TQorvMusicLibrary L;
+        for (int i = 0; i < 7; ++i) {
+            auto *T = new TLibraryTrack;
+            T->FileName = QStringLiteral("t%1.wav").arg(i);
+            T->Author = QStringLiteral("Ann");
+            T->Title = QStringLiteral("Song %1").arg(i);
+            T->Duration = 207000;
+            T->Categories = i < 3 ? QStringLiteral("genre=rock") : QStringLiteral("genre=pop");
+            L.AddTrack(T);
+        }
+        EXPECT_TRUE(L.SaveToFolder(Path));
+        testsupport::WriteFileBytes(Path + QStringLiteral("Audio/t0.wav"), "RIFF");
+    }
+};
+
+// The window's texts from the English language file.
+struct TEnglish {
+    testsupport::ProgramFolderScope Folder;
+    TEnglish() { LoadLanguageFile(LANG_ENGLISH); }
+    ~TEnglish() { LoadLanguageFile(LANG_CUSTOM); }
+};
+
+struct TWindow {
+    TEnglish English;
+    TFormMusicLibrary Form{nullptr};
+    QStringList Errors;
+
+    explicit TWindow(const QString &Path, TBassPlayer *Player = nullptr, const QString &Server = QString())
+    {
+        Form.MusicLibraryPath = Path;
+        Form.MusicLibraryLanguage = QStringLiteral("english");
+        Form.BassPlayer = Player;
+        Form.MusicServer = Server;
+        Form.AppID = QStringLiteral("QV7");
+        Form.ShowError = [this](const QString &Text) { Errors.append(Text); };
+        Form.InitLibrary();
+        Form.Show();
+        Paint();
+    }
+    // Paints the cards, which leaves their rectangles for the hit test.
+    void Paint() { Form.ListBoxTracks->Widget()->grab(); }
+    // A point inside a part of a painted card (rows 114 high, cards from x 8, covers 98 wide).
+    TPoint At(int Card, uint8_t Part) const
+    {
+        const int W = (Form.ListBoxTracks->ClientWidth() - 26) / 2;
+        const int X = 8 + (Card % 2) * (W + 10), Y = (Card / 2) * 114;
+        switch (Part) {
+        case thpCover:
+            return TPoint{X + 50, Y + 50};
+        case thpFavorites:
+            return TPoint{X + W - 24, Y + 86};
+        default:
+            return TPoint{X + 150, Y + 20};
+        }
+    }
+    void Click(int Card, uint8_t Part, TShiftState Shift = {})
+    {
+        const TPoint P = At(Card, Part);
+        Form.ListBoxTracksMouseDown(nullptr, mbLeft, Shift, P.X, P.Y);
+        Paint();
+    }
+    bool WaitForDownload()
+    {
+        QElapsedTimer Clock;
+        Clock.start();
+        while (Form.LastDownloadThread && Clock.elapsed() < 20000)
+            CheckSynchronize(20);
+        for (int i = 0; i < 5; ++i)
+            CheckSynchronize(20);
+        return !Form.LastDownloadThread;
+    }
+};
+
+TEST(MusicLibraryWindow, PagesShowTheirTracksTwoCardsARow)
+{
+    TLibraryFolder Lib;
+    TWindow W(Lib.Path);
+    EXPECT_EQ(W.Form.CurrentTracks().size(), 7u);
+    EXPECT_EQ(W.Form.ListBoxTracks->Count(), 4); // the last row holds one card
+    EXPECT_EQ(W.Form.CategoriesList.value(0), QStringLiteral("All tracks\\7"));
+
+    int32_t Card = -2;
+    TLibraryTrack *Track = nullptr;
+    uint8_t Part = 9;
+    W.Form.TrackHitTest(W.At(6, thpCard), Card, Track, Part);
+    EXPECT_EQ(Card, 6);
+    EXPECT_EQ(Part, thpCard);
+    W.Form.TrackHitTest(W.At(7, thpCard), Card, Track, Part); // the empty half of the last row
+    EXPECT_EQ(Card, -1);
+    EXPECT_EQ(Part, thpNone);
+    W.Form.TrackHitTest(W.At(1, thpCover), Card, Track, Part);
+    EXPECT_EQ(Part, thpCover);
+
+    const int Rock = W.Form.CategoriesList.indexOf(QStringLiteral("1/Rock\\3"));
+    ASSERT_GE(Rock, 0) << W.Form.CategoriesList.join(u' ').toStdString();
+    W.Form.ListBoxCategories->SetItemIndex(Rock);
+    W.Form.ListBoxCategoriesClick(nullptr);
+    EXPECT_EQ(W.Form.CurrentTracks().size(), 3u);
+    EXPECT_EQ(W.Form.ListBoxTracks->Count(), 2);
+    EXPECT_EQ(W.Form.CurrentGenre, QStringLiteral("Rock"));
+
+    W.Form.EditSearch->SetText(QStringLiteral("SONG 6"));
+    EXPECT_TRUE(W.Form.SearchMode);
+    EXPECT_EQ(W.Form.CurrentTracks().size(), 1u);
+    EXPECT_EQ(W.Form.LabelCategory->Caption(), QStringLiteral("Search: 1 track found"));
+    W.Form.ButtonSearchClearClick(nullptr);
+    EXPECT_EQ(W.Form.CurrentTracks().size(), 3u); // back to the page it came from
+}
+
+TEST(MusicLibraryWindow, ClicksSelectCtrlClicksAddAndStarsMarkFavourites)
+{
+    TLibraryFolder Lib;
+    {
+        TWindow W(Lib.Path);
+        EXPECT_FALSE(W.Form.ButtonAdd->Enabled());
+        W.Click(0, thpCard);
+        W.Click(2, thpCard, TShiftState{ssCtrl});
+        W.Click(3, thpCard, TShiftState{ssCtrl});
+        W.Click(2, thpCard, TShiftState{ssCtrl}); // a second Ctrl-click takes it out
+        const TDynArrayOfLibraryTracks &Shown = W.Form.CurrentTracks();
+        EXPECT_EQ(W.Form.SelectTracks, (std::vector<TLibraryTrack *>{Shown[0], Shown[3]}));
+        EXPECT_TRUE(W.Form.ButtonAdd->Enabled());
+        W.Click(5, thpCard);
+        EXPECT_EQ(W.Form.SelectTracks, (std::vector<TLibraryTrack *>{Shown[5]}));
+
+        W.Click(4, thpFavorites);
+        W.Click(6, thpFavorites);
+        W.Click(6, thpFavorites);
+        W.Click(1, thpFavorites);
+        EXPECT_TRUE(Shown[4]->IsFavorites && Shown[1]->IsFavorites);
+        EXPECT_FALSE(Shown[6]->IsFavorites);
+        EXPECT_EQ(W.Form.CategoriesList.value(1), QStringLiteral("Favorites\\2"));
+    }
+    // The marks are kept in the folder when the window goes.
+    TQorvMusicLibrary Saved;
+    Saved.LoadFromFolder(Lib.Path, QStringLiteral("english"), false);
+    ASSERT_EQ(Saved.SearchFavoritesTracks().size(), 2u);
+    EXPECT_EQ(Saved.SearchFavoritesTracks()[0]->FileName, QStringLiteral("t1.wav"));
+}
+
+TEST(MusicLibraryWindow, OwnTracksGetFreeNamesAndTheirPage)
+{
+    TLibraryFolder Lib;
+    testsupport::TempDir Mine;
+    const QString File = Mine.file(QStringLiteral("02 Bob - Night.mp3"));
+    testsupport::WriteFileBytes(File, "ID3");
+    TWindow W(Lib.Path);
+    W.Form.AddUserTracks({File, File});
+    const TDynArrayOfLibraryTracks Own = W.Form.Library().SearchUserTracks();
+    ASSERT_EQ(Own.size(), 2u);
+    EXPECT_EQ(Own[0]->FileName, QStringLiteral("02 Bob - Night.mp3"));
+    EXPECT_EQ(Own[1]->FileName, QStringLiteral("02 Bob - Night_0.mp3"));
+    EXPECT_EQ(Own[1]->Author, QStringLiteral("Bob"));
+    EXPECT_EQ(Own[1]->Title, QStringLiteral("Night"));
+    EXPECT_TRUE(QFileInfo::exists(Lib.Path + QStringLiteral("Audio/02 Bob - Night_0.mp3")));
+    EXPECT_EQ(W.Form.CategoriesList.value(2), QStringLiteral("My collection\\2"));
+
+    W.Form.ListBoxCategories->SetItemIndex(2);
+    W.Form.ListBoxCategoriesClick(nullptr);
+    EXPECT_TRUE(W.Form.PanelMyCollectionTop->Visible());
+    EXPECT_FALSE(W.Form.PanelEmptyMyCollection->Visible());
+}
+
+TEST(MusicLibraryWindow, DownloadsAskForTheTrackAndPlayOrTellWhy)
+{
+    ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr));
+    {
+        TBassPlayer Player(nullptr);
+        ASSERT_TRUE(Player.Init(nullptr));
+        const QByteArray Sound = testsupport::ReadFileBytes(audiofixtures::Sine(2));
+        ASSERT_FALSE(Sound.isEmpty());
+        QByteArray Answer = "sound";
+        TLocalHttpServer Server([&](const THttpRequest &) {
+            THttpReply R;
+            R.Headers = {{"Content-Type", "audio/wav"}};
+            if (Answer == "missing") {
+                R.Status = 404;
+                R.Reason = "Not Found";
+            } else
+                R.Body = Answer == "sound" ? Sound : QByteArray();
+            return R;
+        });
+        TLibraryFolder Lib;
+        TWindow W(Lib.Path, &Player, Server.Url(QStringLiteral("/music/")));
+
+        W.Click(1, thpCover);
+        EXPECT_EQ(W.Form.LastDownloadTrack, W.Form.CurrentTracks()[1]);
+        ASSERT_TRUE(W.WaitForDownload());
+        ASSERT_EQ(Server.Requests().size(), 1u);
+        EXPECT_EQ(Server.Requests()[0].Target,
+                  "/music/get.php?id=QV7&track=" + W.Form.CurrentTracks()[1]->GetHashFileName().toLatin1() +
+                      "&preview=0&playing=1");
+        EXPECT_EQ(testsupport::ReadFileBytes(Lib.Path + QStringLiteral("Audio/t1.wav")), Sound);
+        EXPECT_EQ(W.Form.LastBassTrack, W.Form.CurrentTracks()[1]);
+        EXPECT_TRUE(W.Form.PanelPlayer->Visible());
+        EXPECT_EQ(Player.Mode(), bsmPlay);
+        EXPECT_TRUE(W.Errors.isEmpty());
+
+        struct TCase {
+            const char *Answer;
+            int Card;
+            const char *Text;
+        } Cases[] = {
+            {"empty", 2, "Could not find the file in the music library.\r\n\r\n(QORV: 404 Stream.Size = 0)"},
+            {"missing", 3, "Could not find the file in the music library.\r\n\r\n(Not Found)"},
+        };
+        for (const TCase &C : Cases) {
+            SCOPED_TRACE(C.Answer);
+            Answer = C.Answer;
+            W.Errors.clear();
+            W.Click(C.Card, thpCover);
+            ASSERT_TRUE(W.WaitForDownload());
+            EXPECT_EQ(W.Errors, QStringList{QString::fromUtf8(C.Text)});
+            EXPECT_FALSE(QFileInfo::exists(Lib.Path + QStringLiteral("Audio/t%1.wav").arg(C.Card)));
+        }
+
+        // Stopped by the Add button: no file, no message, the temporary folder empty.
+        Answer = "sound";
+        W.Errors.clear();
+        W.Click(4, thpCover);
+        W.Form.ButtonAddClick(nullptr);
+        EXPECT_EQ(W.Form.LastDownloadThread, nullptr);
+        for (int i = 0; i < 20; ++i)
+            CheckSynchronize(20);
+        EXPECT_FALSE(QFileInfo::exists(Lib.Path + QStringLiteral("Audio/t4.wav")));
+        EXPECT_TRUE(W.Errors.isEmpty());
+        W.Form.ClosePlayer();
+    }
+    EXPECT_TRUE(BASS_Free());
+}
+
+} // namespace
