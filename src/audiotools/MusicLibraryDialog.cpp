@@ -469,7 +469,7 @@ void TFormMusicLibrary::RefreshTrackView()
 
 void TFormMusicLibrary::PrepareTrackDrawInfo()
 {
-    CurrentTracksDrawInfo.assign(FCurrentTracks.size(), TTrackDrawInfo{});
+    CurrentTracksDrawInfo.assign(FCurrentTracks.size(), musiclibrary::TTrackDrawInfo{});
     for (size_t i = 0; i < FCurrentTracks.size(); ++i)
         CurrentTracksDrawInfo[i].Track = FCurrentTracks[i];
 }
@@ -583,7 +583,8 @@ void TFormMusicLibrary::DrawTrackItem(TCanvas &Canvas, int32_t X, int32_t Y, int
     }
     Canvas.Pen().Style = psSolid;
     if (CardIndex >= 0 && CardIndex < int32_t(CurrentTracksDrawInfo.size()))
-        CurrentTracksDrawInfo[size_t(CardIndex)] = TTrackDrawInfo{Track, Card, Cover, Fav, TRect{}};
+        CurrentTracksDrawInfo[size_t(CardIndex)] =
+            musiclibrary::TTrackDrawInfo{Track, Card, Cover, Fav, TRect{}};
 }
 
 void TFormMusicLibrary::TrackHitTest(const TPoint &P, int32_t &CardIndex, TLibraryTrack *&Track,
@@ -603,7 +604,7 @@ void TFormMusicLibrary::TrackHitTest(const TPoint &P, int32_t &CardIndex, TLibra
     if (From < 0 || To < From)
         return;
     for (int32_t i = From; i <= To; ++i) {
-        const TTrackDrawInfo &D = CurrentTracksDrawInfo[size_t(i)];
+        const musiclibrary::TTrackDrawInfo &D = CurrentTracksDrawInfo[size_t(i)];
         if (!Contains(D.TrackRect, P))
             continue;
         CardIndex = i;

@@ -24,6 +24,8 @@ class TsPanel;
 class TThreadLoadCoverTracks;
 class TTimer;
 
+namespace musiclibrary
+{
 // One drawn card and its clickable parts, in track-list client coordinates.
 struct TTrackDrawInfo {
     TLibraryTrack *Track = nullptr;
@@ -32,6 +34,7 @@ struct TTrackDrawInfo {
     TRect FavoritesRect{};
     TRect RatingRect{};
 };
+} // namespace musiclibrary
 
 // Parts of a card under a point.
 enum : uint8_t { thpNone = 0, thpCard = 1, thpCover = 2, thpFavorites = 3, thpRating = 4 };
@@ -144,7 +147,7 @@ private:
 
     TQorvMusicLibrary QorvMusicLibrary;
     TDynArrayOfLibraryTracks FCurrentTracks;
-    std::vector<TTrackDrawInfo> CurrentTracksDrawInfo;
+    std::vector<musiclibrary::TTrackDrawInfo> CurrentTracksDrawInfo;
     std::unique_ptr<TThreadLoadCoverTracks> ThreadLoadCoverTracks;
     TLibraryTrack *LastActivateHintTrack = nullptr;
 };

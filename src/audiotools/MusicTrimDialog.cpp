@@ -167,7 +167,7 @@ void TFormCutMusic::Translate()
     TranslateForm(this, QString());
 }
 
-bool TFormCutMusic::LoadParams(PSoundParams Params)
+bool TFormCutMusic::LoadParams(musictrim::PSoundParams Params)
 {
     if (FBassPlayer && Params) {
         OriginalParams = Params;

@@ -16,7 +16,10 @@ class TsLabel;
 class TTimer;
 class TImage;
 
-// A music track's file and its used part, all in milliseconds.
+namespace musictrim
+{
+// A music track's file and its used part, all in milliseconds (the playlists' record of the same
+// name counts microseconds).
 struct TSoundParams {
     QString FileName;
     int64_t Duration = 0;
@@ -24,6 +27,7 @@ struct TSoundParams {
     int64_t CutEnd = 0;
 };
 using PSoundParams = TSoundParams *;
+} // namespace musictrim
 
 // "hh:mm:ss" in milliseconds: a text not 8 long gives 0, blanks read as 0, minutes and seconds above
 // 59 count as 59.
@@ -36,12 +40,12 @@ public:
     ~TFormCutMusic() override;
 
     // True when the player opened the record's file. Without a player only the edits follow.
-    bool LoadParams(PSoundParams Params);
+    bool LoadParams(musictrim::PSoundParams Params);
     TBassPlayer *BassPlayer() const { return FBassPlayer; }
     void SetBassPlayer(TBassPlayer *Value) { FBassPlayer = Value; }
     TNotifyEvent OnChangeCut;
     // The working copy, following the bar.
-    const TSoundParams &Params() const { return FParams; }
+    const musictrim::TSoundParams &Params() const { return FParams; }
 
     TImage *ImageBg = nullptr;
     TImage *ImageBg2 = nullptr;
@@ -80,8 +84,8 @@ protected:
 private:
     void UpdateEdits();
 
-    TSoundParams FParams;
-    PSoundParams OriginalParams = nullptr;
+    musictrim::TSoundParams FParams;
+    musictrim::PSoundParams OriginalParams = nullptr;
     TBassPlayer *FBassPlayer = nullptr;
     bool UpdatingComponents = false;
 };

@@ -50,7 +50,7 @@ TEST(MusicTrim, CutButtonsKeepTheMarkersInOrder)
 TEST(MusicTrim, TypedTimesMoveTheMarkersAndEveryCloseReportsOnce)
 {
     TFormCutMusic Form(nullptr);
-    TSoundParams Record{QStringLiteral("/nowhere/a.mp3"), 60000, 0, 60000};
+    musictrim::TSoundParams Record{QStringLiteral("/nowhere/a.mp3"), 60000, 0, 60000};
     Form.ProgressBar->SetMin(0);
     Form.ProgressBar->SetMax(60000);
     EXPECT_FALSE(Form.LoadParams(&Record)); // no player: only the edits follow the bar
