@@ -186,6 +186,11 @@ bool TMainFormRenderHost::IsFormCuttingVideoOpen()
     return FForm.EditingHost().CuttingVideo != nullptr;
 }
 
+bool TMainFormRenderHost::IsFormRemovingPausesOpen()
+{
+    return FForm.EditingHost().RemovingPauses != nullptr;
+}
+
 bool TMainFormRenderHost::CreateVideoOpen()
 {
     return OpenCreateVideoForm() != nullptr;
