@@ -1,5 +1,6 @@
 #include "src/mainwindow/editing/RemovePausesEntry.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "src/audiotools/RemovePausesForm.h"
 #include "src/export/SaveVideoDriver.h"
 #include "src/export/VideoWizardParams.h"
