@@ -611,7 +611,11 @@ void TFormRemovingPauses::ButtonFindPausesClick()
 void TFormRemovingPauses::CloseProgress()
 {
     FSearchEnded = true;
-    if (FProgress && FProgress->Visible())
+    if (!FProgress)
+        return;
+    // With Cancel still offered the progress window takes a close for a cancel and stays open.
+    FProgress->CancelBtn->SetEnabled(false);
+    if (FProgress->Visible())
         FProgress->SetModalResult(mrOk);
 }
 

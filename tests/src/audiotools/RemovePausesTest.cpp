@@ -179,16 +179,23 @@ TEST(RemovePausesWindow, ATwoSecondSilenceIsFoundAndTheRestSavedWithBothStreams)
          QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
          QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest")},
         source));
-    // A message box would wait for a click: it is answered and its text kept.
+    // A message box would wait for a click: it is answered and its text kept. A window still open
+    // after the deadline is closed, so a wait that never ends fails the test instead of hanging it.
     QStringList boxes;
     QTimer closer;
     closer.setInterval(5);
-    QObject::connect(&closer, &QTimer::timeout, [&boxes] {
-        for (QWidget *W : QApplication::topLevelWidgets())
-            if (auto *F = dynamic_cast<TMessageForm *>(TControl::FromWidget(W)); F && W->isVisible()) {
+    const QDeadlineTimer deadline(90000);
+    QObject::connect(&closer, &QTimer::timeout, [&boxes, &deadline] {
+        for (QWidget *W : QApplication::topLevelWidgets()) {
+            TControl *C = W->isVisible() ? TControl::FromWidget(W) : nullptr;
+            if (auto *F = dynamic_cast<TMessageForm *>(C)) {
                 boxes << (F->Message ? F->Message->Caption() : QString());
                 F->SetModalResult(IDOK);
+            } else if (auto *Other = dynamic_cast<TCustomForm *>(C); Other && deadline.hasExpired()) {
+                boxes << QStringLiteral("still open: ") + Other->Name();
+                Other->SetModalResult(mrCancel);
             }
+        }
     });
     closer.start();
     TSavingHost host;
