@@ -1,7 +1,7 @@
 // The timeline's context menus: made from rows as the menu bar is, and set for the selection as
 // each opens. Items whose windows are still to come stay disabled.
-#include "src/mainwindow/editing/RemovePausesEntry.h"
 #include "src/mainwindow/editing/TimelineMenus.h"
+#include "src/mainwindow/editing/RemovePausesEntry.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 
 #include "platform/vcl/Clipbrd.h"
