@@ -1,5 +1,6 @@
 // The undo history as the window's commands see it, and what the history asks of the window.
 #include "src/mainwindow/editing/MainFormEditing.h"
+#include "src/mainwindow/editing/RemovePausesEntry.h"
 
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
@@ -41,6 +42,7 @@
 
 TMainFormEditingHost::TMainFormEditingHost(TMainForm &Form) : FForm(Form)
 {
+    RemovePauses = [&Form] { OpenRemovePauses(Form, false); };
     NewControls = std::make_unique<TActionsNewControls>();
     NewControls->LoadNewControlsFromFile(ProgramFolder + QStringLiteral("Resources/NewControls.dat"), true);
 }

@@ -8,6 +8,7 @@
 class TActionsNewControls;
 class TCensorshipTool;
 class TFormCuttingVideo;
+class TFormRemovingPauses;
 class TMainForm;
 class TObject;
 class TVyqView;
@@ -62,6 +63,8 @@ public:
     std::function<void()> RemovePauses;
     // The video cutting tool while it is open.
     TFormCuttingVideo *CuttingVideo = nullptr;
+    // The remove-pauses tool while it is open.
+    TFormRemovingPauses *RemovingPauses = nullptr;
     // The controls that wear the "new" badge, read from the program's list when the window is made.
     std::unique_ptr<TActionsNewControls> NewControls;
     // The scale's usage event went out in this run.

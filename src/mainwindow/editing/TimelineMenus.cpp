@@ -1,6 +1,7 @@
 // The timeline's context menus: made from rows as the menu bar is, and set for the selection as
 // each opens. Items whose windows are still to come stay disabled.
 #include "src/mainwindow/editing/TimelineMenus.h"
+#include "src/mainwindow/editing/RemovePausesEntry.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 
 #include "platform/vcl/Clipbrd.h"
@@ -103,7 +104,7 @@ const TCommand Rows[] = {
     {"PopupMenuTimeLineRecoverAudio", "PopupMenuTimeLine", u"Вернуть звук", 0, 0, 0, QV_CLICK(PopupMenuTimeLineRecoverAudioClick), nullptr},
     {"PopupMenuTimeLineSound", "PopupMenuTimeLine", u"Выключить звук", 0, 0, 0, [](TMainForm &F, TObject *) { ToggleClipSound(F); }, nullptr},
     {"PopupMenuTimeLineVolume", "PopupMenuTimeLine", u"Громкость", 0, 0, 0, CLIP_OPTIONS(General), nullptr},
-    {"PopupMenuRemovingPauses", "PopupMenuTimeLine", u"Удалить паузы", 0, 0, 0, nullptr, nullptr},
+    {"PopupMenuRemovingPauses", "PopupMenuTimeLine", u"Удалить паузы", 0, 0, 0, [](TMainForm &F, TObject *) { PopupMenuRemovingPausesClick(F); }, nullptr},
     {"MI_AddSoundMarker", "PopupMenuTimeLine", u"Добавить точку громкости", 0, 0, 0, QV_CLICK(MI_AddSoundMarkerClick), nullptr},
     {Sep, "PopupMenuTimeLine", u"-", 0, 0, 0, nullptr, nullptr},
     {"PopupMenuTimeLineMoveBegin", "PopupMenuTimeLine", u"Переместить в начало", 0, 0, 0, QV_CLICK(MenuItemEditMoveBeginClick), nullptr},

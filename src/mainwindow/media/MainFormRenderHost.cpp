@@ -194,6 +194,11 @@ bool TMainFormRenderHost::GetVideoBitmap(int64_t Position, TBitmap32 &Bitmap)
     return tool != nullptr && tool->GetVideoBitmap(Position, Bitmap);
 }
 
+bool TMainFormRenderHost::IsFormRemovingPausesOpen()
+{
+    return FForm.EditingHost().RemovingPauses != nullptr;
+}
+
 bool TMainFormRenderHost::CreateVideoOpen()
 {
     return OpenCreateVideoForm() != nullptr;

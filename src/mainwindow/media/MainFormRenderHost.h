@@ -23,10 +23,9 @@ public:
     void SetFinalDuration(int64_t Microseconds) override;
     void StopPreviewPlayers() override;
 
-    // The remove-pauses tool is not built.
     bool IsFormCuttingVideoOpen() override;
     bool GetVideoBitmap(int64_t Position, TBitmap32 &Bitmap) override;
-    bool IsFormRemovingPausesOpen() override { return false; }
+    bool IsFormRemovingPausesOpen() override;
 
     bool VideoWizardOpen() override;
     int32_t VideoWizardMode() override;

@@ -239,7 +239,7 @@ const TCommand Commands[] = {
     {"MI_VideoCard", "MI_Tools", u"Создание видеооткрытки", 0, 0, 0, nullptr, nullptr},
     {"MI_VideoCardNew", "MI_VideoCard", u"Новые видеооткрытки", 0, 0, 0, nullptr, nullptr},
     {"MI_Cutting", "MI_Tools", u"Нарезка видео", 0, 0, 0, [](TMainForm &F, TObject *) { MI_CuttingClick(F); }, nullptr},
-    {"MI_RemovingPauses", "MI_Tools", u"Удаление пауз", 0, 0, cfHidden, [](TMainForm &F, TObject *) { RemovePausesClick(F); }, nullptr},
+    {"MI_RemovingPauses", "MI_Tools", u"Удаление пауз", 0, 0, 0, [](TMainForm &F, TObject *) { RemovePausesClick(F); }, nullptr},
     {Sep, "MI_Tools", u"-", 0, 0, 0, nullptr, nullptr},
     {"MI_CaptureWeb", "MI_Tools", u"Запись видео с веб-камеры", 0, 0, 0, nullptr, nullptr},
     {"MI_ScreenCam", "MI_Tools", u"Захват видео с экрана", 0, 0, 0, nullptr, nullptr},
@@ -301,9 +301,8 @@ const char *const NotAvailableYet[] = {
     "MenuItemProjectAddFootage",
     "MenuItemProjectRatioXxY",
     "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MenuItemInfoFile", "MI_VideoCardNew",
-    "MI_RemovingPauses", "MI_CaptureWeb", "MI_ScreenCam", "MI_TextToSpeech",
+    "MI_CaptureWeb", "MI_ScreenCam", "MI_TextToSpeech",
     // Rows of the timeline's menus.
-    "PopupMenuRemovingPauses",
     "PopupMenuTimeLineFileInfo", "ItemInfoAudioFile", "ItemVideoLayerInfo",
 };
 

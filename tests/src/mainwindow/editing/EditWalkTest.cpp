@@ -56,6 +56,7 @@
 #include "src/mainwindow/editing/ClipTiming.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/LayerSpeedPage.h"
+#include "src/mainwindow/editing/RemovePausesEntry.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/PreviewPart.h"
@@ -598,6 +599,14 @@ TEST_F(EditWalkTest, EveryEditIsOneUndoStepThatUndoAndRedoWalkExactly)
                  bar->setSliderPosition(at);
              bar->setSliderDown(false);
              return bar->value() == 40;
+         }},
+        {"Remove pauses, a clip replaced by its parts", [&] { m.SelectFrame(0, false, false); },
+         [&] {
+             TVideoItemFile source;
+             if (!source.LoadFromFileVideo(Media->Clip))
+                 return false;
+             TMainFormRemovePausesHost host(f);
+             return host.PutPartsInProject(source, {{800, 1200}}, true, nullptr);
          }},
     };
     WalkEdits(f, cases);

@@ -1,0 +1,706 @@
+#include "src/audiotools/RemovePausesForm.h"
+
+#include "platform/ffmedia/FFPlayer.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/views/Image32.h"
+#include "platform/win/Registry.h"
+#include "src/audiotools/RemovePausesHost.h"
+#include "src/audiotools/RemovePausesOutput.h"
+#include "src/cutting/ClipGlyphs.h"
+#include "src/cutting/ClipVideoSurface.h"
+#include "src/cutting/FormParts.h"
+#include "src/cutting/VolumePopup.h"
+#include "src/cutting/ruler/WavePosbar.h"
+#include "src/export/VideoWizardParams.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/ImageButton.h"
+#include "src/foundation/Languages.h"
+#include "src/foundation/MessageBox.h"
+#include "src/foundation/ProductInfo.h"
+#include "src/foundation/ProgressForm.h"
+#include "src/foundation/TimeTexts.h"
+#include "src/media/DecoderFactory.h"
+#include "src/project/VideoItemFile.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+using cutting::Make;
+using cutting::MakePanel;
+using cutting::Scale;
+
+QString Lang(const char *Key, const char16_t *Default)
+{
+    return ReadLangString(QStringLiteral("VERSION260"), QLatin1String(Key), QString::fromUtf16(Default));
+}
+
+QString Lang935(const char *Key, const char16_t *Default)
+{
+    return ReadLangString(QStringLiteral("VERSION935"), QLatin1String(Key), QString::fromUtf16(Default));
+}
+
+QString SettingsSubkey()
+{
+    return QStringLiteral("\\Software\\") + CompanyName + QStringLiteral("\\") + ProductName +
+           QStringLiteral("\\Settings");
+}
+
+TsBitBtn *MakeButton(TForm *Form, TWinControl *Parent, const char *Name, const char16_t *Caption)
+{
+    auto *b = Make<TsBitBtn>(Form, Parent, Name);
+    b->SetCaption(QString::fromUtf16(Caption));
+    return b;
+}
+
+// The number in a setting's text ("8,0 %", "1.0 сек."), clamped; Fallback when there is none.
+double SettingValue(const QString &Text, double Lo, double Hi, double Fallback)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("[0-9]+([.,][0-9]*)?")).match(Text);
+    bool ok = false;
+    const double v =
+        m.hasMatch() ? m.captured(0).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok) : 0;
+    return std::clamp(ok ? v : Fallback, Lo, Hi);
+}
+
+} // namespace
+
+TFormRemovingPauses::TFormRemovingPauses(TComponent *AOwner, TRemovePausesHost &Host)
+    : TForm(AOwner), FHost(Host)
+{
+    SetName(QStringLiteral("FormRemovingPauses"));
+    SetCaption(QString::fromUtf16(u"Удаление пауз"));
+    SetPosition(poOwnerFormCenter);
+    SetColor(clWhite);
+    SetShowHint(true);
+    SetClientWidth(Scale(1184));
+    SetClientHeight(Scale(660));
+    FVideoMain = std::make_unique<TVideoItemFile>();
+    FPlayer = std::make_unique<TFFPlayer>();
+    BuildLayout();
+    TranslateForm(this, QString());
+    TranslateForm(this, QStringLiteral("VERSION260"));
+    ReadPlace();
+    FThreadSearchPauses = std::make_unique<TThreadSearchPauses>(this);
+    std::weak_ptr<bool> alive = FAlive;
+    FThreadSearchPauses->OnFindIntervalEvent = [this, alive](TObject *, int32_t Index) {
+        if (alive.expired())
+            return;
+        RefreshList();
+        if (Index == 0)
+            SelectFragment(0);
+        RefreshRuler();
+    };
+    FThreadSearchPauses->OnProgress = [this, alive](TObject *, int32_t Progress) {
+        if (!alive.expired() && FProgress && FProgress->ProgressBar)
+            FProgress->ProgressBar->SetPosition(Progress);
+    };
+    FThreadSearchPauses->OnWorkFinished = [this, alive](TObject *) {
+        if (!alive.expired())
+            CloseProgress();
+    };
+    FThreadSearchPauses->OnWorkError = [this, alive](TObject *, const QString &Message) {
+        if (alive.expired())
+            return;
+        FSearchError = Message.isEmpty() ? QStringLiteral("?") : Message;
+        CloseProgress();
+    };
+    OnClose = [this](TObject *, TCloseAction &) {
+        PausePlayback();
+        WritePlace();
+        HideVolumeCuttingPopup();
+        FThreadSearchPauses->BreakExtractData();
+        FThreadSearchPauses->BreakSearchPauses();
+        if (ModalResult() != mrOk)
+            FHost.UsageEvent(QStringLiteral("ResultRemPause"),
+                             FClosedByButton ? QStringLiteral("NoChange") : QStringLiteral("Cancel"));
+    };
+    SetActivePage(0);
+}
+
+TFormRemovingPauses::~TFormRemovingPauses()
+{
+    *FAlive = false;
+    if (FThreadSearchPauses)
+        FThreadSearchPauses->Stop();
+    FThreadSearchPauses.reset();
+    if (FPlayer) {
+        FPlayer->SetOnPosition(nullptr);
+        FPlayer->SetOnPlayState(nullptr);
+        FPlayer->Stop(true);
+    }
+    try {
+        FreeVolumeCuttingPopup();
+    } catch (...) {
+        LogSwallowedException("TFormRemovingPauses.FreeVolumeCuttingPopup");
+    }
+    if (AudioWavePosbar)
+        AudioWavePosbar->AudioWavePosbarBlock()->WaveLayerTime().ClearIntervals();
+}
+
+std::unique_ptr<TFormRemovingPauses> TFormRemovingPauses::Create(TComponent *AOwner, TRemovePausesHost &Host)
+{
+    try {
+        return std::make_unique<TFormRemovingPauses>(AOwner, Host);
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogE(QStringLiteral("TFormRemovingPauses.Create: ") + QString::fromUtf8(E.what()));
+    } catch (...) {
+        LogSwallowedException("TFormRemovingPauses.Create");
+    }
+    ShowMessageBox(ReadLangString(QStringLiteral("FormRemovingPauses"),
+                                  QStringLiteral("MSG_ERR_REMOVING_PAUSES_OPEN"),
+                                  QString::fromUtf16(u"Не удалось открыть удаление пауз")),
+                   64);
+    return nullptr;
+}
+
+void TFormRemovingPauses::BuildLayout()
+{
+    PanelTop = MakePanel(this, this, "PanelTop", alTop);
+    PanelTop->SetHeight(Scale(48));
+    LabelPage = Make<TsLabel>(this, PanelTop, "LabelPage");
+    LabelPage->SetBounds(Scale(20), Scale(14), Scale(900), Scale(22));
+    LabelPage->Font().Height = Scale(19);
+    LabelPage->FontChanged();
+
+    PanelBottom = MakePanel(this, this, "PanelBottom", alBottom);
+    PanelBottom->SetHeight(Scale(56));
+    ButtonClose = MakeButton(this, PanelBottom, "ButtonClose", u"Отмена");
+    ButtonClose->SetBounds(PanelBottom->Width() - Scale(130), Scale(10), Scale(120), Scale(37));
+    ButtonClose->SetAnchors({akTop, akRight});
+    ButtonClose->SetModalResult(mrCancel);
+    ButtonClose->SetCancel(true);
+    ButtonClose->OnClick = [this](TObject *) {
+        PausePlayback();
+        FClosedByButton = true;
+    };
+    ButtonNext = MakeButton(this, PanelBottom, "ButtonNext", u"Далее");
+    ButtonSave = MakeButton(this, PanelBottom, "ButtonSave", u"Сохранить");
+    ButtonSave->SetVisible(false);
+    ButtonBack = MakeButton(this, PanelBottom, "ButtonBack", u"Назад");
+    for (TsBitBtn *b : {ButtonNext, ButtonSave, ButtonBack}) {
+        b->SetBounds(0, Scale(10), Scale(120), Scale(37));
+        b->SetAnchors({akTop, akRight});
+    }
+    ButtonNext->OnClick = [this](TObject *) { ButtonNextClick(); };
+    ButtonSave->OnClick = [this](TObject *) { ButtonNextClick(); };
+    ButtonBack->OnClick = [this](TObject *) { ButtonBackClick(); };
+
+    // Page 0: the chosen video.
+    PanelPageSelectVideo = MakePanel(this, this, "PanelPageSelectVideo", alClient);
+    sPanelVideo = MakePanel(this, PanelPageSelectVideo, "sPanelVideo", alNone);
+    sPanelVideo->SetColor(TColor(0x808080));
+    sPanelVideo->SetBounds(Scale(200), Scale(20), Scale(780), Scale(420));
+    Image2 = Make<TImage32>(this, sPanelVideo, "Image2");
+    Image2->SetAlign(alClient);
+    Image2->SetColor(TColor(0x808080));
+    Image2->SetBitmapAlign(baCenter);
+    sBitBtnAddVideo = MakeButton(this, PanelPageSelectVideo, "sBitBtnAddVideo", u"Выбрать видео");
+    sBitBtnAddVideo->SetBounds(Scale(440), Scale(460), Scale(300), Scale(40));
+    sBitBtnAddVideo->OnClick = [this](TObject *) {
+        TOpenDialog dialog(this);
+        dialog.Options = {ofHideReadOnly, ofFileMustExist, ofEnableSizing};
+        dialog.Filter =
+            Lang935("CAPTION_VIDEO_FILES", u"Видеофайлы") +
+            QStringLiteral("|*.3GP;*.ASF;*.AVI;*.AVM;*.AVS;*.DAT;*.FLV;*.MKV;*.MOV;*.MP4;*.MPEG;*.MPG;"
+                           "*.NSV;*.OGM;*.RM;*.RMVB;*.TP;*.TS;*.VOB;*.WMV;*.MTS;*.M2T;*.MOD|") +
+            Lang935("CAPTION_ALL_FILES", u"Все файлы") + QStringLiteral("|*.*");
+        const QString name = dialog.Execute() ? dialog.FileName : QString();
+        LoadFile(name);
+    };
+    Image2->OnDblClick = [this](TObject *) { sBitBtnAddVideo->Click(); };
+
+    // Page 1: search settings and fragments at the left, the player and the waveform ruler.
+    PanelPageCutting = MakePanel(this, this, "PanelPageCutting", alClient);
+    auto *left = MakePanel(this, PanelPageCutting, "sPanelCutLeft", alLeft);
+    left->SetWidth(Scale(300));
+    auto *search = MakePanel(this, left, "GroupBoxSearch", alTop);
+    search->SetHeight(Scale(150));
+    cutting::MakeLabel(this, search, "LabelSearch", u"Автоматический поиск пауз", Scale(10), Scale(4));
+    const auto setting = [this, search](const char *Name, const char *LabelName, const char16_t *Caption,
+                                        const char16_t *Text, int32_t Y) {
+        cutting::MakeLabel(this, search, LabelName, Caption, Scale(10), Y + Scale(3));
+        auto *e = Make<TsEdit>(this, search, Name);
+        e->SetBounds(Scale(190), Y, Scale(90), Scale(24));
+        e->SetText(QString::fromUtf16(Text).replace(QLatin1Char(','), QLocale().decimalPoint()));
+        return e;
+    };
+    EditVolumeThreshold =
+        setting("EditVolumeThreshold", "LabelVolumeThreshold", u"Порог громкости:", u"8,0 %", Scale(26));
+    EditMinPause = setting("EditMinPause", "LabelMinPause", u"Мин. пауза:", u"1,0 сек.", Scale(54));
+    EditSofteningBuffer =
+        setting("EditSofteningBuffer", "LabelSofteningBuffer", u"Буфер:", u"0,2 сек.", Scale(82));
+    ButtonFindPauses = MakeButton(this, search, "ButtonFindPauses", u"Найти паузы");
+    ButtonFindPauses->SetBounds(Scale(10), Scale(112), Scale(270), Scale(32));
+    ButtonFindPauses->OnClick = [this](TObject *) { ButtonFindPausesClick(); };
+    auto *listLabel = Make<TsLabel>(this, left, "LabelFragments");
+    listLabel->SetCaption(QString::fromUtf16(u"Удаляемые фрагменты:"));
+    listLabel->SetAlign(alTop);
+    auto *deletePanel = MakePanel(this, left, "sPanelDelete", alBottom);
+    deletePanel->SetHeight(Scale(50));
+    ButtonDeleteFragment = MakeButton(this, deletePanel, "ButtonDeleteFragment", u"Удалить фрагмент");
+    ButtonDeleteFragment->SetBounds(Scale(10), Scale(6), Scale(280), Scale(38));
+    ButtonDeleteFragment->OnClick = [this](TObject *) { DeleteSelectedFragment(); };
+    ListBoxCutting = Make<TListBox>(this, left, "ListBoxCutting");
+    ListBoxCutting->SetAlign(alClient);
+    ListBoxCutting->SetColor(clWhite);
+    ListBoxCutting->OnClick = [this](TObject *) { SelectFragment(ListBoxCutting->ItemIndex()); };
+
+    auto *right = MakePanel(this, PanelPageCutting, "sPanelRight", alClient);
+    auto *bottom = MakePanel(this, right, "PlayerBottomPanel", alBottom);
+    bottom->SetHeight(Scale(180));
+    ButtonPlay = Make<TImageButton>(this, bottom, "ButtonPlay");
+    DrawClipGlyph(ButtonPlay->NormalImage(), TClipGlyph::Play, Scale(33), true);
+    DrawClipGlyph(ButtonPlay->DownImage(), TClipGlyph::Pause, Scale(33), true);
+    ButtonPlay->SetBounds(Scale(10), Scale(4), Scale(33), Scale(33));
+    ButtonPlay->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
+        ButtonPlayClick();
+    };
+    LabelDuration = Make<TsLabel>(this, bottom, "LabelDuration");
+    LabelDuration->SetBounds(Scale(60), Scale(12), Scale(200), Scale(18));
+    AudioWavePosbar = Make<TAudioWavePosbar>(this, bottom, "AudioWavePosbar");
+    AudioWavePosbar->SetBounds(0, Scale(44), bottom->Width(), Scale(130));
+    AudioWavePosbar->SetAnchors({akLeft, akTop, akRight});
+    AudioWavePosbar->AudioWavePosbarBlock()->BgColor = TColor32(0xFFF4F4F4);
+    AudioWavePosbar->OnSelectInterval = [this](TObject *) {
+        SelectFragment(AudioWavePosbar->AudioWavePosbarBlock()->WaveLayerTime().SelectInterval());
+    };
+    AudioWavePosbar->OnEndChangeTime = [this](TObject *) {
+        if (FPlayerOpen)
+            FPlayer->Seek(AudioWavePosbar->TimePosbarBlock()->TimePosition() * 1000, {sfBackward}, true);
+    };
+    PanelPreview = Make<TClipVideoSurface>(this, right, "PanelPreview");
+    PanelPreview->SetAlign(alClient);
+    PanelPreview->SetColor(clBlack);
+
+    // Page 2: the two results.
+    PanelPageCreate = MakePanel(this, this, "PanelPageCreate", alClient);
+    ButtonAddToProject = MakeButton(this, PanelPageCreate, "ButtonAddToProject", u"Добавить в проект");
+    ButtonAddToProject->SetHint(
+        QString::fromUtf16(u"Добавить видео без пауз в проект для последующей обработки"));
+    ButtonAddToProject->SetBounds(Scale(340), Scale(150), Scale(500), Scale(64));
+    ButtonAddToProject->OnClick = [this](TObject *) { ButtonAddToProjectClick(); };
+    ButtonOtherFormats = MakeButton(this, PanelPageCreate, "ButtonOtherFormats", u"Сохранить видео");
+    ButtonOtherFormats->SetHint(QString::fromUtf16(u"Сохранение видео без пауз в любом формате"));
+    ButtonOtherFormats->SetBounds(Scale(340), Scale(230), Scale(500), Scale(64));
+    ButtonOtherFormats->OnClick = [this](TObject *) { ButtonOtherFormatsClick(); };
+    ButtonPlay->SetEnabled(false);
+}
+
+bool TFormRemovingPauses::HasVideo() const
+{
+    return !FVideoMain->VideoFile.isEmpty();
+}
+
+std::vector<TIntervalData> &TFormRemovingPauses::IntervalsRef() const
+{
+    return *AudioWavePosbar->AudioWavePosbarBlock()->WaveLayerTime().IntervalsPtr();
+}
+
+const std::vector<TIntervalData> &TFormRemovingPauses::Intervals() const
+{
+    return IntervalsRef();
+}
+
+TPauseIntervals TFormRemovingPauses::PauseIntervals() const
+{
+    TPauseIntervals out;
+    for (const TIntervalData &i : IntervalsRef())
+        out.push_back({i.TimeStart, i.TimeEnd, i.PrecisionTimeEnd});
+    return out;
+}
+
+void TFormRemovingPauses::StorePauseInterval(int32_t Index, const TPauseInterval &Interval)
+{
+    std::vector<TIntervalData> &list = IntervalsRef();
+    if (Index < 0 || size_t(Index) > list.size())
+        return;
+    if (size_t(Index) == list.size())
+        list.push_back(TIntervalData{});
+    TIntervalData &d = list[size_t(Index)];
+    d.TimeStart = Interval.TimeStart;
+    d.TimeEnd = Interval.TimeEnd;
+    d.PrecisionTimeEnd = Interval.PrecisionTimeEnd;
+}
+
+void TFormRemovingPauses::ReadPlace()
+{
+    TRegistry reg;
+    if (!reg.OpenKey(SettingsSubkey(), true))
+        return;
+    const auto read = [&reg](const char *Name, auto Set) {
+        const QString n = QString::fromLatin1(Name);
+        if (reg.ValueExists(n))
+            Set(reg.ReadInteger(n));
+    };
+    read("FrmRemovingPauses_L", [this](int32_t V) {
+        SetPosition(poDesigned);
+        SetLeft(V);
+    });
+    read("FrmRemovingPauses_T", [this](int32_t V) { SetTop(V); });
+    read("FrmRemovingPauses_W", [this](int32_t V) { SetWidth(V); });
+    read("FrmRemovingPauses_H", [this](int32_t V) { SetHeight(V); });
+}
+
+void TFormRemovingPauses::WritePlace()
+{
+    if (WindowState() != wsNormal)
+        return;
+    TRegistry reg;
+    if (!reg.OpenKey(SettingsSubkey(), true))
+        return;
+    reg.WriteInteger(QStringLiteral("FrmRemovingPauses_L"), Left());
+    reg.WriteInteger(QStringLiteral("FrmRemovingPauses_T"), Top());
+    reg.WriteInteger(QStringLiteral("FrmRemovingPauses_W"), Width());
+    reg.WriteInteger(QStringLiteral("FrmRemovingPauses_H"), Height());
+}
+
+void TFormRemovingPauses::LayoutBottomButtons()
+{
+    const int32_t gap = Scale(8);
+    ButtonNext->SetVisible(FActivePage == 0);
+    ButtonSave->SetVisible(FActivePage > 0);
+    TsBitBtn *first = ButtonNext->Visible() ? ButtonNext : ButtonSave;
+    first->SetLeft(ButtonClose->Left() - gap - first->Width());
+    ButtonBack->SetLeft(first->Left() - gap - ButtonBack->Width());
+}
+
+void TFormRemovingPauses::SetActivePage(int32_t Index)
+{
+    FActivePage = std::clamp(Index, 0, 2);
+    PanelPageSelectVideo->SetVisible(FActivePage == 0);
+    PanelPageCutting->SetVisible(FActivePage == 1);
+    PanelPageCreate->SetVisible(FActivePage == 2);
+    PanelTop->SetVisible(FActivePage != 1);
+    switch (FActivePage) {
+    case 0:
+        LabelPage->SetCaption(Lang("CAPTION_REMOVING_PAUSES_LBL1", u"Выберите исходное видео"));
+        ButtonNext->SetEnabled(HasVideo());
+        break;
+    case 1:
+        LabelPage->SetCaption(Lang("CAPTION_REMOVING_PAUSES_LBL2", u"Задайте фрагменты пауз"));
+        ButtonSave->SetEnabled(!Intervals().empty());
+        break;
+    default:
+        LabelPage->SetCaption(Lang("CAPTION_REMOVING_PAUSES_LBL3", u"Выберите формат видео"));
+        ButtonSave->SetEnabled(false);
+        break;
+    }
+    // In timeline mode the video is the clip's: the first page cannot be reached.
+    ButtonBack->SetEnabled(FActivePage > (FCallingFromTimeline ? 1 : 0));
+    ButtonBack->SetVisible(true);
+    LayoutBottomButtons();
+    Invalidate();
+}
+
+void TFormRemovingPauses::ButtonNextClick()
+{
+    PausePlayback();
+    if ((FActivePage == 0 && !HasVideo()) || (FActivePage == 1 && Intervals().empty()))
+        return;
+    if (FActivePage == 1 && !AnythingLeftToSave(Intervals(), FDuration / 1000)) {
+        ShowMessageBox(Lang("MSG_REMOVE_PAUSES_IMPOSIBLE_SAVE", u"Нет никакой области видео для сохранения."),
+                       64);
+        return;
+    }
+    if (FActivePage < 2)
+        SetActivePage(FActivePage + 1);
+}
+
+void TFormRemovingPauses::ButtonBackClick()
+{
+    PausePlayback();
+    if (ButtonBack->Enabled() && FActivePage > 0)
+        SetActivePage(FActivePage - 1);
+}
+
+void TFormRemovingPauses::SetCallingFromTimeline(bool Value)
+{
+    FCallingFromTimeline = Value;
+    if (Value) {
+        ButtonAddToProject->SetCaption(Lang("CAPTION_REPLACE_REMOVING_PAUSES", u"Заменить в проекте"));
+        ButtonAddToProject->SetHint(Lang("HINT_REPLACE_REMOVING_PAUSES",
+                                         u"Заменить исходное видео в проекте на видеофрагменты без пауз"));
+    }
+    SetActivePage(FActivePage);
+}
+
+bool TFormRemovingPauses::LoadFile(const QString &FileName)
+{
+    if (FileName.isEmpty())
+        return false;
+    const QString refused = Lang935("MSG_ERR_ADD_VIDEO1", u"Не удалось добавить видеофайл ");
+    auto probe = std::make_unique<TVideoItemFile>();
+    if (!probe->LoadFromFileVideo(FileName) || probe->VideoStreamCount() == 0 || probe->FileDuration() < 50) {
+        ShowMessageBox(refused, 64);
+        return false;
+    }
+    std::unique_ptr<TBitmap32> still;
+    if (!DecodeFrameToBitmap(FileName, probe->FileDuration() / 2, still, QString()) &&
+        !DecodeFrameToBitmap(FileName, 0, still, QString())) {
+        ShowMessageBox(refused, 64);
+        return false;
+    }
+    PausePlayback();
+    FVideoMain = std::move(probe);
+    FVideoMain->Size = FVideoMain->VideoSize;
+    Image2->SetBitmap(*still);
+    FDuration = FVideoMain->FileDuration();
+    FHourOut = FDuration >= int64_t(3600) * 1000000;
+    const int64_t endMs = FDuration / 1000;
+    ClearFragments();
+    TAudioWavePosbarBlock *block = AudioWavePosbar->AudioWavePosbarBlock();
+    block->SetEndTime(int32_t(endMs));
+    block->SetStartTime(0);
+    block->SetTimePosition(0);
+    LabelDuration->SetCaption(QStringLiteral(" / ") + UsToTimeStr(FDuration, FHourOut, true));
+
+    FPlayerOpen = false;
+    FPlayer->SetBackColor(PanelPreview->Color());
+    FPlayer->SetTriggerEventInMainThread(true);
+    std::weak_ptr<bool> alive = FAlive;
+    FPlayer->SetOnPosition([this, alive](TObject *, int64_t APTS) {
+        if (alive.expired())
+            return;
+        AudioWavePosbar->TimePosbarBlock()->SetTimePosition(APTS / 1000);
+        AudioWavePosbar->InvalidateComponent(true);
+    });
+    FPlayer->SetOnPlayState([this, alive](TObject *, TPlayState State) {
+        if (!alive.expired() && (State == psEnd || State == psStop))
+            ButtonPlay->SetDown(false);
+    });
+    if (FPlayer->Open(FVideoMain->VideoFile, PanelPreview, true))
+        FPlayerOpen = true;
+    else
+        ShowMessageBox(FPlayer->LastErrMsg(), 0);
+    ButtonPlay->SetEnabled(FPlayerOpen);
+    block->SetFileName(FileName);
+    SetActivePage(1);
+    return true;
+}
+
+void TFormRemovingPauses::ClearFragments()
+{
+    TAudioWavePosbarLayerTime &layer = AudioWavePosbar->AudioWavePosbarBlock()->WaveLayerTime();
+    layer.ClearIntervals();
+    layer.SetSelectInterval(-1);
+    ListBoxCutting->Items().Clear();
+    RefreshRuler();
+}
+
+void TFormRemovingPauses::RefreshList()
+{
+    const int32_t keep = ListBoxCutting->ItemIndex();
+    ListBoxCutting->Items().Clear();
+    const QString caption = Lang("CAPTION_REMOVING_PAUSES", u"Пауза ");
+    int32_t n = 0;
+    for (const TIntervalData &i : Intervals())
+        ListBoxCutting->Items().Add(caption + QString::number(++n) + QStringLiteral("   ") +
+                                    UsToTimeStr(i.TimeStart * 1000, FHourOut, true) + QStringLiteral(" - ") +
+                                    UsToTimeStr(i.TimeEnd * 1000, FHourOut, true));
+    if (keep >= 0 && keep < n)
+        ListBoxCutting->SetItemIndex(keep);
+    ButtonDeleteFragment->SetEnabled(ListBoxCutting->ItemIndex() >= 0);
+    if (FActivePage == 1)
+        ButtonSave->SetEnabled(n > 0);
+}
+
+void TFormRemovingPauses::RefreshRuler()
+{
+    TAudioWavePosbarLayerTime &layer = AudioWavePosbar->AudioWavePosbarBlock()->WaveLayerTime();
+    layer.UpdateVisibleIntervals();
+    AudioWavePosbar->InvalidateComponent(false);
+}
+
+void TFormRemovingPauses::SelectFragment(int32_t Index)
+{
+    const int32_t n = int32_t(Intervals().size());
+    const int32_t s = Index >= 0 && Index < n ? Index : -1;
+    ListBoxCutting->SetItemIndex(s);
+    AudioWavePosbar->AudioWavePosbarBlock()->WaveLayerTime().SetSelectInterval(s);
+    ButtonDeleteFragment->SetEnabled(s >= 0);
+    if (s >= 0 && FPlayerOpen) {
+        PausePlayback();
+        FPlayer->Seek(Intervals()[size_t(s)].TimeStart * 1000, {sfBackward}, true);
+    }
+    RefreshRuler();
+}
+
+void TFormRemovingPauses::DeleteSelectedFragment()
+{
+    const int32_t s = ListBoxCutting->ItemIndex();
+    if (s < 0 || s >= int32_t(Intervals().size()))
+        return;
+    AudioWavePosbar->AudioWavePosbarBlock()->WaveLayerTime().DeleteInterval(s);
+    RefreshList();
+    SelectFragment(std::min(s, int32_t(Intervals().size()) - 1));
+}
+
+void TFormRemovingPauses::ReadSearchSettings(double &Threshold, int32_t &MinPauseMs, int32_t &BufferMs)
+{
+    Threshold = SettingValue(EditVolumeThreshold->Text(), 0.1, 100.0, 8.0);
+    const double minPause = SettingValue(EditMinPause->Text(), 0.1, 60.0, 1.0);
+    const double buffer = SettingValue(EditSofteningBuffer->Text(), 0.0, 10.0, 0.2);
+    MinPauseMs = int32_t(std::lround(minPause * 1000));
+    BufferMs = int32_t(std::lround(buffer * 1000));
+}
+
+void TFormRemovingPauses::ButtonFindPausesClick()
+{
+    PausePlayback();
+    if (!HasVideo())
+        return;
+    if (FVideoMain->AudioStreamCount() == 0) {
+        ShowMessageBox(Lang("MSG_REMOVE_PAUSES_NOT_AUDIO",
+                            u"Для автоматического удаления пауз видео должно быть со звуком."),
+                       64);
+        return;
+    }
+    ButtonNext->SetEnabled(false);
+    ButtonSave->SetEnabled(false);
+    double threshold = 0;
+    int32_t minPause = 0, buffer = 0;
+    ReadSearchSettings(threshold, minPause, buffer);
+    ClearFragments();
+    FSearchError.clear();
+    auto progress = std::make_unique<TProgressForm>(this);
+    progress->SetSettingsDlg(this, true);
+    progress->SetCaption(Lang935("CAPTION_WAIT_PROCESSING", u"Идет обработка..."));
+    FProgress = progress.get();
+    FThreadSearchPauses->SetFileName(FVideoMain->VideoFile);
+    FThreadSearchPauses->SetVolumeThreshold(threshold / 100.0);
+    FThreadSearchPauses->SetMinDurationPause(minPause);
+    FThreadSearchPauses->SetSofteningBufferDuration(buffer);
+    FSearchEnded = false;
+    FThreadSearchPauses->StartSearchPauses();
+    // The end may come before the window shows: the modal run then ends at once.
+    progress->OnShow = [this, p = progress.get()](TObject *) {
+        if (FSearchEnded)
+            p->SetModalResult(mrOk);
+    };
+    progress->ShowModal();
+    FProgress = nullptr;
+    const bool stopped = progress->Stop;
+    progress.reset();
+    if (stopped) {
+        FThreadSearchPauses->BreakExtractData();
+        FThreadSearchPauses->BreakSearchPauses();
+        FThreadSearchPauses->SetFileName(QString());
+        ShowMessageBox(Lang("MSG_WORK_WAS_STOPPED", u"Процесс поиска остановлен пользователем."), 64);
+    } else if (!FSearchError.isEmpty()) {
+        ShowMessageBox(FSearchError, 64);
+    } else if (Intervals().empty()) {
+        ShowMessageBox(Lang("MSG_REMOVE_PAUSES_NOT_FOUND", u"С текущими параметрами поиска пауз не найдено."),
+                       64);
+    }
+    RefreshList();
+    RefreshRuler();
+}
+
+void TFormRemovingPauses::CloseProgress()
+{
+    FSearchEnded = true;
+    if (!FProgress)
+        return;
+    // With Cancel still offered the progress window takes a close for a cancel and stays open.
+    FProgress->CancelBtn->SetEnabled(false);
+    if (FProgress->Visible())
+        FProgress->SetModalResult(mrOk);
+}
+
+void TFormRemovingPauses::PausePlayback()
+{
+    if (FPlayerOpen && !FPlayer->Paused())
+        FPlayer->Pause();
+    if (ButtonPlay)
+        ButtonPlay->SetDown(false);
+}
+
+void TFormRemovingPauses::ButtonPlayClick()
+{
+    if (!FPlayerOpen)
+        return;
+    ButtonPlay->SetDown(!ButtonPlay->Down());
+    if (ButtonPlay->Down()) {
+        if (FPlayer->CurrentPTS() / 1000 + 500 >= FDuration / 1000)
+            FPlayer->Seek(0, {sfBackward}, true);
+        FPlayer->Resume();
+    } else {
+        FPlayer->Pause();
+    }
+    ButtonPlay->SetHint(ButtonPlay->Down() ? Lang935("CAPTION_PLAYER_PAUSE", u"Пауза")
+                                           : Lang935("CAPTION_PLAYER_PLAY", u"Воспроизвести"));
+}
+
+void TFormRemovingPauses::ButtonOtherFormatsClick()
+{
+    PausePlayback();
+    if (!HasVideo() || Intervals().empty())
+        return;
+    TVideoWizardParams params;
+    InitVideoWizardParams(params);
+    params.Mode = 1;
+    params.TitleForm = ReadLangString(QStringLiteral("VERSION240"), QStringLiteral("CAPTION_SAVE_VIDEO"),
+                                      QString::fromUtf16(u"Plavico - Сохранение видео"));
+    params.ProjectDurationInMs = FDuration / 1000 - TotalFragmentsDuration(Intervals());
+    params.ProjectFileName =
+        RemovePausesFileName(FVideoMain->VideoFile, Lang("CAPTION_REMOVING_PAUSES_FILENAME", u"-Без пауз"));
+    params.ProjectProportions =
+        RemovePausesProportions(FVideoMain->VideoSize, FVideoMain->MetaInfo.AngleRotate);
+    FHost.UsageEvent(QStringLiteral("ResultRemPause"), QStringLiteral("Save"));
+    int32_t result = 0;
+    try {
+        result = FHost.SaveWithoutPauses(this, params, *FVideoMain, PausesOfIntervals(Intervals()));
+    } catch (...) {
+        LogSwallowedException("TFormRemovingPauses.ButtonOtherFormatsClick");
+    }
+    if (result == vwrDone)
+        SetModalResult(mrOk);
+}
+
+void TFormRemovingPauses::ButtonAddToProjectClick()
+{
+    PausePlayback();
+    if (!HasVideo() || Intervals().empty())
+        return;
+    FHost.UsageEvent(QStringLiteral("ResultRemPause"), QStringLiteral("AddToProject"));
+    TProgressForm progress(this);
+    progress.SetSettingsDlg(this, true);
+    progress.SetCaption(Lang935("CAPTION_WAIT_PROCESSING", u"Идет обработка..."));
+    progress.Show();
+    bool done = false;
+    try {
+        done = FHost.PutPartsInProject(*FVideoMain, PausesOfIntervals(Intervals()), FCallingFromTimeline,
+                                       [&progress](int32_t Percent) {
+                                           if (progress.ProgressBar)
+                                               progress.ProgressBar->SetPosition(Percent);
+                                           QCoreApplication::processEvents();
+                                           return !progress.Stop;
+                                       });
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogE(QStringLiteral("TFormRemovingPauses.ButtonAddToProjectClick: ") +
+                         QString::fromUtf8(E.what()));
+    }
+    const bool stopped = progress.Stop;
+    progress.Hide();
+    if (stopped) {
+        ShowMessageBox(Lang("MSG_ADD_TO_PROJECT_WAS_STOPPED",
+                            u"Процесс добавления в проект был остановлен пользователем."),
+                       64);
+        return;
+    }
+    if (done)
+        SetModalResult(mrOk);
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The remove-pauses tool's window: the user picks one video, the pause search marks its quiet
+// stretches on a waveform ruler, the user keeps or deletes them, and the video without them is saved
+// as a file or put into the project. Three pages (choose, pauses, result) share one window.
+#include "platform/vcl/Forms.h"
+#include "src/audio/ThreadSearchPauses.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TAudioWavePosbar;
+class TClipVideoSurface;
+class TFFPlayer;
+class TImage32;
+class TImageButton;
+class TListBox;
+class TRemovePausesHost;
+class TsBitBtn;
+class TsEdit;
+class TsLabel;
+class TsPanel;
+class TVideoItemFile;
+struct TIntervalData;
+
+class TFormRemovingPauses : public TForm, public TPauseIntervalList
+{
+public:
+    // Throws when a part of the window cannot be made; Create turns that into a refusal.
+    TFormRemovingPauses(TComponent *AOwner, TRemovePausesHost &Host);
+    ~TFormRemovingPauses() override;
+    // The whole window or none: a failure is logged, shown to the user and gives null.
+    static std::unique_ptr<TFormRemovingPauses> Create(TComponent *AOwner, TRemovePausesHost &Host);
+
+    // Loads a video and moves to the pauses page; an empty name does nothing. False when refused.
+    bool LoadFile(const QString &FileName);
+    // The tool works on a clip of the project: the result replaces it.
+    void SetCallingFromTimeline(bool Value);
+    bool CallingFromTimeline() const { return FCallingFromTimeline; }
+
+    // Runs the search with the page's settings while a progress window waits for it.
+    void ButtonFindPausesClick();
+    void DeleteSelectedFragment();
+    void ButtonNextClick();
+    void ButtonBackClick();
+    void ButtonPlayClick();
+    void ButtonOtherFormatsClick();
+    void ButtonAddToProjectClick();
+    void SetActivePage(int32_t Index);
+    int32_t ActivePage() const { return FActivePage; }
+
+    const std::vector<TIntervalData> &Intervals() const;
+    TVideoItemFile &VideoMain() { return *FVideoMain; }
+    bool HasVideo() const;
+    // What the last search ended with: empty, or the error it gave.
+    QString LastSearchError() const { return FSearchError; }
+
+    TsPanel *PanelTop = nullptr;
+    TsLabel *LabelPage = nullptr;
+    TsPanel *PanelBottom = nullptr;
+    TsBitBtn *ButtonNext = nullptr;
+    TsBitBtn *ButtonSave = nullptr;
+    TsBitBtn *ButtonBack = nullptr;
+    TsBitBtn *ButtonClose = nullptr;
+    TsPanel *PanelPageSelectVideo = nullptr;
+    TsPanel *sPanelVideo = nullptr;
+    TImage32 *Image2 = nullptr;
+    TsBitBtn *sBitBtnAddVideo = nullptr;
+    TsPanel *PanelPageCutting = nullptr;
+    TsEdit *EditVolumeThreshold = nullptr;
+    TsEdit *EditMinPause = nullptr;
+    TsEdit *EditSofteningBuffer = nullptr;
+    TsBitBtn *ButtonFindPauses = nullptr;
+    TListBox *ListBoxCutting = nullptr;
+    TsBitBtn *ButtonDeleteFragment = nullptr;
+    TClipVideoSurface *PanelPreview = nullptr;
+    TImageButton *ButtonPlay = nullptr;
+    TsLabel *LabelDuration = nullptr;
+    TAudioWavePosbar *AudioWavePosbar = nullptr;
+    TsPanel *PanelPageCreate = nullptr;
+    TsBitBtn *ButtonAddToProject = nullptr;
+    TsBitBtn *ButtonOtherFormats = nullptr;
+
+    // TPauseIntervalList: the ruler's interval array, main thread only.
+    TPauseIntervals PauseIntervals() const override;
+    void StorePauseInterval(int32_t Index, const TPauseInterval &Interval) override;
+
+private:
+    void BuildLayout();
+    void ReadPlace();
+    void WritePlace();
+    void LayoutBottomButtons();
+    void ClearFragments();
+    void RefreshList();
+    void RefreshRuler();
+    void SelectFragment(int32_t Index);
+    void PausePlayback();
+    void CloseProgress();
+    void ReadSearchSettings(double &Threshold, int32_t &MinPauseMs, int32_t &BufferMs);
+    std::vector<TIntervalData> &IntervalsRef() const;
+
+    TRemovePausesHost &FHost;
+    std::unique_ptr<TVideoItemFile> FVideoMain;
+    std::unique_ptr<TFFPlayer> FPlayer;
+    std::unique_ptr<TThreadSearchPauses> FThreadSearchPauses;
+    class TProgressForm *FProgress = nullptr;
+    QString FSearchError;
+    int32_t FActivePage = 0;
+    int64_t FDuration = 0; // microseconds
+    bool FCallingFromTimeline = false;
+    bool FPlayerOpen = false;
+    bool FHourOut = false;
+    bool FClosedByButton = false;
+    bool FSearchEnded = false;
+    // Cleared by the destructor: player events queued earlier do nothing afterwards.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+};
