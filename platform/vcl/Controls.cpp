@@ -8,6 +8,7 @@
 #include "platform/vcl/StdCtrlsPrivate.h"
 #include "platform/win/Regions.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -810,11 +811,16 @@ void TControl::SetCursor(TCursor Value)
 void TControl::Invalidate()
 {
     FWidget->update();
+    // A scroll area draws its items on its viewport, which update() of the frame leaves alone.
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(FWidget))
+        area->viewport()->update();
 }
 
 void TControl::Repaint()
 {
     FWidget->repaint();
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(FWidget))
+        area->viewport()->repaint();
 }
 
 void TControl::Update()

@@ -22,6 +22,7 @@
 #include "src/cutting/FormParts.h"
 #include "src/cutting/VolumePopup.h"
 #include "src/cutting/ruler/TimePosbar.h"
+#include "src/cutting/ruler/TimePosbarSkin.h"
 #include "src/export/FormCreateVideo.h"
 #include "src/export/SaveVideoDriver.h"
 #include "src/export/VideoWizardParams.h"
@@ -300,6 +301,8 @@ void TFormCuttingVideo::BuildLayout()
     TimePosbar->SetBounds(0, Scale(24), bottom->Width(), Scale(84));
     TimePosbar->SetAnchors({akLeft, akTop, akRight});
     TimePosbar->SetMarkerNumberVisible(false);
+    FRulerSkin = std::make_unique<TTimePosbarSkin>();
+    FRulerSkin->ApplyTo(*TimePosbar);
     TimePosbar->OnBeginChangeTime = [this](TObject *) { PausePlayback(); };
     TimePosbar->OnEndChangeTime = [this](TObject *) {
         RequestSeek(TimePosbar->TimePosbarBlock()->TimePosition() * 1000);

@@ -30,6 +30,7 @@ class TsBitBtn;
 class TsLabel;
 class TsPanel;
 class TTimePosbar;
+class TTimePosbarSkin;
 class TTimer;
 class TVideoItemFile;
 
@@ -194,6 +195,8 @@ private:
     int64_t FPlayerStopTime = -1;
     int32_t FAngleRotate = 0;
     bool FHourOut = false;
+    // The ruler's pictures; the ruler keeps pointers into them.
+    std::unique_ptr<TTimePosbarSkin> FRulerSkin;
     bool FPlayerOpen = false;
     TCuttingSaving FSaving;
     bool FPlayerMute = false;

@@ -164,9 +164,14 @@ GUI_PHASE(CuttingTool)
         const QImage strip = D.Grab(ruler);
         for (int32_t i = 0; i < 2; ++i) {
             const QPoint at = MarkerOnScreen(D, i).first - ruler.topLeft();
-            const QColor c(strip.pixel(at));
-            D.Expect(c.saturation() > 60,
-                     QStringLiteral("marker %1 shows %2 on the ruler").arg(i).arg(c.name()));
+            // Against the ground at the ruler's left end, on the same row.
+            const QColor c(strip.pixel(at)), ground(strip.pixel(2, at.y()));
+            D.Expect(std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                             std::abs(c.blue() - ground.blue()) >
+                         40,
+                     QStringLiteral("marker %1 shows %2 on the ruler, ground %3")
+                         .arg(i)
+                         .arg(c.name(), ground.name()));
         }
         (void)shot;
     });
@@ -193,8 +198,7 @@ GUI_PHASE(CuttingTool)
     D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
 }
 
-// Off until the ruler draws its markers: without their pictures the drags find nothing to take.
-TEST(GuiStory, DISABLED_TwoFragmentsMarkedInTheCuttingToolAreSavedInTheSourceFormat)
+TEST(GuiStory, TwoFragmentsMarkedInTheCuttingToolAreSavedInTheSourceFormat)
 {
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";

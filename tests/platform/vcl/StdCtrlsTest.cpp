@@ -5,6 +5,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "tests/common/MainThreadWait.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -271,6 +272,25 @@ TEST(StdListBox, OwnerDrawingAndMouseEventsSeeTheClickedRow)
     EXPECT_EQ(QColor(image.pixel(10, 50)), QColor(Qt::green));
     EXPECT_NE(std::find(drawn.begin(), drawn.end(), std::make_pair(1, true)), drawn.end());
     EXPECT_NE(std::find(drawn.begin(), drawn.end(), std::make_pair(0, false)), drawn.end());
+}
+
+TEST(StdListBox, InvalidateDrawsTheRowsAgain)
+{
+    TShownForm f;
+    auto *list = f.Add<TListBox>(0, 0, 120, 100);
+    list->SetStyle(lbOwnerDrawFixed);
+    list->SetItemHeight(20);
+    list->Items().Add(QStringLiteral("a"));
+    int32_t draws = 0;
+    list->OnDrawItem = [&](TWinControl *, int32_t, const TRect &R, TOwnerDrawState) {
+        ++draws;
+        list->Canvas()->FillRect(R);
+    };
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return draws > 0; }, 5000));
+    // Rows drawn from the caller's data change only on Invalidate: it must reach the rows.
+    draws = 0;
+    list->Invalidate();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return draws > 0; }, 5000));
 }
 
 TEST(StdButtons, CheckBoxAndRadioFireOnClickWhenSetAndRadiosStayInTheirParent)

@@ -7,6 +7,9 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Windows.h"
 #include "src/cutting/ClipWindowsHost.h"
+#include "src/cutting/ruler/TimePosbar.h"
+#include "src/cutting/ruler/TimePosbarBlock.h"
+#include "src/cutting/ruler/TimePosbarLayers.h"
 #include "src/foundation/MessageBox.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemServicesBinding.h"
@@ -80,6 +83,11 @@ TEST(DlgCuttingVideo, OpeningASourceGivesOneFragmentOverTheWholeFileOnTheCutting
     EXPECT_EQ(form.Markers().End, 5000);
     EXPECT_EQ(form.FrameDuration(), 40000);
     EXPECT_FALSE(form.SourcePreview().isNull());
+    // The fragment's markers have pictures, so the mouse can take them.
+    const TMarkerDrawInfoArray &marks = form.TimePosbar->TimePosbarBlock()->LayerMarkers->VisibleMarkers;
+    ASSERT_EQ(marks.size(), 2u);
+    for (const TMarkerDrawInfo &m : marks)
+        EXPECT_GT(m.Rect.Width(), 0) << "marker " << m.Index;
     form.ButtonNextClick();
     EXPECT_EQ(form.ActivePage(), 2);
     form.ButtonBackClick();
