@@ -44,6 +44,7 @@
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineSlides.h"
+#include "tests/common/MainThreadWait.h"
 #include "tests/common/ProgramFolderScope.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
@@ -931,8 +932,9 @@ TEST_F(CataloguePagesTest, WithNothingSelectedTheEffectsPageSelectsAndEditsTheCl
     TPlayers *players = f.Preview().Players();
     const TPlayerContext *context = players != nullptr ? players->MainContext() : nullptr;
     ASSERT_NE(context, nullptr);
+    // The player opens the clip in the background; on a loaded machine that takes a while.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return context->IndexVideo() >= 0; }, 20000));
     const int32_t shown = context->IndexVideo();
-    ASSERT_GE(shown, 0);
     Model(f).DeselectAll(-1);
     Model(f).SetFrameIndex(-1);
     ASSERT_EQ(Model(f).IsSelect(), 0);
