@@ -5,6 +5,7 @@
 
 #include "platform/rtl/IniFiles.h"
 #include "platform/vcl/Menus.h"
+#include "src/clipeditors/panel/FormOptions.h"
 #include "src/cutting/DlgCrop.h"
 #include "src/cutting/DlgCutPhoto.h"
 #include "src/cutting/DlgCutVideo.h"
@@ -249,6 +250,7 @@ TEST_F(EnglishWindowsTest, NoDialogShowsARussianText)
         {"crop", [] { return std::make_unique<TFormCrop>(nullptr); }},
         {"trim", [] { return std::make_unique<TFormCutVideo>(nullptr); }},
         {"photo duration", [] { return std::make_unique<TFormCutPhoto>(nullptr); }},
+        {"clip panel", [] { return std::make_unique<TFormOptions>(nullptr, nullptr); }},
     };
     for (const auto &[name, make] : windows) {
         SCOPED_TRACE(name);
