@@ -22,6 +22,7 @@
 #include "src/foundation/Posbar.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqUtils.h"
+#include "src/mainwindow/titles/NewItemMarks.h"
 
 #include <QDir>
 #include <QFile>
@@ -243,6 +244,9 @@ void TFormMusicLibrary::InitLibrary()
     if (MusicLibraryLanguage.isEmpty())
         MusicLibraryLanguage = QStringLiteral("russian");
     QorvMusicLibrary.LoadFromFolder(MusicLibraryPath, MusicLibraryLanguage, false);
+    ActionsNewMusics = std::make_unique<TActionsNewMusics>();
+    ActionsNewMusics->LoadNewMusicsFromFile(
+        ProgramFolder + QStringLiteral("Audio/MusicLibrary/NewTracks.dat"), true);
     ThreadLoadCoverTracks = std::make_unique<TThreadLoadCoverTracks>(false, MusicLibraryPath);
     ThreadLoadCoverTracks->OnLoadCover = [this](TObject *) {
         if (Visible())
@@ -542,6 +546,22 @@ void TFormMusicLibrary::DrawTrackItem(TCanvas &Canvas, int32_t X, int32_t Y, int
             TPoint{int32_t(std::lround(Cx + R * std::cos(A))), int32_t(std::lround(Cy + R * std::sin(A)))});
     }
     Canvas.Polygon(Points);
+
+    if (ActionsNewMusics && ActionsNewMusics->IsNewMusics(Track->FileName)) {
+        // The new-track badge left of the star.
+        const int32_t BadgeW = Scale(32), BadgeH = Scale(18);
+        const int32_t Left = X + W - (Star + 4) - BadgeW - Scale(23);
+        const TRect Badge{Left, Y + Scale(80), Left + BadgeW, Y + Scale(80) + BadgeH};
+        Canvas.Brush().Color = TColor(0x2020D8);
+        Canvas.FillRect(Badge);
+        Canvas.Brush().Style = bsClear;
+        Canvas.Font().Style = TFontStyles{fsBold};
+        Canvas.Font().Size = 7;
+        Canvas.Font().Color = TColor(0xFFFFFF);
+        DrawTextEx(Canvas, QStringLiteral("NEW"), Badge, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        Canvas.Brush().Style = bsSolid;
+        Canvas.Font().Style = TFontStyles{};
+    }
 
     const bool Downloading = LastDownloadThread && Track == LastDownloadTrack;
     const TPoint MousePoint = ListBoxTracks->ScreenToClient(Mouse->CursorPos());

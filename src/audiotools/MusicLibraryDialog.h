@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class TActionsNewMusics;
 class TBassPlayer;
 class TCanvas;
 class TDownloadTemplateThread;
@@ -94,6 +95,8 @@ public:
     TQorvMusicLibrary &Library() { return QorvMusicLibrary; }
     const TDynArrayOfLibraryTracks &CurrentTracks() const { return FCurrentTracks; }
     std::vector<TLibraryTrack *> SelectTracks;
+    // The tracks shipped as new, badged on their cards; loaded by InitLibrary.
+    std::unique_ptr<TActionsNewMusics> ActionsNewMusics;
     TLibraryTrack *LastBassTrack = nullptr;
     TLibraryTrack *LastDownloadTrack = nullptr;
     TDownloadTemplateThread *LastDownloadThread = nullptr;

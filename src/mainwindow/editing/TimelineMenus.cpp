@@ -20,6 +20,7 @@
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/ToolEntries.h"
 #include "src/mainwindow/editing/TransitionCommands.h"
+#include "src/mainwindow/media/MediaInfoAdapter.h"
 #include "src/mainwindow/media/MusicLibraryAdapter.h"
 #include "src/mainwindow/shell/CommandTable.h"
 #include "src/project/LayerClipboard.h"
@@ -124,7 +125,7 @@ const TCommand Rows[] = {
     {"PopupMenuTimeLineDAR16_9", "PopupMenuTimeLineDARItems", u"16:9", 0, 0, 0, DarClick<TClipProportion::R16x9>, nullptr},
     {"PopupMenuTimeLineLanguage", "PopupMenuTimeLine", u"Язык видео: ", 0, 0, H, [](TMainForm &F, TObject *) { ClipAudioLanguageClick(F); }, nullptr},
     {"PopupMenuTimeLineN2", "PopupMenuTimeLine", u"-", 0, 0, H, nullptr, nullptr},
-    {"PopupMenuTimeLineFileInfo", "PopupMenuTimeLine", u"Информация о файле", 0, 0, 0, nullptr, nullptr},
+    {"PopupMenuTimeLineFileInfo", "PopupMenuTimeLine", u"Информация о файле", 0, 0, 0, [](TMainForm &F, TObject *) { MediaInfoFileClick(F); }, nullptr},
     {"PopupMenuTimeLineSetGroupToReplace", "PopupMenuTimeLine", u"Группа для замены", 0, 0, H, nullptr, nullptr},
     {"PopupMenuTimeLineSetAutoCrop", "PopupMenuTimeLine", u"Автокадрирование", 0, 0, H, nullptr, nullptr},
 
@@ -147,7 +148,7 @@ const TCommand Rows[] = {
     {"ItemDeleteAudio", "PopupMenuTimeLineMusic", u"Удалить", 0, 0, 0, QV_CLICK(ItemDeleteAudioClick), nullptr},
     {"ItemClearAudio", "PopupMenuTimeLineMusic", u"Удалить все", 0, 0, 0, QV_CLICK(ItemClearAudioClick), nullptr},
     {Sep, "PopupMenuTimeLineMusic", u"-", 0, 0, 0, nullptr, nullptr},
-    {"ItemInfoAudioFile", "PopupMenuTimeLineMusic", u"Информация о файле", 0, 0, 0, nullptr, nullptr},
+    {"ItemInfoAudioFile", "PopupMenuTimeLineMusic", u"Информация о файле", 0, 0, 0, [](TMainForm &F, TObject *) { MediaInfoAudioFileClick(F); }, nullptr},
     {"ItemAudioSetGroupToReplace", "PopupMenuTimeLineMusic", u"Группа для замены", 0, 0, H, nullptr, nullptr},
 
     {"ItemCopyLayer", "PopupMenuTimeLineLayer", u"Дублировать", 0, 0, 0, QV_CLICK(ItemCopyLayerClick), nullptr},
@@ -178,7 +179,7 @@ const TCommand Rows[] = {
     {"ItemCopyVideoLayer", "PopupMenuTimeLineVideoLayer", u"Дублировать", 0, 0, 0, QV_CLICK(ItemCopyLayerClick), nullptr},
     {"ItemDeleteVideoLayer", "PopupMenuTimeLineVideoLayer", u"Удалить", 0, 0, 0, [](TMainForm &F, TObject *) { DeleteSelectedLayersClick(F); }, nullptr},
     {Sep, "PopupMenuTimeLineVideoLayer", u"-", 0, 0, 0, nullptr, nullptr},
-    {"ItemVideoLayerInfo", "PopupMenuTimeLineVideoLayer", u"Информация о файле", 0, 0, 0, nullptr, nullptr},
+    {"ItemVideoLayerInfo", "PopupMenuTimeLineVideoLayer", u"Информация о файле", 0, 0, 0, [](TMainForm &F, TObject *) { MediaInfoVideoLayerClick(F); }, nullptr},
     {"ItemVideoLayerSetGroupToReplace", "PopupMenuTimeLineVideoLayer", u"Группа для замены", 0, 0, H, nullptr, nullptr},
     {"ItemVideoLayerSetAutoCrop", "PopupMenuTimeLineVideoLayer", u"Автокадрирование", 0, 0, H, nullptr, nullptr},
 

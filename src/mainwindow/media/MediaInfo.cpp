@@ -9,6 +9,8 @@
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 
+#include "platform/rtl/SysUtils.h"
+
 #include <QFileInfo>
 #include <cmath>
 #include <memory>
@@ -38,7 +40,7 @@ QString PictureFileOf(const TVideoItem &Item)
     return {};
 }
 
-void ShowFileInfo(TMediaInfoHost &Host, const QString &FileName, bool IsClip)
+void ShowFileInfo(TMediaInfoHost &Host, const QString &FileName, bool IsClip, bool OwnSize = false)
 {
     TInputInfo info;
     std::unique_ptr<TDecoderCustom> decoder = CreateDecoderForFile(FileName);
@@ -46,6 +48,10 @@ void ShowFileInfo(TMediaInfoHost &Host, const QString &FileName, bool IsClip)
     if (decoder)
         DecoderLoadFile(FileName, decoder.get());
     FillInputInfo(decoder.get(), FileName, IsClip, info);
+    if (OwnSize && !info.VideoStreams.empty()) {
+        info.FileWidth = info.VideoStreams.front().Width;
+        info.FileHeigth = info.VideoStreams.front().Height;
+    }
     Host.ShowInputInfo(info);
     if (decoder)
         decoder->CloseFile();
@@ -118,4 +124,14 @@ void MenuItemInfoFileClick(TMediaInfoHost &Host, const TVideoItem *Current, bool
     if (!file || !(Exists(file->VideoFile) || (file->isDVD && !file->VideoFile.isEmpty())))
         return NotFound(Host);
     ShowFileInfo(Host, file->VideoFile, true);
+}
+
+void ItemVideoLayerInfoClick(TMediaInfoHost &Host, const QString &VideoFile)
+{
+    if (VideoFile.isEmpty())
+        return;
+    if (!Exists(VideoFile))
+        return Host.ShowMessage(Format(MSG_FILE_NOTFOUND, {QFileInfo(VideoFile).fileName()}),
+                                MB_ICONINFORMATION);
+    ShowFileInfo(Host, VideoFile, false, true);
 }

@@ -39,3 +39,6 @@ void ItemInfoAudioFileClick(TMediaInfoHost &Host, bool Music);
 // The clip information command for the current clip (null: none), else the current track; Music
 // tells which track row the track command then reads (music first, then voice).
 void MenuItemInfoFileClick(TMediaInfoHost &Host, const TVideoItem *Current, bool &Music);
+// The video layer information command for the active layer's video file (empty: the layer shows no
+// video); the size is the stream's own.
+void ItemVideoLayerInfoClick(TMediaInfoHost &Host, const QString &VideoFile);

@@ -16,6 +16,7 @@
 #include "src/mainwindow/editing/ToolEntries.h"
 #include "src/mainwindow/editing/ToolsPage.h"
 #include "src/mainwindow/media/ImportCommands.h"
+#include "src/mainwindow/media/MediaInfoAdapter.h"
 #include "src/mainwindow/media/MusicLibraryAdapter.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
@@ -233,7 +234,7 @@ const TCommand Commands[] = {
     {"MenuItemVideoAudioCollection", "MainMenuVideo", u"Добавить музыку из коллекции программы", 0, 4, 0, nullptr, HasClips},
     {"MenuItemFilePreview", "MainMenuVideo", u"Предпросмотр файлов при добавлении в проект", 0, 0, cfHidden | cfAutoCheck, nullptr, nullptr},
     {Sep, "MainMenuVideo", u"-", 0, 0, 0, nullptr, nullptr},
-    {"MenuItemInfoFile", "MainMenuVideo", u"Информация о файле", 0, 0, 0, nullptr, [](TMainForm &F) { const TSelectionState s = Sel(F); return (s.ClipSelected && s.Item && s.Kind() != 4) || s.TrackSelected; }},
+    {"MenuItemInfoFile", "MainMenuVideo", u"Информация о файле", 0, 0, 0, [](TMainForm &F, TObject *) { MediaInfoFileClick(F); }, [](TMainForm &F) { const TSelectionState s = Sel(F); return (s.ClipSelected && s.Item && s.Kind() != 4) || s.TrackSelected; }},
 
     {"MI_Tools", nullptr, u"Инструменты", 0, 0, 0, nullptr, nullptr},
     {"MI_VideoCard", "MI_Tools", u"Создание видеооткрытки", 0, 0, 0, nullptr, nullptr},
@@ -300,10 +301,8 @@ const char *const NotAvailableYet[] = {
     "ItemNewWizardProject", "ItemNewWizardPostcard",
     "MenuItemProjectAddFootage",
     "MenuItemProjectRatioXxY",
-    "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MenuItemInfoFile", "MI_VideoCardNew",
+    "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MI_VideoCardNew",
     "MI_CaptureWeb", "MI_ScreenCam", "MI_TextToSpeech",
-    // Rows of the timeline's menus.
-    "PopupMenuTimeLineFileInfo", "ItemInfoAudioFile", "ItemVideoLayerInfo",
 };
 
 // Commands that work for layers and tracks whose part for a clip comes with the clip panel.

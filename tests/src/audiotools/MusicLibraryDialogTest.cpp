@@ -5,6 +5,7 @@
 #include "platform/vcl/Thread.h"
 #include "src/audio/BassPlayer.h"
 #include "src/foundation/Languages.h"
+#include "src/mainwindow/titles/NewItemMarks.h"
 #include "tests/common/ProgramFolderScope.h"
 #include "tests/common/TestSupport.h"
 #include "tests/platform/audio/AudioFixtures.h"
@@ -12,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -139,6 +141,30 @@ TEST(MusicLibraryWindow, PagesShowTheirTracksTwoCardsARow)
     EXPECT_EQ(W.Form.LabelCategory->Caption(), QStringLiteral("Search: 1 track found"));
     W.Form.ButtonSearchClearClick(nullptr);
     EXPECT_EQ(W.Form.CurrentTracks().size(), 3u); // back to the page it came from
+}
+
+// Cards of tracks listed as new carry the red badge; the others none.
+TEST(MusicLibraryWindow, NewTracksCarryTheBadge)
+{
+    TLibraryFolder Lib;
+    TWindow W(Lib.Path);
+    ASSERT_NE(W.Form.ActionsNewMusics, nullptr);
+    const auto BadgePixels = [&W](int Card) {
+        const QImage Shot = W.Form.ListBoxTracks->Widget()->grab().toImage();
+        const TPoint At = W.At(Card, thpFavorites);
+        int Red = 0;
+        for (int y = At.Y - 10; y < At.Y + 20; ++y)
+            for (int x = At.X - 90; x < At.X; ++x) {
+                const QColor C = Shot.pixelColor(x, y);
+                Red += C.red() > 180 && C.green() < 80 && C.blue() < 80;
+            }
+        return Red;
+    };
+    EXPECT_EQ(BadgePixels(1), 0);
+    W.Form.ActionsNewMusics->StringsNames = QStringList{QStringLiteral("t1.wav")};
+    EXPECT_GT(BadgePixels(1), 200);
+    EXPECT_EQ(BadgePixels(0), 0);
+    EXPECT_EQ(BadgePixels(3), 0);
 }
 
 TEST(MusicLibraryWindow, ClicksSelectCtrlClicksAddAndStarsMarkFavourites)

@@ -29,6 +29,7 @@
 #include "src/mainwindow/shell/ReviewForm.h"
 #include "src/mainwindow/shell/Settings.h"
 #include "src/mainwindow/shell/UpdateFreeForm.h"
+#include "src/mediapanels/MediaInfoForm.h"
 #include "src/presets/FramePresets.h"
 #include "src/project/DlgFileNotFound.h"
 #include "src/render/FrmMain.h"
@@ -251,6 +252,7 @@ TEST_F(EnglishWindowsTest, NoDialogShowsARussianText)
         {"trim", [] { return std::make_unique<TFormCutVideo>(nullptr); }},
         {"photo duration", [] { return std::make_unique<TFormCutPhoto>(nullptr); }},
         {"clip panel", [] { return std::make_unique<TFormOptions>(nullptr, nullptr); }},
+        {"media information", [] { return std::make_unique<TInfoForm>(nullptr); }},
     };
     for (const auto &[name, make] : windows) {
         SCOPED_TRACE(name);

@@ -1,0 +1,318 @@
+// The information window's text: a PAL 16:9 clip in English and Russian, German tab widths with
+// numbered streams and aspect fallbacks, the named proportions, and picture headers.
+#include "src/mediapanels/MediaInfoForm.h"
+
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/StdCtrls.h"
+#include "src/foundation/Languages.h"
+#include "src/foundation/StringTable.h"
+#include "tests/common/ProgramFolderScope.h"
+#include "tests/common/TestSupport.h"
+#include "tests/platform/imageio/Fixtures.h"
+
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QString R(const char16_t *Text)
+{
+    return QString::fromUtf16(Text);
+}
+
+QStringList MemoLines(const TInfoForm &Form)
+{
+    QStringList lines;
+    for (int32_t i = 0; i < Form.InfoMemo->Lines().Count(); ++i)
+        lines << Form.InfoMemo->Lines()[i];
+    return lines;
+}
+
+// The language the texts and tab widths follow; built-in (Russian) texts for every index but English.
+class TLanguage
+{
+public:
+    explicit TLanguage(int32_t Index)
+    {
+        if (Index == LANG_ENGLISH)
+            LoadLanguageFile(LANG_ENGLISH);
+        else
+            LoadLanguageFile(LANG_CUSTOM);
+        LanguageIndex = Index;
+        FillStringTable();
+    }
+    ~TLanguage()
+    {
+        LoadLanguageFile(LANG_CUSTOM);
+        FillStringTable();
+    }
+
+private:
+    testsupport::ProgramFolderScope Folder;
+};
+
+// A 720x576 H.264 clip at 16:9 with AAC sound, 1.5 KB on disk, as the decoder reports it.
+TEncodingSettings PalClip(const QString &File)
+{
+    TEncodingSettings s;
+    TInputInfo &in = s.InputInfo;
+    in.FileName = File;
+    in.FormatName = QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2");
+    in.FileWidth = 720;
+    in.FileHeigth = 405;
+    in.FileStreamInfo.Duration = 65'400'000;
+    in.FileStreamInfo.BitRate = 1'234'999;
+    in.FileStreamInfo.Author = QStringLiteral("  Home video ");
+    in.FileStreamInfo.Title = QStringLiteral("   ");
+    in.FileStreamInfo.Year = 2019;
+    TVideoStreamInfo v;
+    v.CodecName = QStringLiteral("h264");
+    v.BitRate = 1'100'500;
+    v.Width = 720;
+    v.Height = 576;
+    v.DAR = {16, 9};
+    v.DisplayAspectRatio = 16.0f / 9.0f;
+    v.FrameRate = {25, 1};
+    v.Language = QStringLiteral("eng");
+    in.VideoStreams.push_back(v);
+    TAudioStreamInfo a;
+    a.CodecName = QStringLiteral("aac");
+    a.BitRate = 128'000;
+    a.Channels = 2;
+    a.SampleRate = 48000;
+    a.Language = QStringLiteral("eng");
+    in.AudioStreams.push_back(a);
+    return s;
+}
+
+} // namespace
+
+TEST(MediaInfoForm, APalClipListsItsStreamsLineByLineInEnglishAndRussian)
+{
+    testsupport::TempDir dir;
+    const QString file = dir.file(QStringLiteral("pal169.mp4"));
+    testsupport::WriteFileBytes(file, QByteArray(1536, 'x'));
+    const TEncodingSettings clip = PalClip(file);
+    {
+        TLanguage english(LANG_ENGLISH);
+        TInfoForm form(nullptr);
+        form.LoadInfo(&clip, true);
+        EXPECT_EQ(MemoLines(form), (QStringList{
+                                       "File name:\t\t" + file,
+                                       "Format:\t\t\tmov,mp4,m4a,3gp,3g2,mj2",
+                                       "Duration:\t\t\t00:01:05",
+                                       "File size:\t\t\t1.50 KB",
+                                       "Overall bitrate:\t\t1234 Kbit",
+                                       "Frame size:\t\t720 x 405",
+                                       "Author:\t\tHome video",
+                                       "Year:\t\t2019",
+                                       "",
+                                       "Video stream",
+                                       "Codec:\t\t\th264",
+                                       "Bitrate:\t\t\t1100 Kbit",
+                                       "Frame size:\t\t720x405",
+                                       "Aspect ratio:\t\t16:9",
+                                       "Frame rate:\t\t25.00 fps",
+                                       "Language:\t\teng",
+                                       "",
+                                       "Audio stream",
+                                       "Codec:\t\t\taac",
+                                       "Bitrate:\t\t\t128 Kbit",
+                                       "Channels:\t\t2",
+                                       "Sample rate:\t48000",
+                                       "Language:\t\teng",
+                                   }));
+        EXPECT_EQ(form.Caption(), QStringLiteral("Information"));
+    }
+    {
+        TLanguage russian(LANG_RUSSIAN);
+        TInfoForm form(nullptr);
+        form.LoadInfo(&clip, true);
+        EXPECT_EQ(MemoLines(form), (QStringList{
+                                       R(u"Имя файла:\t\t") + file,
+                                       R(u"Формат:\t\t\tmov,mp4,m4a,3gp,3g2,mj2"),
+                                       R(u"Длительность:\t\t\t00:01:05"),
+                                       R(u"Размер файла:\t\t1.50 КБ"),
+                                       R(u"Общий битрейт:\t\t1234 Кбит"),
+                                       R(u"Размер кадра:\t\t720 x 405"),
+                                       R(u"Автор:\t\tHome video"),
+                                       R(u"Год издания:\t\t2019"),
+                                       QString(),
+                                       R(u"Видеопоток"),
+                                       R(u"Кодек:\t\t\th264"),
+                                       R(u"Битрейт:\t\t\t1100 Кбит"),
+                                       R(u"Размер кадра:\t\t720x405"),
+                                       R(u"Соотношение сторон:\t\t16:9"),
+                                       R(u"Частота кадров:\t\t25.00 кадров\\сек."),
+                                       R(u"Язык:\t\t\teng"),
+                                       QString(),
+                                       R(u"Аудиопоток"),
+                                       R(u"Кодек:\t\t\taac"),
+                                       R(u"Битрейт:\t\t\t128 Кбит"),
+                                       R(u"Количество каналов:\t\t\t2"),
+                                       R(u"Частота дискретизации: 48000"),
+                                       R(u"Язык:\t\t\teng"),
+                                   }));
+        EXPECT_EQ(form.Caption(), R(u"Информация"));
+
+        // Without IsVideo only the file's own lines; without settings nothing at all.
+        TInfoForm brief(nullptr);
+        brief.LoadInfo(nullptr, true);
+        EXPECT_TRUE(MemoLines(brief).isEmpty());
+        brief.LoadInfo(&clip, false);
+        EXPECT_EQ(MemoLines(brief),
+                  (QStringList{R(u"Имя файла:\t\t") + file, R(u"Формат:\t\t\tmov,mp4,m4a,3gp,3g2,mj2"),
+                               R(u"Размер файла:\t\t1.50 КБ"), R(u"Размер кадра:\t\t720 x 405")}));
+    }
+}
+
+TEST(MediaInfoForm, GermanTabsNumberedStreamsAndAspectFallbacks)
+{
+    testsupport::TempDir dir;
+    TEncodingSettings s = PalClip(dir.file(QStringLiteral("gone.mkv")));
+    s.InputInfo.FileStreamInfo.Author.clear();
+    s.InputInfo.FileStreamInfo.Year = 1;
+    // A full-HD stream whose aspect is unknown, and a scope one whose fraction is too large to show.
+    TVideoStreamInfo hd = s.InputInfo.VideoStreams.front();
+    hd.Width = 1920;
+    hd.Height = 1080;
+    hd.DAR = {0, 0};
+    hd.DisplayAspectRatio = 0.0f;
+    hd.FrameRate = {30000, 1001};
+    hd.Language = QStringLiteral("  ");
+    TVideoStreamInfo scope = hd;
+    scope.DAR = {160, 67};
+    scope.DisplayAspectRatio = 2.39f;
+    scope.FrameRate = {0, 0};
+    s.InputInfo.VideoStreams = {hd, scope};
+    s.InputInfo.AudioStreams.push_back(s.InputInfo.AudioStreams.front());
+    s.InputInfo.AudioStreams.back().Channels = 6;
+    s.InputInfo.AudioStreams.back().Language.clear();
+
+    TLanguage german(LANG_GERMAN);
+    TInfoForm form(nullptr);
+    form.LoadInfo(&s, true);
+    const QStringList lines = MemoLines(form);
+    EXPECT_EQ(lines.mid(3), (QStringList{
+                                R(u"Размер файла:\t\t0.00 КБ"),
+                                R(u"Общий битрейт:\t\t1234 Кбит"),
+                                R(u"Размер кадра:\t\t720 x 405"),
+                                QString(),
+                                R(u"Видеопоток 1"),
+                                R(u"Кодек:\t\t\th264"),
+                                R(u"Битрейт:\t\t\t1100 Кбит"),
+                                R(u"Размер кадра:\t\t1920x1080"),
+                                R(u"Соотношение сторон:\t\t16:9"),
+                                R(u"Частота кадров:\t\t\t29.97 кадров\\сек."),
+                                R(u"Видеопоток 2"),
+                                R(u"Кодек:\t\t\th264"),
+                                R(u"Битрейт:\t\t\t1100 Кбит"),
+                                R(u"Размер кадра:\t\t1920x804"),
+                                R(u"Соотношение сторон:\t\t2.39"),
+                                R(u"Частота кадров:\t\t\t0.00 кадров\\сек."),
+                                QString(),
+                                R(u"Аудиопоток 1"),
+                                R(u"Кодек:\t\t\taac"),
+                                R(u"Битрейт:\t\t\t128 Кбит"),
+                                R(u"Количество каналов:\t\t\t2"),
+                                R(u"Частота дискретизации:\t\t48000"),
+                                R(u"Язык:\t\t\teng"),
+                                R(u"Аудиопоток 2"),
+                                R(u"Кодек:\t\t\taac"),
+                                R(u"Битрейт:\t\t\t128 Кбит"),
+                                R(u"Количество каналов:\t\t\t6"),
+                                R(u"Частота дискретизации:\t\t48000"),
+                            }));
+}
+
+TEST(MediaInfoForm, AspectRatioTextNamesOnlyNearbyProportions)
+{
+    const struct {
+        float Ratio;
+        int32_t W, H;
+        const char *Text;
+    } cases[] = {
+        {-1.0f, 1920, 1080, "16:9"},
+        {0.0f, 1920, 1080, "16:9"},
+        {-1.0f, 4000, 3000, "4:3"},
+        {-1.0f, 3000, 2000, "15:10"},
+        {-1.0f, 2590, 1000, "2.59"},
+        {2.39f, 0, 0, "2.39"},
+        {1.25f, 0, 0, "5:4"},
+        {1.6f, 0, 0, "16:10"},
+        {1.375f, 0, 0, "11:8"},
+        {1.01f, 0, 0, "1:1"},
+        {1.02f, 0, 0, "1:1"},
+        // Near 1 only: a 1.2 ratio and a portrait picture are no longer named 1:1.
+        {1.2f, 0, 0, "1.20"},
+        {1.05f, 0, 0, "1.05"},
+        {-1.0f, 3000, 4000, "0.75"},
+        {-1.0f, 0, 0, "0.00"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AspectRatioText(c.Ratio, c.W, c.H), QString::fromLatin1(c.Text))
+            << c.Ratio << " " << c.W << "x" << c.H;
+
+    const QChar saved = FormatSettings.DecimalSeparator;
+    FormatSettings.DecimalSeparator = QLatin1Char(',');
+    EXPECT_EQ(AspectRatioText(-1.0f, 2590, 1000), QStringLiteral("2,59"));
+    FormatSettings.DecimalSeparator = saved;
+}
+
+TEST(MediaInfoForm, PicturesShowTypeSizeProportionAndResolution)
+{
+    testsupport::TempDir dir;
+    QImage photo = fixtures::Quadrants(400, 300);
+    photo.setDotsPerMeterX(11811);
+    photo.setDotsPerMeterY(11811);
+    const QByteArray turned = fixtures::JpegWithOrientation(photo, 6);
+    const QString jpg = dir.file(QStringLiteral("turned.jpg"));
+    const QString jpeg = dir.file(QStringLiteral("turned.jpeg"));
+    const QString wide = dir.file(QStringLiteral("wide.png"));
+    const QString odd = dir.file(QStringLiteral("odd.png"));
+    testsupport::WriteFileBytes(jpg, turned);
+    testsupport::WriteFileBytes(jpeg, turned);
+    testsupport::WriteFileBytes(wide, fixtures::Encode(fixtures::Quadrants(259, 100), "png"));
+    testsupport::WriteFileBytes(odd, fixtures::Encode(fixtures::Quadrants(300, 250), "png"));
+
+    TLanguage english(LANG_ENGLISH);
+    const struct {
+        QString File;
+        QStringList Lines;
+    } cases[] = {
+        // Only a ".jpg" is turned by its orientation tag.
+        {jpg, {"File type:\t\tJPEG", "Frame size:\t300x400", "Aspect ratio:\t0.75 (3:4)", "DPI:\t\t300"}},
+        {jpeg, {"File type:\t\tJPEG", "Frame size:\t400x300", "Aspect ratio:\t4:3", "DPI:\t\t300"}},
+        {wide, {"File type:\t\tPNG", "Frame size:\t259x100", "Aspect ratio:\t2.59", "DPI:\t\t96"}},
+        {odd, {"File type:\t\tPNG", "Frame size:\t300x250", "Aspect ratio:\t1.20 (6:5)", "DPI:\t\t96"}},
+    };
+    for (const auto &c : cases) {
+        TInfoForm form(nullptr);
+        form.LoadImageFileInfo(c.File);
+        EXPECT_EQ(MemoLines(form), c.Lines) << c.File.toStdString();
+    }
+
+    // A file that is no picture has no size and so no proportion line.
+    const QString junk = dir.file(QStringLiteral("junk.png"));
+    testsupport::WriteFileBytes(junk, "not a picture");
+    TInfoForm form(nullptr);
+    form.LoadImageFileInfo(junk);
+    const QStringList lines = MemoLines(form);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[1], QStringLiteral("Frame size:\t0x0"));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("DPI:")));
+}
+
+TEST(MediaInfoForm, TheTextCanBeSelectedButNotEdited)
+{
+    TInfoForm form(nullptr);
+    const auto *edit = qobject_cast<QPlainTextEdit *>(form.InfoMemo->Widget());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(form.InfoMemo->ReadOnly());
+    EXPECT_EQ(edit->cursorWidth(), 0);
+    EXPECT_TRUE(edit->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_FALSE(edit->textInteractionFlags() & Qt::TextEditable);
+    EXPECT_GT(edit->tabStopDistance(), 0);
+}
