@@ -130,7 +130,18 @@ TInfoForm::TInfoForm(TComponent *AOwner) : TForm(AOwner)
 
 void TInfoForm::Add(const QString &Line)
 {
-    InfoMemo->Lines().Add(Line);
+    FPending << Line;
+}
+
+void TInfoForm::Flush()
+{
+    if (FPending.isEmpty())
+        return;
+    // Empty lines separate the stream blocks: the text is set whole so that they stay.
+    const QString before = InfoMemo->Text();
+    InfoMemo->SetText((before.isEmpty() ? QString() : before + QStringLiteral("\r\n")) +
+                      FPending.join(QStringLiteral("\r\n")));
+    FPending.clear();
 }
 
 void TInfoForm::HideCaret()
@@ -222,6 +233,7 @@ void TInfoForm::LoadInfo(const TEncodingSettings *EncodingSettings, bool IsVideo
                 Add(LanguageLine(a.Language));
         }
     }
+    Flush();
     HideCaret();
 }
 
@@ -254,8 +266,10 @@ void TInfoForm::LoadImageFileInfo(const QString &FileName)
         }
         Add(QStringLiteral("DPI:") + Tab2 + QString::number(p.DpiX));
     } catch (...) {
+        Flush();
         HideCaret();
         throw;
     }
+    Flush();
     HideCaret();
 }

@@ -6,6 +6,7 @@
 #include "src/media/InputInfo.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 class TImage;
@@ -42,5 +43,8 @@ public:
 
 private:
     void Add(const QString &Line);
+    // Puts the gathered lines after the memo's text in one change.
+    void Flush();
     void HideCaret();
+    QStringList FPending;
 };

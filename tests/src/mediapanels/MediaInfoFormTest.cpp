@@ -13,6 +13,8 @@
 
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -22,34 +24,47 @@ QString R(const char16_t *Text)
     return QString::fromUtf16(Text);
 }
 
-QStringList MemoLines(const TInfoForm &Form)
+// The memo's lines, one string per line, so a failure prints the text.
+std::vector<std::string> MemoLines(const TInfoForm &Form)
 {
-    QStringList lines;
+    std::vector<std::string> lines;
     for (int32_t i = 0; i < Form.InfoMemo->Lines().Count(); ++i)
-        lines << Form.InfoMemo->Lines()[i];
+        lines.push_back(Form.InfoMemo->Lines()[i].toStdString());
     return lines;
 }
 
-// The language the texts and tab widths follow; built-in (Russian) texts for every index but English.
+std::vector<std::string> Lines(const QStringList &List)
+{
+    std::vector<std::string> lines;
+    for (const QString &l : List)
+        lines.push_back(l.toStdString());
+    return lines;
+}
+
+// The language the texts and tab widths follow: English from its file, any other index with the
+// built-in (Russian) texts.
 class TLanguage
 {
 public:
     explicit TLanguage(int32_t Index)
     {
-        if (Index == LANG_ENGLISH)
-            LoadLanguageFile(LANG_ENGLISH);
-        else
-            LoadLanguageFile(LANG_CUSTOM);
+        LoadLanguageFile(Index == LANG_ENGLISH ? LANG_ENGLISH : LANG_CUSTOM);
         LanguageIndex = Index;
+        BuiltInTexts();
         FillStringTable();
     }
     ~TLanguage()
     {
         LoadLanguageFile(LANG_CUSTOM);
-        FillStringTable();
+        BuiltInTexts();
     }
 
 private:
+    static void BuiltInTexts()
+    {
+        for (const TStringTableEntry &e : StringTableEntries())
+            *e.Text = e.BuiltIn.toString();
+    }
     testsupport::ProgramFolderScope Folder;
 };
 
@@ -99,7 +114,7 @@ TEST(MediaInfoForm, APalClipListsItsStreamsLineByLineInEnglishAndRussian)
         TLanguage english(LANG_ENGLISH);
         TInfoForm form(nullptr);
         form.LoadInfo(&clip, true);
-        EXPECT_EQ(MemoLines(form), (QStringList{
+        EXPECT_EQ(MemoLines(form), Lines(QStringList{
                                        "File name:\t\t" + file,
                                        "Format:\t\t\tmov,mp4,m4a,3gp,3g2,mj2",
                                        "Duration:\t\t\t00:01:05",
@@ -130,7 +145,7 @@ TEST(MediaInfoForm, APalClipListsItsStreamsLineByLineInEnglishAndRussian)
         TLanguage russian(LANG_RUSSIAN);
         TInfoForm form(nullptr);
         form.LoadInfo(&clip, true);
-        EXPECT_EQ(MemoLines(form), (QStringList{
+        EXPECT_EQ(MemoLines(form), Lines(QStringList{
                                        R(u"Имя файла:\t\t") + file,
                                        R(u"Формат:\t\t\tmov,mp4,m4a,3gp,3g2,mj2"),
                                        R(u"Длительность:\t\t\t00:01:05"),
@@ -160,11 +175,11 @@ TEST(MediaInfoForm, APalClipListsItsStreamsLineByLineInEnglishAndRussian)
         // Without IsVideo only the file's own lines; without settings nothing at all.
         TInfoForm brief(nullptr);
         brief.LoadInfo(nullptr, true);
-        EXPECT_TRUE(MemoLines(brief).isEmpty());
+        EXPECT_TRUE(MemoLines(brief).empty());
         brief.LoadInfo(&clip, false);
         EXPECT_EQ(MemoLines(brief),
-                  (QStringList{R(u"Имя файла:\t\t") + file, R(u"Формат:\t\t\tmov,mp4,m4a,3gp,3g2,mj2"),
-                               R(u"Размер файла:\t\t1.50 КБ"), R(u"Размер кадра:\t\t720 x 405")}));
+                  Lines(QStringList{R(u"Имя файла:\t\t") + file, R(u"Формат:\t\t\tmov,mp4,m4a,3gp,3g2,mj2"),
+                                    R(u"Размер файла:\t\t1.50 КБ"), R(u"Размер кадра:\t\t720 x 405")}));
     }
 }
 
@@ -194,37 +209,39 @@ TEST(MediaInfoForm, GermanTabsNumberedStreamsAndAspectFallbacks)
     TLanguage german(LANG_GERMAN);
     TInfoForm form(nullptr);
     form.LoadInfo(&s, true);
-    const QStringList lines = MemoLines(form);
-    EXPECT_EQ(lines.mid(3), (QStringList{
-                                R(u"Размер файла:\t\t0.00 КБ"),
-                                R(u"Общий битрейт:\t\t1234 Кбит"),
-                                R(u"Размер кадра:\t\t720 x 405"),
-                                QString(),
-                                R(u"Видеопоток 1"),
-                                R(u"Кодек:\t\t\th264"),
-                                R(u"Битрейт:\t\t\t1100 Кбит"),
-                                R(u"Размер кадра:\t\t1920x1080"),
-                                R(u"Соотношение сторон:\t\t16:9"),
-                                R(u"Частота кадров:\t\t\t29.97 кадров\\сек."),
-                                R(u"Видеопоток 2"),
-                                R(u"Кодек:\t\t\th264"),
-                                R(u"Битрейт:\t\t\t1100 Кбит"),
-                                R(u"Размер кадра:\t\t1920x804"),
-                                R(u"Соотношение сторон:\t\t2.39"),
-                                R(u"Частота кадров:\t\t\t0.00 кадров\\сек."),
-                                QString(),
-                                R(u"Аудиопоток 1"),
-                                R(u"Кодек:\t\t\taac"),
-                                R(u"Битрейт:\t\t\t128 Кбит"),
-                                R(u"Количество каналов:\t\t\t2"),
-                                R(u"Частота дискретизации:\t\t48000"),
-                                R(u"Язык:\t\t\teng"),
-                                R(u"Аудиопоток 2"),
-                                R(u"Кодек:\t\t\taac"),
-                                R(u"Битрейт:\t\t\t128 Кбит"),
-                                R(u"Количество каналов:\t\t\t6"),
-                                R(u"Частота дискретизации:\t\t48000"),
-                            }));
+    const std::vector<std::string> lines = MemoLines(form);
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()),
+              Lines(QStringList{
+                  R(u"Размер файла:\t\t0.00 КБ"),
+                  R(u"Общий битрейт:\t\t1234 Кбит"),
+                  R(u"Размер кадра:\t\t720 x 405"),
+                  QString(),
+                  R(u"Видеопоток 1"),
+                  R(u"Кодек:\t\t\th264"),
+                  R(u"Битрейт:\t\t\t1100 Кбит"),
+                  R(u"Размер кадра:\t\t1920x1080"),
+                  R(u"Соотношение сторон:\t\t16:9"),
+                  R(u"Частота кадров:\t\t\t29.97 кадров\\сек."),
+                  R(u"Видеопоток 2"),
+                  R(u"Кодек:\t\t\th264"),
+                  R(u"Битрейт:\t\t\t1100 Кбит"),
+                  R(u"Размер кадра:\t\t1920x804"),
+                  R(u"Соотношение сторон:\t\t2.39"),
+                  R(u"Частота кадров:\t\t\t0.00 кадров\\сек."),
+                  QString(),
+                  R(u"Аудиопоток 1"),
+                  R(u"Кодек:\t\t\taac"),
+                  R(u"Битрейт:\t\t\t128 Кбит"),
+                  R(u"Количество каналов:\t\t\t2"),
+                  R(u"Частота дискретизации:\t\t48000"),
+                  R(u"Язык:\t\t\teng"),
+                  R(u"Аудиопоток 2"),
+                  R(u"Кодек:\t\t\taac"),
+                  R(u"Битрейт:\t\t\t128 Кбит"),
+                  R(u"Количество каналов:\t\t\t6"),
+                  R(u"Частота дискретизации:\t\t48000"),
+              }));
 }
 
 TEST(MediaInfoForm, AspectRatioTextNamesOnlyNearbyProportions)
@@ -245,8 +262,8 @@ TEST(MediaInfoForm, AspectRatioTextNamesOnlyNearbyProportions)
         {1.375f, 0, 0, "11:8"},
         {1.01f, 0, 0, "1:1"},
         {1.02f, 0, 0, "1:1"},
-        // Near 1 only: a 1.2 ratio and a portrait picture are no longer named 1:1.
-        {1.2f, 0, 0, "1.20"},
+        // Near 1 only: a 1.15 ratio and a portrait picture are no longer named 1:1.
+        {1.15f, 0, 0, "1.15"},
         {1.05f, 0, 0, "1.05"},
         {-1.0f, 3000, 4000, "0.75"},
         {-1.0f, 0, 0, "0.00"},
@@ -275,7 +292,7 @@ TEST(MediaInfoForm, PicturesShowTypeSizeProportionAndResolution)
     testsupport::WriteFileBytes(jpg, turned);
     testsupport::WriteFileBytes(jpeg, turned);
     testsupport::WriteFileBytes(wide, fixtures::Encode(fixtures::Quadrants(259, 100), "png"));
-    testsupport::WriteFileBytes(odd, fixtures::Encode(fixtures::Quadrants(300, 250), "png"));
+    testsupport::WriteFileBytes(odd, fixtures::Encode(fixtures::Quadrants(300, 260), "png"));
 
     TLanguage english(LANG_ENGLISH);
     const struct {
@@ -286,12 +303,12 @@ TEST(MediaInfoForm, PicturesShowTypeSizeProportionAndResolution)
         {jpg, {"File type:\t\tJPEG", "Frame size:\t300x400", "Aspect ratio:\t0.75 (3:4)", "DPI:\t\t300"}},
         {jpeg, {"File type:\t\tJPEG", "Frame size:\t400x300", "Aspect ratio:\t4:3", "DPI:\t\t300"}},
         {wide, {"File type:\t\tPNG", "Frame size:\t259x100", "Aspect ratio:\t2.59", "DPI:\t\t96"}},
-        {odd, {"File type:\t\tPNG", "Frame size:\t300x250", "Aspect ratio:\t1.20 (6:5)", "DPI:\t\t96"}},
+        {odd, {"File type:\t\tPNG", "Frame size:\t300x260", "Aspect ratio:\t1.15 (15:13)", "DPI:\t\t96"}},
     };
     for (const auto &c : cases) {
         TInfoForm form(nullptr);
         form.LoadImageFileInfo(c.File);
-        EXPECT_EQ(MemoLines(form), c.Lines) << c.File.toStdString();
+        EXPECT_EQ(MemoLines(form), Lines(c.Lines)) << c.File.toStdString();
     }
 
     // A file that is no picture has no size and so no proportion line.
@@ -299,10 +316,10 @@ TEST(MediaInfoForm, PicturesShowTypeSizeProportionAndResolution)
     testsupport::WriteFileBytes(junk, "not a picture");
     TInfoForm form(nullptr);
     form.LoadImageFileInfo(junk);
-    const QStringList lines = MemoLines(form);
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[1], QStringLiteral("Frame size:\t0x0"));
-    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("DPI:")));
+    const std::vector<std::string> lines = MemoLines(form);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "Frame size:\t0x0");
+    EXPECT_EQ(lines[2].rfind("DPI:", 0), 0u);
 }
 
 TEST(MediaInfoForm, TheTextCanBeSelectedButNotEdited)
