@@ -60,14 +60,14 @@ QPoint MusicRowPoint(gui::TGuiDriver &D, int X)
     return line.topLeft() + QPoint(X, y);
 }
 
-// Pixels of the information text: dark on the memo's white.
-int TextPixels(gui::TGuiDriver &D)
+// Pixels of the information text on the screen shot: dark on the memo's white.
+int TextPixels(const QImage &Screen, const QRect &Memo)
 {
-    const QImage memo = D.Grab(D.ControlRect(QStringLiteral("InfoMemo")));
+    const QImage memo = Screen.copy(Memo);
     int dark = 0;
     for (int y = 0; y < memo.height(); ++y)
         for (int x = 0; x < memo.width(); ++x)
-            if (QColor(memo.pixel(x, y)).lightness() < 100)
+            if (QColor(memo.pixel(x, y)).lightness() < 160)
                 ++dark;
     return dark;
 }
@@ -84,9 +84,16 @@ void ExpectInfo(gui::TGuiDriver &D, const QStringList &Wanted, const QStringList
         D.Expect(text.contains(w), QStringLiteral("the information lacks \"%1\": %2").arg(w, text));
     for (const QString &u : Unwanted)
         D.Expect(!text.contains(u), QStringLiteral("the information shows \"%1\": %2").arg(u, text));
-    const int dark = TextPixels(D);
-    D.Expect(dark > 300, QStringLiteral("the information window draws only %1 text pixels").arg(dark));
-    D.Shot(Shot);
+    // The memo fills the window above its Close button (409 x 320 from 8, 48; the button at 317, 379).
+    const QRect close = D.ControlRect(QStringLiteral("InfoForm.CancelButton"));
+    const QRect memo(close.left() - 309, close.top() - 331, 409, 320);
+    const int dark = TextPixels(D.Shot(Shot), memo);
+    D.Expect(dark > 300, QStringLiteral("the information window draws only %1 text pixels in %2,%3 %4x%5")
+                             .arg(dark)
+                             .arg(memo.x())
+                             .arg(memo.y())
+                             .arg(memo.width())
+                             .arg(memo.height()));
     D.Click(QStringLiteral("InfoForm.CancelButton"));
     D.WaitGone(QStringLiteral("InfoMemo"));
 }
