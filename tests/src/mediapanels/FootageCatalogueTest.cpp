@@ -143,4 +143,14 @@ TEST(FootageCatalogue, KeysResolveToPictureAndClip)
     EXPECT_EQ(FootageKeyOfEntry("sea.jpg"), "sea");
 }
 
+TEST(FootageCatalogue, ShippedLibraryFillsEveryCategory)
+{
+    TFootageCatalogue c;
+    c.Load(testsupport::BinDir(), "english");
+    EXPECT_EQ(c.Categories.value(0), "All footages");
+    for (int32_t row = 1; row < c.InternalCount; ++row)
+        EXPECT_FALSE(c.Lists[static_cast<size_t>(row)].isEmpty()) << c.Categories[row].toStdString();
+    EXPECT_TRUE(c.IsToEnd("traffic"));
+}
+
 } // namespace

@@ -151,4 +151,18 @@ TEST(SoundPreview, DragThresholdAndDropPlace)
     EXPECT_FALSE(SoundDropOnVoiceRow({10, 241}, g));
 }
 
+TEST(SoundCatalogue, ShippedLibraryListsEverySound)
+{
+    TSoundCatalogue c;
+    c.LoadSoundCaptions(testsupport::BinDir(), "russian");
+    c.LoadCategories(testsupport::BinDir(), "russian");
+    ASSERT_EQ(c.Categories.value(0), "all");
+    EXPECT_EQ(c.Icons.size(), c.Categories.size());
+    const auto all = c.Listing(0, testsupport::BinDir());
+    EXPECT_EQ(all.size(), 8u);
+    for (int32_t row = 1; row < c.Categories.size(); ++row)
+        EXPECT_FALSE(c.Listing(row, testsupport::BinDir()).empty()) << c.Categories[row].toStdString();
+    EXPECT_EQ(c.SoundCaption("rain"), "Дождь");
+}
+
 } // namespace
