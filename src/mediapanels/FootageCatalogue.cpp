@@ -140,7 +140,7 @@ void TFootageCatalogue::Load(const QString &ProgramFolder, const QString &Langua
     const int32_t rows = static_cast<int32_t>(Categories.size());
     // A line whose category is no number is skipped, like any other unusable line.
     Lists = LoadTextPresetsCatalogue(root + QStringLiteral("FootagesCtg.dat"), rows,
-                                     root + QStringLiteral("Base/"));
+                                     root + QStringLiteral("BASE/"));
     int32_t row = InternalCount;
     for (const QString &pack : packFolders) {
         const QString catalogue = additions + pack + QStringLiteral("/Info/FootagesCtg.dat");

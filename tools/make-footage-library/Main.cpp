@@ -273,7 +273,7 @@ QImage FootageThumbnail(const TFootage &F, int Index)
 bool WriteFootages(const QString &Root)
 {
     const QString base = Root + QStringLiteral("Templates/FOOTAGES/");
-    if (!QDir().mkpath(base + QStringLiteral("Base")))
+    if (!QDir().mkpath(base + QStringLiteral("BASE")))
         return false;
     const TFootage footages[] = {
         {"forest", 1, QColor(60, 120, 70), QColor(20, 60, 30)},     {"meadow", 1, QColor(140, 200, 240), QColor(90, 160, 60)},
@@ -285,7 +285,7 @@ bool WriteFootages(const QString &Root)
     QString catalogue;
     int index = 0;
     for (const TFootage &f : footages) {
-        if (!FootageThumbnail(f, index++).save(base + QStringLiteral("Base/") + QLatin1String(f.Name) + QStringLiteral(".jpg"),
+        if (!FootageThumbnail(f, index++).save(base + QStringLiteral("BASE/") + QLatin1String(f.Name) + QStringLiteral(".jpg"),
                                                "JPG", 90))
             return false;
         catalogue += QStringLiteral("%1 %2.jpg\r\n").arg(f.Category).arg(QLatin1String(f.Name));

@@ -178,6 +178,7 @@ void TMainForm::CreateComponents()
 
     TimerStart = MakeTimer(this, "TimerStart", 200);
     TimerLoadBkp = MakeTimer(this, "TimerLoadBkp", 100);
+    TimerInstallFootages = MakeTimer(this, "TimerInstallFootages", 100);
     TimerPrjBakup = MakeTimer(this, "TimerPrjBakup", 20000);
     TimerResize = MakeTimer(this, "TimerResize", 100);
     TimerAddNewFiles = MakeTimer(this, "TimerAddNewFiles", 10);

@@ -106,6 +106,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     OnCloseQuery = [this](TObject *Sender, bool &CanClose) { FormCloseQuery(Sender, CanClose); };
     TimerStart->SetOnTimer([this](TObject *Sender) { TimerStartTimer(Sender); });
     TimerLoadBkp->SetOnTimer([this](TObject *Sender) { TimerLoadBkpTimer(Sender); });
+    TimerInstallFootages->SetOnTimer([this](TObject *Sender) { TimerInstallFootagesTimer(Sender); });
     TimerPrjBakup->SetOnTimer([this](TObject *Sender) { TimerPrjBakupTimer(Sender); });
     TimerResize->SetOnTimer([this](TObject *) {
         TimerResize->SetEnabled(false);
@@ -323,7 +324,7 @@ void TMainForm::TearDown()
     if (FClipOptions)
         FClipOptions->Shutdown();
     // Every timer off first: none may fire into half-freed members.
-    for (TTimer *t : {TimerStart, TimerLoadBkp, TimerPrjBakup, TimerResize, TimerAddNewFiles})
+    for (TTimer *t : {TimerStart, TimerLoadBkp, TimerPrjBakup, TimerResize, TimerAddNewFiles, TimerInstallFootages})
         if (t)
             t->SetEnabled(false);
     Preview().StopTimers();

@@ -37,7 +37,7 @@ struct TFootageInstall {
                        "2 missing.jpg\n2city\n2 city.jpg\n");
         WriteFileBytes(Root + "FootagesToEnd.dat", "forest\n");
         for (const char *name : {"forest.jpg", "Sea.JPG", "city.jpg", "bad.jpg"})
-            WriteFileBytes(Root + "Base/" + name, "jpg");
+            WriteFileBytes(Root + "BASE/" + name, "jpg");
         const QString info = Root + "ADDITIONS/Pack1/Info/";
         WriteFileBytes(info + "CtgFtgNames.dat",
                        "[german]\np1=Erstes\np2=Zweites\n[english]\np1= Pack One \np2=\n");
