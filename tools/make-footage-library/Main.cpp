@@ -170,7 +170,8 @@ const std::vector<TSound> &Sounds()
          }},
         {"bell", "signals", "Bell", "Колокольчик", 2.0,
          [](double t, QRandomGenerator &) {
-             return float((Tone(880, t) + 0.5 * Tone(1760, t) + 0.25 * Tone(2640, t)) * std::exp(-t * 2) / 1.75);
+             return float((Tone(880, t) + 0.5 * Tone(1760, t) + 0.25 * Tone(2640, t)) * std::exp(-t * 2) /
+                          1.75);
          }},
         {"beep", "signals", "Beep", "Сигнал", 0.8,
          [](double t, QRandomGenerator &) { return t < 0.5 ? float(Tone(1000, t)) : 0.0f; }},
@@ -226,25 +227,30 @@ bool WriteSounds(const QString &Root)
     for (const TSound &s : Sounds()) {
         captions += QLatin1String(s.Key) + u'=' + QLatin1String(s.English) + QStringLiteral("\r\n");
         captionsRu += QLatin1String(s.Key) + u'=' + QString::fromUtf8(s.Russian) + QStringLiteral("\r\n");
-        if (!WriteMp3(sounds + QStringLiteral("Base/") + QLatin1String(s.Key) + QStringLiteral(".mp3"), Synthesize(s))) {
+        if (!WriteMp3(sounds + QStringLiteral("Base/") + QLatin1String(s.Key) + QStringLiteral(".mp3"),
+                      Synthesize(s))) {
             std::fprintf(stderr, "make-footage-library: cannot encode %s\n", s.Key);
             return false;
         }
     }
     // Category icons go by row in name order: a two-digit prefix keeps them in step.
-    const QColor colours[] = {QColor(90, 140, 200), QColor(110, 170, 90), QColor(70, 150, 210), QColor(220, 160, 60),
-                              QColor(170, 100, 190)};
+    const QColor colours[] = {QColor(90, 140, 200), QColor(110, 170, 90), QColor(70, 150, 210),
+                              QColor(220, 160, 60), QColor(170, 100, 190)};
     for (qsizetype c = 0; c < categories.size(); ++c)
-        if (!CategoryIcon(colours[c]).save(sounds + QStringLiteral("%1_%2.png").arg(c, 2, 10, QLatin1Char('0')).arg(categories[c]),
-                                           "PNG"))
+        if (!CategoryIcon(colours[c])
+                 .save(sounds +
+                           QStringLiteral("%1_%2.png").arg(c, 2, 10, QLatin1Char('0')).arg(categories[c]),
+                       "PNG"))
             return false;
     QImage wave(98, 98, QImage::Format_ARGB32_Premultiplied);
     wave.fill(Qt::transparent);
     return WriteUtf16(sounds + QStringLiteral("SoundNames.dat"), captions + captionsRu) &&
            WriteUtf16(sounds + QStringLiteral("SoundPresetsCtg.dat"), presets) &&
            wave.save(sounds + QStringLiteral("WavePreview.png"), "PNG") &&
-           WriteUtf16(sounds + QStringLiteral("NewSounds.dat"), QStringLiteral("[26.0]\r\nName1=base\\whoosh.mp3\r\n")) &&
-           WriteUtf16(sounds + QStringLiteral("NewSoundCtg.dat"), QStringLiteral("[26.0]\r\nName1=transitions\r\n"));
+           WriteUtf16(sounds + QStringLiteral("NewSounds.dat"),
+                      QStringLiteral("[26.0]\r\nName1=base\\whoosh.mp3\r\n")) &&
+           WriteUtf16(sounds + QStringLiteral("NewSoundCtg.dat"),
+                      QStringLiteral("[26.0]\r\nName1=transitions\r\n"));
 }
 
 struct TFootage {
@@ -265,8 +271,8 @@ QImage FootageThumbnail(const TFootage &F, int Index)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 70));
     for (int i = 0; i < 6; ++i)
-        p.drawEllipse(QPointF(30 + ((i * 53 + Index * 37) % 230), 30 + ((i * 31 + Index * 17) % 120)), 14 + i * 3,
-                      14 + i * 3);
+        p.drawEllipse(QPointF(30 + ((i * 53 + Index * 37) % 230), 30 + ((i * 31 + Index * 17) % 120)),
+                      14 + i * 3, 14 + i * 3);
     return picture;
 }
 
@@ -276,27 +282,35 @@ bool WriteFootages(const QString &Root)
     if (!QDir().mkpath(base + QStringLiteral("BASE")))
         return false;
     const TFootage footages[] = {
-        {"forest", 1, QColor(60, 120, 70), QColor(20, 60, 30)},     {"meadow", 1, QColor(140, 200, 240), QColor(90, 160, 60)},
-        {"sunset", 1, QColor(250, 150, 60), QColor(120, 40, 90)},   {"city_night", 2, QColor(20, 20, 60), QColor(80, 60, 30)},
-        {"traffic", 2, QColor(90, 90, 110), QColor(40, 40, 50)},    {"bubbles", 3, QColor(40, 90, 200), QColor(10, 30, 90)},
-        {"light_rays", 3, QColor(250, 230, 150), QColor(200, 120, 40)}, {"snow", 4, QColor(220, 230, 245), QColor(150, 170, 200)},
+        {"forest", 1, QColor(60, 120, 70), QColor(20, 60, 30)},
+        {"meadow", 1, QColor(140, 200, 240), QColor(90, 160, 60)},
+        {"sunset", 1, QColor(250, 150, 60), QColor(120, 40, 90)},
+        {"city_night", 2, QColor(20, 20, 60), QColor(80, 60, 30)},
+        {"traffic", 2, QColor(90, 90, 110), QColor(40, 40, 50)},
+        {"bubbles", 3, QColor(40, 90, 200), QColor(10, 30, 90)},
+        {"light_rays", 3, QColor(250, 230, 150), QColor(200, 120, 40)},
+        {"snow", 4, QColor(220, 230, 245), QColor(150, 170, 200)},
         {"fireworks", 4, QColor(10, 10, 30), QColor(60, 20, 70)},
     };
     QString catalogue;
     int index = 0;
     for (const TFootage &f : footages) {
-        if (!FootageThumbnail(f, index++).save(base + QStringLiteral("BASE/") + QLatin1String(f.Name) + QStringLiteral(".jpg"),
-                                               "JPG", 90))
+        if (!FootageThumbnail(f, index++)
+                 .save(base + QStringLiteral("BASE/") + QLatin1String(f.Name) + QStringLiteral(".jpg"), "JPG",
+                       90))
             return false;
         catalogue += QStringLiteral("%1 %2.jpg\r\n").arg(f.Category).arg(QLatin1String(f.Name));
     }
-    const QString names = QStringLiteral("[english]\r\n0=All footages\r\n1=Nature\r\n2=City\r\n3=Abstract\r\n4=Holidays\r\n"
-                                         "[russian]\r\n0=Все видеофоны\r\n1=Природа\r\n2=Город\r\n3=Абстракция\r\n4=Праздники\r\n");
+    const QString names = QStringLiteral(
+        "[english]\r\n0=All footages\r\n1=Nature\r\n2=City\r\n3=Abstract\r\n4=Holidays\r\n"
+        "[russian]\r\n0=Все видеофоны\r\n1=Природа\r\n2=Город\r\n3=Абстракция\r\n4=Праздники\r\n");
     return WriteUtf16(base + QStringLiteral("CtgFtgNames.dat"), names) &&
            WriteBytes(base + QStringLiteral("FootagesCtg.dat"), catalogue.toUtf8()) &&
            WriteBytes(base + QStringLiteral("FootagesToEnd.dat"), QByteArray("traffic\r\n")) &&
-           WriteUtf16(Root + QStringLiteral("Templates/NewFootages.dat"), QStringLiteral("[26.0]\r\nName1=fireworks\r\n")) &&
-           WriteUtf16(Root + QStringLiteral("Templates/NewFootageCtg.dat"), QStringLiteral("[26.0]\r\nName1=Holidays\r\n"));
+           WriteUtf16(Root + QStringLiteral("Templates/NewFootages.dat"),
+                      QStringLiteral("[26.0]\r\nName1=fireworks\r\n")) &&
+           WriteUtf16(Root + QStringLiteral("Templates/NewFootageCtg.dat"),
+                      QStringLiteral("[26.0]\r\nName1=Holidays\r\n"));
 }
 
 } // namespace
@@ -309,11 +323,13 @@ int main(int argc, char **argv)
     }
     const QString root = QDir::fromNativeSeparators(QString::fromLocal8Bit(argv[1])) + u'/';
     if (!WriteFootages(root)) {
-        std::fprintf(stderr, "make-footage-library: cannot write the footage library in %s\n", qPrintable(root));
+        std::fprintf(stderr, "make-footage-library: cannot write the footage library in %s\n",
+                     qPrintable(root));
         return 1;
     }
     if (!WriteSounds(root)) {
-        std::fprintf(stderr, "make-footage-library: cannot write the sound library in %s\n", qPrintable(root));
+        std::fprintf(stderr, "make-footage-library: cannot write the sound library in %s\n",
+                     qPrintable(root));
         return 1;
     }
     return 0;

@@ -177,8 +177,9 @@ void TMainForm::TimerInstallFootagesTimer(TObject *)
     if (AppDataPath.isEmpty())
         return;
     try {
-        InstallFootages(IncludeTrailingPathDelimiter(ProgramFolder),
-                        AppDataPath + QLatin1Char('/') + CompanyName + QLatin1Char('/') + ProductName + QLatin1Char('/'));
+        InstallFootages(IncludeTrailingPathDelimiter(ProgramFolder), AppDataPath + QLatin1Char('/') +
+                                                                         CompanyName + QLatin1Char('/') +
+                                                                         ProductName + QLatin1Char('/'));
     } catch (const std::exception &E) {
         // A full disk or a read-only folder: the footage page shows what is there.
         if (AppLog)

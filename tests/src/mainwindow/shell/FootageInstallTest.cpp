@@ -17,8 +17,8 @@ TEST_F(MainWindowTest, FirstActivationInstallsTheShippedFootages)
     auto *timer = dynamic_cast<TTimer *>(f.FindComponent(QStringLiteral("TimerInstallFootages")));
     ASSERT_NE(timer, nullptr);
     EXPECT_FALSE(timer->Enabled());
-    const QString thumbnail =
-        GetUserFootageBaseFolder(ExpandEnvironmentStr(QStringLiteral("%AppData%"))) + QStringLiteral("forest.jpg");
+    const QString thumbnail = GetUserFootageBaseFolder(ExpandEnvironmentStr(QStringLiteral("%AppData%"))) +
+                              QStringLiteral("forest.jpg");
     QFile::remove(thumbnail);
 
     f.FormActivate(&f);
