@@ -198,7 +198,6 @@ public:
     void FormActivate(TObject *Sender);
     void TimerStartTimer(TObject *Sender);
     void TimerLoadBkpTimer(TObject *Sender);
-    void TimerInstallFootagesTimer(TObject *Sender);
     // The timeline's height follows the window only once the first show has run.
     void SetLockResizeTimeLine(bool Value) { FLockResizeTimeLine = Value; }
 
@@ -1089,8 +1088,6 @@ private:
     TTimer *TimerPrjBakup = nullptr;
     TTimer *TimerResize = nullptr;
     TTimer *TimerAddNewFiles = nullptr;
-    // Copies the shipped footage templates to the user's folder once, after the first activation.
-    TTimer *TimerInstallFootages = nullptr;
     // The files page's add command.
     TSpeedButton *ButtonAddFiles = nullptr;
 
@@ -1114,7 +1111,6 @@ private:
     QString FBkpFile;
     bool FStart = true;
     bool FWelcome = false;
-    bool FInstallFootages = true;
     bool FLockResizeTimeLine = true;
     int32_t fTrkTpPrj = 0;
     bool fTrkPrjSave = false;

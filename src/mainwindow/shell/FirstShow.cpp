@@ -16,7 +16,6 @@
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/media/DropTarget.h"
-#include "src/mainwindow/media/ImportCommands.h"
 #include "src/mainwindow/shell/EventWaitThread.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/project/ProjectBackups.h"
@@ -171,30 +170,15 @@ void TMainForm::TimerLoadBkpTimer(TObject *)
     TimerPrjBakup->SetEnabled(true);
 }
 
-void TMainForm::TimerInstallFootagesTimer(TObject *)
-{
-    TimerInstallFootages->SetEnabled(false);
-    if (AppDataPath.isEmpty())
-        return;
-    try {
-        InstallFootages(IncludeTrailingPathDelimiter(ProgramFolder), AppDataPath + QLatin1Char('/') +
-                                                                         CompanyName + QLatin1Char('/') +
-                                                                         ProductName + QLatin1Char('/'));
-    } catch (const std::exception &E) {
-        // A full disk or a read-only folder: the footage page shows what is there.
-        if (AppLog)
-            AppLog->LogW(QStringLiteral("TimerInstallFootagesTimer: ") + QString::fromUtf8(E.what()));
-    }
-}
-
 void TMainForm::FormActivate(TObject *)
 {
     // The older create-video dialog comes back over the window (after a minimize, for one).
     if (TFormCreateVideo *dialog = OpenCreateVideoForm(); dialog != nullptr && dialog->Visible())
         dialog->TimerFocusTimer(dialog);
-    if (FInstallFootages) {
-        FInstallFootages = false;
-        TimerInstallFootages->SetEnabled(true);
+    if (auto *install = dynamic_cast<TTimer *>(FindComponent(QStringLiteral("TimerInstallFootages")));
+        install && install->Tag() == 1) {
+        install->SetTag(0);
+        install->SetEnabled(true);
     }
     if (!FWelcome)
         return;
