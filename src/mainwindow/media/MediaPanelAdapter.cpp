@@ -16,6 +16,9 @@
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineRows.h"
 
+namespace mediapages
+{
+
 TPoint TMainFormAddMediaHost::ScreenToTimeline(const TPoint &Screen) const
 {
     return FForm.TimeLineControl()->ScreenToClient(Screen);
@@ -108,3 +111,5 @@ void TMainFormAddMediaHost::FootageAdded(const QString &Clip)
 {
     AddFootages({Clip}, -1);
 }
+
+} // namespace mediapages

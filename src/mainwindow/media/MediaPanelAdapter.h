@@ -4,6 +4,10 @@
 
 class TMainForm;
 
+// The window's adding host of the same name serves the files queue; this one the media pages.
+namespace mediapages
+{
+
 class TMainFormAddMediaHost : public TMediaPanelHost
 {
 public:
@@ -29,3 +33,5 @@ private:
     bool FDragActive = false;
     int32_t FDragIndex = -1;
 };
+
+} // namespace mediapages

@@ -65,7 +65,7 @@ TEST_F(MainWindowTest, SoundsAndFootagesFromTheMediaPagesLandOnTheTimeline)
     ASSERT_GE(three.size(), 3u);
     three.resize(3);
 
-    TMainFormAddMediaHost host(f);
+    mediapages::TMainFormAddMediaHost host(f);
     const int32_t records = f.History()->Count();
     const TPoint onVoice{TimeLineLeftPanel + t.TimeToPx(1000) - t.HPos(), t.LayerRecords->Top() + 2};
     ASSERT_LT(onVoice.Y, f.TimeLineControl()->Height());
