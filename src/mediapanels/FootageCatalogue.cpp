@@ -6,12 +6,14 @@
 #include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/mainwindow/titles/TextCategories.h"
 #include "src/project/layers/EditorUtils.h"
+#include "src/sharedforms/FolderFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <algorithm>
 
 namespace
 {
@@ -259,4 +261,30 @@ int32_t CompareFootageKeys(const TFootageCatalogue &Catalogue, const TActionsNew
     if (posA != posB)
         return posA < posB ? -1 : 1;
     return CompareNaturalText(entryA, entryB, false);
+}
+
+QStringList FootageRowKeys(const TFootageCatalogue &Catalogue, int32_t Row, const QString &UserFolder,
+                           const TActionsNewFootages *NewMarks)
+{
+    QStringList keys;
+    if (Row < 0 || static_cast<size_t>(Row) >= Catalogue.Lists.size())
+        return keys;
+    if (Row > 0) {
+        for (const QString &entry : Catalogue.Lists[static_cast<size_t>(Row)])
+            keys << FootageKeyOfEntry(entry);
+        return keys;
+    }
+    QStringList pictures;
+    TFilesProperty properties;
+    GetFolderFilesByKind(UserFolder, pictures, 1, properties);
+    for (const QString &picture : pictures)
+        keys << QFileInfo(picture).completeBaseName();
+    for (size_t r = static_cast<size_t>(std::max(Catalogue.InternalCount, 1)); r < Catalogue.Lists.size();
+         ++r)
+        for (const QString &entry : Catalogue.Lists[r])
+            keys << FootageKeyOfEntry(entry);
+    std::stable_sort(keys.begin(), keys.end(), [&](const QString &A, const QString &B) {
+        return CompareFootageKeys(Catalogue, NewMarks, A, B) < 0;
+    });
+    return keys;
 }

@@ -89,3 +89,8 @@ QString FootageKeyOfEntry(const QString &Entry);
 // by catalogue row and position, then in natural order. Negative when A goes first.
 int32_t CompareFootageKeys(const TFootageCatalogue &Catalogue, const TActionsNewFootages *NewMarks,
                            const QString &A, const QString &B);
+
+// The thumbnail keys a category row shows: row 0 every picture of UserFolder and every pack entry,
+// sorted by CompareFootageKeys; another row its entries in catalogue order.
+QStringList FootageRowKeys(const TFootageCatalogue &Catalogue, int32_t Row, const QString &UserFolder,
+                           const TActionsNewFootages *NewMarks);

@@ -121,6 +121,24 @@ TEST(FootageCatalogue, SortsListedLastThenNewThenCatalogueOrder)
     }
 }
 
+TEST(FootageCatalogue, RowsListTheirKeys)
+{
+    TFootageInstall install;
+    TempDir user;
+    for (const char *name : {"forest.jpg", "sea.jpg", "city.jpg", "notes.txt"})
+        WriteFileBytes(user.file(name), "x");
+    TFootageCatalogue catalogue;
+    catalogue.Load(install.Dir.path(), "english");
+    TActionsNewFootages marks;
+    marks.StringsNames = {"sea"};
+    // All: the user's pictures and the packs', new first, listed-last at the end.
+    EXPECT_EQ(FootageRowKeys(catalogue, 0, user.path(), &marks),
+              (QStringList{"sea", "city", "ADDITIONS/Pack1/one", "ADDITIONS/Pack1/two", "forest"}));
+    EXPECT_EQ(FootageRowKeys(catalogue, 3, user.path(), &marks), QStringList{"sea"});
+    EXPECT_EQ(FootageRowKeys(catalogue, 5, user.path(), &marks), QStringList{"ADDITIONS/Pack1/two"});
+    EXPECT_TRUE(FootageRowKeys(catalogue, 6, user.path(), &marks).isEmpty());
+}
+
 TEST(FootageCatalogue, KeysResolveToPictureAndClip)
 {
     TFootageInstall install;
