@@ -2,8 +2,10 @@
 #include "src/mainwindow/media/ImportCommands.h"
 
 #include "platform/rtl/FileUtils.h"
+#include "src/foundation/AppLog.h"
 #include "src/foundation/FileRoutines.h"
 #include "src/foundation/FolderHelpers.h"
+#include "src/foundation/ProductInfo.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/media/AddAudioTracks.h"
@@ -156,5 +158,20 @@ void InstallFootages(const QString &ProgramFolder, const QString &AppData)
         if (!DirectoryExists(C.Target))
             ForceFolderPath(C.Target);
         CopyFolderTree(C.Source, C.Target, false);
+    }
+}
+
+void InstallShippedFootages(const QString &AppDataPath)
+{
+    if (AppDataPath.isEmpty())
+        return;
+    try {
+        InstallFootages(IncludeTrailingPathDelimiter(ProgramFolder), AppDataPath + QLatin1Char('/') +
+                                                                         CompanyName + QLatin1Char('/') +
+                                                                         ProductName + QLatin1Char('/'));
+    } catch (const std::exception &E) {
+        // A full disk or a read-only folder: the footage page shows what is there.
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("InstallShippedFootages: ") + QString::fromUtf8(E.what()));
     }
 }

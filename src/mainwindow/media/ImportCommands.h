@@ -81,3 +81,5 @@ void MenuItemProjectAddFootageClick(TImportHost &Host, int32_t ProjectFileCount)
 // Copies the shipped footage templates and overlay effects (under ProgramFolder) into the user's
 // data folder (AppData ending in a separator), keeping every file already there.
 void InstallFootages(const QString &ProgramFolder, const QString &AppData);
+// The same from the program folder into the product folder under AppDataPath; failures are logged.
+void InstallShippedFootages(const QString &AppDataPath);

@@ -175,6 +175,11 @@ void TMainForm::FormActivate(TObject *)
     // The older create-video dialog comes back over the window (after a minimize, for one).
     if (TFormCreateVideo *dialog = OpenCreateVideoForm(); dialog != nullptr && dialog->Visible())
         dialog->TimerFocusTimer(dialog);
+    if (auto *install = dynamic_cast<TTimer *>(FindComponent(QStringLiteral("TimerInstallFootages")));
+        install && install->Tag() == 1) {
+        install->SetTag(0);
+        install->SetEnabled(true);
+    }
     if (!FWelcome)
         return;
     // The welcome page is a later addition; its registry marks are written so it is not due again.

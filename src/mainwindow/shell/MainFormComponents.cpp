@@ -178,6 +178,8 @@ void TMainForm::CreateComponents()
 
     TimerStart = MakeTimer(this, "TimerStart", 200);
     TimerLoadBkp = MakeTimer(this, "TimerLoadBkp", 100);
+    // Copies the shipped footages to the user's folder once; Tag 1 until the first activation.
+    MakeTimer(this, "TimerInstallFootages", 100)->SetTag(1);
     TimerPrjBakup = MakeTimer(this, "TimerPrjBakup", 20000);
     TimerResize = MakeTimer(this, "TimerResize", 100);
     TimerAddNewFiles = MakeTimer(this, "TimerAddNewFiles", 10);

@@ -40,6 +40,7 @@
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/layers/LayerPreviews.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/mainwindow/media/ImportCommands.h"
 #include "src/mainwindow/media/MainFormMedia.h"
 #include "src/mainwindow/media/MainFormRenderHost.h"
 #include "src/mainwindow/media/PreviewPart.h"
@@ -106,6 +107,11 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     OnCloseQuery = [this](TObject *Sender, bool &CanClose) { FormCloseQuery(Sender, CanClose); };
     TimerStart->SetOnTimer([this](TObject *Sender) { TimerStartTimer(Sender); });
     TimerLoadBkp->SetOnTimer([this](TObject *Sender) { TimerLoadBkpTimer(Sender); });
+    if (auto *install = dynamic_cast<TTimer *>(FindComponent(QStringLiteral("TimerInstallFootages"))))
+        install->SetOnTimer([this, install](TObject *) {
+            install->SetEnabled(false);
+            InstallShippedFootages(AppDataPath);
+        });
     TimerPrjBakup->SetOnTimer([this](TObject *Sender) { TimerPrjBakupTimer(Sender); });
     TimerResize->SetOnTimer([this](TObject *) {
         TimerResize->SetEnabled(false);
@@ -323,7 +329,8 @@ void TMainForm::TearDown()
     if (FClipOptions)
         FClipOptions->Shutdown();
     // Every timer off first: none may fire into half-freed members.
-    for (TTimer *t : {TimerStart, TimerLoadBkp, TimerPrjBakup, TimerResize, TimerAddNewFiles})
+    for (TTimer *t : {TimerStart, TimerLoadBkp, TimerPrjBakup, TimerResize, TimerAddNewFiles,
+                      dynamic_cast<TTimer *>(FindComponent(QStringLiteral("TimerInstallFootages")))})
         if (t)
             t->SetEnabled(false);
     Preview().StopTimers();

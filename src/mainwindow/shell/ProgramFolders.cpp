@@ -166,11 +166,6 @@ void SeedUserPresetFiles()
         CopyFolderTree(veff, user + QStringLiteral("VEff"), false);
 }
 
-QString GetUserFootageBaseFolder(const QString &Base)
-{
-    return ProductFolderUnder(Base) + QStringLiteral("/Templates/FOOTAGE/BASE/");
-}
-
 QString GetUserPostcardTemplatesFolder(const QString &Base)
 {
     return ProductFolderUnder(Base) + QStringLiteral("/Templates/POSTCARD/STANDART/");

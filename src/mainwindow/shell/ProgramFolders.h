@@ -2,6 +2,8 @@
 // Where the program's files live: the per-user folders made at start, the seed files copied there
 // from the program folder, the template folders, the desktop integration of project files and the
 // count of running copies.
+#include "src/sharedforms/FolderFiles.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -21,8 +23,8 @@ void PrepareUserFolders(QString &AppDataPath, QString &ProgramTemp);
 // program folder's "VEff" tree in, keeping files that exist.
 void SeedUserPresetFiles();
 
-// Base + "/QORV Software/Quorvel/Templates/FOOTAGE/BASE/" and ".../POSTCARD/STANDART/".
-QString GetUserFootageBaseFolder(const QString &Base);
+// Base + "/QORV Software/Quorvel/Templates/POSTCARD/STANDART/"; the footage folder is
+// GetUserFootageBaseFolder.
 QString GetUserPostcardTemplatesFolder(const QString &Base);
 // Copy the program folder's footage templates and effect presets under Base's product folder,
 // keeping files that exist.
