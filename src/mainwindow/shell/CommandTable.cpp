@@ -301,7 +301,7 @@ const char *const NotAvailableYet[] = {
     "MenuItemProjectAddFootage",
     "MenuItemProjectRatioXxY",
     "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MenuItemInfoFile", "MI_VideoCardNew",
-    "MI_CaptureWeb", "MI_ScreenCam", "MI_TextToSpeech",
+    "MI_CaptureWeb", "MI_ScreenCam",
     // Rows of the timeline's menus.
     "PopupMenuTimeLineFileInfo", "ItemInfoAudioFile", "ItemVideoLayerInfo",
 };

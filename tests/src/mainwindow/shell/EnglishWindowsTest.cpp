@@ -5,6 +5,7 @@
 
 #include "platform/rtl/IniFiles.h"
 #include "platform/vcl/Menus.h"
+#include "src/audiotools/FormAudioRecord.h"
 #include "src/clipeditors/panel/FormOptions.h"
 #include "src/cutting/DlgCrop.h"
 #include "src/cutting/DlgCutPhoto.h"
@@ -251,6 +252,8 @@ TEST_F(EnglishWindowsTest, NoDialogShowsARussianText)
         {"trim", [] { return std::make_unique<TFormCutVideo>(nullptr); }},
         {"photo duration", [] { return std::make_unique<TFormCutPhoto>(nullptr); }},
         {"clip panel", [] { return std::make_unique<TFormOptions>(nullptr, nullptr); }},
+        {"microphone recording",
+         [] { return std::make_unique<TFormAudioRecord>(nullptr, TCaptureDeviceTable()); }},
     };
     for (const auto &[name, make] : windows) {
         SCOPED_TRACE(name);
