@@ -16,6 +16,7 @@
 #include "src/mainwindow/media/ImportCommands.h"
 #include "src/mainwindow/media/MainFormMedia.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
 #include "src/timeline/Frame.h"
@@ -485,9 +486,10 @@ void TMainForm::TimeLineAddVideoLayerClick(TObject *Sender, TlayersList *)
 
 void TMainForm::TimeLineAddTrackClick(TObject *, TTrackList *Tracks)
 {
-    // The voice row's recording comes with the voice tools.
     if (Tracks == TimeLine->Model()->TrackList() && AddQueue && FImportHost)
         AddMusicCommand(*AddQueue, *FImportHost, true);
+    else if (Tracks == TimeLine->Model()->RecordsTrackList())
+        AddRecordAudio(this, FHosts->Voice);
 }
 
 void ResetTimeLineButtons(TMainForm &F)

@@ -6,6 +6,9 @@
 
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Menus.h"
+#include "src/audio/ActionsMusic.h"
+#include "src/audio/MusicRowMenu.h"
+#include "src/audiotools/FadersForm.h"
 #include "src/clipeditors/panel/FormOptions.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/AppLog.h"
@@ -16,11 +19,15 @@
 #include "src/mainwindow/editing/ClipMenuRows.h"
 #include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/editing/ClipProportions.h"
+#include "src/mainwindow/editing/EditTransaction.h"
+#include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/LayerContextCommands.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/ToolEntries.h"
 #include "src/mainwindow/editing/TransitionCommands.h"
 #include "src/mainwindow/media/MediaInfoAdapter.h"
+#include "src/mainwindow/media/ImportCommands.h"
+#include "src/mainwindow/media/MainFormMedia.h"
 #include "src/mainwindow/media/MusicLibraryAdapter.h"
 #include "src/mainwindow/shell/CommandTable.h"
 #include "src/project/LayerClipboard.h"
@@ -55,6 +62,30 @@ const char *const Menus[] = {"PopupMenuTimeLine",
 #define QV_CLICK(Method) [](TMainForm &F, TObject *Sender) { F.Method(Sender); }
 // The selected clip's properties panel at a category.
 #define CLIP_OPTIONS(Category) [](TMainForm &F, TObject *) { OpenClipOptions(F, TOptionsCategory::Category); }
+
+// The voice row's "add audio file": a file from the disk as a voice track.
+void AddVoiceAudioFile(TMainForm &F)
+{
+    TMainFormImportHost Host(F);
+    if (F.AddFilesQueue())
+        AddMusicCommand(*F.AddFilesQueue(), Host, false);
+}
+
+// The two rows' volume and fades for tracks added later, as one undo step.
+void ShowRowFaders(TMainForm &F)
+{
+    TTimeLineModel &m = *F.TimeLineModel();
+    ShowFormFaders(&F, *m.TrackList(), *m.RecordsTrackList(), [&F](const std::function<void()> &Write) {
+        TEditTransaction edit(F.History(), hssrtOnlyTracks);
+        Write();
+        if (F.ActionsMusic())
+            F.ActionsMusic()->FillVolumeMapAll();
+        F.ProjectEditor()->FModified = true;
+        edit.Commit(true);
+    });
+    F.TimeLineControl()->Invalidate();
+    F.UndoRedoTestEnable();
+}
 
 template <TClipProportion P> void DarClick(TMainForm &F, TObject *)
 {
@@ -130,9 +161,9 @@ const TCommand Rows[] = {
     {"PopupMenuTimeLineSetAutoCrop", "PopupMenuTimeLine", u"Автокадрирование", 0, 0, H, nullptr, nullptr},
 
     {"ItemAddMusic", "PopupMenuTimeLineMusic", u"Добавить музыку", 0, 0, 0, [](TMainForm &F, TObject *) { F.AddTrackToMenuRow(); }, nullptr},
-    {"ItemAddAudioFile", "PopupMenuTimeLineMusic", u"Добавить аудиофайл", 0, 0, H, nullptr, nullptr},
+    {"ItemAddAudioFile", "PopupMenuTimeLineMusic", u"Добавить аудиофайл", 0, 0, H, [](TMainForm &F, TObject *) { AddVoiceAudioFile(F); }, nullptr},
     {"ItemMusicCollection", "PopupMenuTimeLineMusic", u"Музыка из коллекции программы", 0, 0, 0, [](TMainForm &F, TObject *) { MusicCollectionClick(F); }, nullptr},
-    {"MI_TimeLineMusicFaders", "PopupMenuTimeLineMusic", u"Плавное появление и затухание", 0, 0, 0, QV_CLICK(MI_TimeLineMusicFadersClick), nullptr},
+    {"MI_TimeLineMusicFaders", "PopupMenuTimeLineMusic", u"Громкость и эффекты", 0, 0, 0, [](TMainForm &F, TObject *) { ShowRowFaders(F); }, nullptr},
     {"ItemTrackSound", "PopupMenuTimeLineMusic", u"Выключить звук у трека", 0, 0, 0, QV_CLICK(ItemTrackSoundClick), nullptr},
     {"PMItemCutAudio", "PopupMenuTimeLineMusic", u"Разрезать", 0, 0, 0, QV_CLICK(SpeedButtonToolsCutClick), nullptr},
     {"PMItemTimeLineSNBL", "PopupMenuTimeLineMusic", u"Разделить", 0, 0, H, nullptr, nullptr},
@@ -503,20 +534,46 @@ void TMainForm::PopupMenuTimeLineMusicPopup(TObject *)
     TTimeLineModel &m = *TimeLine->Model();
     TTimeLineBlock &block = *TimeLine->TimeLineBlock();
     const bool records = TimeLine->SenderMusicMenu == block.LayerRecords.get();
+    TTimeLineLayerTracks &row = records ? *block.LayerRecords : *block.LayerMusic;
     TTrackList *list = records ? m.RecordsTrackList() : m.TrackList();
     const bool selected = m.IsTrackListSelect(list) > 0;
-    for (const char *name : {"ItemCutAudio", "ItemCopyClpbrdAudio", "ItemCopyAudio", "ItemDeleteAudio",
-                             "ItemInfoAudioFile", "PMItemCutAudio", "ItemAddSoundMarker"})
-        MenuEnable(*this, name, selected);
-    MenuEnable(*this, "ItemClearAudio", list->Count() > 0);
-    MenuEnable(*this, "ItemAddMusic", m.FrameList()->Count() > 0);
-    // Which row the row's items act on: 1 the music row, 0 the voice row.
-    for (const char *name :
-         {"ItemAddMusic", "ItemClearAudio", "ItemDeleteAudio", "ItemAddSoundMarker", "ItemDelSoundMarker",
-          "ItemInfoAudioFile", "ItemCutAudio", "ItemCopyClpbrdAudio", "ItemPasteAudio", "ItemCopyAudio"})
-        if (TMenuItem *row = Item(*this, name))
-            row->SetTag(records ? 0 : 1);
-    MenuEnable(*this, "ItemPasteAudio", Clipboard()->HasFormat(LayersClipboardFormat));
+
+    TMusicRowMenuInput in;
+    in.ForMusic = !records;
+    in.SenderIsTimeLine = true;
+    in.TimeLineMode = m.Mode() == tlmTimeLine;
+    in.HasSlides = m.FrameList()->Count() > 0;
+    in.SelectedIndex = selected ? list->LastSelectIndex() : -1;
+    in.RowTrackCount = list->Count();
+    in.MenuX = TimeLine->SenderPopupMenuLastMousePos.X;
+    int64_t time = 0;
+    row.GetTrackFromPos(TimeLine->SenderPopupMenuLastMousePos, in.TrackUnderPoint, time);
+    in.MarkerIndex = row.FLastSoundMarkerIndex;
+    in.MarkerTrack = row.FLastSoundMarkerTrack;
+    in.AnyTrackSelected = m.IsTracksSelect() > 0 || m.IsRecordsSelect() > 0;
+    in.ClipboardOffersProject = Clipboard()->HasFormat(LayersClipboardFormat);
+    in.StartPanelVisible = sPanelStart && sPanelStart->Visible();
+    if (in.ClipboardOffersProject && !in.StartPanelVisible) {
+        // A clipboard that cannot be read only means nothing to paste.
+        try {
+            TProjectStream stream;
+            in.ClipboardHoldsMusic = stream.LoadFromClipboard() && stream.GetRoot() &&
+                                     stream.GetRoot()->Name() == QStringLiteral("CutMusic");
+        } catch (const std::exception &e) {
+            AppLog->LogE(QStringLiteral("Music menu clipboard: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    for (const TMenuItemState &state : MusicRowMenuStates(in)) {
+        TMenuItem *item = Item(*this, state.Name);
+        if (!item)
+            continue;
+        item->SetVisible(state.Visible);
+        item->SetEnabled(state.Enabled && !IsNotAvailableYet(state.Name));
+        if (!state.Caption.isEmpty())
+            item->SetCaption(state.Caption);
+        if (state.Tag >= 0)
+            item->SetTag(state.Tag);
+    }
     MenuEnable(*this, "PMItemTimeLineSNBL", MenuEnabled(*this, "ItemDeleteAudio"));
     TMenuItem *sound = Item(*this, "ItemTrackSound");
     if (!sound)

@@ -10,6 +10,7 @@
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/views/ImageEnMView.h"
+#include "src/audiotools/FormVolume.h"
 #include "src/cutting/DlgCuttingVideo.h"
 #include "src/cutting/VolumePopup.h"
 #include "src/foundation/ImageButton.h"
@@ -75,6 +76,13 @@ void TMainForm::ApplicationEventsMessage(TMsg &Msg, bool &Handled)
     }
     if (Msg.message == WM_LBUTTONDOWN && FClipOptions && FClipOptions->PipetteClick(Msg)) {
         Handled = true;
+        return;
+    }
+
+    // A press outside the volume popup closes it.
+    if ((Msg.message == WM_LBUTTONDOWN || Msg.message == WM_RBUTTONDOWN) && IsVolumePopupActive() &&
+        !IsVolumePopupHandle(Msg.hwnd)) {
+        CloseVolumePopup();
         return;
     }
 

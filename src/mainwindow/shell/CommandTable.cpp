@@ -302,7 +302,7 @@ const char *const NotAvailableYet[] = {
     "MenuItemProjectAddFootage",
     "MenuItemProjectRatioXxY",
     "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MI_VideoCardNew",
-    "MI_CaptureWeb", "MI_ScreenCam", "MI_TextToSpeech",
+    "MI_CaptureWeb", "MI_ScreenCam",
 };
 
 // Commands that work for layers and tracks whose part for a clip comes with the clip panel.

@@ -3,6 +3,7 @@
 // window's own members.
 #include "src/audio/ActionsMusic.h"
 #include "src/cutting/ClipWindowsHost.h"
+#include "src/mainwindow/media/VoiceRecordAdapter.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/preview/RefresherHost.h"
 
@@ -83,8 +84,9 @@ private:
 };
 
 struct TMainFormHosts {
-    explicit TMainFormHosts(TMainForm &Form) : Music(Form), Refresher(Form), ClipWindows(Form) {}
+    explicit TMainFormHosts(TMainForm &Form) : Music(Form), Refresher(Form), ClipWindows(Form), Voice(Form) {}
     TMainFormMusicHost Music;
     TMainFormRefresherHost Refresher;
     TMainFormClipWindowsHost ClipWindows;
+    TMainFormVoiceRecordHost Voice;
 };

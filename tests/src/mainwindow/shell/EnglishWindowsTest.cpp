@@ -5,6 +5,7 @@
 
 #include "platform/rtl/IniFiles.h"
 #include "platform/vcl/Menus.h"
+#include "src/audiotools/FormAudioRecord.h"
 #include "src/clipeditors/panel/FormOptions.h"
 #include "src/cutting/DlgCrop.h"
 #include "src/cutting/DlgCutPhoto.h"
@@ -253,6 +254,8 @@ TEST_F(EnglishWindowsTest, NoDialogShowsARussianText)
         {"photo duration", [] { return std::make_unique<TFormCutPhoto>(nullptr); }},
         {"clip panel", [] { return std::make_unique<TFormOptions>(nullptr, nullptr); }},
         {"media information", [] { return std::make_unique<TInfoForm>(nullptr); }},
+        {"microphone recording",
+         [] { return std::make_unique<TFormAudioRecord>(nullptr, TCaptureDeviceTable()); }},
     };
     for (const auto &[name, make] : windows) {
         SCOPED_TRACE(name);

@@ -1,0 +1,436 @@
+#include "src/audiotools/FormAudioRecord.h"
+
+#include "src/audiotools/VoiceRecordHost.h"
+
+#include "platform/ffmedia/FFEncoder.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "platform/win/Registry.h"
+#include "src/audio/BassPlayer.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/Languages.h"
+#include "src/foundation/MessageBox.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/SettingsKey.h"
+#include "src/foundation/StringTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+
+namespace
+{
+
+const QString KParamsValue = QStringLiteral("FormAudioParams");
+constexpr int32_t KCodecCount = 3; // WAV, MP3, FLAC
+
+template <class T>
+T *Make(TComponent *Owner, TWinControl *Parent, const char *Name, int32_t L, int32_t Top, int32_t W,
+        int32_t H)
+{
+    auto *C = new T(Owner);
+    C->SetName(QString::fromLatin1(Name));
+    C->SetParent(Parent);
+    C->SetBounds(L, Top, W, H);
+    return C;
+}
+
+TLabel *MakeLabel(TComponent *Owner, TWinControl *Parent, const char *Name, const char16_t *Text, int32_t L,
+                  int32_t Top, int32_t W)
+{
+    TLabel *C = Make<TLabel>(Owner, Parent, Name, L, Top, W, 18);
+    C->SetCaption(QString::fromUtf16(Text));
+    return C;
+}
+
+TButton *MakeButton(TComponent *Owner, TWinControl *Parent, const char *Name, const QString &Caption,
+                    int32_t L, int32_t Top, int32_t W)
+{
+    TButton *B = Make<TButton>(Owner, Parent, Name, L, Top, W, 30);
+    B->SetCaption(Caption);
+    B->SetHint(Caption);
+    return B;
+}
+
+TComboBox *MakeList(TComponent *Owner, TWinControl *Parent, const char *Name, int32_t L, int32_t W,
+                    const QStringList &Items)
+{
+    auto *C = Make<TComboBox>(Owner, Parent, Name, L, 30, W, 24);
+    C->SetStyle(csDropDownList);
+    for (const QString &S : Items)
+        C->Items().Add(S);
+    return C;
+}
+
+QString ItemText(const TComboBox *C)
+{
+    const int32_t I = C->ItemIndex();
+    return I >= 0 && I < C->Items().Count() ? C->Items().Get(I) : QString();
+}
+
+} // namespace
+
+QString FormatRecordTime(int64_t Milliseconds)
+{
+    const int64_t S = std::max<int64_t>(0, Milliseconds) / 1000;
+    return QStringLiteral("%1:%2:%3")
+        .arg(S / 3600, 2, 10, QLatin1Char('0'))
+        .arg(S / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(S % 60, 2, 10, QLatin1Char('0'));
+}
+
+TFormAudioRecord::TFormAudioRecord(TComponent *AOwner, TCaptureDeviceTable Devices)
+    : TForm(AOwner), FFEncoder(std::make_unique<TFFEncoder>()), FDevices(std::move(Devices))
+{
+    SetName(QStringLiteral("FormAudioRecord"));
+    SetCaption(QString::fromUtf16(u"Запись с микрофона"));
+    SetBorderStyle(bsDialog);
+    SetPosition(poOwnerFormCenter);
+    SetClientWidth(460);
+    SetClientHeight(273);
+
+    PanelInfo = Make<TPanel>(this, this, "PanelInfo", 0, 0, 460, 44);
+    PanelInfo->SetShowCaption(false);
+    LabelInfo = MakeLabel(this, PanelInfo, "LabelInfo",
+                          u"Запись звука будет происходить с микрофона по умолчанию", 12, 13, 436);
+
+    PanelRecord = Make<TPanel>(this, this, "PanelRecord", 0, 44, 460, 130);
+    PanelRecord->SetShowCaption(false);
+    LabelTime = MakeLabel(this, PanelRecord, "LabelTime", u"0:00:00", 12, 10, 436);
+    LabelTime->SetAlignment(taCenter);
+    LabelTime->SetHeight(28);
+    LabelTime->Font().Size = 16;
+    LabelCodecInfo = MakeLabel(this, PanelRecord, "LabelCodecInfo", u"", 12, 42, 436);
+    LabelCodecInfo->SetAlignment(taCenter);
+    LabelCodecInfo->SetCursor(crHandPoint);
+    LabelCodecInfo->OnClick = [this](TObject *Sender) { LabelCodecInfoClick(Sender); };
+    LabelCodecInfo->OnDblClick = [this](TObject *Sender) { LabelCodecInfoClick(Sender); };
+    ButtonStartRecord = MakeButton(this, PanelRecord, "ButtonStartRecord",
+                                   QString::fromUtf16(u"Начать запись"), 160, 80, 140);
+    ButtonStartRecord->SetDefault(true);
+    ButtonPauseRecord = MakeButton(this, PanelRecord, "ButtonPauseRecord", CAPTION_PAUSE_REC, 96, 80, 130);
+    ButtonStopRecord = MakeButton(this, PanelRecord, "ButtonStopRecord", CAPTION_REC_STOP, 234, 80, 130);
+    ButtonPlayRecord = MakeButton(this, PanelRecord, "ButtonPlayRecord", CAPTION_REC_PLAY, 96, 80, 130);
+    ButtonRestartRecord = MakeButton(this, PanelRecord, "ButtonRestartRecord",
+                                     QString::fromUtf16(u"Перезаписать"), 234, 80, 130);
+
+    PanelCodecInfo = Make<TPanel>(this, this, "PanelCodecInfo", 0, 174, 460, 71);
+    PanelCodecInfo->SetShowCaption(false);
+    PanelCodecInfo->SetVisible(false);
+    LabelCodec = MakeLabel(this, PanelCodecInfo, "LabelCodec", u"Формат:", 12, 8, 90);
+    LabelMode = MakeLabel(this, PanelCodecInfo, "LabelMode", u"Каналы:", 118, 8, 90);
+    LabelSample = MakeLabel(this, PanelCodecInfo, "LabelSample", u"Частота:", 224, 8, 100);
+    LabelBitrate = MakeLabel(this, PanelCodecInfo, "LabelBitrate", u"Битрейт:", 340, 8, 90);
+    ComboBoxCodec = MakeList(this, PanelCodecInfo, "ComboBoxCodec", 12, 100, {"WAV", "MP3", "FLAC"});
+    ComboBoxMode = MakeList(this, PanelCodecInfo, "ComboBoxMode", 118, 100, {CAPTION_MONO, CAPTION_STEREO});
+    ComboBoxSample = MakeList(this, PanelCodecInfo, "ComboBoxSample", 224, 110,
+                              {"48000 Hz", "44100 Hz", "32000 Hz", "22050 Hz"});
+    ComboBoxBitrate = MakeList(this, PanelCodecInfo, "ComboBoxBitrate", 340, 100,
+                               {"48 kbit/s", "64 kbit/s", "96 kbit/s", "128 kbit/s", "160 kbit/s",
+                                "192 kbit/s", "256 kbit/s", "320 kbit/s"});
+    ButtonCloseCodec = Make<TButton>(this, PanelCodecInfo, "ButtonCloseCodec", 436, 2, 20, 20);
+    ButtonCloseCodec->SetCaption(QStringLiteral("x"));
+    ButtonCloseCodec->OnClick = [this](TObject *Sender) { LabelCodecInfoClick(Sender); };
+    for (TComboBox *C : {ComboBoxCodec, ComboBoxMode, ComboBoxSample, ComboBoxBitrate})
+        C->OnChange = [this](TObject *) { UpdateCodecInfo(); };
+
+    PanelBottom = Make<TPanel>(this, this, "PanelBottom", 0, 0, 460, 48);
+    PanelBottom->SetShowCaption(false);
+    PanelBottom->SetAlign(alBottom);
+    ButtonSave =
+        MakeButton(this, PanelBottom, "ButtonSave", QString::fromUtf16(u"Добавить в проект"), 196, 9, 150);
+    ButtonSave->SetModalResult(mrOk);
+    ButtonCancel = MakeButton(this, PanelBottom, "ButtonCancel", QString::fromUtf16(u"Отмена"), 354, 9, 96);
+    ButtonCancel->SetModalResult(mrCancel);
+    ButtonCancel->SetCancel(true);
+
+    for (TButton *B : {ButtonStartRecord, ButtonRestartRecord})
+        B->OnClick = [this](TObject *Sender) { ButtonStartRecordClick(Sender); };
+    ButtonStopRecord->OnClick = [this](TObject *Sender) { ButtonStopRecordClick(Sender); };
+    ButtonPauseRecord->OnClick = [this](TObject *Sender) { ButtonPauseRecordClick(Sender); };
+    ButtonPlayRecord->OnClick = [this](TObject *Sender) { ButtonPlayRecordClick(Sender); };
+
+    TimerForBassPlayer = new TTimer(this);
+    TimerForBassPlayer->SetName(QStringLiteral("TimerForBassPlayer"));
+    TimerForBassPlayer->SetInterval(500);
+    TimerForBassPlayer->SetOnTimer([this](TObject *Sender) { UpdateRecordButtons(Sender); });
+
+    FFEncoder->ProgressInterval = 200;
+    FFEncoder->OnProgress = [this](TFFEncoder *, const TProgressInfo &Info) { FFEncoderProgress(Info); };
+    FFEncoder->OnTerminate = [this](TFFEncoder *, const TTerminateInfo &Info) { FFEncoderTerminate(Info); };
+
+    TranslateForm(this, QString());
+    TranslateForm(this, QStringLiteral("VERSION935"));
+    SetFormat(TVoiceRecordFormat{1, 0, 1, 3, false});
+    LoadParams();
+    FDefaultFileName = CAPTION_DEF_REC_NAME;
+    FRecordsFolder = ProgramOptions.FAudioRecordsPath;
+    UpdateRecordButtons(nullptr);
+    DoCreate();
+}
+
+TFormAudioRecord::~TFormAudioRecord()
+{
+    // Late events of the encoder must not reach a half-destroyed dialog.
+    FFEncoder->OnProgress = nullptr;
+    FFEncoder->OnTerminate = nullptr;
+    FFEncoder->Stop(true);
+    try {
+        SaveParams();
+    } catch (const std::exception &E) {
+        AppLog->LogE(QStringLiteral("FormAudioRecord settings: ") + QString::fromUtf8(E.what()));
+    }
+    DoDestroy();
+}
+
+TVoiceRecordFormat TFormAudioRecord::Format() const
+{
+    TVoiceRecordFormat F;
+    F.Codec = std::max(0, ComboBoxCodec->ItemIndex());
+    F.Mode = std::max(0, ComboBoxMode->ItemIndex());
+    F.Sample = std::max(0, ComboBoxSample->ItemIndex());
+    F.Bitrate = std::max(0, ComboBoxBitrate->ItemIndex());
+    F.BlockVisible = PanelCodecInfo->Visible();
+    return F;
+}
+
+void TFormAudioRecord::SetFormat(const TVoiceRecordFormat &Value)
+{
+    ComboBoxCodec->SetItemIndex(std::clamp(Value.Codec, 0, KCodecCount - 1));
+    ComboBoxMode->SetItemIndex(Value.Mode);
+    ComboBoxSample->SetItemIndex(Value.Sample);
+    ComboBoxBitrate->SetItemIndex(Value.Bitrate);
+    PanelCodecInfo->SetVisible(Value.BlockVisible);
+    UpdateCodecInfo();
+}
+
+void TFormAudioRecord::LoadParams()
+{
+    try {
+        TRegistry Reg;
+        if (OpenSettingsKey(&Reg) && Reg.ValueExists(KParamsValue))
+            SetFormat(ParseVoiceRecordParams(Reg.ReadString(KParamsValue), Format(), KCodecCount));
+    } catch (const std::exception &E) {
+        AppLog->LogE(QStringLiteral("FormAudioRecord settings: ") + QString::fromUtf8(E.what()));
+    }
+}
+
+void TFormAudioRecord::SaveParams() const
+{
+    TRegistry Reg;
+    if (OpenSettingsKey(&Reg))
+        Reg.WriteString(KParamsValue, FormatVoiceRecordParams(Format()));
+}
+
+bool TFormAudioRecord::Working() const
+{
+    return FFEncoder->Working();
+}
+
+QString TFormAudioRecord::NewRecordFileName() const
+{
+    const QString Folder = IncludeTrailingPathDelimiter(FRecordsFolder);
+    const QString Ext = Format().Extension();
+    // A file left from another session keeps its sound.
+    QString Name = Folder + FDefaultFileName + Ext;
+    for (int32_t N = 2; QFileInfo::exists(Name) && N < 10000; ++N)
+        Name = Folder + FDefaultFileName + QStringLiteral("_%1").arg(N) + Ext;
+    return Name;
+}
+
+void TFormAudioRecord::ReportError(const QString &Message)
+{
+    FLastError = Message;
+    AppLog->LogE(QStringLiteral("Microphone recording: ") + Message);
+    ShowMessageBoxStyled(MSG_ERR_PROC_RECORD + QLatin1Char('\n') + Message, 0x30, QString(), nullptr);
+}
+
+void TFormAudioRecord::ButtonStartRecordClick(TObject *)
+{
+    if (Working())
+        return;
+    if (FBassPlayer && !FBassPlayer->FileName.isEmpty())
+        FBassPlayer->Close();
+    FFEncoder->ClearTasks();
+    FLastError.clear();
+    const TVoiceRecordFormat F = Format();
+    TCaptureDevice Device;
+    if (!FDevices.Device(ckAudio, 0, Device)) {
+        ReportError(QStringLiteral("No sound recording device was found."));
+        return;
+    }
+    QDir().mkpath(FRecordsFolder);
+    FRecordFileName = NewRecordFileName();
+    FLastDuration = 0;
+    // The device gives its own format; the output options convert it to the chosen one.
+    const int32_t Task = FFEncoder->AddTask(CaptureInputName(Device), CaptureInputOptions(Device));
+    TOutputOptions Out;
+    Out.Options = F.EncoderOptions();
+    QString Error;
+    if (Task < 0 || FFEncoder->SetOutput(Task, FRecordFileName, Out) < 0) {
+        Error = FFEncoder->LastErrMsg();
+    } else {
+        FWavePauseFlag.exchange(0);
+        if (!FFEncoder->Start(1))
+            Error = FFEncoder->LastErrMsg();
+    }
+    if (!Error.isEmpty()) {
+        FFEncoder->ClearTasks();
+        if (!FRecordFileName.isEmpty() && QFileInfo::exists(FRecordFileName))
+            QFile::remove(FRecordFileName);
+        FRecordFileName.clear();
+        ReportError(Error);
+    }
+    UpdateRecordButtons(nullptr);
+}
+
+void TFormAudioRecord::ButtonStopRecordClick(TObject *)
+{
+    FFEncoder->Stop(true);
+    // The end event may still be on its way; the run's end is read here once.
+    if (const auto End = FFEncoder->TakeRunEnd(); End && End->Exception)
+        ReportError(End->ExceptionMsg);
+    FFEncoder->ClearTasks();
+    FWavePauseFlag.exchange(0);
+    OpenRecordInPlayer();
+    UpdateRecordButtons(nullptr);
+}
+
+void TFormAudioRecord::ButtonPauseRecordClick(TObject *)
+{
+    if (FWavePauseFlag.exchange(FWavePauseFlag.load() ? 0 : 1) == 0)
+        FFEncoder->Pause();
+    else
+        FFEncoder->Resume();
+    UpdateRecordButtons(nullptr);
+}
+
+void TFormAudioRecord::ButtonPlayRecordClick(TObject *)
+{
+    if (!FBassPlayer)
+        return;
+    if (FBassPlayer->Mode() == bsmPlay) {
+        FBassPlayer->Close();
+    } else {
+        FBassPlayer->FileName = FRecordFileName;
+        if (FBassPlayer->Open() != 0) {
+            FBassPlayer->Play();
+            FLastDuration = FBassPlayer->Length();
+        }
+    }
+    UpdateRecordButtons(nullptr);
+}
+
+void TFormAudioRecord::OpenRecordInPlayer()
+{
+    if (!FBassPlayer || FRecordFileName.isEmpty() || !QFileInfo::exists(FRecordFileName))
+        return;
+    FBassPlayer->Close();
+    FBassPlayer->FileName = FRecordFileName;
+    if (FBassPlayer->Open() != 0)
+        FLastDuration = FBassPlayer->Length();
+}
+
+void TFormAudioRecord::FFEncoderProgress(const TProgressInfo &Info)
+{
+    const int64_t Ms = Info.CurrentDuration / 1000;
+    LabelTime->SetCaption(FormatRecordTime(Ms));
+    // Blinks between two reds while recording.
+    LabelTime->Font().Color = TColor((Ms / 1000) % 2 ? 0xFF : 0x8080FF);
+    LabelTime->Invalidate();
+    UpdateRecordButtons(nullptr);
+}
+
+void TFormAudioRecord::FFEncoderTerminate(const TTerminateInfo &Info)
+{
+    if (Info.TaskIndex >= 0)
+        return;
+    // A stop button that already read the end has reported it.
+    if (const auto End = FFEncoder->TakeRunEnd(); End && End->Exception)
+        ReportError(End->ExceptionMsg);
+    UpdateRecordButtons(nullptr);
+}
+
+void TFormAudioRecord::UpdateRecordButtons(TObject *Sender)
+{
+    const bool Working = FFEncoder->Working();
+    const bool HasFile = !FRecordFileName.isEmpty() && QFileInfo::exists(FRecordFileName);
+    ButtonSave->SetEnabled(HasFile);
+    ButtonStopRecord->SetVisible(Working);
+    ButtonPauseRecord->SetVisible(Working);
+    ButtonPauseRecord->SetCaption(FWavePauseFlag.load() ? CAPTION_RESUME_REC : CAPTION_PAUSE_REC);
+    ButtonStartRecord->SetVisible(!Working && !HasFile);
+    ButtonStartRecord->SetEnabled(!Working);
+    const bool Done = HasFile && !Working;
+    ButtonPlayRecord->SetVisible(Done);
+    ButtonRestartRecord->SetVisible(Done);
+    ButtonPlayRecord->SetEnabled(FBassPlayer && !FBassPlayer->FileName.isEmpty());
+    if (!Working)
+        LabelTime->Font().Color = TColor(0x8080FF);
+    const bool Playing = FBassPlayer && FBassPlayer->Mode() == bsmPlay;
+    ButtonPlayRecord->SetCaption(Playing ? CAPTION_REC_STOP : CAPTION_REC_PLAY);
+    if (Done)
+        LabelTime->SetCaption((Playing ? FormatRecordTime(FBassPlayer->Position()) + QStringLiteral(" / ") +
+                                             FormatRecordTime(FBassPlayer->Length())
+                                       : QStringLiteral("0:00:00 / ") + FormatRecordTime(FLastDuration)));
+    if (Sender != TimerForBassPlayer)
+        UpdateCodecInfo();
+}
+
+void TFormAudioRecord::UpdateCodecInfo()
+{
+    const bool Working = FFEncoder->Working();
+    for (TControl *C :
+         std::initializer_list<TControl *>{LabelCodec, LabelMode, LabelSample, LabelBitrate, ComboBoxCodec,
+                                           ComboBoxMode, ComboBoxSample, ComboBoxBitrate})
+        C->SetEnabled(!Working);
+    if (!Working) {
+        const int32_t Codec = ComboBoxCodec->ItemIndex();
+        LabelBitrate->SetEnabled(Codec != 0 && Codec != 2);
+        ComboBoxBitrate->SetEnabled(LabelBitrate->Enabled());
+        QString Info = ItemText(ComboBoxCodec) + QStringLiteral(" (") + ItemText(ComboBoxMode) +
+                       QStringLiteral("), ") + ItemText(ComboBoxSample);
+        if (ComboBoxBitrate->Enabled())
+            Info += QStringLiteral(", ") + ItemText(ComboBoxBitrate);
+        LabelCodecInfo->SetCaption(Info);
+    }
+    const int32_t Rows = PanelInfo->Height() + PanelRecord->Height() + PanelBottom->Height();
+    SetClientHeight(Rows + (PanelCodecInfo->Visible() ? PanelCodecInfo->Height() : 0));
+}
+
+void TFormAudioRecord::LabelCodecInfoClick(TObject *)
+{
+    PanelCodecInfo->SetVisible(!PanelCodecInfo->Visible());
+    UpdateCodecInfo();
+}
+
+void TFormAudioRecord::DoClose(TCloseAction &Action)
+{
+    // A closing dialog hands over a finished file.
+    if (Working())
+        ButtonStopRecordClick(ButtonStopRecord);
+    if (FBassPlayer && !FBassPlayer->FileName.isEmpty())
+        FBassPlayer->Close();
+    TForm::DoClose(Action);
+}
+
+bool AddRecordAudio(TComponent *Owner, TVoiceRecordHost &Host)
+{
+    Host.StopPlayback();
+    TFormAudioRecord Dialog(Owner, Host.CaptureDevices());
+    Dialog.ButtonSave->SetCaption(CAPTION_ADD_REC_TO_PROJECT);
+    Dialog.FBassPlayer = Host.Player();
+    Dialog.FDefaultFileName = DefaultRecordName(CAPTION_DEF_REC_NAME, Host.Voices());
+    const QString Folder = Host.RecordsFolder();
+    if (!Folder.isEmpty())
+        Dialog.FRecordsFolder = Folder;
+    if (Dialog.ShowModal() != mrOk)
+        return false;
+    const QString File = Dialog.FRecordFileName;
+    if (File.isEmpty() || !QFileInfo::exists(File))
+        return false;
+    return Host.AddVoiceRecord(File);
+}

@@ -1,0 +1,227 @@
+// The microphone recording dialog, recording from a stand-in sound source: what each format writes,
+// what a pause leaves out, how failures show, and what the recording command hands to the window.
+#include "src/audiotools/FormAudioRecord.h"
+
+#include "platform/vcl/Application.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "src/audiotools/VoiceRecordHost.h"
+#include "src/foundation/MessageBox.h"
+#include "src/foundation/StringTable.h"
+#include "src/timeline/MusicTrack.h"
+#include "tests/platform/capture/CaptureRecording.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+
+TCaptureDeviceTable StandIn()
+{
+    TCaptureDeviceTable T;
+    T.Add(ckAudio, SineCaptureStandIn(QStringLiteral("Test microphone"), 44100, 2));
+    return T;
+}
+
+// Runs the main thread's events for Ms of wall-clock time.
+void Spin(int Ms)
+{
+    QElapsedTimer T;
+    T.start();
+    while (T.elapsed() < Ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+class FormAudioRecord : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!Application)
+            FApp = std::make_unique<TApplication>();
+        ASSERT_TRUE(FDir.isValid());
+    }
+    std::unique_ptr<TApplication> FApp;
+    QTemporaryDir FDir;
+};
+
+class TFakeHost : public TVoiceRecordHost
+{
+public:
+    void StopPlayback() override { ++Stops; }
+    const TTrackList &Voices() override { return List; }
+    TBassPlayer *Player() override { return nullptr; }
+    TCaptureDeviceTable CaptureDevices() override { return Devices; }
+    QString RecordsFolder() override { return Folder; }
+    bool AddVoiceRecord(const QString &FileName) override
+    {
+        Added << FileName;
+        return true;
+    }
+    TTrackList List;
+    TCaptureDeviceTable Devices = StandIn();
+    QString Folder;
+    QStringList Added;
+    int32_t Stops = 0;
+};
+
+} // namespace
+
+TEST_F(FormAudioRecord, EachFormatRecordsAtItsRateAndChannels)
+{
+    struct TCase {
+        const char *Name;
+        TVoiceRecordFormat Format;
+        int Rate;
+        int Channels;
+    };
+    const TCase Cases[] = {
+        {"wav mono 48000", {0, 0, 0, 3, false}, 48000, 1},
+        {"mp3 stereo 44100", {1, 1, 1, 3, false}, 44100, 2},
+        {"flac mono 22050", {2, 0, 3, 3, false}, 22050, 1},
+    };
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TFormAudioRecord F(nullptr, StandIn());
+        F.FRecordsFolder = FDir.path();
+        F.FDefaultFileName = QString::fromLatin1(C.Name).replace(QLatin1Char(' '), QLatin1Char('_'));
+        F.SetFormat(C.Format);
+        F.ButtonStartRecordClick(F.ButtonStartRecord);
+        ASSERT_TRUE(F.Working()) << F.LastError().toStdString();
+        EXPECT_TRUE(F.ButtonStopRecord->Visible());
+        EXPECT_FALSE(F.ComboBoxCodec->Enabled()); // the format is fixed while recording
+        Spin(2000);
+        F.ButtonStopRecordClick(F.ButtonStopRecord);
+        EXPECT_FALSE(F.Working());
+        EXPECT_TRUE(F.LastError().isEmpty()) << F.LastError().toStdString();
+        EXPECT_TRUE(F.FRecordFileName.endsWith(C.Format.Extension()));
+        const capturetest::TWritten W = capturetest::Probe(F.FRecordFileName);
+        ASSERT_TRUE(W.Error.isEmpty()) << W.Error.toStdString();
+        EXPECT_NEAR(W.Seconds, 2.0, 0.1);
+        EXPECT_EQ(W.SampleRate, C.Rate);
+        EXPECT_EQ(W.Channels, C.Channels);
+        // A record on disk: add, listen and record again are offered.
+        EXPECT_TRUE(F.ButtonSave->Enabled());
+        EXPECT_TRUE(F.ButtonRestartRecord->Visible());
+        EXPECT_FALSE(F.ButtonStartRecord->Visible());
+    }
+}
+
+TEST_F(FormAudioRecord, APauseIsLeftOutOfTheRecord)
+{
+    TFormAudioRecord F(nullptr, StandIn());
+    F.FRecordsFolder = FDir.path();
+    F.SetFormat({0, 0, 1, 3, false});
+    F.ButtonStartRecordClick(F.ButtonStartRecord);
+    ASSERT_TRUE(F.Working()) << F.LastError().toStdString();
+    Spin(1000);
+    F.ButtonPauseRecordClick(F.ButtonPauseRecord);
+    EXPECT_TRUE(F.Paused());
+    EXPECT_EQ(F.ButtonPauseRecord->Caption(), CAPTION_RESUME_REC);
+    Spin(1000);
+    F.ButtonPauseRecordClick(F.ButtonPauseRecord);
+    EXPECT_EQ(F.ButtonPauseRecord->Caption(), CAPTION_PAUSE_REC);
+    Spin(1000);
+    F.ButtonStopRecordClick(F.ButtonStopRecord);
+    const capturetest::TWritten W = capturetest::Probe(F.FRecordFileName);
+    ASSERT_TRUE(W.Error.isEmpty()) << W.Error.toStdString();
+    EXPECT_NEAR(W.Seconds, 2.0, 0.1);
+}
+
+TEST_F(FormAudioRecord, FormatListsAndTheirSummary)
+{
+    TFormAudioRecord F(nullptr, StandIn());
+    F.SetFormat({1, 0, 1, 3, false});
+    EXPECT_TRUE(F.ComboBoxBitrate->Enabled());
+    EXPECT_TRUE(F.LabelCodecInfo->Caption().endsWith(QStringLiteral(", 128 kbit/s")))
+        << F.LabelCodecInfo->Caption().toStdString();
+    const int32_t Short = F.ClientHeight();
+    for (const int32_t Codec : {0, 2}) {
+        F.ComboBoxCodec->SetItemIndex(Codec);
+        F.UpdateCodecInfo();
+        EXPECT_FALSE(F.ComboBoxBitrate->Enabled());
+        EXPECT_FALSE(F.LabelCodecInfo->Caption().contains(QStringLiteral("kbit")));
+    }
+    F.LabelCodecInfoClick(F.LabelCodecInfo);
+    EXPECT_TRUE(F.PanelCodecInfo->Visible());
+    EXPECT_GT(F.ClientHeight(), Short);
+    EXPECT_EQ(FormatVoiceRecordParams(F.Format()), QStringLiteral("2,0,1,3,-1"));
+    EXPECT_EQ(FormatRecordTime(65 * 1000 + 400), QStringLiteral("00:01:05"));
+}
+
+TEST_F(FormAudioRecord, AFailedRecordingIsReportedAndLeavesNoRecord)
+{
+    struct TCase {
+        const char *Name;
+        TCaptureDeviceTable Devices;
+    };
+    TCaptureDeviceTable Broken;
+    Broken.Add(ckAudio,
+               {QStringLiteral("Gone"), QStringLiteral("lavfi"), QStringLiteral("no_such_filter=1")});
+    const TCase Cases[] = {{"no device", TCaptureDeviceTable()}, {"device fails to open", Broken}};
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TFormAudioRecord F(nullptr, C.Devices);
+        F.FRecordsFolder = FDir.path();
+        int32_t Boxes = 0;
+        testsupport::TFormAnswer<TMessageForm> Ok([&Boxes](TMessageForm &M) {
+            ++Boxes;
+            M.SetModalResult(mrOk);
+        });
+        F.ButtonStartRecordClick(F.ButtonStartRecord);
+        if (F.Working()) // a failure found by the worker ends the run
+            for (int I = 0; I < 100 && F.Working(); ++I)
+                Spin(20);
+        Spin(100);
+        F.UpdateRecordButtons(nullptr);
+        EXPECT_EQ(Boxes, 1);
+        EXPECT_FALSE(F.LastError().isEmpty());
+        EXPECT_FALSE(F.ButtonSave->Enabled());
+        EXPECT_TRUE(F.ButtonStartRecord->Visible());
+    }
+    EXPECT_TRUE(QDir(FDir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(FormAudioRecord, TheCommandHandsTheRecordOnlyAfterAdd)
+{
+    for (const bool Add : {false, true}) {
+        SCOPED_TRACE(Add ? "add" : "cancel");
+        TFakeHost Host;
+        Host.Folder = FDir.path() + (Add ? QStringLiteral("/add") : QStringLiteral("/cancel"));
+        int64_t Start = 0;
+        for (const char16_t *Name : {u"/voice/Запись1.wav", u"/home/u/запись2.mp3"}) {
+            auto *T = new TMusicTrack(&Host.List);
+            T->FileName = QString::fromUtf16(Name);
+            T->Duration = 1000;
+            T->CutEnd = 1000;
+            T->SetTimeStart(Start += 2000);
+            Host.List.AddTrack(T, true);
+        }
+        QString Proposed;
+        testsupport::TFormAnswer<TFormAudioRecord> Answer([&](TFormAudioRecord &F) {
+            Proposed = F.FDefaultFileName;
+            F.ButtonStartRecordClick(F.ButtonStartRecord);
+            QTimer::singleShot(1000, [&F, Add] {
+                F.ButtonStopRecordClick(F.ButtonStopRecord);
+                F.SetModalResult(Add ? mrOk : mrCancel);
+            });
+        });
+        EXPECT_EQ(AddRecordAudio(nullptr, Host), Add);
+        EXPECT_EQ(Answer.Shown, 1);
+        EXPECT_EQ(Host.Stops, 1);
+        EXPECT_EQ(Proposed, QString::fromUtf16(u"Запись3"));
+        ASSERT_EQ(Host.Added.size(), Add ? 1 : 0);
+        if (Add) {
+            EXPECT_EQ(QFileInfo(Host.Added[0]).completeBaseName(), QString::fromUtf16(u"Запись3"));
+            EXPECT_NEAR(capturetest::Probe(Host.Added[0]).Seconds, 1.0, 0.15);
+        }
+    }
+}
