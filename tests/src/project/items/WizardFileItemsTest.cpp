@@ -7,6 +7,7 @@
 #include "src/effects/VideoEffectsManager.h"
 #include "src/project/CropBounds.h"
 #include "src/project/VideoItemPhoto.h"
+#include "src/project/VideoItemServicesBinding.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -135,11 +136,16 @@ TEST(WizardFileItems, CropBoundKeepsTheLastColumnAndRow)
 
 TEST(WizardFileItems, ConversionsCarryTimesRotationAndCrop)
 {
+    // The program's probes, as the start-up installs them.
+    InstallVideoItemServices([] { return 16.0 / 9.0; });
     TempDir dir;
-    const QString clip = dir.file(QStringLiteral("clip.mkv"));
+    const QString clip = dir.file(QStringLiteral("clip.mp4"));
     const QString photo = dir.file(QStringLiteral("photo.png"));
     const QString textAsVideo = dir.file(QStringLiteral("notes.mp4"));
-    ASSERT_TRUE(testsupport::RunFfmpeg(Lavfi(QStringLiteral("testsrc=s=320x180:r=25:d=3")) + Ffv1(), clip));
+    ASSERT_TRUE(testsupport::RunFfmpeg(Lavfi(QStringLiteral("testsrc=s=320x180:r=25:d=3")) +
+                                           QStringList{QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                                                       QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+                                       clip));
     QImage picture(400, 300, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(photo));
