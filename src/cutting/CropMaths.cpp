@@ -36,22 +36,6 @@ int32_t RotationAngleOfEffects(const TVideoEffectsManager &Manager)
     return angle;
 }
 
-void BoundStoredCrop(TCropInfo &Crop, const TPoint &S)
-{
-    const TPoint b = Crop.SrcSize.X >= 1 && Crop.SrcSize.Y >= 1 ? Crop.SrcSize : S;
-    // A rectangle touching the far edge stays there: each save must give back what it opened.
-    if (Crop.W < 1 || Crop.W >= b.X)
-        Crop.W = b.X;
-    if (Crop.X >= b.X - Crop.W)
-        Crop.X = b.X - Crop.W;
-    if (Crop.H < 1 || Crop.H >= b.Y)
-        Crop.H = b.Y;
-    if (Crop.Y >= b.Y - Crop.H)
-        Crop.Y = b.Y - Crop.H;
-    Crop.X = std::max(Crop.X, 0);
-    Crop.Y = std::max(Crop.Y, 0);
-}
-
 void TurnCropToDisplay(TCropInfo &Crop, const TCropInfo &Stored, const TPoint &S, int32_t Turn)
 {
     if (IsQuarterTurn(Turn)) {

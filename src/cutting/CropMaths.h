@@ -4,6 +4,7 @@
 // mirrored). A quarter turn is Turn 1 or 3; it exchanges the shown width and height.
 #include "platform/gr32/GR32.h"
 #include "platform/views/Layers.h"
+#include "src/project/CropBounds.h"
 #include "src/project/VideoItem.h"
 
 #include <cstdint>
@@ -25,10 +26,6 @@ inline bool IsQuarterTurn(int32_t Turn)
 // The source picture as the windows show it: Turn quarter turns clockwise (0..3), then mirrored.
 void TurnPictureForDisplay(TBitmap32 &Picture, int32_t Turn, bool HFlip, bool VFlip);
 
-// Keeps a stored rectangle inside B (the record's SrcSize when both parts are at least 1, else S):
-// a width below 1 or too wide becomes the whole width, the left edge at most B.X - W, then at least
-// 0; the same for the height.
-void BoundStoredCrop(TCropInfo &Crop, const TPoint &S);
 // Crop's rectangle := Stored's rectangle (source orientation, picture size S) turned for display.
 void TurnCropToDisplay(TCropInfo &Crop, const TCropInfo &Stored, const TPoint &S, int32_t Turn);
 // Mirrors the rectangle inside Crop.SrcSize (exchanged for a quarter turn); its own inverse.

@@ -12,6 +12,7 @@
 #include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/editing/LayerContextCommands.h"
+#include "src/mainwindow/editing/ProjectWizardAdapter.h"
 #include "src/mainwindow/editing/ToolButtons.h"
 #include "src/mainwindow/editing/ToolEntries.h"
 #include "src/mainwindow/editing/ToolsPage.h"
@@ -160,7 +161,7 @@ const TCommand Commands[] = {
     // Name, parent, caption, key, tag, flags, click, enabled rule (applied as the menu opens)[, button]
     {"MainMenuFile", nullptr, u"Файл", 0, 0, 0, nullptr, nullptr},
     {"MI_NewProject", "MainMenuFile", u"Новый проект", Ctrl('N'), 0, 0, QV_CLICK(MI_NewProjectClick), nullptr},
-    {"ItemNewWizardProject", "MainMenuFile", u"Быстрое создание видео", 0, 0, cfHidden, nullptr, nullptr},
+    {"ItemNewWizardProject", "MainMenuFile", u"Быстрое создание видео", 0, 0, cfHidden, [](TMainForm &F, TObject *) { OpenProjectWizard(F); }, nullptr},
     {"ItemNewWizardPostcard", "MainMenuFile", u"Создать видеооткрытку", 0, 0, 0, nullptr, nullptr},
     {Sep, "MainMenuFile", u"-", 0, 0, 0, nullptr, nullptr},
     {"MenuItemFileOpenProject", "MainMenuFile", u"Открыть проект", Ctrl('O'), 0, 0, QV_CLICK(MenuItemFileOpenProjectClick), nullptr},
@@ -298,7 +299,7 @@ const TCommand Commands[] = {
 
 // What is still missing: these commands show "Not available yet" and stay disabled.
 const char *const NotAvailableYet[] = {
-    "ItemNewWizardProject", "ItemNewWizardPostcard",
+    "ItemNewWizardPostcard",
     "MenuItemProjectAddFootage",
     "MenuItemProjectRatioXxY",
     "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MI_VideoCardNew",

@@ -19,6 +19,7 @@
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProgressForm.h"
 #include "src/foundation/StringTable.h"
+#include "src/mainwindow/editing/ProjectWizardAdapter.h"
 #include "src/mainwindow/layers/AfterAddTextLayerForm.h"
 #include "src/mainwindow/layers/AfterTitlesForm.h"
 #include "src/mainwindow/media/CreateVideoDialog.h"
@@ -37,6 +38,7 @@
 #include "src/sharedforms/EditForm.h"
 #include "src/sharedforms/FormDrag.h"
 #include "src/sharedforms/FormGallery.h"
+#include "src/start/ProjectWizard.h"
 #include "src/templateeditor/FormTemplateWizard.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineMoving.h"
@@ -212,6 +214,7 @@ TEST_F(EnglishWindowsTest, NoDialogShowsARussianText)
     TMainForm &main = Make();
     TMainFormRenderHost renderHost(main);
     TMainFormCreateVideo createVideoSource(main);
+    TMainFormProjectWizardHost wizardHost(main);
     using TMake = std::function<std::unique_ptr<TForm>()>;
     const std::vector<std::pair<const char *, TMake>> windows = {
         {"about", [] { return std::make_unique<TAboutForm>(nullptr); }},
@@ -246,6 +249,8 @@ TEST_F(EnglishWindowsTest, NoDialogShowsARussianText)
         {"file not found", [] { return std::make_unique<TFormFileNotFound>(nullptr); }},
         {"message", [] { return std::make_unique<TMessageForm>(nullptr); }},
         {"progress", [] { return std::make_unique<TProgressForm>(nullptr); }},
+        {"project wizard",
+         [&wizardHost] { return std::make_unique<TFormWizardProject>(nullptr, wizardHost); }},
         {"export job", [&renderHost] { return std::make_unique<TfrmMain>(nullptr, &renderHost); }},
         {"create video",
          [&createVideoSource] { return std::make_unique<TFormCreateVideo>(nullptr, createVideoSource); }},

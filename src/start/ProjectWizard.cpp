@@ -1,0 +1,493 @@
+#include "src/start/ProjectWizard.h"
+
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/FileRoutines.h"
+#include "src/foundation/Languages.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/SpinEdits.h"
+#include "src/media/DecoderFactory.h"
+#include "src/start/ProjectWizardHost.h"
+#include "src/timeline/MusicTrack.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace
+{
+
+const char16_t *const StepTitleTexts[] = {u"Добавьте фото и видео", u"Выберите титры",
+                                          u"Добавьте фоновую музыку", u"Выберите тип переходов",
+                                          u"Выберите эффект для стилизации видео"};
+
+QString Lang(const char *Key, const char16_t *Default)
+{
+    return ReadLangString(QStringLiteral("VERSION100"), QString::fromLatin1(Key),
+                          QString::fromUtf16(Default));
+}
+
+template <typename T> T *Make(TFormWizardProject *Form, TWinControl *Parent, const char *Name)
+{
+    auto *c = new T(Form);
+    c->SetName(QString::fromLatin1(Name));
+    c->SetParent(Parent);
+    return c;
+}
+
+TButton *MakeButton(TFormWizardProject *Form, TWinControl *Parent, const char *Name, const char16_t *Caption,
+                    int32_t X, int32_t Y, int32_t W = 150)
+{
+    auto *b = Make<TButton>(Form, Parent, Name);
+    b->SetCaption(QString::fromUtf16(Caption));
+    b->SetBounds(X, Y, W, 28);
+    return b;
+}
+
+TLabel *MakeLabel(TFormWizardProject *Form, TWinControl *Parent, const char *Name, const QString &Caption,
+                  int32_t X, int32_t Y)
+{
+    auto *l = Make<TLabel>(Form, Parent, Name);
+    l->SetCaption(Caption);
+    l->SetAutoSize(true);
+    l->SetLeft(X);
+    l->SetTop(Y);
+    return l;
+}
+
+TsWzDecimalSpinEdit *MakeDuration(TFormWizardProject *Form, TWinControl *Parent, const char *Name, int32_t X,
+                                  int32_t Y)
+{
+    auto *e = Make<TsWzDecimalSpinEdit>(Form, Parent, Name);
+    e->SetBounds(X, Y, 90, 24);
+    e->SetMinValue(0.5);
+    e->SetMaxValue(10800);
+    e->SetIncrement(1.0);
+    e->SetDecimalPlaces(1);
+    e->SetValue(7.0);
+    return e;
+}
+
+} // namespace
+
+TFormWizardProject::TFormWizardProject(TComponent *AOwner, TProjectWizardHost &Host)
+    : TForm(AOwner), TempTrackList(std::make_unique<TTrackList>()),
+      ManagerEffects(std::make_unique<TVideoEffectsManager>()), FHost(Host)
+{
+    SetName(QStringLiteral("FormWizardProject"));
+    SetCaption(QString::fromUtf16(u"Быстрое создание видео"));
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetClientWidth(760);
+    SetClientHeight(520);
+    SetColor(TColor(15658734));
+
+    LabelPage = MakeLabel(this, this, "LabelPage", QString(), 16, 12);
+    TFont big = LabelPage->Font();
+    big.Height = 20;
+    big.Style.Include(fsBold);
+    LabelPage->SetFont(big);
+
+    PanelBottom = Make<TPanel>(this, this, "PanelBottom");
+    PanelBottom->SetAlign(alBottom);
+    PanelBottom->SetHeight(50);
+    PanelBottom->SetBevelOuter(bvNone);
+    PanelBottom->SetShowCaption(false);
+    ButtonClose = MakeButton(this, PanelBottom, "ButtonClose", u"Отмена", 16, 11, 110);
+    ButtonClose->SetCancel(true);
+    ButtonClose->SetModalResult(mrCancel);
+    ButtonSkip = MakeButton(this, PanelBottom, "ButtonSkip", u"Пропустить", 400, 11, 110);
+    ButtonBack = MakeButton(this, PanelBottom, "ButtonBack", u"Назад", 518, 11, 110);
+    ButtonNext = MakeButton(this, PanelBottom, "ButtonNext", u"Далее", 636, 11, 110);
+    ButtonFinish = MakeButton(this, PanelBottom, "ButtonFinish", u"Готово", 636, 11, 110);
+    ButtonNext->SetDefault(true);
+
+    const char *pageNames[PageCount] = {"PanelPageFiles", "PanelTitles", "PanelClientMusic",
+                                        "PanelTransitions", "PanelPageEffects"};
+    for (int32_t i = 0; i < PageCount; ++i) {
+        Pages[i] = Make<TPanel>(this, this, pageNames[i]);
+        Pages[i]->SetBounds(0, 44, 760, 420);
+        Pages[i]->SetBevelOuter(bvNone);
+        Pages[i]->SetShowCaption(false);
+    }
+
+    // Files.
+    TPanel *files = Pages[PageFiles];
+    BrowserFiles = Make<TListBox>(this, files, "BrowserFiles");
+    BrowserFiles->SetBounds(16, 8, 560, 370);
+    LabelEmptyPhotos =
+        MakeLabel(this, files, "LabelEmptyPhotos",
+                  QString::fromUtf16(u"Добавьте фото и видео, из которых получится фильм"), 40, 180);
+    ButtonAddPhotos1 = MakeButton(this, files, "ButtonAddPhotos1", u"Добавить фото и видео", 592, 8, 152);
+    ButtonDelPhotos = MakeButton(this, files, "ButtonDelPhotos", u"Удалить", 592, 44, 152);
+    ButtonClearPhotos = MakeButton(this, files, "ButtonClearPhotos", u"Очистить", 592, 80, 152);
+    ButtonMoveLeft = MakeButton(this, files, "ButtonMoveLeft", u"Переместить выше", 592, 116, 152);
+    ButtonMoveRight = MakeButton(this, files, "ButtonMoveRight", u"Переместить ниже", 592, 152, 152);
+    LabelProjectDuration = MakeLabel(this, files, "LabelProjectDuration", QString(), 16, 390);
+
+    // Titles.
+    TPanel *titles = Pages[PageTitles];
+    LabelTitleBgn = MakeLabel(this, titles, "LabelTitleBgn", QString::fromUtf16(u"Начальные титры"), 16, 16);
+    ButtonAddTitleBgn = MakeButton(this, titles, "ButtonAddTitleBgn", u"Выбрать шаблон", 16, 44);
+    ButtonDelTitleBgn = MakeButton(this, titles, "ButtonDelTitleBgn", u"Удалить", 176, 44, 100);
+    EditTitleBgnDur = MakeDuration(this, titles, "EditTitleBgnDur", 290, 46);
+    LabelTitleEnd = MakeLabel(this, titles, "LabelTitleEnd", QString::fromUtf16(u"Финальные титры"), 16, 110);
+    ButtonAddTitleEnd = MakeButton(this, titles, "ButtonAddTitleEnd", u"Выбрать шаблон", 16, 138);
+    ButtonDelTitleEnd = MakeButton(this, titles, "ButtonDelTitleEnd", u"Удалить", 176, 138, 100);
+    EditTitleEndDur = MakeDuration(this, titles, "EditTitleEndDur", 290, 140);
+
+    // Music.
+    TPanel *music = Pages[PageMusic];
+    ListBoxMusic = Make<TListBox>(this, music, "ListBoxMusic");
+    ListBoxMusic->SetBounds(16, 8, 560, 330);
+    ButtonAddMusicFromFile =
+        MakeButton(this, music, "ButtonAddMusicFromFile", u"Добавить музыку из файла", 592, 8, 152);
+    ButtonDeleteMusic = MakeButton(this, music, "ButtonDeleteMusic", u"Удалить музыку", 592, 44, 152);
+    ButtonClearMusic = MakeButton(this, music, "ButtonClearMusic", u"Очистить", 592, 80, 152);
+    ButtonGoTop = MakeButton(this, music, "ButtonGoTop", u"Переместить выше", 592, 116, 152);
+    ButtonGoBottom = MakeButton(this, music, "ButtonGoBottom", u"Переместить ниже", 592, 152, 152);
+    LabelMusicTime1 = MakeLabel(this, music, "LabelMusicTime1", QString(), 16, 350);
+    LabelMusicTime2 = MakeLabel(this, music, "LabelMusicTime2", QString(), 16, 374);
+
+    // Transitions.
+    TPanel *transitions = Pages[PageTransitions];
+    const struct {
+        TRadioButton **Button;
+        const char *Name;
+        const char16_t *Caption;
+    } kinds[] = {{&ButtonNoTransition, "ButtonNoTransition", u"Без переходов"},
+                 {&ButtonRndTransition, "ButtonRndTransition", u"Случайные"},
+                 {&ButtonSimpleTransition, "ButtonSimpleTransition", u"Простые"},
+                 {&ButtonDissolvingTransition, "ButtonDissolvingTransition", u"Растворение"},
+                 {&ButtonArtTransition, "ButtonArtTransition", u"Художественные"}};
+    int32_t y = 16;
+    for (const auto &k : kinds) {
+        *k.Button = Make<TRadioButton>(this, transitions, k.Name);
+        (*k.Button)->SetCaption(QString::fromUtf16(k.Caption));
+        (*k.Button)->SetBounds(24, y, 300, 24);
+        y += 36;
+    }
+    ButtonNoTransition->SetChecked(true);
+
+    // Effects: the film goes without one unless a preset is chosen.
+    LabelEffects =
+        MakeLabel(this, Pages[PageEffects], "LabelEffects", QString::fromUtf16(u"Без эффекта"), 24, 16);
+
+    ButtonNext->OnClick = [this](TObject *Sender) { ButtonNextClick(Sender); };
+    ButtonFinish->OnClick = [this](TObject *Sender) { ButtonNextClick(Sender); };
+    ButtonSkip->OnClick = [this](TObject *Sender) { ButtonNextClick(Sender); };
+    ButtonBack->OnClick = [this](TObject *Sender) { ButtonBackClick(Sender); };
+    ButtonAddPhotos1->OnClick = [this](TObject *) { AddFilesFromDialog(); };
+    ButtonDelPhotos->OnClick = [this](TObject *) { DeleteSelectedFile(); };
+    ButtonClearPhotos->OnClick = [this](TObject *) { ClearFiles(); };
+    ButtonMoveLeft->OnClick = [this](TObject *) { MoveSelectedFile(-1); };
+    ButtonMoveRight->OnClick = [this](TObject *) { MoveSelectedFile(1); };
+    BrowserFiles->OnClick = [this](TObject *) { UpdateComponents(); };
+    ButtonAddTitleBgn->OnClick = [this](TObject *) { AddTitleFromDialog(false); };
+    ButtonAddTitleEnd->OnClick = [this](TObject *) { AddTitleFromDialog(true); };
+    ButtonDelTitleBgn->OnClick = [this](TObject *) { DeleteTitle(false); };
+    ButtonDelTitleEnd->OnClick = [this](TObject *) { DeleteTitle(true); };
+    EditTitleBgnDur->OnChange = [this](TObject *) { UpdateProjectDuration(); };
+    EditTitleEndDur->OnChange = [this](TObject *) { UpdateProjectDuration(); };
+    ButtonAddMusicFromFile->OnClick = [this](TObject *) { AddMusicFromDialog(); };
+    ButtonDeleteMusic->OnClick = [this](TObject *) { DeleteSelectedMusic(); };
+    ButtonClearMusic->OnClick = [this](TObject *) {
+        while (TempTrackList->Count() > 0)
+            TempTrackList->DelTrack(0, false);
+        ListBoxMusic->Clear();
+        UpdateComponents();
+    };
+    ButtonGoTop->OnClick = [this](TObject *) { MoveSelectedMusic(-1); };
+    ButtonGoBottom->OnClick = [this](TObject *) { MoveSelectedMusic(1); };
+    ListBoxMusic->OnClick = [this](TObject *) { UpdateComponents(); };
+    OnClose = [this](TObject *, TCloseAction &Action) { CloseWizard(Action); };
+
+    TranslateForm(this, QString());
+    FTitleBgnCaption = LabelTitleBgn->Caption();
+    FTitleEndCaption = LabelTitleEnd->Caption();
+    UpdateComponents();
+    DoCreate();
+}
+
+TFormWizardProject::~TFormWizardProject()
+{
+    DoDestroy();
+}
+
+void TFormWizardProject::ButtonNextClick(TObject *)
+{
+    if (FStep == PageFiles && FileItems.empty())
+        return;
+    if (FStep == PageEffects) {
+        SetModalResult(mrOk);
+        return;
+    }
+    ++FStep;
+    UpdateComponents();
+}
+
+void TFormWizardProject::ButtonBackClick(TObject *)
+{
+    if (FStep > 0)
+        --FStep;
+    UpdateComponents();
+}
+
+void TFormWizardProject::UpdateComponents()
+{
+    const bool last = FStep == PageEffects;
+    ButtonBack->SetEnabled(FStep > 0);
+    ButtonFinish->SetVisible(last);
+    ButtonNext->SetVisible(!last);
+    ButtonNext->SetEnabled(FStep != PageFiles || !FileItems.empty());
+    ButtonSkip->SetVisible(FStep >= PageTitles && FStep <= PageTransitions);
+    for (int32_t i = 0; i < PageCount; ++i)
+        Pages[i]->SetVisible(i == FStep);
+    static const char *const keys[] = {"CAPTION_WIZARD_PAGE_1", "CAPTION_WIZARD_PAGE_2",
+                                       "CAPTION_WIZARD_PAGE_3", "CAPTION_WIZARD_PAGE_4",
+                                       "CAPTION_WIZARD_PAGE_5"};
+    LabelPage->SetCaption(Lang(keys[FStep], StepTitleTexts[FStep]));
+
+    const bool start = FirstTitle.Present, finish = SecondTitle.Present;
+    ButtonDelTitleBgn->SetEnabled(start);
+    EditTitleBgnDur->SetEnabled(start);
+    ButtonDelTitleEnd->SetEnabled(finish);
+    EditTitleEndDur->SetEnabled(finish);
+    LabelTitleBgn->SetCaption(start ? QFileInfo(FirstTitle.TemplateFile).completeBaseName()
+                                    : FTitleBgnCaption);
+    LabelTitleEnd->SetCaption(finish ? QFileInfo(SecondTitle.TemplateFile).completeBaseName()
+                                     : FTitleEndCaption);
+
+    const bool any = !FileItems.empty();
+    LabelEmptyPhotos->SetVisible(!any);
+    const int32_t sel = BrowserFiles->ItemIndex();
+    ButtonDelPhotos->SetEnabled(sel >= 0);
+    ButtonClearPhotos->SetEnabled(any);
+    ButtonMoveLeft->SetEnabled(sel > 0);
+    ButtonMoveRight->SetEnabled(sel >= 0 && sel < int32_t(FileItems.size()) - 1);
+
+    const int32_t n = TempTrackList->Count();
+    const int32_t m = ListBoxMusic->ItemIndex();
+    ButtonDeleteMusic->SetEnabled(m >= 0);
+    ButtonClearMusic->SetEnabled(n > 0);
+    ButtonGoTop->SetEnabled(m > 0);
+    ButtonGoBottom->SetEnabled(m >= 0 && m < n - 1);
+    UpdateProjectDuration();
+}
+
+void TFormWizardProject::UpdateProjectDuration()
+{
+    const QString project = Lang("CAPTION_PROJECT_ALL_DURATION", u"Общая длительность проекта:");
+    const int64_t files = WizardFilesDuration(FileItems);
+    int64_t all = files;
+    if (FirstTitle.Present)
+        all += WizardTitleDurationMs(EditTitleBgnDur->Value());
+    if (SecondTitle.Present)
+        all += WizardTitleDurationMs(EditTitleEndDur->Value());
+    LabelProjectDuration->SetCaption(project + QLatin1Char(' ') + FormatWizardDuration(files));
+    LabelMusicTime2->SetCaption(project + QLatin1Char(' ') + FormatWizardDuration(all));
+    LabelMusicTime1->SetCaption(Lang("CAPTION_MUSIC_ALL_DURATION", u"Общая длительность музыки:") +
+                                QLatin1Char(' ') +
+                                FormatWizardDuration(WizardTracksDuration(TempTrackList.get())));
+}
+
+bool TFormWizardProject::AddFile(const QString &FileName)
+{
+    const TWizardTypeFile kind = WizardTypeOfFile(FileName);
+    if (kind != TWizardTypeFile::wtfVideo && kind != TWizardTypeFile::wtfImage)
+        return false;
+    TWizardFileItem item;
+    item.FileName = FileName;
+    item.TypeFile = kind;
+    item.IsVideoFile = kind == TWizardTypeFile::wtfVideo;
+    if (item.IsVideoFile) {
+        const int64_t us = GetMediaFileDuration(FileName);
+        // A video that does not open is no clip.
+        if (us <= 0)
+            return false;
+        item.Duration = item.MaxDuration = us / 1000;
+    } else {
+        if (!QFileInfo(FileName).isFile())
+            return false;
+        item.Duration = 7000;
+    }
+    FileItems.push_back(item);
+    BrowserFiles->Items().Add(QFileInfo(FileName).fileName());
+    UpdateComponents();
+    return true;
+}
+
+void TFormWizardProject::DeleteSelectedFile()
+{
+    const int32_t i = BrowserFiles->ItemIndex();
+    if (!DeleteWizardFileItem(FileItems, i))
+        return;
+    BrowserFiles->Items().Delete(i);
+    UpdateComponents();
+}
+
+void TFormWizardProject::ClearFiles()
+{
+    FileItems.clear();
+    BrowserFiles->Clear();
+    UpdateComponents();
+}
+
+void TFormWizardProject::MoveSelectedFile(int32_t Delta)
+{
+    const int32_t i = BrowserFiles->ItemIndex();
+    const int32_t to = i + Delta;
+    if (i < 0 || to < 0 || to >= int32_t(FileItems.size()))
+        return;
+    MoveWizardFileItem(FileItems, i, to);
+    BrowserFiles->Items().Move(i, to);
+    BrowserFiles->SetItemIndex(to);
+    UpdateComponents();
+}
+
+void TFormWizardProject::SetTitle(bool Finish, const QString &TemplateFile)
+{
+    TWizardTitleChoice &title = Finish ? SecondTitle : FirstTitle;
+    title = TWizardTitleChoice{};
+    title.Present = QFileInfo(TemplateFile).isFile();
+    title.TemplateFile = title.Present ? TemplateFile : QString();
+    UpdateComponents();
+}
+
+void TFormWizardProject::DeleteTitle(bool Finish)
+{
+    (Finish ? SecondTitle : FirstTitle) = TWizardTitleChoice{};
+    UpdateComponents();
+}
+
+bool TFormWizardProject::AddMusic(const QString &FileName)
+{
+    const int64_t us = GetMediaFileDuration(FileName);
+    if (us <= 0)
+        return false;
+    auto *track = new TMusicTrack(TempTrackList.get());
+    track->FileName = FileName;
+    track->CutBegin = 0;
+    track->CutEnd = us / 1000;
+    TempTrackList->AddTrack(track, true);
+    ListBoxMusic->Items().Add(QFileInfo(FileName).fileName());
+    ListBoxMusic->SetItemIndex(ListBoxMusic->Items().Count() - 1);
+    UpdateComponents();
+    return true;
+}
+
+void TFormWizardProject::DeleteSelectedMusic()
+{
+    const int32_t i = ListBoxMusic->ItemIndex();
+    if (i < 0 || i >= TempTrackList->Count())
+        return;
+    TempTrackList->DelTrack(i, false);
+    ListBoxMusic->Items().Delete(i);
+    UpdateComponents();
+}
+
+void TFormWizardProject::MoveSelectedMusic(int32_t Delta)
+{
+    const int32_t i = ListBoxMusic->ItemIndex();
+    const int32_t to = i + Delta;
+    if (i < 0 || to < 0 || to >= TempTrackList->Count())
+        return;
+    TempTrackList->MoveTrack(i, to);
+    ListBoxMusic->Items().Move(i, to);
+    ListBoxMusic->SetItemIndex(to);
+    UpdateComponents();
+}
+
+TWizardTransitionKind TFormWizardProject::TransitionKind() const
+{
+    if (ButtonRndTransition->Checked())
+        return TWizardTransitionKind::Random;
+    if (ButtonSimpleTransition->Checked() || ButtonDissolvingTransition->Checked() ||
+        ButtonArtTransition->Checked())
+        return TWizardTransitionKind::Set;
+    return TWizardTransitionKind::None;
+}
+
+TWizardProjectChoices TFormWizardProject::Choices()
+{
+    TWizardProjectChoices c;
+    c.Files = FileItems;
+    c.StartTitle = FirstTitle;
+    c.StartTitle.DurationSec = EditTitleBgnDur->Value();
+    c.FinishTitle = SecondTitle;
+    c.FinishTitle.DurationSec = EditTitleEndDur->Value();
+    c.Tracks = TempTrackList.get();
+    c.Transitions = TransitionKind();
+    if (c.Transitions == TWizardTransitionKind::Set) {
+        const QString set = ButtonSimpleTransition->Checked()       ? QStringLiteral("Simple.dat")
+                            : ButtonDissolvingTransition->Checked() ? QStringLiteral("Dissolving.dat")
+                                                                    : QStringLiteral("Art.dat");
+        c.TransitionSet = LoadWizardTransitionSet(ProgramFolder + QStringLiteral("Transitions/") + set,
+                                                  FHost.TransitionCatalogueCount());
+    }
+    c.Effects = ManagerEffects.get();
+    return c;
+}
+
+void TFormWizardProject::GenerateProject()
+{
+    TWizardProjectChoices choices = Choices();
+    GenerateWizardProject(FHost, choices, [](int32_t, int32_t) {
+        if (Application)
+            Application->ProcessMessages();
+        return true;
+    });
+}
+
+void TFormWizardProject::AddFilesFromDialog()
+{
+    TOpenDialog dialog(this);
+    dialog.Options = {ofHideReadOnly, ofEnableSizing, ofAllowMultiSelect, ofFileMustExist};
+    dialog.Filter = QString::fromUtf16(u"Фото и видео|*.*");
+    if (!dialog.Execute())
+        return;
+    for (int32_t i = 0; i < dialog.Files().Count(); ++i)
+        AddFile(dialog.Files()[i]);
+}
+
+void TFormWizardProject::AddTitleFromDialog(bool Finish)
+{
+    TOpenDialog dialog(this);
+    dialog.Filter = QString::fromUtf16(u"Шаблоны титров|*.brtz");
+    if (dialog.Execute())
+        SetTitle(Finish, dialog.FileName);
+}
+
+void TFormWizardProject::AddMusicFromDialog()
+{
+    TOpenDialog dialog(this);
+    dialog.Options = {ofHideReadOnly, ofEnableSizing, ofAllowMultiSelect, ofFileMustExist};
+    dialog.Filter =
+        Lang("CAPTION_ALL_MUSIC", u"Музыкальные файлы") +
+        QStringLiteral("|*.AAC;*.AC3;*.APE;*.DTS;*.FLAC;*.M4A;*.MKA;*.MP2;*.MP3;*.MPA;*.MPC;*.OFR;*.OGG;"
+                       "*.RA;*.TTA;*.WAV;*.WMA");
+    if (!dialog.Execute())
+        return;
+    for (int32_t i = 0; i < dialog.Files().Count(); ++i)
+        AddMusic(dialog.Files()[i]);
+}
+
+void TFormWizardProject::CloseWizard(TCloseAction &)
+{
+    if (ModalResult() == mrCancel)
+        ReportWizardCancelled(FHost);
+}
+
+bool ShowProjectWizard(TProjectWizardHost &Host, TComponent *Owner)
+{
+    TFormWizardProject form(Owner, Host);
+    if (form.ShowModal() != mrOk)
+        return false;
+    form.GenerateProject();
+    return true;
+}
