@@ -157,10 +157,9 @@ TFormCreateProject::TFormCreateProject(TComponent *AOwner, TStartHost &Host) : T
                                   QString::fromUtf16(u"Доступны все функции для") + br +
                                       QString::fromUtf16(u"редактирования видео. "),
                                   false);
-    ButtonWizardProject = MakeChoice(this, "ButtonWizardProject", QString::fromUtf16(u"Конструктор видео"),
-                                     QString::fromUtf16(u"Готовый видеоролик") + br +
-                                         QString::fromUtf16(u"за несколько кликов!"),
-                                     true);
+    ButtonWizardProject = MakeChoice(
+        this, "ButtonWizardProject", QString::fromUtf16(u"Конструктор видео"),
+        QString::fromUtf16(u"Готовый видеоролик") + br + QString::fromUtf16(u"за несколько кликов!"), true);
 
     ButtonFormClose->OnClick = [this](TObject *Sender) { ButtonFormCloseClick(Sender); };
     ButtonNewProject->OnClick = [this](TObject *Sender) { ButtonNewProjectClick(Sender); };
@@ -179,7 +178,9 @@ TFormCreateProject::TFormCreateProject(TComponent *AOwner, TStartHost &Host) : T
             SetBounds(Left() + p.X - TitleLastPoint.X, Top() + p.Y - TitleLastPoint.Y, Width(), Height());
             TitleLastPoint = p;
         };
-        c->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) { IsTitleMoving = false; };
+        c->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
+            IsTitleMoving = false;
+        };
     }
     FormCreate();
     DoCreate();
@@ -199,8 +200,10 @@ void TFormCreateProject::FormCreate()
         ButtonNewProject->SetOffsetTextHintY(RoundEven(45 * s));
         SetClientWidth(RoundEven(570 * s));
         SetClientHeight(RoundEven(333 * s));
-        ButtonNewProject->SetBounds(ButtonNewProject->Left(), ButtonNewProject->Top(), RoundEven(223 * s), RoundEven(207 * s));
-        ButtonWizardProject->SetBounds(ButtonWizardProject->Left(), ButtonWizardProject->Top(), ButtonNewProject->Width(), ButtonNewProject->Height());
+        ButtonNewProject->SetBounds(ButtonNewProject->Left(), ButtonNewProject->Top(), RoundEven(223 * s),
+                                    RoundEven(207 * s));
+        ButtonWizardProject->SetBounds(ButtonWizardProject->Left(), ButtonWizardProject->Top(),
+                                       ButtonNewProject->Width(), ButtonNewProject->Height());
         TFont h = ButtonNewProject->FontTextHint();
         h.Height = int32_t(h.Height * s);
         ButtonNewProject->SetFontTextHint(h);

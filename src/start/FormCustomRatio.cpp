@@ -77,8 +77,8 @@ TsWzDecimalSpinEdit *MakeSide(TFormCustomRatio *Form, TWinControl *Parent, const
     return e;
 }
 
-TLabel *MakeText(TFormCustomRatio *Form, TWinControl *Parent, const char *Name, const QString &Caption, int32_t X,
-                 int32_t Y)
+TLabel *MakeText(TFormCustomRatio *Form, TWinControl *Parent, const char *Name, const QString &Caption,
+                 int32_t X, int32_t Y)
 {
     auto *l = new TLabel(Form);
     l->SetName(QString::fromLatin1(Name));
@@ -122,7 +122,8 @@ TFormCustomRatio::TFormCustomRatio(TComponent *AOwner) : TForm(AOwner)
     sDecimalSpinEditHeight = MakeSide(this, GroupBox, "sDecimalSpinEditHeight", 72);
     sDecimalSpinEditWidth->SetValue(800);
     sDecimalSpinEditHeight->SetValue(640);
-    LabelTitleRatio = MakeText(this, GroupBox, "LabelTitleRatio", QString::fromUtf16(u"Пропорции видео:"), 250, 40);
+    LabelTitleRatio =
+        MakeText(this, GroupBox, "LabelTitleRatio", QString::fromUtf16(u"Пропорции видео:"), 250, 40);
     LabelRatio = MakeText(this, GroupBox, "LabelRatio", QStringLiteral("X:Y"), 250, 70);
     TFont big = LabelRatio->Font();
     big.Height = 20;

@@ -106,8 +106,8 @@ QImage ProjectIcon(bool Open)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0x1E, 0x88, 0xE5), 3));
     if (Open) {
-        p.drawPolyline(QPolygonF({QPointF(5, 32), QPointF(5, 9), QPointF(15, 9), QPointF(19, 13), QPointF(35, 13),
-                                  QPointF(35, 32), QPointF(5, 32)}));
+        p.drawPolyline(QPolygonF({QPointF(5, 32), QPointF(5, 9), QPointF(15, 9), QPointF(19, 13),
+                                  QPointF(35, 13), QPointF(35, 32), QPointF(5, 32)}));
     } else {
         p.drawLine(QPointF(20, 6), QPointF(20, 34));
         p.drawLine(QPointF(6, 20), QPointF(34, 20));
@@ -169,7 +169,8 @@ TImageButtonExt *MakeButton(TFormStart *Form, TWinControl *Parent, const char *N
 
 } // namespace
 
-TFormStart::TFormStart(TComponent *AOwner, TStartHost &Host, int32_t PixelsPerInch) : TForm(AOwner), FHost(Host)
+TFormStart::TFormStart(TComponent *AOwner, TStartHost &Host, int32_t PixelsPerInch)
+    : TForm(AOwner), FHost(Host)
 {
     SetName(QStringLiteral("FormStart"));
     SetBorderStyle(bsNone);
@@ -208,17 +209,21 @@ TFormStart::TFormStart(TComponent *AOwner, TStartHost &Host, int32_t PixelsPerIn
     ImageLine->SetPicture(line);
 
     LabelCreate1 = MakeLabel(this, PanelClient, "LabelCreate1", QString::fromUtf16(u"Создайте"), 4, 76, 17);
-    LabelCreate2 = MakeLabel(this, PanelClient, "LabelCreate2", QString::fromUtf16(u"Новый проект"), 4, 98, 36);
-    LabelTools1 = MakeLabel(this, PanelClient, "LabelTools1", QString::fromUtf16(u"Или воспользуйтесь"), 423, 32, 17);
-    LabelTools2 = MakeLabel(this, PanelClient, "LabelTools2", QString::fromUtf16(u"Инструментами"), 423, 53, 36);
+    LabelCreate2 =
+        MakeLabel(this, PanelClient, "LabelCreate2", QString::fromUtf16(u"Новый проект"), 4, 98, 36);
+    LabelTools1 =
+        MakeLabel(this, PanelClient, "LabelTools1", QString::fromUtf16(u"Или воспользуйтесь"), 423, 32, 17);
+    LabelTools2 =
+        MakeLabel(this, PanelClient, "LabelTools2", QString::fromUtf16(u"Инструментами"), 423, 53, 36);
 
     const QString br = QStringLiteral("\r\n");
     ButtonNewProject = MakeButton(this, PanelClient, "ButtonNewProject", QString::fromUtf16(u"Новый проект"),
                                   QString::fromUtf16(u"Создание нового проекта"), Bounds(4, 155, 337, 89));
-    ButtonOpenProject = MakeButton(this, PanelClient, "ButtonOpenProject", QString::fromUtf16(u"Открыть проект"),
-                                   QString::fromUtf16(u"Ранее созданные проекты"), Bounds(4, 256, 337, 89));
-    ButtonOpenRecentFiles =
-        MakeButton(this, PanelClient, "ButtonOpenRecentFiles", QString(), QString(), Bounds(301, 256, 40, 89));
+    ButtonOpenProject =
+        MakeButton(this, PanelClient, "ButtonOpenProject", QString::fromUtf16(u"Открыть проект"),
+                   QString::fromUtf16(u"Ранее созданные проекты"), Bounds(4, 256, 337, 89));
+    ButtonOpenRecentFiles = MakeButton(this, PanelClient, "ButtonOpenRecentFiles", QString(), QString(),
+                                       Bounds(301, 256, 40, 89));
     for (TImageButtonExt *b : {ButtonNewProject, ButtonOpenProject}) {
         SetPlates(*b, 337, 89);
         b->SetOffsetTextX(90);
@@ -240,10 +245,11 @@ TFormStart::TFormStart(TComponent *AOwner, TStartHost &Host, int32_t PixelsPerIn
                                QString::fromUtf16(u"Разделение одного видео") + br +
                                    QString::fromUtf16(u"на несколько файлов"),
                                Bounds(429, 110, 355, 69));
-    ButtonRemovePauses = MakeButton(this, PanelClient, "ButtonRemovePauses", QString::fromUtf16(u"Удаление пауз"),
-                                    QString::fromUtf16(u"Автоматическое обнаружение") + br +
-                                        QString::fromUtf16(u"и удаление тишины в видео"),
-                                    Bounds(429, 179, 355, 69));
+    ButtonRemovePauses =
+        MakeButton(this, PanelClient, "ButtonRemovePauses", QString::fromUtf16(u"Удаление пауз"),
+                   QString::fromUtf16(u"Автоматическое обнаружение") + br +
+                       QString::fromUtf16(u"и удаление тишины в видео"),
+                   Bounds(429, 179, 355, 69));
     ButtonWebCam = MakeButton(this, PanelClient, "ButtonWebCam", QString::fromUtf16(u"Веб-камера"),
                               QString::fromUtf16(u"Удобный захват видео с веб-камеры") + br +
                                   QString::fromUtf16(u"и последующий монтаж"),
@@ -294,7 +300,8 @@ TFormStart::~TFormStart()
 void TFormStart::FormCreate(int32_t PixelsPerInch)
 {
     ActionsNewControls = std::make_unique<TActionsNewControls>();
-    ActionsNewControls->LoadNewControlsFromFile(ProgramFolder + QStringLiteral("Resources/NewControls.dat"), true);
+    ActionsNewControls->LoadNewControlsFromFile(ProgramFolder + QStringLiteral("Resources/NewControls.dat"),
+                                                true);
     TranslateForm(this, QString());
     TranslateForm(this, QStringLiteral("VERSION260"));
 
