@@ -2,6 +2,7 @@
 
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/ControlScaling.h"
@@ -13,6 +14,7 @@
 #include "src/start/FormCreateProject.h"
 #include "src/start/StartHost.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -272,6 +274,7 @@ TFormStart::TFormStart(TComponent *AOwner, TStartHost &Host, int32_t PixelsPerIn
 
     ButtonNewProject->OnClick = [this](TObject *Sender) { ButtonNewProjectClick(Sender); };
     ButtonOpenProject->OnClick = [this](TObject *Sender) { ButtonOpenProjectClick(Sender); };
+    ButtonOpenRecentFiles->OnClick = [this](TObject *Sender) { ButtonOpenRecentFilesClick(Sender); };
     ButtonCutting->OnClick = [this](TObject *Sender) { ButtonCuttingClick(Sender); };
     ButtonRemovePauses->OnClick = [this](TObject *Sender) { ButtonRemovePausesClick(Sender); };
     ButtonWebCam->OnClick = [this](TObject *Sender) { ButtonWebCamClick(Sender); };
@@ -443,6 +446,41 @@ void TFormStart::ButtonNewProjectClick(TObject *)
         FHost.RelayoutAfterStart();
     }
     FHost.ReinitAudio();
+}
+
+QStringList TFormStart::RecentFiles() const
+{
+    QStringList files;
+    for (int32_t i = 0, n = FHost.RecentProjectsCount(); i < n && files.size() < 3; ++i) {
+        const QString path = FHost.RecentProject(i);
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            files << path;
+    }
+    return files;
+}
+
+void TFormStart::ButtonOpenRecentFilesClick(TObject *)
+{
+    const QStringList files = RecentFiles();
+    if (files.isEmpty())
+        return;
+    TPopupMenu menu(this);
+    QString chosen;
+    for (const QString &path : files) {
+        auto *item = new TMenuItem(&menu);
+        item->SetCaption(QFileInfo(path).completeBaseName());
+        item->OnClick = [&chosen, path](TObject *) { chosen = path; };
+        menu.Items()->Add(item);
+    }
+    const TPoint at = ButtonOpenProject->ClientToScreen({0, ButtonOpenProject->Height() + 8});
+    ButtonOpenRecentFiles->SetDown(true);
+    menu.Popup(at.X, at.Y);
+    ButtonOpenRecentFiles->SetDown(false);
+    if (chosen.isEmpty())
+        return;
+    FHost.OpenProjectFile(chosen);
+    if (!FHost.StartPanelVisible())
+        Close();
 }
 
 void TFormStart::ButtonOpenProjectClick(TObject *)

@@ -5,6 +5,7 @@
 #include "platform/vcl/Forms.h"
 
 #include <QImage>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -45,6 +46,10 @@ public:
     void InitLangResource();
     void ButtonNewProjectClick(TObject *Sender);
     void ButtonOpenProjectClick(TObject *Sender);
+    // Up to three recent projects that still exist, under the open-project button.
+    void ButtonOpenRecentFilesClick(TObject *Sender);
+    // The existing recent projects the list offers, at most three.
+    QStringList RecentFiles() const;
     void ButtonCuttingClick(TObject *Sender);
     void ButtonRemovePausesClick(TObject *Sender);
     void ButtonWebCamClick(TObject *Sender);

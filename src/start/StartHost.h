@@ -30,6 +30,10 @@ public:
     // The audio player takes the start window's handle again after a modal window.
     virtual void ReinitAudio() = 0;
     virtual int32_t RecentProjectsCount() const = 0;
+    // Recent project Index's path; empty when there is none.
+    virtual QString RecentProject(int32_t Index) = 0;
+    // Opens a project file after the save prompt.
+    virtual void OpenProjectFile(const QString &FileName) = 0;
     // The tool windows, each modal until it closes.
     virtual void OpenCuttingTool() = 0;
     virtual void OpenRemovePausesTool() = 0;

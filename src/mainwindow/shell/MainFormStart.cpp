@@ -66,6 +66,8 @@ public:
             player->Init(static_cast<void *>(start->Handle()));
     }
     int32_t RecentProjectsCount() const override { return FForm.ProjectEditor()->RecentProjectsCount(); }
+    QString RecentProject(int32_t Index) override { return FForm.ProjectEditor()->GetRecentProject(Index); }
+    void OpenProjectFile(const QString &FileName) override { FForm.OpenProjectWithSavePrompt(FileName); }
     void OpenCuttingTool() override { MI_CuttingClick(FForm); }
     void OpenRemovePausesTool() override { OpenRemovePauses(FForm, false); }
     bool WebCamAvailable() const override { return !IsNotAvailableYet("MI_CaptureWeb"); }

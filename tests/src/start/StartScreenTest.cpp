@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -55,6 +59,12 @@ public:
     void RelayoutAfterStart() override { Log.push_back("relayout"); }
     void ReinitAudio() override { Log.push_back("audio"); }
     int32_t RecentProjectsCount() const override { return Recent; }
+    QStringList RecentPaths;
+    QString RecentProject(int32_t Index) override { return RecentPaths.value(Index); }
+    void OpenProjectFile(const QString &FileName) override
+    {
+        Log.push_back("open " + FileName.toStdString());
+    }
     void OpenCuttingTool() override { Tool("cutting"); }
     void OpenRemovePausesTool() override { Tool("pauses"); }
     bool WebCamAvailable() const override { return false; }
@@ -229,4 +239,23 @@ TEST_F(StartScreenTest, ThePostcardLeavesTheStartWindowEnabledAndRemembersThePan
     EXPECT_TRUE(host.StartEnabledDuringTool);
     EXPECT_EQ(start.PanelStartTop, 40);
     EXPECT_EQ(host.PanelTop, 40);
+}
+
+TEST_F(StartScreenTest, TheRecentListSkipsMissingProjectsAndHoldsThreeAtMost)
+{
+    QTemporaryDir dir;
+    TRecordingStartHost host;
+    for (const char *name : {"a", "gone", "c", "d", "e"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".zerazo"));
+        if (std::string(name) != "gone")
+            QFile(path).open(QIODevice::WriteOnly);
+        host.RecentPaths << path;
+    }
+    host.RecentPaths.insert(1, QString());
+    host.Recent = int32_t(host.RecentPaths.size());
+    TFormStart start(nullptr, host, 96);
+    QStringList names;
+    for (const QString &path : start.RecentFiles())
+        names << QFileInfo(path).completeBaseName();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")}));
 }
