@@ -133,6 +133,11 @@ TFormStart *StartWindow(TMainForm &Form)
     return p ? p->Start : nullptr;
 }
 
+TStartHost &StartWindowHost(TMainForm &Form)
+{
+    return Part(Form).Host;
+}
+
 void PutUpStartScreen(TMainForm &Form)
 {
     TStartScreenPart &part = Part(Form);

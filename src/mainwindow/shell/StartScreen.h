@@ -4,6 +4,7 @@
 class TFormStart;
 class TMainForm;
 class TObject;
+class TStartHost;
 
 // Window tests about other things switch it off before the window is shown.
 void SetStartScreenAtFirstShow(TMainForm &Form, bool Value);
@@ -12,6 +13,8 @@ void SetStartScreenAtFirstShow(TMainForm &Form, bool Value);
 void PutUpStartScreen(TMainForm &Form);
 // The start window; nullptr before the first show put it up.
 TFormStart *StartWindow(TMainForm &Form);
+// The main window's answer to the start screen's windows.
+TStartHost &StartWindowHost(TMainForm &Form);
 // Hides the start panel and closes the start window: the editor takes the window back.
 void CloseStartScreen(TMainForm &Form);
 // Project > X:Y: the custom ratio dialog, its values applied as one undo step.
