@@ -22,6 +22,7 @@
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/RecentProjects.h"
+#include "src/start/FormStart.h"
 
 #include <QFileInfo>
 
@@ -148,7 +149,9 @@ void TMainForm::TimerStartTimer(TObject *)
 {
     TimerStart->SetEnabled(false);
     if (TimerStart->Tag() == 1) {
-        sPanelStart->SetVisible(true);
+        // Unless a project came first (a quick click or a drop).
+        if (TFormStart *start = StartWindow(*this); start && start->Visible())
+            sPanelStart->SetVisible(true);
         return;
     }
     if (TimerStart->Tag() != 2)

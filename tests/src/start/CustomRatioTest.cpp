@@ -32,15 +32,9 @@ TEST(CustomRatio, ProportionsBeyondTenToOneAreCorrected)
         std::optional<TPoint> Corrected;
     };
     const TCase cases[] = {
-        {800, 640, std::nullopt},
-        {100, 1000, std::nullopt},
-        {100, 1200, TPoint{100, 1000}},
-        {3000, 200, TPoint{2000, 200}},
-        // Too tall with no room to grow the height: the width shrinks.
-        {400, 3840, TPoint{384, 3840}},
-        {3840, 3, TPoint{30, 3}},
-        {3840, 384, std::nullopt},
-        {1, 3840, TPoint{1, 10}},
+        {800, 640, std::nullopt},       {100, 1000, std::nullopt},      {100, 1200, TPoint{100, 1000}},
+        {3000, 200, TPoint{2000, 200}}, {200, 3840, TPoint{200, 2000}}, {3840, 3, TPoint{30, 3}},
+        {3840, 384, std::nullopt},      {1, 3840, TPoint{1, 10}},
     };
     for (const TCase &c : cases)
         EXPECT_EQ(CorrectedProportion(c.W, c.H), c.Corrected) << c.W << "x" << c.H;

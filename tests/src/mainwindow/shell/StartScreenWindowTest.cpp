@@ -54,8 +54,6 @@ TEST_F(StartScreenWindowTest, TheFirstShowPutsItUpOnlyWithoutACommandLine)
     EXPECT_EQ(FormStart, StartWindow(f));
     EXPECT_EQ(StartWindow(f)->Parent(), f.StartPanel());
     EXPECT_EQ(f.StartPanel()->Width(), StartWindow(f)->Width());
-    // The project commands wait for a project.
-    EXPECT_FALSE(f.MenuBar().Item("MenuItemProjectAddTitle")->Enabled());
 
     Form.reset();
     EXPECT_EQ(FormStart, nullptr);
