@@ -112,8 +112,9 @@ void PassStartScreen(TGuiDriver &D)
             60000);
         if (!D.OnMain([] { return Main()->StartPanel()->Visible(); }))
             return;
-        D.WaitShown(QStringLiteral("FormStart.ButtonNewProject"), 30000);
-        D.Click(QStringLiteral("FormStart.ButtonNewProject"));
+        // The start window lies inside the main window: its buttons are found as the main window's.
+        D.WaitShown(QStringLiteral("MainForm.ButtonNewProject"), 30000);
+        D.Click(QStringLiteral("MainForm.ButtonNewProject"));
         D.WaitShown(QStringLiteral("FormCreateProject.ButtonNewProject"));
         D.Click(QStringLiteral("FormCreateProject.ButtonNewProject"));
         D.WaitForMain(QStringLiteral("the editor to come back"), [] {

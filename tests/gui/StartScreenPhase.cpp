@@ -43,7 +43,7 @@ void TypeInto(gui::TGuiDriver &D, const QString &Edit, const QString &Text)
 GUI_PHASE(StartScreenFirstStart)
 {
     D.Run(QStringLiteral("a first start shows the start screen"), [&] {
-        D.WaitShown(QStringLiteral("FormStart.ButtonNewProject"), 30000);
+        D.WaitShown(QStringLiteral("MainForm.ButtonNewProject"), 30000);
         D.Settle(500);
         D.Shot(QStringLiteral("start-screen"));
         D.Expect(!D.IsShown(QStringLiteral("ButtonAddFiles")), QStringLiteral("the editor shows beside it"));
@@ -51,23 +51,23 @@ GUI_PHASE(StartScreenFirstStart)
         const QImage start = D.Grab(D.ControlRect(QStringLiteral("FormStart")));
         D.Expect(gui::ShareNear(start, start.rect(), QColor(0xE0, 0xE0, 0xE0), 4) > 0.3,
                  QStringLiteral("the start screen's grey is missing"));
-        const QImage button = D.Grab(D.ControlRect(QStringLiteral("FormStart.ButtonNewProject")));
+        const QImage button = D.Grab(D.ControlRect(QStringLiteral("MainForm.ButtonNewProject")));
         D.Expect(gui::ShareNear(button, button.rect(), QColor(0xF4, 0xF4, 0xF4), 4) > 0.4,
                  QStringLiteral("the new-project button's plate is missing"));
         D.Expect(gui::ShareNear(button, button.rect(), QColor(0x1E, 0x88, 0xE5), 40) > 0.002,
                  QStringLiteral("the new-project icon is missing"));
         for (const char *name : {"ButtonOpenProject", "ButtonCutting", "ButtonRemovePauses", "ButtonCard"})
-            D.Expect(D.IsFullyShown(QStringLiteral("FormStart.") + QString::fromLatin1(name)),
+            D.Expect(D.IsFullyShown(QStringLiteral("MainForm.") + QString::fromLatin1(name)),
                      QString::fromLatin1(name) + QStringLiteral(" is not shown whole"));
     });
 
     D.Run(QStringLiteral("New project, then Project from scratch, gives the editor back"), [&] {
-        D.Click(QStringLiteral("FormStart.ButtonNewProject"));
+        D.Click(QStringLiteral("MainForm.ButtonNewProject"));
         D.WaitShown(QStringLiteral("FormCreateProject.ButtonWizardProject"));
         D.Shot(QStringLiteral("new-project-choice"));
         D.Click(QStringLiteral("FormCreateProject.ButtonNewProject"));
         D.WaitShown(QStringLiteral("ButtonAddFiles"));
-        D.WaitGone(QStringLiteral("FormStart.ButtonNewProject"));
+        D.WaitGone(QStringLiteral("MainForm.ButtonNewProject"));
         D.Settle(500);
         D.Shot(QStringLiteral("editor"));
         const TPoint r = ProjectRatio(D);
