@@ -42,7 +42,6 @@ const QString DefaultSiteHost = QStringLiteral("www.quorvel.com");
 const QString DefaultReviewHost = QStringLiteral("reviews.quorvel.com");
 const QString DefaultFilesHost = QStringLiteral("files.quorvel.com");
 const QString DefaultVideoChannelHost = QStringLiteral("video.quorvel.com");
-const QString DefaultNewsHost = QStringLiteral("news.quorvel.com");
 
 // A host name, optionally with a port: nothing that could add a path, a query or a second argument
 // to an address handed to the browser.
@@ -203,11 +202,12 @@ void ShowFirstRunSurvey()
 
 void SetNewsDefaults()
 {
-    const QString news =
-        QStringLiteral("https://") + HostSetting(QStringLiteral("NewsHost"), DefaultNewsHost);
-    NewsListUrl = news + QStringLiteral("/news2/news2.dat");
-    NewsPictureAUrl = news + QStringLiteral("/news2/news2_a.png");
-    NewsPictureBUrl = news + QStringLiteral("/news2/news2_b.png");
+    // No built-in news server: without one set, the news addresses stay empty and nothing is fetched.
+    const QString host = HostSetting(QStringLiteral("NewsHost"), QString());
+    const QString news = host.isEmpty() ? QString() : QStringLiteral("https://") + host;
+    NewsListUrl = host.isEmpty() ? QString() : news + QStringLiteral("/news2/news2.dat");
+    NewsPictureAUrl = host.isEmpty() ? QString() : news + QStringLiteral("/news2/news2_a.png");
+    NewsPictureBUrl = host.isEmpty() ? QString() : news + QStringLiteral("/news2/news2_b.png");
     CAPTION_NEWS2_CLOSE = QStringLiteral("Close");
     CAPTION_NEWS2_CAPTION = QStringLiteral("QORV Software News");
     CAPTION_NEWS2_CHECKBOX = QStringLiteral("Learn about new releases and special offers");

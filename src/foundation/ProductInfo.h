@@ -28,7 +28,7 @@ extern QString FeedbackFormUrl;
 
 // Addresses elsewhere. ReviewPageUrl follows French, German and Italian and is not reset by a later
 // fill; the servers come from the settings values "ReviewHost", "FilesHost", "VideoChannelHost" and
-// "NewsHost", else from built-in hosts.
+// "NewsHost", else from built-in hosts; the news has none, its addresses are empty without the setting.
 extern QString ReviewPageUrl;
 extern QString PostcardFilesUrl;
 extern QString FootageFilesUrl;

@@ -1,5 +1,7 @@
 #include "GuiPhase.h"
 
+#include "MainWindowSteps.h"
+
 #include "app/ProgramMain.h"
 #include "platform/win/Registry.h"
 #include "src/foundation/SettingsKey.h"
@@ -267,6 +269,9 @@ int RunPhaseChildIfAsked(int argc, char **argv)
         if (!main.WaitStarted(60000))
             fail("the program did not make its application");
         try {
+            // The start screen's own stories meet it themselves.
+            if (!phase.startsWith(QLatin1String("StartScreen")))
+                PassStartScreen(d);
             fn(d, context);
             if (!main.Ended() && d.LastStepPending()) {
                 // The step that ends the program waits for a fix: the run counts, the program goes.

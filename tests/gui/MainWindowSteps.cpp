@@ -1,5 +1,6 @@
 #include "MainWindowSteps.h"
 
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/project/VideoItem.h"
@@ -96,6 +97,33 @@ void CloseUndoHint(TGuiDriver &D)
         D.Click(QStringLiteral("ButtonCloseHint"));
         D.WaitGone(QStringLiteral("ButtonCloseHint"));
     }
+}
+
+void PassStartScreen(TGuiDriver &D)
+{
+    D.Run(QStringLiteral("the start screen is passed with an empty project"), [&] {
+        // The first show decides: the start screen, or the editor at once.
+        D.WaitForMain(
+            QStringLiteral("the window to show its start screen or its editor"),
+            [] {
+                TMainForm *f = Main();
+                return f && f->Visible() && (f->StartPanel()->Visible() || f->MainPanel()->Visible());
+            },
+            60000);
+        if (!D.OnMain([] { return Main()->StartPanel()->Visible(); }))
+            return;
+        // The start window lies inside the main window: its buttons are found as the main window's.
+        D.WaitShown(QStringLiteral("MainForm.ButtonNewProject"), 30000);
+        D.Click(QStringLiteral("MainForm.ButtonNewProject"));
+        D.WaitShown(QStringLiteral("FormCreateProject.ButtonNewProject"));
+        D.Click(QStringLiteral("FormCreateProject.ButtonNewProject"));
+        D.WaitForMain(QStringLiteral("the editor to come back"), [] {
+            TMainForm *f = Main();
+            return f && !f->StartPanel()->Visible() && f->MainPanel()->Visible();
+        });
+        D.WaitGone(QStringLiteral("FormCreateProject.ButtonNewProject"));
+        D.Settle(300);
+    });
 }
 
 } // namespace gui

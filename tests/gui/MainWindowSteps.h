@@ -37,4 +37,9 @@ void ZoomTimelineIn(TGuiDriver &D, const std::function<bool()> &WideEnough);
 // The first edit offers the undo hint; it is closed so that it covers nothing.
 void CloseUndoHint(TGuiDriver &D);
 
+// A start without a project opens on the start screen: an empty project is started from it, as a
+// user does (New project, then Project from scratch). Nothing happens when the window opened on the
+// editor (a project on the command line). Every story starts with it but the start screen's own.
+void PassStartScreen(TGuiDriver &D);
+
 } // namespace gui

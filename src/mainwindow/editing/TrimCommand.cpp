@@ -8,6 +8,7 @@
 #include "src/cutting/DlgCutVideo.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/SpinEdits.h"
+#include "src/foundation/StringTable.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqProjectView.h"
@@ -23,6 +24,7 @@
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
+#include "src/start/FormCutTitles.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
@@ -167,10 +169,36 @@ void TMainForm::SpeedButtonToolsCutClick(TObject *)
                     ActionsMusic()->UpdateVolumeMapMaxDuration();
             }
             edit.Commit(changed);
+        } else if (item && item->TypeItem == 4) {
+            auto dialog = std::make_unique<TFormCutTitles>(this);
+            dialog->CheckBoxApplyAll->SetVisible(true);
+            dialog->CheckBoxApplyAll->SetCaption(CAPTION_APPLY_ALL_TITLES);
+            int64_t duration = item->Duration;
+            if (duration / 1000.0 > dialog->EditDuration->MaxValue())
+                dialog->EditDuration->SetMaxValue(duration / 1000.0);
+            const int32_t digits =
+                int32_t(QString::number(std::llround(dialog->EditDuration->MaxValue())).size());
+            dialog->EditDuration->SetMaxLength(
+                std::max(12, digits + dialog->EditDuration->DecimalPlaces() + 2));
+            bool applyAll = false;
+            if (dialog->ShowModalEx(CAPTION_CUT_TITLES_TITLE, item->LayersData, duration, applyAll) != mrOk)
+                return;
+            dialog.reset();
+            TEditTransaction edit(History(), thssrtStandard);
+            const bool changed = TrimStillClip(*Editor, index, duration, applyAll);
+            if (changed) {
+                TimeLine->Resize();
+                TimeLine->InvalidateComponent(false);
+                UpdateStatusBar();
+                UpdateProgressBar();
+                SetVideoPositionThread(false, true);
+                if (ActionsMusic())
+                    ActionsMusic()->UpdateVolumeMapMaxDuration();
+            }
+            edit.Commit(changed);
         }
         // The clip panel shows the new length.
         ClipOptions().RefrDurationOptions();
-        // The title card's duration dialog comes with the title editor.
         return;
     }
     if (m.IsVideoLayersSelect() > 0 && m.VideoLayersList()->LastSelectIndex() >= 0) {

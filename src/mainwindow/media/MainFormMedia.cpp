@@ -26,6 +26,7 @@
 #include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
+#include "src/mainwindow/shell/StartScreen.h"
 #include "src/preview/Players.h"
 #include "src/preview/Refresher.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -308,6 +309,21 @@ bool TMainFormDropHost::WindowEnabled() const
 bool TMainFormDropHost::StartScreenUp() const
 {
     return FForm.StartPanel() && FForm.StartPanel()->Visible();
+}
+
+void TMainFormDropHost::CloseStartScreen()
+{
+    ::CloseStartScreen(FForm);
+}
+
+bool TMainFormImportHost::StartScreenUp() const
+{
+    return FForm.StartPanel() && FForm.StartPanel()->Visible();
+}
+
+void TMainFormImportHost::CloseStartScreen()
+{
+    ::CloseStartScreen(FForm);
 }
 
 void TMainFormDropHost::SetDropBusy(bool Value)

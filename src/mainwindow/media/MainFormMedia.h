@@ -58,6 +58,8 @@ public:
     void ShowWorkArea() override;
     bool FilesPageActive() const override;
     void ActivateFilesPage() override;
+    bool StartScreenUp() const override;
+    void CloseStartScreen() override;
 
 private:
     TMainForm &FForm;
@@ -69,6 +71,7 @@ public:
     explicit TMainFormDropHost(TMainForm &Form) : FForm(Form) {}
     bool WindowEnabled() const override;
     bool StartScreenUp() const override;
+    void CloseStartScreen() override;
     void SetDropBusy(bool Value) override;
     TDropHit HitTest(TPoint Pt) const override;
     void StartMoving(TMovingMode Mode, TPoint Pt) override;

@@ -21,6 +21,7 @@
 #include "src/mainwindow/media/MusicLibraryAdapter.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
+#include "src/mainwindow/shell/StartScreen.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
 #include "src/timeline/Frame.h"
@@ -75,8 +76,7 @@ bool ProjectOpen(TMainForm &F)
 // Project > Add text: the titles page is where the text is chosen; the start screen would cover it.
 void MenuItemProjectAddTitleClick(TMainForm &F, TObject *Sender)
 {
-    if (F.StartPanel()->Visible())
-        F.StartPanel()->SetVisible(false);
+    CloseStartScreen(F);
     F.ButtonTitlesClick(Sender);
 }
 
@@ -218,7 +218,7 @@ const TCommand Commands[] = {
     {Sep, "MenuItemProjectRatio", u"-", 0, 0, 0, nullptr, nullptr},
     {"MenuItemProjectRatio1x1", "MenuItemProjectRatio", u"1:1   Квадрат", 0, 0, 0, RatioClick<rc1x1>, nullptr},
     {"MenuItemProjectRatio9x16", "MenuItemProjectRatio", u"9:16   Мобильные", 0, 0, 0, RatioClick<rc9x16>, nullptr},
-    {"MenuItemProjectRatioXxY", "MenuItemProjectRatio", u"X:Y   Другой", 0, 0, 0, nullptr, nullptr},
+    {"MenuItemProjectRatioXxY", "MenuItemProjectRatio", u"X:Y   Другой", 0, 0, 0, MI_RatioXxYClick, nullptr},
 
     {"MainMenuVideo", nullptr, u"Видео", 0, 0, 0, nullptr, nullptr},
     {"MenuItemVideoCut", "MainMenuVideo", u"Обрезать видео", 0, 0, cfHidden, nullptr, CurrentClip},
@@ -301,7 +301,6 @@ const TCommand Commands[] = {
 const char *const NotAvailableYet[] = {
     "ItemNewWizardPostcard",
     "MenuItemProjectAddFootage",
-    "MenuItemProjectRatioXxY",
     "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MI_VideoCardNew",
     "MI_CaptureWeb", "MI_ScreenCam",
 };

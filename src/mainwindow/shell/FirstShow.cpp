@@ -18,9 +18,11 @@
 #include "src/mainwindow/media/DropTarget.h"
 #include "src/mainwindow/shell/EventWaitThread.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
+#include "src/mainwindow/shell/StartScreen.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/RecentProjects.h"
+#include "src/start/FormStart.h"
 
 #include <QFileInfo>
 
@@ -82,6 +84,18 @@ void TMainForm::FormShow(TObject *)
     }
     // Without a start window the editor shows at once; with parameters the first project among
     // them opens after the window has painted.
+    if (Params.isEmpty() && !StartWindow(*this)) {
+        try {
+            PutUpStartScreen(*this);
+            if (StartWindow(*this)) {
+                TimerStart->SetTag(1);
+                TimerStart->SetEnabled(true);
+            }
+        } catch (const std::exception &E) {
+            if (AppLog)
+                AppLog->LogW(QStringLiteral("FormShow start screen: ") + QString::fromUtf8(E.what()));
+        }
+    }
     if (!Params.isEmpty()) {
         TimerStart->SetTag(2);
         TimerStart->SetInterval(100);
@@ -134,6 +148,12 @@ void TMainForm::FormShow(TObject *)
 void TMainForm::TimerStartTimer(TObject *)
 {
     TimerStart->SetEnabled(false);
+    if (TimerStart->Tag() == 1) {
+        // Unless a project came first (a quick click or a drop).
+        if (TFormStart *start = StartWindow(*this); start && start->Visible())
+            sPanelStart->SetVisible(true);
+        return;
+    }
     if (TimerStart->Tag() != 2)
         return;
     try {

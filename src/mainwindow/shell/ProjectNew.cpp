@@ -16,6 +16,7 @@
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/RowButtons.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/shell/StartScreen.h"
 #include "src/mainwindow/titles/LayersTemplate.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -81,6 +82,10 @@ void TMainForm::MI_NewProjectClick(TObject *)
     fTrkPrjSave = false;
     fTrkVideoCreate = false;
 
+    if (sPanelStart->Visible()) {
+        Editor->SetRatio(0, 0);
+        CloseStartScreen(*this);
+    }
     EnablePlayerConrtols(true);
     if (!SavePromptBeforeNew()) {
         UpdatePlayerControls();

@@ -20,6 +20,7 @@
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
+#include "src/mainwindow/shell/StartScreen.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
 #include "src/preview/Refresher.h"
@@ -122,10 +123,20 @@ void TMainForm::MenuItemFileOpenProjectClick(TObject *)
 {
     if (!SavePromptBeforeOpen())
         return;
+    // The start screen steps aside for the dialog and comes back when nothing was chosen.
+    if (sPanelStart->Visible()) {
+        sPanelStart->SetVisible(false);
+        sPanelStart->SetTag(1);
+    }
     OpenPrjDialog->InitialDir = ProgramOptions.FPathPrj;
     OpenPrjDialog->FileName.clear();
-    if (!OpenPrjDialog->Execute())
+    if (!OpenPrjDialog->Execute()) {
+        if (sPanelStart->Tag() == 1) {
+            sPanelStart->SetVisible(true);
+            sPanelStart->SetTag(0);
+        }
         return;
+    }
     ProjectOpen(OpenPrjDialog->FileName);
     Preview().ResetCurFrame();
 }
@@ -174,6 +185,7 @@ void TMainForm::ProjectOpen(const QString &FileName)
     if (RefusedProjectFile(FileName))
         return;
     TimerPrjBakup->SetEnabled(false);
+    CloseStartScreen(*this);
     SetEnabled(false);
     if (PreviewRefresher)
         PreviewRefresher->Pause();

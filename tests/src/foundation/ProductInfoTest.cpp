@@ -156,6 +156,13 @@ TEST_F(ProductInfoTest, ServerHostsComeFromTheSettingsWhenPlain)
     EXPECT_EQ(CAPTION_NEWS2_CLOSE, QStringLiteral("Close"));
     EXPECT_EQ(CAPTION_NEWS2_CAPTION, QStringLiteral("QORV Software News"));
     EXPECT_EQ(CAPTION_NEWS2_CHECKBOX, QStringLiteral("Learn about new releases and special offers"));
+
+    // Without a news server set there is no address to fetch from.
+    WriteSetting(QStringLiteral("NewsHost"), QString());
+    SetNewsDefaults();
+    EXPECT_TRUE(NewsListUrl.isEmpty());
+    EXPECT_TRUE(NewsPictureAUrl.isEmpty());
+    EXPECT_TRUE(NewsPictureBUrl.isEmpty());
 }
 
 TEST(ProductInfo, VersionTextSplitsIntoNumbers)

@@ -13,6 +13,7 @@
 
 #include "platform/vcl/StdCtrls.h"
 #include "src/foundation/MessageBox.h"
+#include "src/mainwindow/shell/StartScreen.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -150,6 +151,8 @@ protected:
     {
         MainFormCreated = false;
         Form = std::make_unique<TMainForm>(nullptr, Params);
+        // The start screen would hide the editor from every test about it; its own tests switch it on.
+        SetStartScreenAtFirstShow(*Form, false);
         return *Form;
     }
 

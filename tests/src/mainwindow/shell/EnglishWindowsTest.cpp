@@ -30,6 +30,7 @@
 #include "src/mainwindow/shell/ProjectExportForm.h"
 #include "src/mainwindow/shell/ReviewForm.h"
 #include "src/mainwindow/shell/Settings.h"
+#include "src/mainwindow/shell/StartScreen.h"
 #include "src/mainwindow/shell/UpdateFreeForm.h"
 #include "src/mediapanels/MediaInfoForm.h"
 #include "src/presets/FramePresets.h"
@@ -39,6 +40,10 @@
 #include "src/sharedforms/FormDrag.h"
 #include "src/sharedforms/FormGallery.h"
 #include "src/start/ProjectWizard.h"
+#include "src/start/FormCreateProject.h"
+#include "src/start/FormCustomRatio.h"
+#include "src/start/FormCutTitles.h"
+#include "src/start/FormStart.h"
 #include "src/templateeditor/FormTemplateWizard.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineMoving.h"
@@ -261,6 +266,8 @@ TEST_F(EnglishWindowsTest, NoDialogShowsARussianText)
         {"media information", [] { return std::make_unique<TInfoForm>(nullptr); }},
         {"microphone recording",
          [] { return std::make_unique<TFormAudioRecord>(nullptr, TCaptureDeviceTable()); }},
+        {"custom ratio", [] { return std::make_unique<TFormCustomRatio>(nullptr); }},
+        {"title duration", [] { return std::make_unique<TFormCutTitles>(nullptr); }},
     };
     for (const auto &[name, make] : windows) {
         SCOPED_TRACE(name);
@@ -275,6 +282,17 @@ TEST_F(EnglishWindowsTest, NoDialogShowsARussianText)
         TPlayerFrm player(nullptr);
         TRussianTexts texts;
         texts.Walk(&player);
+        EXPECT_TRUE(texts.Found.isEmpty()) << Listed(texts.Found);
+    }
+    // The start screen as the first show puts it up, and its new-project choice.
+    SetStartScreenAtFirstShow(main, true);
+    PutUpStartScreen(main);
+    ASSERT_NE(StartWindow(main), nullptr);
+    {
+        TRussianTexts texts;
+        texts.Walk(StartWindow(main));
+        TFormCreateProject choice(nullptr, StartWindowHost(main));
+        texts.Walk(&choice);
         EXPECT_TRUE(texts.Found.isEmpty()) << Listed(texts.Found);
     }
     // The presets page is a frame that windows embed.

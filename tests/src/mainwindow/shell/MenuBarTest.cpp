@@ -284,8 +284,8 @@ TEST_F(MenuBarTest, TheRatioItemsSwitchTheProjectRatioAndShowTheChoice)
     f.MenuBarPopupMenuPopup(Popup(2));
     EXPECT_TRUE(f.MenuBar().Item("MenuItemProjectRatio9x16")->Checked());
     EXPECT_FALSE(f.MenuBar().Item("MenuItemProjectRatio4x3")->Checked());
-    // The custom ratio's window is still to come.
-    EXPECT_FALSE(f.MenuBar().Item("MenuItemProjectRatioXxY")->Enabled());
+    // The custom ratio item opens its window.
+    EXPECT_TRUE(f.MenuBar().Item("MenuItemProjectRatioXxY")->Enabled());
 }
 
 TEST_F(MenuBarTest, TheEditMenuDeletesAndMovesTheSelectedClips)

@@ -1,0 +1,200 @@
+#include "src/mainwindow/shell/StartScreen.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "src/audio/BassPlayer.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/RemovePausesEntry.h"
+#include "src/mainwindow/editing/ToolEntries.h"
+#include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/shell/CommandTable.h"
+#include "src/mainwindow/shell/ProjectRatio.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/start/FormCustomRatio.h"
+#include "src/start/FormStart.h"
+#include "src/start/StartHost.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <memory>
+
+namespace
+{
+
+template <class T> T &Named(TMainForm &Form, const char *Name)
+{
+    auto *c = dynamic_cast<T *>(Form.FindComponent(QString::fromLatin1(Name)));
+    if (!c)
+        throw Exception(QStringLiteral("The main window has no ") + QString::fromLatin1(Name));
+    return *c;
+}
+
+void GiveBackEditor(TMainForm &Form)
+{
+    Named<TPanel>(Form, "PanelForm").SetColor(RGB(0xF8, 0xF8, 0xF8));
+    Form.StartPanel()->SetVisible(false);
+    TPanel &timeline = Named<TPanel>(Form, "PanelTimeLine");
+    Form.MainPanel()->SetVisible(true);
+    timeline.SetVisible(true);
+    Named<TPanel>(Form, "PanelStatusBar").SetVisible(true);
+    TSplitter &splitter = Named<TSplitter>(Form, "SplitterTimeLine");
+    splitter.SetVisible(timeline.Visible() && Form.TimeLineControl()->Mode() == tlmTimeLine);
+    Form.SetEnabled(true);
+    splitter.SetTop(timeline.Top() - splitter.Height() - splitter.Margins().Bottom());
+}
+
+class TMainFormStartHost : public TStartHost
+{
+public:
+    explicit TMainFormStartHost(TMainForm &Form) : FForm(Form) {}
+
+    TForm *MainWindow() override { return &FForm; }
+    void NewProject() override { FForm.MI_NewProjectClick(nullptr); }
+    void OpenProject() override { FForm.MenuItemFileOpenProjectClick(nullptr); }
+    bool StartPanelVisible() const override { return FForm.StartPanel()->Visible(); }
+    int32_t StartPanelTop() const override { return FForm.StartPanel()->Top(); }
+    void SetStartPanelTop(int32_t Value) override { FForm.StartPanel()->SetTop(Value); }
+    void GiveBackEditor() override { ::GiveBackEditor(FForm); }
+    void RelayoutAfterStart() override
+    {
+        if (FForm.WindowState() == wsNormal)
+            FForm.FormResize(&FForm);
+    }
+    void ReinitAudio() override
+    {
+        TFormStart *start = StartWindow(FForm);
+        if (TBassPlayer *player = FForm.Preview().BassPlayer(); player && start)
+            player->Init(static_cast<void *>(start->Handle()));
+    }
+    int32_t RecentProjectsCount() const override { return FForm.ProjectEditor()->RecentProjectsCount(); }
+    QString RecentProject(int32_t Index) override { return FForm.ProjectEditor()->GetRecentProject(Index); }
+    void OpenProjectFile(const QString &FileName) override { FForm.OpenProjectWithSavePrompt(FileName); }
+    void OpenCuttingTool() override { MI_CuttingClick(FForm); }
+    void OpenRemovePausesTool() override { OpenRemovePauses(FForm, false); }
+    bool WebCamAvailable() const override { return !IsNotAvailableYet("MI_CaptureWeb"); }
+    void OpenWebCam() override { Run("MI_CaptureWeb"); }
+    bool PostcardAvailable() const override { return !IsNotAvailableYet("ItemNewWizardPostcard"); }
+    void OpenPostcardWizard() override { Run("ItemNewWizardPostcard"); }
+
+private:
+    void Run(const char *Name)
+    {
+        if (const TCommand *c = FindCommand(Name); c && c->OnClick && !IsNotAvailableYet(Name))
+            c->OnClick(FForm, &FForm);
+    }
+    TMainForm &FForm;
+};
+
+// The main window's share of the start screen, owned by the main window as one of its components.
+class TStartScreenPart : public TComponent
+{
+public:
+    explicit TStartScreenPart(TMainForm &Form) : TComponent(&Form), Host(Form)
+    {
+        SetName(QStringLiteral("StartScreenPart"));
+    }
+
+    void MakeStart()
+    {
+        // Owned here, placed in the start panel: whichever goes first frees it, and the part hears of it.
+        Start = new TFormStart(this, Host);
+        Start->FreeNotification(this);
+    }
+
+    bool AtFirstShow = true;
+    TMainFormStartHost Host;
+    TFormStart *Start = nullptr;
+
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override
+    {
+        TComponent::Notification(AComponent, Operation);
+        if (Operation == opRemove && AComponent == Start)
+            Start = nullptr;
+    }
+};
+
+TStartScreenPart &Part(TMainForm &Form)
+{
+    if (auto *p = dynamic_cast<TStartScreenPart *>(Form.FindComponent(QStringLiteral("StartScreenPart"))))
+        return *p;
+    return *new TStartScreenPart(Form);
+}
+
+} // namespace
+
+void SetStartScreenAtFirstShow(TMainForm &Form, bool Value)
+{
+    Part(Form).AtFirstShow = Value;
+}
+
+TFormStart *StartWindow(TMainForm &Form)
+{
+    auto *p = dynamic_cast<TStartScreenPart *>(Form.FindComponent(QStringLiteral("StartScreenPart")));
+    return p ? p->Start : nullptr;
+}
+
+TStartHost &StartWindowHost(TMainForm &Form)
+{
+    return Part(Form).Host;
+}
+
+void PutUpStartScreen(TMainForm &Form)
+{
+    TStartScreenPart &part = Part(Form);
+    if (!part.AtFirstShow || part.Start)
+        return;
+    part.MakeStart();
+    TFormStart &start = *part.Start;
+    const TColor grey = RGB(0xE0, 0xE0, 0xE0);
+    start.SetColor(grey);
+    Named<TPanel>(Form, "PanelForm").SetColor(grey);
+    Form.MainPanel()->SetVisible(false);
+    Named<TSplitter>(Form, "SplitterTimeLine").SetVisible(false);
+    Named<TPanel>(Form, "PanelTimeLine").SetVisible(false);
+    TPanel &panel = *Form.StartPanel();
+    panel.SetBounds((Form.ClientWidth() - start.Width()) / 2 + 25,
+                    (Form.ClientHeight() - start.Height()) / 2 - 10, start.Width(), start.Height());
+    start.SetParent(&panel);
+    start.SetAlign(alClient);
+    // Shown at once, not only at the start timer, so that nothing of the editor can be reached
+    // meanwhile.
+    panel.SetVisible(true);
+    start.SetVisible(true);
+    panel.BringToFront();
+}
+
+void CloseStartScreen(TMainForm &Form)
+{
+    TPanel &panel = *Form.StartPanel();
+    const bool up = panel.Visible() || panel.Tag() == 1;
+    panel.SetTag(0);
+    if (!up)
+        return;
+    panel.SetVisible(false);
+    if (TFormStart *start = StartWindow(Form); start && start->Visible())
+        start->Close();
+    else
+        GiveBackEditor(Form);
+    if (Form.WindowState() == wsNormal)
+        Form.FormResize(&Form);
+}
+
+void MI_RatioXxYClick(TMainForm &Form, TObject *)
+{
+    TProjectRatio *ratio = Form.Ratio();
+    if (!ratio)
+        return;
+    TFormCustomRatio dialog(&Form);
+    if (const auto preset = CustomRatioPreset(Form.ProjectEditor()->Ratio()))
+        dialog.SetValues(*preset);
+    if (dialog.ShowModal() != mrOk)
+        return;
+    ratio->CustomDialogValues = dialog.Values();
+    struct TClear {
+        TProjectRatio &R;
+        ~TClear() { R.CustomDialogValues.reset(); }
+    } clear{*ratio};
+    ratio->CheckedChoice = rcXxY;
+    ratio->ApplyCheckedChoice();
+    Form.UpdateRatioMenus();
+}

@@ -1,0 +1,116 @@
+// The start screen as a new user meets it: the program opens on it, New project and Project from
+// scratch give the editor back, and Project > Ratio > X:Y at 160 x 90 reshapes the square preview.
+#include "FileSteps.h"
+#include "GuiPhase.h"
+#include "MainWindowSteps.h"
+#include "TestSupport.h"
+
+#include "src/mainwindow/MainForm.h"
+#include "src/project/ProjectVideoEditor.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <cmath>
+
+namespace
+{
+
+using gui::Main;
+
+// The project's ratio, read on the window's thread.
+TPoint ProjectRatio(gui::TGuiDriver &D)
+{
+    return D.OnMain([] { return Main()->ProjectEditor()->Ratio(); });
+}
+
+void ChooseRatio(gui::TGuiDriver &D, const char *Item)
+{
+    D.ClickMenu(
+        {QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectRatio"), QString::fromLatin1(Item)});
+    D.Settle(300);
+}
+
+void TypeInto(gui::TGuiDriver &D, const QString &Edit, const QString &Text)
+{
+    D.Click(Edit);
+    D.Keys(QStringLiteral("Ctrl+A"));
+    D.Type(Text);
+}
+
+} // namespace
+
+GUI_PHASE(StartScreenFirstStart)
+{
+    D.Run(QStringLiteral("a first start shows the start screen"), [&] {
+        D.WaitShown(QStringLiteral("MainForm.ButtonNewProject"), 30000);
+        D.Settle(500);
+        D.Shot(QStringLiteral("start-screen"));
+        D.Expect(!D.IsShown(QStringLiteral("ButtonAddFiles")), QStringLiteral("the editor shows beside it"));
+        // The start screen's grey around its light buttons and the blue of the new-project icon.
+        const QImage start = D.Grab(D.ControlRect(QStringLiteral("FormStart")));
+        D.Expect(gui::ShareNear(start, start.rect(), QColor(0xE0, 0xE0, 0xE0), 4) > 0.3,
+                 QStringLiteral("the start screen's grey is missing"));
+        const QImage button = D.Grab(D.ControlRect(QStringLiteral("MainForm.ButtonNewProject")));
+        D.Expect(gui::ShareNear(button, button.rect(), QColor(0xF4, 0xF4, 0xF4), 4) > 0.4,
+                 QStringLiteral("the new-project button's plate is missing"));
+        D.Expect(gui::ShareNear(button, button.rect(), QColor(0x1E, 0x88, 0xE5), 40) > 0.002,
+                 QStringLiteral("the new-project icon is missing"));
+        for (const char *name : {"ButtonOpenProject", "ButtonCutting", "ButtonRemovePauses", "ButtonCard"})
+            D.Expect(D.IsFullyShown(QStringLiteral("MainForm.") + QString::fromLatin1(name)),
+                     QString::fromLatin1(name) + QStringLiteral(" is not shown whole"));
+    });
+
+    D.Run(QStringLiteral("New project, then Project from scratch, gives the editor back"), [&] {
+        D.Click(QStringLiteral("MainForm.ButtonNewProject"));
+        D.WaitShown(QStringLiteral("FormCreateProject.ButtonWizardProject"));
+        D.Shot(QStringLiteral("new-project-choice"));
+        D.Click(QStringLiteral("FormCreateProject.ButtonNewProject"));
+        D.WaitShown(QStringLiteral("ButtonAddFiles"));
+        D.WaitGone(QStringLiteral("MainForm.ButtonNewProject"));
+        D.Settle(500);
+        D.Shot(QStringLiteral("editor"));
+        const TPoint r = ProjectRatio(D);
+        D.Expect(r.X == 16 && r.Y == 9, QStringLiteral("the new project is %1:%2").arg(r.X).arg(r.Y));
+    });
+
+    D.Run(QStringLiteral("Project > Ratio > X:Y at 160 x 90 reshapes the square preview"), [&] {
+        ChooseRatio(D, "MenuItemProjectRatio1x1");
+        const QRect square = D.ControlRect(QStringLiteral("VyqProjectView"));
+        D.Expect(std::abs(square.width() - square.height()) <= 2,
+                 QStringLiteral("1:1 gives %1 x %2").arg(square.width()).arg(square.height()));
+        ChooseRatio(D, "MenuItemProjectRatioXxY");
+        D.WaitShown(QStringLiteral("FormCustomRatio.sDecimalSpinEditWidth"));
+        TypeInto(D, QStringLiteral("FormCustomRatio.sDecimalSpinEditWidth"), QStringLiteral("160"));
+        TypeInto(D, QStringLiteral("FormCustomRatio.sDecimalSpinEditHeight"), QStringLiteral("90"));
+        D.WaitFor(QStringLiteral("the proportion label"), [&] {
+            return D.ControlText(QStringLiteral("FormCustomRatio.LabelRatio")) == QStringLiteral("16:9");
+        });
+        D.Shot(QStringLiteral("custom-ratio"));
+        D.Click(QStringLiteral("FormCustomRatio.ButtonSave"));
+        D.WaitGone(QStringLiteral("FormCustomRatio.ButtonSave"));
+        D.Settle(500);
+        const TPoint r = ProjectRatio(D);
+        D.Expect(r.X == 160 && r.Y == 90, QStringLiteral("the project is %1:%2").arg(r.X).arg(r.Y));
+        const QRect wide = D.ControlRect(QStringLiteral("VyqProjectView"));
+        const double aspect = double(wide.width()) / wide.height();
+        D.Expect(std::abs(aspect - 16.0 / 9) < 0.03,
+                 QStringLiteral("the preview is %1 x %2").arg(wide.width()).arg(wide.height()));
+        // The reshaped preview shows its page: the same colour across the picture's width.
+        const QImage shot = D.Grab(wide);
+        const QColor mid = shot.pixelColor(shot.width() / 2, shot.height() / 2);
+        D.Expect(gui::ShareNear(shot, shot.rect(), mid, 8) > 0.8,
+                 QStringLiteral("the preview is not one page"));
+        D.Shot(QStringLiteral("preview-160x90"));
+    });
+
+    D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
+}
+
+TEST(GuiStory, TheProgramOpensOnItsStartScreenAndItsNewProjectGivesTheEditor)
+{
+    if (!gui::HaveDisplay())
+        GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
+    gui::TGuiRun run(QStringLiteral("startscreen"));
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("StartScreenFirstStart")));
+}

@@ -1,0 +1,151 @@
+// The start screen in the main window: put up at the first show without a command line, and closed by
+// every command that makes or opens a project; the custom ratio item.
+#include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
+
+#include "platform/rtl/FileUtils.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Timer.h"
+#include "src/mainwindow/shell/MenuBarPart.h"
+#include "src/mainwindow/shell/StartScreen.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItem.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/start/FormCustomRatio.h"
+#include "src/start/FormStart.h"
+
+#include <QTemporaryDir>
+
+#include <functional>
+
+using testsupport::FindNamed;
+using testsupport::MainWindowTest;
+using testsupport::TFormAnswer;
+using testsupport::TModalAnswers;
+
+namespace
+{
+
+class StartScreenWindowTest : public MainWindowTest
+{
+protected:
+    TMainForm &ShowWithStart()
+    {
+        TMainForm &f = Make();
+        SetStartScreenAtFirstShow(f, true);
+        f.Show();
+        FindNamed<TTimer>(f, "TimerLoadBkp")->SetEnabled(false);
+        return f;
+    }
+    static bool StartUp(TMainForm &F)
+    {
+        return F.StartPanel()->Visible() && StartWindow(F) && StartWindow(F)->Visible() &&
+               !F.MainPanel()->Visible();
+    }
+};
+
+} // namespace
+
+TEST_F(StartScreenWindowTest, TheFirstShowPutsItUpOnlyWithoutACommandLine)
+{
+    TMainForm &f = ShowWithStart();
+    EXPECT_TRUE(StartUp(f));
+    EXPECT_EQ(FormStart, StartWindow(f));
+    EXPECT_EQ(StartWindow(f)->Parent(), f.StartPanel());
+    EXPECT_EQ(f.StartPanel()->Width(), StartWindow(f)->Width());
+
+    Form.reset();
+    EXPECT_EQ(FormStart, nullptr);
+    QTemporaryDir dir;
+    TMainForm &g = Make({dir.filePath(QStringLiteral("missing.zerazo"))});
+    SetStartScreenAtFirstShow(g, true);
+    FindNamed<TTimer>(g, "TimerStart")->SetEnabled(false);
+    g.Show();
+    FindNamed<TTimer>(g, "TimerStart")->SetEnabled(false);
+    EXPECT_EQ(StartWindow(g), nullptr);
+    EXPECT_FALSE(g.StartPanel()->Visible());
+    EXPECT_TRUE(g.MainPanel()->Visible());
+}
+
+TEST_F(StartScreenWindowTest, EveryWayToAProjectGivesTheEditorBack)
+{
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("film.zerazo"));
+    struct TCase {
+        const char *Name;
+        std::function<void(TMainForm &)> Act;
+    };
+    const TCase cases[] = {
+        {"new", [](TMainForm &F) { F.MI_NewProjectClick(nullptr); }},
+        {"open",
+         [&](TMainForm &F) {
+             F.ProjectEditor()->SaveProject(saved, false, false);
+             ASSERT_TRUE(F.OpenProjectWithSavePrompt(saved));
+         }},
+        {"add text", [](TMainForm &F) { F.MenuBar().Item("MenuItemProjectAddTitle")->OnClick(nullptr); }},
+        {"drop", [](TMainForm &F) { CloseStartScreen(F); }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMainForm &f = ShowWithStart();
+        ASSERT_TRUE(StartUp(f));
+        c.Act(f);
+        EXPECT_FALSE(f.StartPanel()->Visible());
+        EXPECT_FALSE(StartWindow(f)->Visible());
+        EXPECT_TRUE(f.MainPanel()->Visible());
+        EXPECT_TRUE(f.Enabled());
+        Form.reset();
+    }
+}
+
+TEST_F(StartScreenWindowTest, ACancelledOpenDialogBringsTheStartScreenBack)
+{
+    TMainForm &f = ShowWithStart();
+    TModalAnswers answers;
+    answers.File(QString());
+    f.MenuItemFileOpenProjectClick(nullptr);
+    EXPECT_EQ(answers.FileDialogs, 1);
+    EXPECT_TRUE(StartUp(f));
+    EXPECT_EQ(f.StartPanel()->Tag(), 0);
+}
+
+TEST_F(StartScreenWindowTest, TheCustomRatioItemAppliesTheDialogsValuesAsOneStep)
+{
+    TMainForm &f = Make();
+    f.ProjectEditor()->AddItem(new TVideoItemPhoto, true);
+    EXPECT_TRUE(f.MenuBar().Item("MenuItemProjectRatioXxY")->OnClick != nullptr);
+    // A fixed ratio opens the dialog with its own values; Cancel changes nothing.
+    TPoint shown;
+    {
+        TFormAnswer<TFormCustomRatio> cancel([&](TFormCustomRatio &D) {
+            shown = D.Values();
+            D.SetModalResult(mrCancel);
+        });
+        MI_RatioXxYClick(f, nullptr);
+        ASSERT_EQ(cancel.Shown, 1);
+    }
+    EXPECT_EQ(shown, (TPoint{800, 640}));
+    EXPECT_EQ(f.ProjectEditor()->Ratio(), (TPoint{16, 9}));
+    {
+        TFormAnswer<TFormCustomRatio> ok([](TFormCustomRatio &D) {
+            D.SetValues({160, 90});
+            D.ButtonSaveClick(D.ButtonSave);
+        });
+        MI_RatioXxYClick(f, nullptr);
+        ASSERT_EQ(ok.Shown, 1);
+    }
+    EXPECT_EQ(f.ProjectEditor()->Ratio(), (TPoint{160, 90}));
+    EXPECT_FALSE(f.ProjectEditor()->AutoRatio());
+    // A custom project opens the dialog with its own numbers.
+    {
+        TFormAnswer<TFormCustomRatio> cancel([&](TFormCustomRatio &D) {
+            shown = D.Values();
+            D.SetModalResult(mrCancel);
+        });
+        MI_RatioXxYClick(f, nullptr);
+    }
+    EXPECT_EQ(shown, (TPoint{160, 90}));
+    f.SpeedButtonUndoClick();
+    EXPECT_EQ(f.ProjectEditor()->Ratio(), (TPoint{16, 9}));
+}

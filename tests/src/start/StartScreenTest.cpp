@@ -1,0 +1,261 @@
+// The start screen: its layout at two screen scales, the recent-projects button, and how it gives
+// the window back once a project has come into being, also after a tool window.
+#include "src/start/FormCreateProject.h"
+#include "src/start/FormStart.h"
+#include "src/start/StartHost.h"
+
+#include "platform/vcl/Application.h"
+#include "src/foundation/ImageButton.h"
+#include "src/foundation/ProgramConsts.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The main window as the start screen sees it: a start panel and a log of what was asked.
+class TRecordingStartHost : public TStartHost
+{
+public:
+    bool PanelVisible = true;
+    int32_t PanelTop = 40;
+    int32_t Recent = 0;
+    // What a command does to the start panel: a made project hides it.
+    bool NewHidesPanel = true;
+    bool ToolHidesPanel = false;
+    bool ToolThrows = false;
+    std::vector<std::string> Log;
+    // The panel top and the start window's state while the tool ran.
+    int32_t TopDuringTool = 0;
+    bool StartEnabledDuringTool = true;
+    TForm *Start = nullptr;
+
+    TForm *MainWindow() override { return nullptr; }
+    void NewProject() override
+    {
+        Log.push_back("new");
+        if (NewHidesPanel)
+            PanelVisible = false;
+    }
+    void OpenProject() override { Log.push_back("open"); }
+    bool StartPanelVisible() const override { return PanelVisible; }
+    int32_t StartPanelTop() const override { return PanelTop; }
+    void SetStartPanelTop(int32_t Value) override { PanelTop = Value; }
+    void GiveBackEditor() override
+    {
+        Log.push_back("editor");
+        PanelVisible = false;
+    }
+    void RelayoutAfterStart() override { Log.push_back("relayout"); }
+    void ReinitAudio() override { Log.push_back("audio"); }
+    int32_t RecentProjectsCount() const override { return Recent; }
+    QStringList RecentPaths;
+    QString RecentProject(int32_t Index) override { return RecentPaths.value(Index); }
+    void OpenProjectFile(const QString &FileName) override
+    {
+        Log.push_back("open " + FileName.toStdString());
+    }
+    void OpenCuttingTool() override { Tool("cutting"); }
+    void OpenRemovePausesTool() override { Tool("pauses"); }
+    bool WebCamAvailable() const override { return false; }
+    void OpenWebCam() override { Log.push_back("webcam"); }
+    bool PostcardAvailable() const override { return true; }
+    void OpenPostcardWizard() override { Tool("postcard"); }
+
+private:
+    void Tool(const char *Name)
+    {
+        Log.push_back(Name);
+        TopDuringTool = PanelTop;
+        StartEnabledDuringTool = Start && Start->Enabled();
+        if (ToolHidesPanel)
+            PanelVisible = false;
+        if (ToolThrows)
+            throw std::runtime_error("tool failed");
+    }
+};
+
+class StartScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!Application)
+            FApplication = std::make_unique<TApplication>();
+        FScale = ScreenScale;
+    }
+    void TearDown() override
+    {
+        ScreenScale = FScale;
+        FApplication.reset();
+    }
+
+private:
+    std::unique_ptr<TApplication> FApplication;
+    float FScale = 1.0f;
+};
+
+QImage Look(TPicture &Picture)
+{
+    return Picture.Graphic() ? Picture.Graphic()->ToImage() : QImage();
+}
+
+} // namespace
+
+TEST_F(StartScreenTest, LaysOutItsButtonsAtTheScreenScale)
+{
+    struct TCase {
+        int32_t Ppi;
+        int32_t CaptionX, Gap, HintY, ToolCaptionX, HintHeight;
+    };
+    // 87 x 1.5 = 130.5 goes to the even neighbour.
+    const TCase cases[] = {{96, 90, 12, 11, 75, 13}, {144, 130, 18, 16, 108, 19}};
+    for (const TCase &c : cases) {
+        TRecordingStartHost host;
+        host.Recent = 2;
+        TFormStart start(nullptr, host, c.Ppi);
+        SCOPED_TRACE(c.Ppi);
+        EXPECT_EQ(FormStart, &start);
+        EXPECT_EQ(start.ButtonNewProject->OffsetTextX(), c.CaptionX);
+        EXPECT_EQ(start.ButtonOpenProject->OffsetTextX(), c.CaptionX);
+        EXPECT_EQ(start.ButtonOpenProject->OffsetTextHintX(), c.CaptionX);
+        EXPECT_EQ(start.ButtonOpenProject->OffsetTextHintY(), c.HintY);
+        EXPECT_EQ(start.ButtonOpenProject->FontTextHint().Height, c.HintHeight);
+        EXPECT_EQ(start.ButtonOpenProject->Top() - start.ButtonNewProject->Top() -
+                      start.ButtonNewProject->Height(),
+                  c.Gap);
+        // The recent button lies over the open button's right end.
+        EXPECT_EQ(start.ButtonOpenRecentFiles->Top(), start.ButtonOpenProject->Top());
+        EXPECT_EQ(start.ButtonOpenRecentFiles->Left() + start.ButtonOpenRecentFiles->Width(),
+                  start.ButtonOpenProject->Left() + start.ButtonOpenProject->Width());
+        for (TImageButtonExt *b : {start.ButtonRemovePauses, start.ButtonWebCam, start.ButtonCard}) {
+            EXPECT_EQ(b->OffsetTextX(), c.ToolCaptionX);
+            EXPECT_EQ(b->Width(), start.ButtonCutting->Width());
+        }
+    }
+    EXPECT_EQ(FormStart, nullptr);
+}
+
+TEST_F(StartScreenTest, WithoutRecentProjectsTheOpenButtonTakesTheWholeButtonLook)
+{
+    for (int32_t recent : {0, 1}) {
+        TRecordingStartHost host;
+        host.Recent = recent;
+        TFormStart start(nullptr, host, 96);
+        SCOPED_TRACE(recent);
+        EXPECT_EQ(start.ButtonOpenRecentFiles->Visible(), recent > 0);
+        EXPECT_EQ(Look(start.ButtonOpenProject->NormalImage()) == Look(start.ButtonNewProject->NormalImage()),
+                  recent == 0);
+    }
+}
+
+TEST_F(StartScreenTest, UnbuiltToolsAreDisabledAndTheOthersShareTheCuttingLook)
+{
+    TRecordingStartHost host;
+    TFormStart start(nullptr, host, 96);
+    EXPECT_FALSE(start.ButtonWebCam->Enabled());
+    EXPECT_TRUE(start.ButtonCard->Enabled());
+    EXPECT_TRUE(Look(start.ButtonCard->NormalImage()) == Look(start.ButtonCutting->NormalImage()));
+    // The hover icon follows the pointer.
+    const QImage away = Look(start.ButtonCutting->IconRigth());
+    start.ButtonCutting->OnMouseEnter(start.ButtonCutting);
+    EXPECT_FALSE(Look(start.ButtonCutting->IconRigth()) == away);
+    start.ButtonCutting->OnMouseLeave(start.ButtonCutting);
+    EXPECT_TRUE(Look(start.ButtonCutting->IconRigth()) == away);
+}
+
+TEST_F(StartScreenTest, NewProjectThroughTheChoiceClosesTheStartScreen)
+{
+    struct TCase {
+        const char *Press;
+        bool Closed;
+        std::vector<std::string> Log;
+    };
+    const TCase cases[] = {
+        {"ButtonNewProject", true, {"new", "editor", "relayout", "audio"}},
+        // Closing the choice leaves the start screen up.
+        {"ButtonFormClose", false, {"audio"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Press);
+        TRecordingStartHost host;
+        TFormStart start(nullptr, host, 96);
+        start.Show();
+        testsupport::TFormAnswer<TFormCreateProject> answer([&](TFormCreateProject &F) {
+            auto *button = dynamic_cast<TImageButton *>(F.FindComponent(QString::fromLatin1(c.Press)));
+            ASSERT_NE(button, nullptr);
+            button->OnClick(button);
+        });
+        start.ButtonNewProjectClick(start.ButtonNewProject);
+        EXPECT_EQ(answer.Shown, 1);
+        EXPECT_EQ(host.Log, c.Log);
+        EXPECT_EQ(start.Visible(), !c.Closed);
+    }
+}
+
+TEST_F(StartScreenTest, ToolWindowsPutThePanelBackWhateverHappens)
+{
+    struct TCase {
+        bool HidesPanel, Throws;
+        bool Closed;
+    };
+    const TCase cases[] = {
+        {false, false, false}, {true, false, true}, {false, true, false}, {true, true, true}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.HidesPanel << c.Throws);
+        TRecordingStartHost host;
+        host.ToolHidesPanel = c.HidesPanel;
+        host.ToolThrows = c.Throws;
+        TFormStart start(nullptr, host, 96);
+        host.Start = &start;
+        start.Show();
+        start.ButtonCuttingClick(start.ButtonCutting);
+        EXPECT_EQ(host.TopDuringTool, -2000);
+        EXPECT_FALSE(host.StartEnabledDuringTool);
+        EXPECT_EQ(host.PanelTop, 40);
+        EXPECT_TRUE(start.Enabled());
+        EXPECT_EQ(start.Visible(), !c.Closed);
+        EXPECT_EQ(host.Log.back(), "audio");
+    }
+}
+
+TEST_F(StartScreenTest, ThePostcardLeavesTheStartWindowEnabledAndRemembersThePanelTop)
+{
+    TRecordingStartHost host;
+    TFormStart start(nullptr, host, 96);
+    host.Start = &start;
+    start.ButtonCardClick(start.ButtonCard);
+    EXPECT_EQ(host.Log.front(), "postcard");
+    EXPECT_TRUE(host.StartEnabledDuringTool);
+    EXPECT_EQ(start.PanelStartTop, 40);
+    EXPECT_EQ(host.PanelTop, 40);
+}
+
+TEST_F(StartScreenTest, TheRecentListSkipsMissingProjectsAndHoldsThreeAtMost)
+{
+    QTemporaryDir dir;
+    TRecordingStartHost host;
+    for (const char *name : {"a", "gone", "c", "d", "e"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".zerazo"));
+        if (std::string(name) != "gone")
+            QFile(path).open(QIODevice::WriteOnly);
+        host.RecentPaths << path;
+    }
+    host.RecentPaths.insert(1, QString());
+    host.Recent = int32_t(host.RecentPaths.size());
+    TFormStart start(nullptr, host, 96);
+    QStringList names;
+    for (const QString &path : start.RecentFiles())
+        names << QFileInfo(path).completeBaseName();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")}));
+}
