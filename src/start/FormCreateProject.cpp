@@ -8,7 +8,6 @@
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
-#include "src/start/ProjectWizardEntry.h"
 #include "src/start/StartHost.h"
 
 #include <QCursor>
@@ -261,7 +260,7 @@ void TFormCreateProject::ButtonWizardProjectClick(TObject *)
     if (Application)
         Application->SetTitle(QString::fromUtf16(u"Создание нового проекта"));
     SetVisible(false);
-    ShowProjectWizard(FHost);
+    FHost.OpenProjectWizard();
     // A generated project hid the start panel: the choice is done; otherwise it comes back.
     if (!FHost.StartPanelVisible())
         SetModalResult(mrOk);

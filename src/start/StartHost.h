@@ -41,4 +41,6 @@ public:
     virtual void OpenWebCam() = 0;
     virtual bool PostcardAvailable() const = 0;
     virtual void OpenPostcardWizard() = 0;
+    // The project wizard, modal; a generated project hides the start panel.
+    virtual void OpenProjectWizard() = 0;
 };

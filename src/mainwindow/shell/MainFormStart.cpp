@@ -4,6 +4,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "src/audio/BassPlayer.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/ProjectWizardAdapter.h"
 #include "src/mainwindow/editing/RemovePausesEntry.h"
 #include "src/mainwindow/editing/ToolEntries.h"
 #include "src/mainwindow/media/PreviewPart.h"
@@ -74,6 +75,7 @@ public:
     void OpenWebCam() override { Run("MI_CaptureWeb"); }
     bool PostcardAvailable() const override { return !IsNotAvailableYet("ItemNewWizardPostcard"); }
     void OpenPostcardWizard() override { Run("ItemNewWizardPostcard"); }
+    void OpenProjectWizard() override { ::OpenProjectWizard(FForm); }
 
 private:
     void Run(const char *Name)

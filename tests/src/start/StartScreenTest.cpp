@@ -71,6 +71,7 @@ public:
     void OpenWebCam() override { Log.push_back("webcam"); }
     bool PostcardAvailable() const override { return true; }
     void OpenPostcardWizard() override { Tool("postcard"); }
+    void OpenProjectWizard() override { Tool("wizard"); }
 
 private:
     void Tool(const char *Name)
