@@ -5,9 +5,12 @@
 #include "platform/vcl/SkinControls.h"
 #include "src/foundation/ProgramConsts.h"
 
+#include <QImage>
 #include <QString>
+#include <QStringList>
 #include <cmath>
 
+class TCanvas;
 class TImageButton;
 class TPosbar;
 class TTimer;
@@ -80,5 +83,40 @@ TTimer *MakeTimer(F *Form, const char *Name, uint32_t Interval, void (F::*Handle
 // The frame of a clip window: its name, caption, place over its owner, font and client and least
 // sizes in unscaled pixels.
 void SetUpClipWindow(TForm *Form, const char *Name, const char16_t *Caption, TPoint Client, TPoint Least);
+
+// One card of a fragment list: Row's top 68 pixels less 5 at each side, the thumbnail at its left
+// and three lines of text beside it; a cross at the top right when Deletable.
+struct TFragmentCard {
+    bool Selected = false;
+    bool Hot = false; // the pointer is over it
+    bool Deletable = false;
+    QImage Thumbnail; // null: room for a 48-pixel one is kept
+    QString Title, Times, Length;
+};
+constexpr int32_t FragmentCardHeight = 68;
+TRect FragmentCardBox(const TRect &Row);
+// The delete cross of the card in Row.
+TRect FragmentCardDeleteBox(const TRect &Row);
+void DrawFragmentCard(TCanvas &C, const TRect &Row, const TFragmentCard &Card);
+// A frame turned by Angle degrees and fitted into a card's 72 x 62 thumbnail.
+QImage FragmentThumbnail(const QImage &Frame, int32_t Angle);
+
+// The program's "Settings" key, where the clip windows keep their places.
+QString SettingsSubkey();
+// The window place kept as Prefix_L, Prefix_T, Prefix_W and Prefix_H; a stored left makes the place
+// the designed one. Writing skips a maximized or minimized window.
+void ReadFormPlace(TForm *Form, const char *Prefix);
+void WriteFormPlace(TForm *Form, const char *Prefix);
+
+// The wizard bar's right end: First (Next or Save) left of Close, Back left of First.
+void LayoutWizardButtons(TsBitBtn *Close, TsBitBtn *First, TsBitBtn *Back);
+
+// A first page takes a drag of exactly one video file with a known extension.
+bool IsOneVideoDragged(const QStringList &Files);
+// Shows whether the screen point Pt lies over the drop zone by its shade; true when it does.
+bool ShadeDropZone(TWinControl *Zone, TPoint Pt);
+void ClearDropZone(TWinControl *Zone);
+// The first of Files that is still there; empty when none is.
+QString FirstExistingFile(const QStringList &Files);
 
 } // namespace cutting
