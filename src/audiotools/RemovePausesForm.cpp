@@ -156,64 +156,39 @@ TFormRemovingPauses::~TFormRemovingPauses()
 
 std::unique_ptr<TFormRemovingPauses> TFormRemovingPauses::Create(TComponent *AOwner, TRemovePausesHost &Host)
 {
-    try {
-        return std::make_unique<TFormRemovingPauses>(AOwner, Host);
-    } catch (const std::exception &E) {
-        if (AppLog)
-            AppLog->LogE(QStringLiteral("TFormRemovingPauses.Create: ") + QString::fromUtf8(E.what()));
-    } catch (...) {
-        LogSwallowedException("TFormRemovingPauses.Create");
-    }
-    ShowMessageBox(ReadLangString(QStringLiteral("FormRemovingPauses"),
-                                  QStringLiteral("MSG_ERR_REMOVING_PAUSES_OPEN"),
-                                  QString::fromUtf16(u"Не удалось открыть удаление пауз")),
-                   64);
-    return nullptr;
+    std::unique_ptr<TFormRemovingPauses> form;
+    cutting::BuildToolWindow("TFormRemovingPauses.Create",
+                             ReadLangString(QStringLiteral("FormRemovingPauses"),
+                                            QStringLiteral("MSG_ERR_REMOVING_PAUSES_OPEN"),
+                                            QString::fromUtf16(u"Не удалось открыть удаление пауз")),
+                             [&] { form = std::make_unique<TFormRemovingPauses>(AOwner, Host); });
+    return form;
 }
 
 void TFormRemovingPauses::BuildLayout()
 {
-    PanelTop = MakePanel(this, this, "PanelTop", alTop);
-    PanelTop->SetHeight(Scale(48));
-    LabelPage = Make<TsLabel>(this, PanelTop, "LabelPage");
-    LabelPage->SetBounds(Scale(20), Scale(14), Scale(900), Scale(22));
-    LabelPage->Font().Height = Scale(19);
-    LabelPage->FontChanged();
-
-    PanelBottom = MakePanel(this, this, "PanelBottom", alBottom);
-    PanelBottom->SetHeight(Scale(56));
-    ButtonClose = MakeButton(this, PanelBottom, "ButtonClose", u"Отмена");
-    ButtonClose->SetBounds(PanelBottom->Width() - Scale(130), Scale(10), Scale(120), Scale(37));
-    ButtonClose->SetAnchors({akTop, akRight});
-    ButtonClose->SetModalResult(mrCancel);
-    ButtonClose->SetCancel(true);
+    const cutting::TWizardFrame frame = cutting::MakeWizardFrame(this, 20);
+    PanelTop = frame.Top;
+    LabelPage = frame.Heading;
+    PanelBottom = frame.Bottom;
+    ButtonClose = frame.Close;
+    ButtonNext = frame.Next;
+    ButtonSave = frame.Save;
+    ButtonBack = frame.Back;
     ButtonClose->OnClick = [this](TObject *) {
         PausePlayback();
         FClosedByButton = true;
     };
-    ButtonNext = MakeButton(this, PanelBottom, "ButtonNext", u"Далее");
-    ButtonSave = MakeButton(this, PanelBottom, "ButtonSave", u"Сохранить");
-    ButtonSave->SetVisible(false);
-    ButtonBack = MakeButton(this, PanelBottom, "ButtonBack", u"Назад");
-    for (TsBitBtn *b : {ButtonNext, ButtonSave, ButtonBack}) {
-        b->SetBounds(0, Scale(10), Scale(120), Scale(37));
-        b->SetAnchors({akTop, akRight});
-    }
     ButtonNext->OnClick = [this](TObject *) { ButtonNextClick(); };
     ButtonSave->OnClick = [this](TObject *) { ButtonNextClick(); };
     ButtonBack->OnClick = [this](TObject *) { ButtonBackClick(); };
 
     // Page 0: the chosen video.
-    PanelPageSelectVideo = MakePanel(this, this, "PanelPageSelectVideo", alClient);
-    sPanelVideo = MakePanel(this, PanelPageSelectVideo, "sPanelVideo", alNone);
-    sPanelVideo->SetColor(TColor(0x808080));
-    sPanelVideo->SetBounds(Scale(200), Scale(20), Scale(780), Scale(420));
-    Image2 = Make<TImage32>(this, sPanelVideo, "Image2");
-    Image2->SetAlign(alClient);
-    Image2->SetColor(TColor(0x808080));
-    Image2->SetBitmapAlign(baCenter);
-    sBitBtnAddVideo = MakeButton(this, PanelPageSelectVideo, "sBitBtnAddVideo", u"Выбрать видео");
-    sBitBtnAddVideo->SetBounds(Scale(440), Scale(460), Scale(300), Scale(40));
+    const cutting::TVideoChoice choice = cutting::MakeVideoChoice(this, u"Выбрать видео");
+    PanelPageSelectVideo = choice.Page;
+    sPanelVideo = choice.Panel;
+    Image2 = choice.Still;
+    sBitBtnAddVideo = choice.Choose;
     sBitBtnAddVideo->OnClick = [this](TObject *) {
         TOpenDialog dialog(this);
         dialog.Options = {ofHideReadOnly, ofFileMustExist, ofEnableSizing};
@@ -272,25 +247,10 @@ void TFormRemovingPauses::BuildLayout()
     ButtonDeleteFragment->SetBounds(Scale(10), Scale(48), Scale(280), Scale(38));
     ButtonDeleteFragment->OnClick = [this](TObject *) { DeleteSelectedFragment(); };
     ListBoxCutting = Make<TListBox>(this, left, "ListBoxCutting");
-    ListBoxCutting->SetAlign(alClient);
-    ListBoxCutting->SetColor(clWhite);
-    ListBoxCutting->SetStyle(lbOwnerDrawVariable);
-    ListBoxCutting->SetItemHeight(Scale(80));
-    ListBoxCutting->OnMeasureItem = [](TWinControl *, int32_t, int32_t &Height) { Height = Scale(80); };
-    ListBoxCutting->OnDrawItem = [this](TWinControl *, int32_t Index, const TRect &Rect,
-                                        TOwnerDrawState State) {
-        DrawFragment(Index, Rect, State.Contains(odSelected));
-    };
-    ListBoxCutting->OnMouseMove = [this](TObject *, TShiftState, int32_t X, int32_t Y) {
-        ListMouseMove(X, Y);
-    };
-    ListBoxCutting->OnMouseLeave = [this](TObject *) {
-        FOverDeleteIcon = false;
-        if (FListIndexMouse != -1) {
-            FListIndexMouse = -1;
-            ListBoxCutting->Invalidate();
-        }
-    };
+    cutting::SetUpFragmentList(
+        ListBoxCutting, FListIndexMouse, FOverDeleteIcon,
+        [this](int32_t Index, const TRect &Rect, bool Selected) { DrawFragment(Index, Rect, Selected); },
+        [] { return true; }, [] { return Lang("CAPTION_HINT_REMOVE_PAUSES", u"Удалить фрагмент"); });
     ListBoxCutting->OnClick = [this](TObject *) {
         PausePlayback();
         if (FOverDeleteIcon)
@@ -831,27 +791,13 @@ void TFormRemovingPauses::ClampSearchEdit(TsEdit *Edit)
 
 HRESULT TFormRemovingPauses::DragEnter(IDataObject *DataObj, uint32_t, TPoint, uint32_t &Effect)
 {
-    IsDragOnlyVideos = false;
-    if (sBitBtnAddVideo->Tag() == 1)
-        return DRAGDROP_S_FALSE;
-    Effect = DROPEFFECT_COPY;
-    if (FActivePage != 0)
-        return DRAGDROP_S_FALSE;
-    IsDragOnlyVideos = cutting::IsOneVideoDragged(DataObj ? DataObj->Files() : QStringList());
-    if (!IsDragOnlyVideos)
-        return DRAGDROP_S_FALSE;
-    sPanelVideo->SetColor(TColor(0x909090));
-    return DRAGDROP_S_OK;
+    return cutting::VideoDragEnter(sPanelVideo, DataObj ? DataObj->Files() : QStringList(),
+                                   sBitBtnAddVideo->Tag() == 1, FActivePage == 0, IsDragOnlyVideos, Effect);
 }
 
 HRESULT TFormRemovingPauses::DragOver(uint32_t, TPoint Pt, uint32_t &Effect)
 {
-    if (sBitBtnAddVideo->Tag() == 1)
-        return DRAGDROP_S_FALSE;
-    Effect = DROPEFFECT_COPY;
-    if (!IsDragOnlyVideos || FActivePage != 0)
-        return DRAGDROP_S_FALSE;
-    return cutting::ShadeDropZone(sPanelVideo, Pt) ? DRAGDROP_S_OK : DRAGDROP_S_FALSE;
+    return cutting::VideoDragOver(sPanelVideo, Pt, sBitBtnAddVideo->Tag() == 1, IsDragOnlyVideos, Effect);
 }
 
 HRESULT TFormRemovingPauses::DragLeave()
@@ -924,23 +870,4 @@ void TFormRemovingPauses::DrawFragment(int32_t Index, const TRect &Rect, bool Se
                  UsToTimeStr(d.TimeEnd * 1000, true, true);
     card.Length = FragmentLengthText(d.TimeEnd - d.TimeStart, captions);
     cutting::DrawFragmentCard(*c, Rect, card);
-}
-
-void TFormRemovingPauses::ListMouseMove(int32_t X, int32_t Y)
-{
-    const int32_t s = ListBoxCutting->ItemIndex();
-    FOverDeleteIcon =
-        s >= 0 && cutting::FragmentCardDeleteBox(ListBoxCutting->ItemRect(s)).Contains(TPoint{X, Y});
-    ListBoxCutting->SetCursor(FOverDeleteIcon ? crHandPoint : crDefault);
-    ListBoxCutting->SetHint(FOverDeleteIcon ? Lang("CAPTION_HINT_REMOVE_PAUSES", u"Удалить фрагмент")
-                                            : QString());
-    if (FOverDeleteIcon)
-        return;
-    const int32_t row = ListBoxCutting->ItemAtPos(TPoint{X, Y}, true);
-    const int32_t hot =
-        row >= 0 && cutting::FragmentCardBox(ListBoxCutting->ItemRect(row)).Contains(TPoint{X, Y}) ? row : -1;
-    if (hot != FListIndexMouse) {
-        FListIndexMouse = hot;
-        ListBoxCutting->Invalidate();
-    }
 }

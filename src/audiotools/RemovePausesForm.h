@@ -117,7 +117,6 @@ private:
     void ReadSearchSettings(double &Threshold, int32_t &MinPauseMs, int32_t &BufferMs);
     void ClampSearchEdit(TsEdit *Edit);
     void DrawFragment(int32_t Index, const TRect &Rect, bool Selected);
-    void ListMouseMove(int32_t X, int32_t Y);
     // The thumbnail of pause Index: its first frame; kept as it was when that cannot be decoded.
     void InitFragmentBitmap(int32_t Index);
     void UpdateFragmentButtons();

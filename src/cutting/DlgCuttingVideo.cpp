@@ -161,62 +161,37 @@ TFormCuttingVideo::~TFormCuttingVideo()
 
 std::unique_ptr<TFormCuttingVideo> TFormCuttingVideo::Create(TComponent *AOwner, TClipWindowsHost *Host)
 {
-    try {
-        return std::make_unique<TFormCuttingVideo>(AOwner, Host);
-    } catch (const std::exception &E) {
-        if (AppLog)
-            AppLog->LogE(QStringLiteral("TFormCuttingVideo.Create: ") + QString::fromUtf8(E.what()));
-    } catch (...) {
-        LogSwallowedException("TFormCuttingVideo.Create");
-    }
-    ShowMessageBox(Lang("MSG_ERR_CUTTING_OPEN", u"Не удалось открыть нарезку видео"), 64);
-    return nullptr;
+    std::unique_ptr<TFormCuttingVideo> form;
+    cutting::BuildToolWindow("TFormCuttingVideo.Create",
+                             Lang("MSG_ERR_CUTTING_OPEN", u"Не удалось открыть нарезку видео"),
+                             [&] { form = std::make_unique<TFormCuttingVideo>(AOwner, Host); });
+    return form;
 }
 
 void TFormCuttingVideo::BuildLayout()
 {
-    PanelTop = MakePanel(this, this, "PanelTop", alTop);
-    PanelTop->SetHeight(Scale(48));
-    LabelPage = Make<TsLabel>(this, PanelTop, "LabelPage");
-    LabelPage->SetBounds(Scale(56), Scale(14), Scale(900), Scale(22));
-    LabelPage->Font().Height = Scale(19);
-    LabelPage->FontChanged();
-
-    PanelBottom = MakePanel(this, this, "PanelBottom", alBottom);
-    PanelBottom->SetHeight(Scale(56));
-    ButtonClose = MakeButton(this, PanelBottom, "ButtonClose", u"Отмена");
-    ButtonClose->SetBounds(PanelBottom->Width() - Scale(130), Scale(10), Scale(120), Scale(37));
-    ButtonClose->SetAnchors({akTop, akRight});
-    ButtonClose->SetModalResult(mrCancel);
-    ButtonClose->SetCancel(true);
+    const cutting::TWizardFrame frame = cutting::MakeWizardFrame(this, 56);
+    PanelTop = frame.Top;
+    LabelPage = frame.Heading;
+    PanelBottom = frame.Bottom;
+    ButtonClose = frame.Close;
+    ButtonNext = frame.Next;
+    ButtonSave = frame.Save;
+    ButtonBack = frame.Back;
     ButtonClose->OnClick = [this](TObject *) { PausePlayback(); };
-    ButtonNext = MakeButton(this, PanelBottom, "ButtonNext", u"Далее");
-    ButtonSave = MakeButton(this, PanelBottom, "ButtonSave", u"Сохранить");
     ButtonSave->Font().Style.Include(fsBold);
     ButtonSave->FontChanged();
-    ButtonSave->SetVisible(false);
-    ButtonBack = MakeButton(this, PanelBottom, "ButtonBack", u"Назад");
-    for (TsBitBtn *b : {ButtonNext, ButtonSave, ButtonBack}) {
-        b->SetBounds(0, Scale(10), Scale(120), Scale(37));
-        b->SetAnchors({akTop, akRight});
-    }
     ButtonNext->OnClick = [this](TObject *) { ButtonNextClick(); };
     ButtonSave->OnClick = [this](TObject *) { ButtonNextClick(); };
     ButtonBack->OnClick = [this](TObject *) { ButtonBackClick(); };
 
     // Page 0: the chosen video.
-    PanelPageSelectVideo = MakePanel(this, this, "PanelPageSelectVideo", alClient);
-    sPanelVideo = MakePanel(this, PanelPageSelectVideo, "sPanelVideo", alNone);
-    sPanelVideo->SetColor(TColor(0x808080));
-    sPanelVideo->SetBounds(Scale(200), Scale(20), Scale(780), Scale(420));
-    Image2 = Make<TImage32>(this, sPanelVideo, "Image2");
-    Image2->SetAlign(alClient);
-    Image2->SetColor(TColor(0x808080));
-    Image2->SetBitmapAlign(baCenter);
+    const cutting::TVideoChoice choice = cutting::MakeVideoChoice(this, u"Выбрать видео для нарезки...");
+    PanelPageSelectVideo = choice.Page;
+    sPanelVideo = choice.Panel;
+    Image2 = choice.Still;
+    sBitBtnAddVideo = choice.Choose;
     Image2->OnDblClick = [this](TObject *) { sBitBtnAddVideo->Click(); };
-    sBitBtnAddVideo =
-        MakeButton(this, PanelPageSelectVideo, "sBitBtnAddVideo", u"Выбрать видео для нарезки...");
-    sBitBtnAddVideo->SetBounds(Scale(440), Scale(460), Scale(300), Scale(40));
     sBitBtnAddVideo->OnClick = [this](TObject *) { sBitBtnAddVideoClick(); };
 
     // Page 1: fragments, player and ruler.
@@ -237,25 +212,11 @@ void TFormCuttingVideo::BuildLayout()
         AddFragment();
     };
     ListBoxCutting = Make<TListBox>(this, left, "ListBoxCutting");
-    ListBoxCutting->SetAlign(alClient);
-    ListBoxCutting->SetColor(clWhite);
-    ListBoxCutting->SetStyle(lbOwnerDrawVariable);
-    ListBoxCutting->SetItemHeight(Scale(80));
-    ListBoxCutting->OnMeasureItem = [](TWinControl *, int32_t, int32_t &Height) { Height = Scale(80); };
-    ListBoxCutting->OnDrawItem = [this](TWinControl *, int32_t Index, const TRect &Rect,
-                                        TOwnerDrawState State) {
-        DrawFragment(Index, Rect, State.Contains(odSelected));
-    };
-    ListBoxCutting->OnMouseMove = [this](TObject *, TShiftState, int32_t X, int32_t Y) {
-        ListMouseMove(X, Y);
-    };
-    ListBoxCutting->OnMouseLeave = [this](TObject *) {
-        FOverDeleteIcon = false;
-        if (FListIndexMouse != -1) {
-            FListIndexMouse = -1;
-            ListBoxCutting->Invalidate();
-        }
-    };
+    cutting::SetUpFragmentList(
+        ListBoxCutting, FListIndexMouse, FOverDeleteIcon,
+        [this](int32_t Index, const TRect &Rect, bool Selected) { DrawFragment(Index, Rect, Selected); },
+        [this] { return FFragments.Count() > 1; },
+        [] { return Lang("CAPTION_HINT_CUTTING_DEL", u"Удалить обрезку"); });
     ListBoxCutting->OnClick = [this](TObject *) { ListClick(); };
 
     auto *right = MakePanel(this, PanelPageCutting, "sPanel2", alClient);
@@ -812,16 +773,6 @@ void TFormCuttingVideo::NudgeMarker(bool Begin, bool Later)
 
 // ---- list rows
 
-TRect TFormCuttingVideo::RowBox(int32_t Index) const
-{
-    return cutting::FragmentCardBox(ListBoxCutting->ItemRect(Index));
-}
-
-TRect TFormCuttingVideo::DeleteIconBox(int32_t Index) const
-{
-    return cutting::FragmentCardDeleteBox(ListBoxCutting->ItemRect(Index));
-}
-
 void TFormCuttingVideo::DrawFragment(int32_t Index, const TRect &Rect, bool Selected)
 {
     TCanvas *c = ListBoxCutting->Canvas();
@@ -840,23 +791,6 @@ void TFormCuttingVideo::DrawFragment(int32_t Index, const TRect &Rect, bool Sele
                  UsToTimeStr(cut.CutEnd * 1000, true, false);
     card.Length = FragmentLengthText(cut.CutEnd - cut.CutBegin, captions);
     cutting::DrawFragmentCard(*c, Rect, card);
-}
-
-void TFormCuttingVideo::ListMouseMove(int32_t X, int32_t Y)
-{
-    const int32_t s = ListBoxCutting->ItemIndex();
-    FOverDeleteIcon = s >= 0 && FFragments.Count() > 1 && DeleteIconBox(s).Contains(TPoint{X, Y});
-    ListBoxCutting->SetCursor(FOverDeleteIcon ? crHandPoint : crDefault);
-    ListBoxCutting->SetHint(FOverDeleteIcon ? Lang("CAPTION_HINT_CUTTING_DEL", u"Удалить обрезку")
-                                            : QString());
-    if (FOverDeleteIcon)
-        return;
-    const int32_t row = ListBoxCutting->ItemAtPos(TPoint{X, Y}, true);
-    const int32_t hot = row >= 0 && RowBox(row).Contains(TPoint{X, Y}) ? row : -1;
-    if (hot != FListIndexMouse) {
-        FListIndexMouse = hot;
-        ListBoxCutting->Invalidate();
-    }
 }
 
 void TFormCuttingVideo::ListClick()
@@ -1158,27 +1092,13 @@ void TFormCuttingVideo::sBitBtnAddVideoClick()
 
 HRESULT TFormCuttingVideo::DragEnter(IDataObject *DataObj, uint32_t, TPoint, uint32_t &Effect)
 {
-    IsDragOnlyVideos = false;
-    if (sBitBtnAddVideo->Tag() == 1)
-        return DRAGDROP_S_FALSE;
-    Effect = DROPEFFECT_COPY;
-    if (FActivePage != 0)
-        return DRAGDROP_S_FALSE;
-    IsDragOnlyVideos = cutting::IsOneVideoDragged(DataObj ? DataObj->Files() : QStringList());
-    if (!IsDragOnlyVideos)
-        return DRAGDROP_S_FALSE;
-    sPanelVideo->SetColor(TColor(0x909090));
-    return DRAGDROP_S_OK;
+    return cutting::VideoDragEnter(sPanelVideo, DataObj ? DataObj->Files() : QStringList(),
+                                   sBitBtnAddVideo->Tag() == 1, FActivePage == 0, IsDragOnlyVideos, Effect);
 }
 
 HRESULT TFormCuttingVideo::DragOver(uint32_t, TPoint Pt, uint32_t &Effect)
 {
-    if (sBitBtnAddVideo->Tag() == 1)
-        return DRAGDROP_S_FALSE;
-    Effect = DROPEFFECT_COPY;
-    if (!IsDragOnlyVideos)
-        return DRAGDROP_S_OK;
-    return cutting::ShadeDropZone(sPanelVideo, Pt) ? DRAGDROP_S_OK : DRAGDROP_S_FALSE;
+    return cutting::VideoDragOver(sPanelVideo, Pt, sBitBtnAddVideo->Tag() == 1, IsDragOnlyVideos, Effect);
 }
 
 HRESULT TFormCuttingVideo::DragLeave()

@@ -9,9 +9,12 @@
 #include <QString>
 #include <QStringList>
 #include <cmath>
+#include <functional>
 
 class TCanvas;
+class TImage32;
 class TImageButton;
+class TListBox;
 class TPosbar;
 class TTimer;
 class TForm;
@@ -98,8 +101,36 @@ TRect FragmentCardBox(const TRect &Row);
 // The delete cross of the card in Row.
 TRect FragmentCardDeleteBox(const TRect &Row);
 void DrawFragmentCard(TCanvas &C, const TRect &Row, const TFragmentCard &Card);
+// Makes List an owner-drawn list of fragment cards, 80 pixels a row, drawn by Draw. The pointer is
+// tracked in Hot (the card under it, framed when drawn) and OverDelete (over the selected card's
+// cross, while Deletable; the list then shows DeleteHint and a click is meant to delete).
+void SetUpFragmentList(TListBox *List, int32_t &Hot, bool &OverDelete,
+                       std::function<void(int32_t Index, const TRect &Rect, bool Selected)> Draw,
+                       std::function<bool()> Deletable, std::function<QString()> DeleteHint);
 // A frame turned by Angle degrees and fitted into a card's 72 x 62 thumbnail.
 QImage FragmentThumbnail(const QImage &Frame, int32_t Angle);
+
+// The frame of a three-page tool window: the top bar with the page's heading at HeadingLeft, and the
+// bottom bar with Cancel (the cancel button) at its right; Next, Save (hidden) and Back are laid
+// out left of it as the pages change.
+struct TWizardFrame {
+    TsPanel *Top;
+    TsLabel *Heading;
+    TsPanel *Bottom;
+    TsBitBtn *Close, *Next, *Save, *Back;
+};
+TWizardFrame MakeWizardFrame(TComponent *Form, int32_t HeadingLeft);
+// The first page's grey video panel with the chosen video's still, and the choose button below it.
+struct TVideoChoice {
+    TsPanel *Page;
+    TsPanel *Panel;
+    TImage32 *Still;
+    TsBitBtn *Choose;
+};
+TVideoChoice MakeVideoChoice(TComponent *Form, const char16_t *ChooseCaption);
+// Runs Build, which makes a tool window; an exception is logged under Where and the user shown
+// Refusal. False then.
+bool BuildToolWindow(const char *Where, const QString &Refusal, const std::function<void()> &Build);
 
 // The program's "Settings" key, where the clip windows keep their places.
 QString SettingsSubkey();
@@ -113,6 +144,11 @@ void LayoutWizardButtons(TsBitBtn *Close, TsBitBtn *First, TsBitBtn *Back);
 
 // A first page takes a drag of exactly one video file with a known extension.
 bool IsOneVideoDragged(const QStringList &Files);
+// A first page's answers to a drag over the window (0 takes it, 1 refuses). Nothing is taken while a
+// file dialog is open or another page shows; the zone is shaded while one video is over it.
+int32_t VideoDragEnter(TWinControl *Zone, const QStringList &Files, bool DialogOpen, bool FirstPage,
+                       bool &OnlyVideos, uint32_t &Effect);
+int32_t VideoDragOver(TWinControl *Zone, TPoint Pt, bool DialogOpen, bool OnlyVideos, uint32_t &Effect);
 // Shows whether the screen point Pt lies over the drop zone by its shade; true when it does.
 bool ShadeDropZone(TWinControl *Zone, TPoint Pt);
 void ClearDropZone(TWinControl *Zone);
