@@ -745,9 +745,10 @@ void TFormRemovingPauses::SetPlayhead(int64_t TimeMs)
 {
     PausePlayback();
     const int64_t ms = std::clamp<int64_t>(TimeMs, 0, FDuration / 1000);
-    AudioWavePosbar->TimePosbarBlock()->SetTimePosition(int32_t(ms));
     if (FPlayerOpen)
         FPlayer->Seek(ms * 1000, {sfBackward}, true);
+    // After the seek, whose position reports may come while it waits.
+    AudioWavePosbar->TimePosbarBlock()->SetTimePosition(int32_t(ms));
     UpdateFragmentButtons();
     RefreshRuler();
 }
@@ -779,7 +780,7 @@ void TFormRemovingPauses::ButtonAddFragmentClick()
 
 void TFormRemovingPauses::ClampSearchEdit(TsEdit *Edit)
 {
-    const QString sec = QStringLiteral(" ") + Lang935("CAPTION_SEC_", u"сек.");
+    const QString sec = QStringLiteral(" ") + Lang935("CAPTION_SEC_", u"сек.").trimmed();
     const TSettingRange &range = Edit == EditVolumeThreshold ? ThresholdRange
                                  : Edit == EditMinPause      ? MinPauseRange
                                                              : BufferRange;
@@ -854,11 +855,15 @@ void TFormRemovingPauses::DrawFragment(int32_t Index, const TRect &Rect, bool Se
     if (!c || Index < 0 || size_t(Index) >= Intervals().size() || !HasVideo())
         return;
     const TIntervalData &d = Intervals()[size_t(Index)];
+    // The language files give the units with or without blanks around them.
+    const auto unit = [](const char *Section, const char *Key, const char16_t *Default, bool After) {
+        const QString u =
+            ReadLangString(QLatin1String(Section), QLatin1String(Key), QString::fromUtf16(Default));
+        return QStringLiteral(" ") + u.trimmed() + (After ? QStringLiteral(" ") : QString());
+    };
     const TFragmentLengthCaptions captions{
-        Lang935("CAPTION_HOUR_", u" ч. "), Lang935("CAPTION_MIN_", u" мин. "),
-        QStringLiteral(" ") + Lang935("CAPTION_SEC_", u"сек.") + QStringLiteral(" "),
-        QStringLiteral(" ") + ReadLangString(QStringLiteral("VERSION210"), QStringLiteral("CAPTION_MSEC_"),
-                                             QString::fromUtf16(u"мс"))};
+        unit("VERSION935", "CAPTION_HOUR_", u"ч.", true), unit("VERSION935", "CAPTION_MIN_", u"мин.", true),
+        unit("VERSION935", "CAPTION_SEC_", u"сек.", true), unit("VERSION210", "CAPTION_MSEC_", u"мс", false)};
     cutting::TFragmentCard card;
     card.Selected = Selected;
     card.Hot = Index == FListIndexMouse;
