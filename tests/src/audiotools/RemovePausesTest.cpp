@@ -272,7 +272,7 @@ private:
 };
 
 // A tool with the tone video of a fresh folder loaded.
-struct TLoadedTool : ::testing::Test {
+struct RemovePausesTool : ::testing::Test {
     void SetUp() override
     {
         TempManagerInitialization();
@@ -290,7 +290,7 @@ struct TLoadedTool : ::testing::Test {
 
 } // namespace
 
-TEST_F(TLoadedTool, PausesAddedByHandArePlayedOver)
+TEST_F(RemovePausesTool, PausesAddedByHandArePlayedOver)
 {
     ASSERT_TRUE(Form->LoadFile(Source));
     EXPECT_FALSE(Form->ButtonSave->Enabled());
@@ -341,7 +341,7 @@ TEST_F(TLoadedTool, PausesAddedByHandArePlayedOver)
     EXPECT_FALSE(Form->ButtonSave->Enabled());
 }
 
-TEST_F(TLoadedTool, SearchSettingsKeepToTheirRanges)
+TEST_F(RemovePausesTool, SearchSettingsKeepToTheirRanges)
 {
     const struct {
         TsEdit *Edit;
@@ -364,7 +364,7 @@ TEST_F(TLoadedTool, SearchSettingsKeepToTheirRanges)
     }
 }
 
-TEST_F(TLoadedTool, OnlyASingleVideoDraggedOverTheFirstPageIsLoaded)
+TEST_F(RemovePausesTool, OnlyASingleVideoDraggedOverTheFirstPageIsLoaded)
 {
     const QString song = Dir.file(QStringLiteral("song.mp3"));
     testsupport::WriteFileBytes(song, QByteArray("x"));
