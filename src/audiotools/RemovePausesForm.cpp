@@ -12,6 +12,7 @@
 #include "src/audiotools/RemovePausesOutput.h"
 #include "src/cutting/ClipGlyphs.h"
 #include "src/cutting/ClipVideoSurface.h"
+#include "src/cutting/CutFragments.h"
 #include "src/cutting/FormParts.h"
 #include "src/cutting/VolumePopup.h"
 #include "src/cutting/ruler/WavePosbar.h"
@@ -28,10 +29,12 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QPainter>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -50,12 +53,6 @@ QString Lang935(const char *Key, const char16_t *Default)
     return ReadLangString(QStringLiteral("VERSION935"), QLatin1String(Key), QString::fromUtf16(Default));
 }
 
-QString SettingsSubkey()
-{
-    return QStringLiteral("\\Software\\") + CompanyName + QStringLiteral("\\") + ProductName +
-           QStringLiteral("\\Settings");
-}
-
 TsBitBtn *MakeButton(TForm *Form, TWinControl *Parent, const char *Name, const char16_t *Caption)
 {
     auto *b = Make<TsBitBtn>(Form, Parent, Name);
@@ -63,14 +60,17 @@ TsBitBtn *MakeButton(TForm *Form, TWinControl *Parent, const char *Name, const c
     return b;
 }
 
-// The number in a setting's text ("8,0 %", "1.0 сек."), clamped; Fallback when there is none.
-double SettingValue(const QString &Text, double Lo, double Hi, double Fallback)
+// A search setting's range and the value it falls back to.
+struct TSettingRange {
+    double Lo, Hi, Default;
+};
+constexpr TSettingRange ThresholdRange{0.2, 80.0, 8.0};
+constexpr TSettingRange MinPauseRange{0.1, 10.0, 1.0};
+constexpr TSettingRange BufferRange{0.0, 5.0, 0.2};
+
+double SettingValue(const QString &Text, const TSettingRange &R)
 {
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("[0-9]+([.,][0-9]*)?")).match(Text);
-    bool ok = false;
-    const double v =
-        m.hasMatch() ? m.captured(0).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok) : 0;
-    return std::clamp(ok ? v : Fallback, Lo, Hi);
+    return SearchSettingValue(Text, R.Lo, R.Hi, R.Default);
 }
 
 } // namespace
@@ -101,6 +101,10 @@ TFormRemovingPauses::TFormRemovingPauses(TComponent *AOwner, TRemovePausesHost &
             SelectFragment(0);
         RefreshRuler();
     };
+    FThreadSearchPauses->InitBitmap = [this, alive](int32_t Index) {
+        if (!alive.expired())
+            InitFragmentBitmap(Index);
+    };
     FThreadSearchPauses->OnProgress = [this, alive](TObject *, int32_t Progress) {
         if (!alive.expired() && FProgress && FProgress->ProgressBar)
             FProgress->ProgressBar->SetPosition(Progress);
@@ -126,11 +130,13 @@ TFormRemovingPauses::TFormRemovingPauses(TComponent *AOwner, TRemovePausesHost &
                              FClosedByButton ? QStringLiteral("NoChange") : QStringLiteral("Cancel"));
     };
     SetActivePage(0);
+    RegisterDragDrop(this, this);
 }
 
 TFormRemovingPauses::~TFormRemovingPauses()
 {
     *FAlive = false;
+    RevokeDragDrop(this);
     if (FThreadSearchPauses)
         FThreadSearchPauses->Stop();
     FThreadSearchPauses.reset();
@@ -150,64 +156,39 @@ TFormRemovingPauses::~TFormRemovingPauses()
 
 std::unique_ptr<TFormRemovingPauses> TFormRemovingPauses::Create(TComponent *AOwner, TRemovePausesHost &Host)
 {
-    try {
-        return std::make_unique<TFormRemovingPauses>(AOwner, Host);
-    } catch (const std::exception &E) {
-        if (AppLog)
-            AppLog->LogE(QStringLiteral("TFormRemovingPauses.Create: ") + QString::fromUtf8(E.what()));
-    } catch (...) {
-        LogSwallowedException("TFormRemovingPauses.Create");
-    }
-    ShowMessageBox(ReadLangString(QStringLiteral("FormRemovingPauses"),
-                                  QStringLiteral("MSG_ERR_REMOVING_PAUSES_OPEN"),
-                                  QString::fromUtf16(u"Не удалось открыть удаление пауз")),
-                   64);
-    return nullptr;
+    std::unique_ptr<TFormRemovingPauses> form;
+    cutting::BuildToolWindow("TFormRemovingPauses.Create",
+                             ReadLangString(QStringLiteral("FormRemovingPauses"),
+                                            QStringLiteral("MSG_ERR_REMOVING_PAUSES_OPEN"),
+                                            QString::fromUtf16(u"Не удалось открыть удаление пауз")),
+                             [&] { form = std::make_unique<TFormRemovingPauses>(AOwner, Host); });
+    return form;
 }
 
 void TFormRemovingPauses::BuildLayout()
 {
-    PanelTop = MakePanel(this, this, "PanelTop", alTop);
-    PanelTop->SetHeight(Scale(48));
-    LabelPage = Make<TsLabel>(this, PanelTop, "LabelPage");
-    LabelPage->SetBounds(Scale(20), Scale(14), Scale(900), Scale(22));
-    LabelPage->Font().Height = Scale(19);
-    LabelPage->FontChanged();
-
-    PanelBottom = MakePanel(this, this, "PanelBottom", alBottom);
-    PanelBottom->SetHeight(Scale(56));
-    ButtonClose = MakeButton(this, PanelBottom, "ButtonClose", u"Отмена");
-    ButtonClose->SetBounds(PanelBottom->Width() - Scale(130), Scale(10), Scale(120), Scale(37));
-    ButtonClose->SetAnchors({akTop, akRight});
-    ButtonClose->SetModalResult(mrCancel);
-    ButtonClose->SetCancel(true);
+    const cutting::TWizardFrame frame = cutting::MakeWizardFrame(this, 20);
+    PanelTop = frame.Top;
+    LabelPage = frame.Heading;
+    PanelBottom = frame.Bottom;
+    ButtonClose = frame.Close;
+    ButtonNext = frame.Next;
+    ButtonSave = frame.Save;
+    ButtonBack = frame.Back;
     ButtonClose->OnClick = [this](TObject *) {
         PausePlayback();
         FClosedByButton = true;
     };
-    ButtonNext = MakeButton(this, PanelBottom, "ButtonNext", u"Далее");
-    ButtonSave = MakeButton(this, PanelBottom, "ButtonSave", u"Сохранить");
-    ButtonSave->SetVisible(false);
-    ButtonBack = MakeButton(this, PanelBottom, "ButtonBack", u"Назад");
-    for (TsBitBtn *b : {ButtonNext, ButtonSave, ButtonBack}) {
-        b->SetBounds(0, Scale(10), Scale(120), Scale(37));
-        b->SetAnchors({akTop, akRight});
-    }
     ButtonNext->OnClick = [this](TObject *) { ButtonNextClick(); };
     ButtonSave->OnClick = [this](TObject *) { ButtonNextClick(); };
     ButtonBack->OnClick = [this](TObject *) { ButtonBackClick(); };
 
     // Page 0: the chosen video.
-    PanelPageSelectVideo = MakePanel(this, this, "PanelPageSelectVideo", alClient);
-    sPanelVideo = MakePanel(this, PanelPageSelectVideo, "sPanelVideo", alNone);
-    sPanelVideo->SetColor(TColor(0x808080));
-    sPanelVideo->SetBounds(Scale(200), Scale(20), Scale(780), Scale(420));
-    Image2 = Make<TImage32>(this, sPanelVideo, "Image2");
-    Image2->SetAlign(alClient);
-    Image2->SetColor(TColor(0x808080));
-    Image2->SetBitmapAlign(baCenter);
-    sBitBtnAddVideo = MakeButton(this, PanelPageSelectVideo, "sBitBtnAddVideo", u"Выбрать видео");
-    sBitBtnAddVideo->SetBounds(Scale(440), Scale(460), Scale(300), Scale(40));
+    const cutting::TVideoChoice choice = cutting::MakeVideoChoice(this, u"Выбрать видео");
+    PanelPageSelectVideo = choice.Page;
+    sPanelVideo = choice.Panel;
+    Image2 = choice.Still;
+    sBitBtnAddVideo = choice.Choose;
     sBitBtnAddVideo->OnClick = [this](TObject *) {
         TOpenDialog dialog(this);
         dialog.Options = {ofHideReadOnly, ofFileMustExist, ofEnableSizing};
@@ -216,7 +197,11 @@ void TFormRemovingPauses::BuildLayout()
             QStringLiteral("|*.3GP;*.ASF;*.AVI;*.AVM;*.AVS;*.DAT;*.FLV;*.MKV;*.MOV;*.MP4;*.MPEG;*.MPG;"
                            "*.NSV;*.OGM;*.RM;*.RMVB;*.TP;*.TS;*.VOB;*.WMV;*.MTS;*.M2T;*.MOD|") +
             Lang935("CAPTION_ALL_FILES", u"Все файлы") + QStringLiteral("|*.*");
+        // Drags are refused while the dialog is open.
+        sBitBtnAddVideo->SetTag(1);
         const QString name = dialog.Execute() ? dialog.FileName : QString();
+        sBitBtnAddVideo->SetTag(0);
+        Repaint();
         LoadFile(name);
     };
     Image2->OnDblClick = [this](TObject *) { sBitBtnAddVideo->Click(); };
@@ -234,13 +219,18 @@ void TFormRemovingPauses::BuildLayout()
         auto *e = Make<TsEdit>(this, search, Name);
         e->SetBounds(Scale(190), Y, Scale(90), Scale(24));
         e->SetText(QString::fromUtf16(Text).replace(QLatin1Char(','), QLocale().decimalPoint()));
+        e->OnExit = [this, e](TObject *) { ClampSearchEdit(e); };
+        e->OnKeyDown = [this, e](TObject *, uint16_t &Key, TShiftState) {
+            if (Key == VK_RETURN)
+                ClampSearchEdit(e);
+        };
         return e;
     };
     EditVolumeThreshold =
         setting("EditVolumeThreshold", "LabelVolumeThreshold", u"Порог громкости:", u"8,0 %", Scale(26));
-    EditMinPause = setting("EditMinPause", "LabelMinPause", u"Мин. пауза:", u"1,0 сек.", Scale(54));
+    EditMinPause = setting("EditMinPause", "LabelMinPause", u"Минимальная пауза:", u"1,0 сек.", Scale(54));
     EditSofteningBuffer =
-        setting("EditSofteningBuffer", "LabelSofteningBuffer", u"Буфер:", u"0,2 сек.", Scale(82));
+        setting("EditSofteningBuffer", "LabelSofteningBuffer", u"Смягчающий буфер:", u"0,2 сек.", Scale(82));
     ButtonFindPauses = MakeButton(this, search, "ButtonFindPauses", u"Найти паузы");
     ButtonFindPauses->SetBounds(Scale(10), Scale(112), Scale(270), Scale(32));
     ButtonFindPauses->OnClick = [this](TObject *) { ButtonFindPausesClick(); };
@@ -248,14 +238,26 @@ void TFormRemovingPauses::BuildLayout()
     listLabel->SetCaption(QString::fromUtf16(u"Удаляемые фрагменты:"));
     listLabel->SetAlign(alTop);
     auto *deletePanel = MakePanel(this, left, "sPanelDelete", alBottom);
-    deletePanel->SetHeight(Scale(50));
+    deletePanel->SetHeight(Scale(92));
+    ButtonAddFragment = MakeButton(this, deletePanel, "ButtonAddFragment", u"Добавить новый фрагмент");
+    ButtonAddFragment->SetBounds(Scale(10), Scale(6), Scale(280), Scale(38));
+    ButtonAddFragment->OnClick = [this](TObject *) { ButtonAddFragmentClick(); };
+    ButtonAddFragment->SetEnabled(false);
     ButtonDeleteFragment = MakeButton(this, deletePanel, "ButtonDeleteFragment", u"Удалить фрагмент");
-    ButtonDeleteFragment->SetBounds(Scale(10), Scale(6), Scale(280), Scale(38));
+    ButtonDeleteFragment->SetBounds(Scale(10), Scale(48), Scale(280), Scale(38));
     ButtonDeleteFragment->OnClick = [this](TObject *) { DeleteSelectedFragment(); };
     ListBoxCutting = Make<TListBox>(this, left, "ListBoxCutting");
-    ListBoxCutting->SetAlign(alClient);
-    ListBoxCutting->SetColor(clWhite);
-    ListBoxCutting->OnClick = [this](TObject *) { SelectFragment(ListBoxCutting->ItemIndex()); };
+    cutting::SetUpFragmentList(
+        ListBoxCutting, FListIndexMouse, FOverDeleteIcon,
+        [this](int32_t Index, const TRect &Rect, bool Selected) { DrawFragment(Index, Rect, Selected); },
+        [] { return true; }, [] { return Lang("CAPTION_HINT_REMOVE_PAUSES", u"Удалить фрагмент"); });
+    ListBoxCutting->OnClick = [this](TObject *) {
+        PausePlayback();
+        if (FOverDeleteIcon)
+            DeleteSelectedFragment();
+        else
+            SelectFragment(ListBoxCutting->ItemIndex());
+    };
 
     auto *right = MakePanel(this, PanelPageCutting, "sPanelRight", alClient);
     auto *bottom = MakePanel(this, right, "PlayerBottomPanel", alBottom);
@@ -279,6 +281,7 @@ void TFormRemovingPauses::BuildLayout()
     AudioWavePosbar->OnEndChangeTime = [this](TObject *) {
         if (FPlayerOpen)
             FPlayer->Seek(AudioWavePosbar->TimePosbarBlock()->TimePosition() * 1000, {sfBackward}, true);
+        UpdateFragmentButtons();
     };
     PanelPreview = Make<TClipVideoSurface>(this, right, "PanelPreview");
     PanelPreview->SetAlign(alClient);
@@ -336,44 +339,19 @@ void TFormRemovingPauses::StorePauseInterval(int32_t Index, const TPauseInterval
 
 void TFormRemovingPauses::ReadPlace()
 {
-    TRegistry reg;
-    if (!reg.OpenKey(SettingsSubkey(), true))
-        return;
-    const auto read = [&reg](const char *Name, auto Set) {
-        const QString n = QString::fromLatin1(Name);
-        if (reg.ValueExists(n))
-            Set(reg.ReadInteger(n));
-    };
-    read("FrmRemovingPauses_L", [this](int32_t V) {
-        SetPosition(poDesigned);
-        SetLeft(V);
-    });
-    read("FrmRemovingPauses_T", [this](int32_t V) { SetTop(V); });
-    read("FrmRemovingPauses_W", [this](int32_t V) { SetWidth(V); });
-    read("FrmRemovingPauses_H", [this](int32_t V) { SetHeight(V); });
+    cutting::ReadFormPlace(this, "FrmRemovingPauses");
 }
 
 void TFormRemovingPauses::WritePlace()
 {
-    if (WindowState() != wsNormal)
-        return;
-    TRegistry reg;
-    if (!reg.OpenKey(SettingsSubkey(), true))
-        return;
-    reg.WriteInteger(QStringLiteral("FrmRemovingPauses_L"), Left());
-    reg.WriteInteger(QStringLiteral("FrmRemovingPauses_T"), Top());
-    reg.WriteInteger(QStringLiteral("FrmRemovingPauses_W"), Width());
-    reg.WriteInteger(QStringLiteral("FrmRemovingPauses_H"), Height());
+    cutting::WriteFormPlace(this, "FrmRemovingPauses");
 }
 
 void TFormRemovingPauses::LayoutBottomButtons()
 {
-    const int32_t gap = Scale(8);
     ButtonNext->SetVisible(FActivePage == 0);
     ButtonSave->SetVisible(FActivePage > 0);
-    TsBitBtn *first = ButtonNext->Visible() ? ButtonNext : ButtonSave;
-    first->SetLeft(ButtonClose->Left() - gap - first->Width());
-    ButtonBack->SetLeft(first->Left() - gap - ButtonBack->Width());
+    cutting::LayoutWizardButtons(ButtonClose, ButtonNext->Visible() ? ButtonNext : ButtonSave, ButtonBack);
 }
 
 void TFormRemovingPauses::SetActivePage(int32_t Index)
@@ -471,22 +449,29 @@ bool TFormRemovingPauses::LoadFile(const QString &FileName)
     FPlayer->SetTriggerEventInMainThread(true);
     std::weak_ptr<bool> alive = FAlive;
     FPlayer->SetOnPosition([this, alive](TObject *, int64_t APTS) {
-        if (alive.expired())
-            return;
-        AudioWavePosbar->TimePosbarBlock()->SetTimePosition(APTS / 1000);
-        AudioWavePosbar->InvalidateComponent(true);
+        if (!alive.expired())
+            PlayerPosition(APTS);
     });
     FPlayer->SetOnPlayState([this, alive](TObject *, TPlayState State) {
         if (!alive.expired() && (State == psEnd || State == psStop))
             ButtonPlay->SetDown(false);
     });
-    if (FPlayer->Open(FVideoMain->VideoFile, PanelPreview, true))
+    FFrameDuration = 0;
+    FNextPauseIndex = -1;
+    if (FPlayer->Open(FVideoMain->VideoFile, PanelPreview, true)) {
         FPlayerOpen = true;
-    else
+        FFrameDuration = int64_t(FPlayer->FrameDelay() * 1000000.0);
+    } else {
         ShowMessageBox(FPlayer->LastErrMsg(), 0);
+    }
+    if (FFrameDuration <= 0 && FVideoMain->FrameDuration() > 0)
+        FFrameDuration = int64_t(std::lround(FVideoMain->FrameDuration() * 1000.0));
+    // A player that cannot tell the frame length still steps by a 25 fps frame.
+    FFrameDuration = CuttingFrameDuration(FFrameDuration);
     ButtonPlay->SetEnabled(FPlayerOpen);
     block->SetFileName(FileName);
     SetActivePage(1);
+    UpdateFragmentButtons();
     return true;
 }
 
@@ -514,6 +499,7 @@ void TFormRemovingPauses::RefreshList()
     ButtonDeleteFragment->SetEnabled(ListBoxCutting->ItemIndex() >= 0);
     if (FActivePage == 1)
         ButtonSave->SetEnabled(n > 0);
+    UpdateFragmentButtons();
 }
 
 void TFormRemovingPauses::RefreshRuler()
@@ -549,9 +535,11 @@ void TFormRemovingPauses::DeleteSelectedFragment()
 
 void TFormRemovingPauses::ReadSearchSettings(double &Threshold, int32_t &MinPauseMs, int32_t &BufferMs)
 {
-    Threshold = SettingValue(EditVolumeThreshold->Text(), 0.1, 100.0, 8.0);
-    const double minPause = SettingValue(EditMinPause->Text(), 0.1, 60.0, 1.0);
-    const double buffer = SettingValue(EditSofteningBuffer->Text(), 0.0, 10.0, 0.2);
+    for (TsEdit *e : {EditVolumeThreshold, EditMinPause, EditSofteningBuffer})
+        ClampSearchEdit(e);
+    Threshold = SettingValue(EditVolumeThreshold->Text(), ThresholdRange);
+    const double minPause = SettingValue(EditMinPause->Text(), MinPauseRange);
+    const double buffer = SettingValue(EditSofteningBuffer->Text(), BufferRange);
     MinPauseMs = int32_t(std::lround(minPause * 1000));
     BufferMs = int32_t(std::lround(buffer * 1000));
 }
@@ -633,12 +621,31 @@ void TFormRemovingPauses::ButtonPlayClick()
         return;
     ButtonPlay->SetDown(!ButtonPlay->Down());
     if (ButtonPlay->Down()) {
-        if (FPlayer->CurrentPTS() / 1000 + 500 >= FDuration / 1000)
+        if (FPlayer->CurrentPTS() / 1000 + 500 >= FDuration / 1000) {
             FPlayer->Seek(0, {sfBackward}, true);
+            AudioWavePosbar->TimePosbarBlock()->SetTimePosition(0);
+        }
+        ListBoxCutting->SetItemIndex(-1);
+        AudioWavePosbar->AudioWavePosbarBlock()->WaveLayerTime().SetSelectInterval(-1);
+        ButtonDeleteFragment->SetEnabled(false);
+        // Playback starts past the pauses the playhead is in, then watches for the next one.
+        const int64_t at = AudioWavePosbar->TimePosbarBlock()->TimePosition();
+        const int32_t inside = FragmentIndexAt(Intervals(), at);
+        FNextPauseIndex = NextFragmentIndex(Intervals(), at);
+        if (inside >= 0) {
+            const TPauseSkip skip =
+                SkipPauses(Intervals(), inside, std::numeric_limits<int64_t>::max(), FFrameDuration);
+            FNextPauseIndex = skip.Next;
+            const int64_t to = std::min(skip.SeekUs, FDuration);
+            FPlayer->Seek(to, {sfBackward}, true);
+            AudioWavePosbar->TimePosbarBlock()->SetTimePosition(int32_t(to / 1000));
+        }
         FPlayer->Resume();
     } else {
         FPlayer->Pause();
     }
+    UpdateFragmentButtons();
+    RefreshRuler();
     ButtonPlay->SetHint(ButtonPlay->Down() ? Lang935("CAPTION_PLAYER_PAUSE", u"Пауза")
                                            : Lang935("CAPTION_PLAYER_PLAY", u"Воспроизвести"));
 }
@@ -703,4 +710,169 @@ void TFormRemovingPauses::ButtonAddToProjectClick()
     }
     if (done)
         SetModalResult(mrOk);
+}
+
+bool TFormRemovingPauses::Playing() const
+{
+    return FPlayerOpen && ButtonPlay && ButtonPlay->Down();
+}
+
+void TFormRemovingPauses::PlayerPosition(int64_t PositionUs)
+{
+    if (Playing() && FNextPauseIndex >= 0) {
+        const TPauseSkip skip = SkipPauses(Intervals(), FNextPauseIndex, PositionUs, FFrameDuration);
+        if (skip.SeekUs >= 0) {
+            FNextPauseIndex = skip.Next;
+            if (skip.SeekUs >= FDuration) {
+                // The pause runs to the end: playback ends where it begins.
+                PausePlayback();
+            } else {
+                FPlayer->Pause();
+                FPlayer->Seek(skip.SeekUs, {sfBackward}, true);
+                FPlayer->Resume();
+                PositionUs = skip.SeekUs;
+            }
+        }
+    }
+    const int64_t ms = std::clamp<int64_t>(PositionUs / 1000, 0, FDuration / 1000);
+    AudioWavePosbar->TimePosbarBlock()->SetTimePosition(int32_t(ms));
+    AudioWavePosbar->InvalidateComponent(true);
+    if (!Playing())
+        UpdateFragmentButtons();
+}
+
+void TFormRemovingPauses::SetPlayhead(int64_t TimeMs)
+{
+    PausePlayback();
+    const int64_t ms = std::clamp<int64_t>(TimeMs, 0, FDuration / 1000);
+    if (FPlayerOpen)
+        FPlayer->Seek(ms * 1000, {sfBackward}, true);
+    // After the seek, whose position reports may come while it waits.
+    AudioWavePosbar->TimePosbarBlock()->SetTimePosition(int32_t(ms));
+    UpdateFragmentButtons();
+    RefreshRuler();
+}
+
+void TFormRemovingPauses::UpdateFragmentButtons()
+{
+    if (!ButtonAddFragment)
+        return;
+    const int64_t at = AudioWavePosbar->TimePosbarBlock()->TimePosition();
+    ButtonAddFragment->SetEnabled(HasVideo() && !Playing() && at < FDuration / 1000 &&
+                                  CanAddFragmentAt(Intervals(), at));
+}
+
+void TFormRemovingPauses::ButtonAddFragmentClick()
+{
+    PausePlayback();
+    UpdateFragmentButtons();
+    if (!ButtonAddFragment->Enabled())
+        return;
+    const int64_t at = AudioWavePosbar->TimePosbarBlock()->TimePosition();
+    const int32_t index = InsertFragmentAt(IntervalsRef(), at, FDuration / 1000);
+    if (index < 0)
+        return;
+    InitFragmentBitmap(index);
+    RefreshList();
+    SelectFragment(index);
+    UpdateFragmentButtons();
+}
+
+void TFormRemovingPauses::ClampSearchEdit(TsEdit *Edit)
+{
+    const QString sec = QStringLiteral(" ") + Lang935("CAPTION_SEC_", u"сек.").trimmed();
+    const TSettingRange &range = Edit == EditVolumeThreshold ? ThresholdRange
+                                 : Edit == EditMinPause      ? MinPauseRange
+                                                             : BufferRange;
+    const QString text = SearchSettingText(SettingValue(Edit->Text(), range),
+                                           Edit == EditVolumeThreshold ? QStringLiteral(" %") : sec);
+    if (text != Edit->Text())
+        Edit->SetText(text);
+}
+
+HRESULT TFormRemovingPauses::DragEnter(IDataObject *DataObj, uint32_t, TPoint, uint32_t &Effect)
+{
+    return cutting::VideoDragEnter(sPanelVideo, DataObj ? DataObj->Files() : QStringList(),
+                                   sBitBtnAddVideo->Tag() == 1, FActivePage == 0, IsDragOnlyVideos, Effect);
+}
+
+HRESULT TFormRemovingPauses::DragOver(uint32_t, TPoint Pt, uint32_t &Effect)
+{
+    return cutting::VideoDragOver(sPanelVideo, Pt, sBitBtnAddVideo->Tag() == 1, IsDragOnlyVideos, Effect);
+}
+
+HRESULT TFormRemovingPauses::DragLeave()
+{
+    cutting::ClearDropZone(sPanelVideo);
+    return DRAGDROP_S_OK;
+}
+
+HRESULT TFormRemovingPauses::Drop(IDataObject *DataObj, uint32_t, TPoint, uint32_t &Effect)
+{
+    cutting::ClearDropZone(sPanelVideo);
+    Effect = DROPEFFECT_COPY;
+    if (!Enabled() || FActivePage != 0 || !IsDragOnlyVideos)
+        return DRAGDROP_S_FALSE;
+    const QString name = cutting::FirstExistingFile(DataObj ? DataObj->Files() : QStringList());
+    if (name.isEmpty())
+        return DRAGDROP_S_OK;
+    PausePlayback();
+    LoadFile(name);
+    return DRAGDROP_S_OK;
+}
+
+void TFormRemovingPauses::InitFragmentBitmap(int32_t Index)
+{
+    std::vector<TIntervalData> &list = IntervalsRef();
+    if (Index < 0 || size_t(Index) >= list.size() || !HasVideo())
+        return;
+    try {
+        std::unique_ptr<TBitmap32> frame;
+        if (!DecodeFrameToBitmap(FVideoMain->VideoFile, list[size_t(Index)].TimeStart * 1000, frame,
+                                 QString()) ||
+            !frame)
+            return;
+        const QImage thumb = cutting::FragmentThumbnail(frame->Image(), FVideoMain->MetaInfo.AngleRotate);
+        auto bitmap = std::make_unique<TBitmap32>(thumb.width(), thumb.height());
+        {
+            QImage target = bitmap->Image();
+            QPainter painter(&target);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(0, 0, thumb);
+        }
+        TIntervalData &d = list[size_t(Index)];
+        delete d.Bitmap;
+        d.Bitmap = bitmap.release();
+    } catch (...) {
+        LogSwallowedException("TFormRemovingPauses.InitFragmentBitmap");
+    }
+    ListBoxCutting->Invalidate();
+}
+
+void TFormRemovingPauses::DrawFragment(int32_t Index, const TRect &Rect, bool Selected)
+{
+    TCanvas *c = ListBoxCutting->Canvas();
+    if (!c || Index < 0 || size_t(Index) >= Intervals().size() || !HasVideo())
+        return;
+    const TIntervalData &d = Intervals()[size_t(Index)];
+    // The language files give the units with or without blanks around them.
+    const auto unit = [](const char *Section, const char *Key, const char16_t *Default, bool After) {
+        const QString u =
+            ReadLangString(QLatin1String(Section), QLatin1String(Key), QString::fromUtf16(Default));
+        return QStringLiteral(" ") + u.trimmed() + (After ? QStringLiteral(" ") : QString());
+    };
+    const TFragmentLengthCaptions captions{
+        unit("VERSION935", "CAPTION_HOUR_", u"ч.", true), unit("VERSION935", "CAPTION_MIN_", u"мин.", true),
+        unit("VERSION935", "CAPTION_SEC_", u"сек.", true), unit("VERSION210", "CAPTION_MSEC_", u"мс", false)};
+    cutting::TFragmentCard card;
+    card.Selected = Selected;
+    card.Hot = Index == FListIndexMouse;
+    card.Deletable = true;
+    if (d.Bitmap)
+        card.Thumbnail = d.Bitmap->Image().copy();
+    card.Title = Lang("CAPTION_REMOVING_PAUSES", u"Пауза ") + QString::number(Index + 1);
+    card.Times = UsToTimeStr(d.TimeStart * 1000, true, true) + QStringLiteral(" - ") +
+                 UsToTimeStr(d.TimeEnd * 1000, true, true);
+    card.Length = FragmentLengthText(d.TimeEnd - d.TimeStart, captions);
+    cutting::DrawFragmentCard(*c, Rect, card);
 }

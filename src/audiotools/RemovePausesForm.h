@@ -2,6 +2,7 @@
 // The remove-pauses tool's window: the user picks one video, the pause search marks its quiet
 // stretches on a waveform ruler, the user keeps or deletes them, and the video without them is saved
 // as a file or put into the project. Three pages (choose, pauses, result) share one window.
+#include "platform/vcl/DragDrop.h"
 #include "platform/vcl/Forms.h"
 #include "src/audio/ThreadSearchPauses.h"
 
@@ -24,7 +25,7 @@ class TsPanel;
 class TVideoItemFile;
 struct TIntervalData;
 
-class TFormRemovingPauses : public TForm, public TPauseIntervalList
+class TFormRemovingPauses : public TForm, public TPauseIntervalList, public IDropTarget
 {
 public:
     // Throws when a part of the window cannot be made; Create turns that into a refusal.
@@ -42,6 +43,10 @@ public:
     // Runs the search with the page's settings while a progress window waits for it.
     void ButtonFindPausesClick();
     void DeleteSelectedFragment();
+    // Adds a half-second pause at the playhead, in time order; refused inside a pause or right before one.
+    void ButtonAddFragmentClick();
+    // The ruler's playhead, in milliseconds.
+    void SetPlayhead(int64_t TimeMs);
     void ButtonNextClick();
     void ButtonBackClick();
     void ButtonPlayClick();
@@ -53,6 +58,17 @@ public:
     const std::vector<TIntervalData> &Intervals() const;
     TVideoItemFile &VideoMain() { return *FVideoMain; }
     bool HasVideo() const;
+    bool Playing() const;
+    // The pause playback jumps over next, -1 for none.
+    int32_t NextPauseIndex() const { return FNextPauseIndex; }
+    // A player position: while playing, a reached pause is jumped over.
+    void PlayerPosition(int64_t PositionUs);
+
+    // The first page takes one video file dragged onto it.
+    HRESULT DragEnter(IDataObject *DataObj, uint32_t KeyState, TPoint Pt, uint32_t &Effect) override;
+    HRESULT DragOver(uint32_t KeyState, TPoint Pt, uint32_t &Effect) override;
+    HRESULT DragLeave() override;
+    HRESULT Drop(IDataObject *DataObj, uint32_t KeyState, TPoint Pt, uint32_t &Effect) override;
     // What the last search ended with: empty, or the error it gave.
     QString LastSearchError() const { return FSearchError; }
 
@@ -74,6 +90,7 @@ public:
     TsBitBtn *ButtonFindPauses = nullptr;
     TListBox *ListBoxCutting = nullptr;
     TsBitBtn *ButtonDeleteFragment = nullptr;
+    TsBitBtn *ButtonAddFragment = nullptr;
     TClipVideoSurface *PanelPreview = nullptr;
     TImageButton *ButtonPlay = nullptr;
     TsLabel *LabelDuration = nullptr;
@@ -98,6 +115,11 @@ private:
     void PausePlayback();
     void CloseProgress();
     void ReadSearchSettings(double &Threshold, int32_t &MinPauseMs, int32_t &BufferMs);
+    void ClampSearchEdit(TsEdit *Edit);
+    void DrawFragment(int32_t Index, const TRect &Rect, bool Selected);
+    // The thumbnail of pause Index: its first frame; kept as it was when that cannot be decoded.
+    void InitFragmentBitmap(int32_t Index);
+    void UpdateFragmentButtons();
     std::vector<TIntervalData> &IntervalsRef() const;
 
     TRemovePausesHost &FHost;
@@ -107,7 +129,12 @@ private:
     class TProgressForm *FProgress = nullptr;
     QString FSearchError;
     int32_t FActivePage = 0;
-    int64_t FDuration = 0; // microseconds
+    int64_t FDuration = 0;      // microseconds
+    int64_t FFrameDuration = 0; // microseconds
+    int32_t FNextPauseIndex = -1;
+    int32_t FListIndexMouse = -1;
+    bool FOverDeleteIcon = false;
+    bool IsDragOnlyVideos = false;
     bool FCallingFromTimeline = false;
     bool FPlayerOpen = false;
     bool FHourOut = false;

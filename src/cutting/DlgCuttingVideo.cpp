@@ -60,20 +60,12 @@ namespace
 using cutting::Make;
 using cutting::MakePanel;
 using cutting::Scale;
-
-constexpr int32_t RowBoxHeight = 68;
-constexpr int32_t ThumbW = 72, ThumbH = 62;
+using cutting::SettingsSubkey;
 
 QString Lang(const char *Key, const char16_t *Default)
 {
     return ReadLangString(QStringLiteral("FormCuttingVideo"), QLatin1String(Key),
                           QString::fromUtf16(Default));
-}
-
-QString SettingsSubkey()
-{
-    return QStringLiteral("\\Software\\") + CompanyName + QStringLiteral("\\") + ProductName +
-           QStringLiteral("\\Settings");
 }
 
 TsBitBtn *MakeButton(TFormCuttingVideo *Form, TWinControl *Parent, const char *Name, const char16_t *Caption)
@@ -169,62 +161,37 @@ TFormCuttingVideo::~TFormCuttingVideo()
 
 std::unique_ptr<TFormCuttingVideo> TFormCuttingVideo::Create(TComponent *AOwner, TClipWindowsHost *Host)
 {
-    try {
-        return std::make_unique<TFormCuttingVideo>(AOwner, Host);
-    } catch (const std::exception &E) {
-        if (AppLog)
-            AppLog->LogE(QStringLiteral("TFormCuttingVideo.Create: ") + QString::fromUtf8(E.what()));
-    } catch (...) {
-        LogSwallowedException("TFormCuttingVideo.Create");
-    }
-    ShowMessageBox(Lang("MSG_ERR_CUTTING_OPEN", u"Не удалось открыть нарезку видео"), 64);
-    return nullptr;
+    std::unique_ptr<TFormCuttingVideo> form;
+    cutting::BuildToolWindow("TFormCuttingVideo.Create",
+                             Lang("MSG_ERR_CUTTING_OPEN", u"Не удалось открыть нарезку видео"),
+                             [&] { form = std::make_unique<TFormCuttingVideo>(AOwner, Host); });
+    return form;
 }
 
 void TFormCuttingVideo::BuildLayout()
 {
-    PanelTop = MakePanel(this, this, "PanelTop", alTop);
-    PanelTop->SetHeight(Scale(48));
-    LabelPage = Make<TsLabel>(this, PanelTop, "LabelPage");
-    LabelPage->SetBounds(Scale(56), Scale(14), Scale(900), Scale(22));
-    LabelPage->Font().Height = Scale(19);
-    LabelPage->FontChanged();
-
-    PanelBottom = MakePanel(this, this, "PanelBottom", alBottom);
-    PanelBottom->SetHeight(Scale(56));
-    ButtonClose = MakeButton(this, PanelBottom, "ButtonClose", u"Отмена");
-    ButtonClose->SetBounds(PanelBottom->Width() - Scale(130), Scale(10), Scale(120), Scale(37));
-    ButtonClose->SetAnchors({akTop, akRight});
-    ButtonClose->SetModalResult(mrCancel);
-    ButtonClose->SetCancel(true);
+    const cutting::TWizardFrame frame = cutting::MakeWizardFrame(this, 56);
+    PanelTop = frame.Top;
+    LabelPage = frame.Heading;
+    PanelBottom = frame.Bottom;
+    ButtonClose = frame.Close;
+    ButtonNext = frame.Next;
+    ButtonSave = frame.Save;
+    ButtonBack = frame.Back;
     ButtonClose->OnClick = [this](TObject *) { PausePlayback(); };
-    ButtonNext = MakeButton(this, PanelBottom, "ButtonNext", u"Далее");
-    ButtonSave = MakeButton(this, PanelBottom, "ButtonSave", u"Сохранить");
     ButtonSave->Font().Style.Include(fsBold);
     ButtonSave->FontChanged();
-    ButtonSave->SetVisible(false);
-    ButtonBack = MakeButton(this, PanelBottom, "ButtonBack", u"Назад");
-    for (TsBitBtn *b : {ButtonNext, ButtonSave, ButtonBack}) {
-        b->SetBounds(0, Scale(10), Scale(120), Scale(37));
-        b->SetAnchors({akTop, akRight});
-    }
     ButtonNext->OnClick = [this](TObject *) { ButtonNextClick(); };
     ButtonSave->OnClick = [this](TObject *) { ButtonNextClick(); };
     ButtonBack->OnClick = [this](TObject *) { ButtonBackClick(); };
 
     // Page 0: the chosen video.
-    PanelPageSelectVideo = MakePanel(this, this, "PanelPageSelectVideo", alClient);
-    sPanelVideo = MakePanel(this, PanelPageSelectVideo, "sPanelVideo", alNone);
-    sPanelVideo->SetColor(TColor(0x808080));
-    sPanelVideo->SetBounds(Scale(200), Scale(20), Scale(780), Scale(420));
-    Image2 = Make<TImage32>(this, sPanelVideo, "Image2");
-    Image2->SetAlign(alClient);
-    Image2->SetColor(TColor(0x808080));
-    Image2->SetBitmapAlign(baCenter);
+    const cutting::TVideoChoice choice = cutting::MakeVideoChoice(this, u"Выбрать видео для нарезки...");
+    PanelPageSelectVideo = choice.Page;
+    sPanelVideo = choice.Panel;
+    Image2 = choice.Still;
+    sBitBtnAddVideo = choice.Choose;
     Image2->OnDblClick = [this](TObject *) { sBitBtnAddVideo->Click(); };
-    sBitBtnAddVideo =
-        MakeButton(this, PanelPageSelectVideo, "sBitBtnAddVideo", u"Выбрать видео для нарезки...");
-    sBitBtnAddVideo->SetBounds(Scale(440), Scale(460), Scale(300), Scale(40));
     sBitBtnAddVideo->OnClick = [this](TObject *) { sBitBtnAddVideoClick(); };
 
     // Page 1: fragments, player and ruler.
@@ -245,25 +212,11 @@ void TFormCuttingVideo::BuildLayout()
         AddFragment();
     };
     ListBoxCutting = Make<TListBox>(this, left, "ListBoxCutting");
-    ListBoxCutting->SetAlign(alClient);
-    ListBoxCutting->SetColor(clWhite);
-    ListBoxCutting->SetStyle(lbOwnerDrawVariable);
-    ListBoxCutting->SetItemHeight(Scale(80));
-    ListBoxCutting->OnMeasureItem = [](TWinControl *, int32_t, int32_t &Height) { Height = Scale(80); };
-    ListBoxCutting->OnDrawItem = [this](TWinControl *, int32_t Index, const TRect &Rect,
-                                        TOwnerDrawState State) {
-        DrawFragment(Index, Rect, State.Contains(odSelected));
-    };
-    ListBoxCutting->OnMouseMove = [this](TObject *, TShiftState, int32_t X, int32_t Y) {
-        ListMouseMove(X, Y);
-    };
-    ListBoxCutting->OnMouseLeave = [this](TObject *) {
-        FOverDeleteIcon = false;
-        if (FListIndexMouse != -1) {
-            FListIndexMouse = -1;
-            ListBoxCutting->Invalidate();
-        }
-    };
+    cutting::SetUpFragmentList(
+        ListBoxCutting, FListIndexMouse, FOverDeleteIcon,
+        [this](int32_t Index, const TRect &Rect, bool Selected) { DrawFragment(Index, Rect, Selected); },
+        [this] { return FFragments.Count() > 1; },
+        [] { return Lang("CAPTION_HINT_CUTTING_DEL", u"Удалить обрезку"); });
     ListBoxCutting->OnClick = [this](TObject *) { ListClick(); };
 
     auto *right = MakePanel(this, PanelPageCutting, "sPanel2", alClient);
@@ -468,47 +421,25 @@ bool TFormCuttingVideo::HasSource() const
 
 void TFormCuttingVideo::ReadPlace()
 {
+    cutting::ReadFormPlace(this, "FrmCutting");
     TRegistry reg;
     if (!reg.OpenKey(SettingsSubkey(), true))
         return;
-    const auto read = [&reg](const char *Name, auto Set) {
-        const QString n = QString::fromLatin1(Name);
-        if (reg.ValueExists(n))
-            Set(reg.ReadInteger(n));
-    };
-    read("FrmCutting_L", [this](int32_t V) {
-        SetPosition(poDesigned);
-        SetLeft(V);
-    });
-    read("FrmCutting_T", [this](int32_t V) { SetTop(V); });
-    read("FrmCutting_W", [this](int32_t V) { SetWidth(V); });
-    read("FrmCutting_H", [this](int32_t V) { SetHeight(V); });
     if (reg.ValueExists(QStringLiteral("FormCuttingVideoHint")))
         PanelHint->SetVisible(reg.ReadBool(QStringLiteral("FormCuttingVideoHint")));
 }
 
 void TFormCuttingVideo::WritePlace()
 {
-    if (WindowState() != wsNormal)
-        return;
-    TRegistry reg;
-    if (!reg.OpenKey(SettingsSubkey(), true))
-        return;
-    reg.WriteInteger(QStringLiteral("FrmCutting_L"), Left());
-    reg.WriteInteger(QStringLiteral("FrmCutting_T"), Top());
-    reg.WriteInteger(QStringLiteral("FrmCutting_W"), Width());
-    reg.WriteInteger(QStringLiteral("FrmCutting_H"), Height());
+    cutting::WriteFormPlace(this, "FrmCutting");
 }
 
 void TFormCuttingVideo::LayoutBottomButtons()
 {
-    const int32_t gap = Scale(8);
     ButtonNext->SetVisible(FActivePage == 0);
     ButtonSave->SetVisible(FActivePage > 0);
     ButtonBack->SetVisible(FActivePage > 0);
-    TsBitBtn *first = ButtonNext->Visible() ? ButtonNext : ButtonSave;
-    first->SetLeft(ButtonClose->Left() - gap - first->Width());
-    ButtonBack->SetLeft(first->Left() - gap - ButtonBack->Width());
+    cutting::LayoutWizardButtons(ButtonClose, ButtonNext->Visible() ? ButtonNext : ButtonSave, ButtonBack);
 }
 
 void TFormCuttingVideo::SetActivePage(int32_t Index)
@@ -679,8 +610,7 @@ void TFormCuttingVideo::UpdateFragmentThumbnail(int32_t Index)
     TBitmap32 frame;
     if (!GetVideoBitmap(FFragments.Cut(Index).CutBegin * 1000, frame))
         return;
-    FFragments.Thumbnail(Index) = Turned(frame.Image(), FAngleRotate)
-                                      .scaled(ThumbW, ThumbH, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    FFragments.Thumbnail(Index) = cutting::FragmentThumbnail(frame.Image(), FAngleRotate);
 }
 
 void TFormCuttingVideo::SetDisplayAspect(TPoint DAR)
@@ -843,76 +773,24 @@ void TFormCuttingVideo::NudgeMarker(bool Begin, bool Later)
 
 // ---- list rows
 
-TRect TFormCuttingVideo::RowBox(int32_t Index) const
-{
-    const TRect r = ListBoxCutting->ItemRect(Index);
-    return {r.Left + 5, r.Top, r.Right - 5, r.Top + RowBoxHeight};
-}
-
-TRect TFormCuttingVideo::DeleteIconBox(int32_t Index) const
-{
-    const TRect r = RowBox(Index);
-    return {r.Right - 21, r.Top + 8, r.Right - 5, r.Top + 24};
-}
-
 void TFormCuttingVideo::DrawFragment(int32_t Index, const TRect &Rect, bool Selected)
 {
     TCanvas *c = ListBoxCutting->Canvas();
     if (!c || Index < 0 || Index >= FFragments.Count() || !HasSource())
         return;
-    const TRect r{Rect.Left + 5, Rect.Top, Rect.Right - 5, Rect.Top + RowBoxHeight};
-    const bool hot = Index == FListIndexMouse;
-    c->Brush().Style = bsSolid;
-    c->Brush().Color = Selected ? TColor(0xFAF5E6) : TColor(0xF6F6F6);
-    c->Pen().Color = TColor(0xCCAF31);
-    if (Selected || hot)
-        c->Rectangle(r);
-    else
-        c->FillRect(r);
-    const QImage &thumb = FFragments.Thumbnail(Index);
-    const int32_t thumbW = thumb.isNull() ? 48 : thumb.width();
-    c->Brush().Style = bsClear;
-    c->Font().Color = clBlack;
-    c->Font().Size = 11;
-    c->Font().Style = {};
-    const int32_t x = r.Left + thumbW + 10;
-    c->TextOut(x, r.Top + 8, Lang("CAPTION_CUTTING", u"Клип ") + QString::number(Index + 1));
     const TCutRec &cut = FFragments.Cuts()[size_t(Index)];
-    c->Font().Size = 10;
-    const int32_t step = 17;
-    c->TextOut(x, r.Top + 8 + step + 2,
-               UsToTimeStr(cut.CutBegin * 1000, true, false) + QStringLiteral(" - ") +
-                   UsToTimeStr(cut.CutEnd * 1000, true, false));
     const TFragmentLengthCaptions captions{Lang("CAPTION_HOUR_", u" ч. "), Lang("CAPTION_MIN_", u" мин. "),
                                            Lang("CAPTION_SEC_", u" сек."), Lang("CAPTION_MSEC_", u" мс")};
-    c->TextOut(x, r.Top + 8 + 2 * step + 2, FragmentLengthText(cut.CutEnd - cut.CutBegin, captions));
-    if (!thumb.isNull())
-        c->Draw(r.Left + 5, r.Top + (RowBoxHeight - thumb.height()) / 2, thumb);
-    if (Selected && FFragments.Count() > 1) {
-        // The delete icon: a cross in the row's corner.
-        const TRect d = DeleteIconBox(Index);
-        c->Font().Color = TColor(0x3030C0);
-        c->Font().Size = 12;
-        c->Font().Style = {fsBold};
-        c->TextRect(d, d.Left + 3, d.Top - 2, QString::fromUtf16(u"×"));
-    }
-}
-
-void TFormCuttingVideo::ListMouseMove(int32_t X, int32_t Y)
-{
-    const int32_t s = ListBoxCutting->ItemIndex();
-    FOverDeleteIcon = s >= 0 && FFragments.Count() > 1 && DeleteIconBox(s).Contains(TPoint{X, Y});
-    ListBoxCutting->SetCursor(FOverDeleteIcon ? crHandPoint : crDefault);
-    ListBoxCutting->SetHint(FOverDeleteIcon ? Lang("CAPTION_HINT_CUTTING_DEL", u"Удалить обрезку")
-                                            : QString());
-    if (FOverDeleteIcon)
-        return;
-    const int32_t row = ListBoxCutting->ItemAtPos(TPoint{X, Y}, true);
-    const int32_t hot = row >= 0 && RowBox(row).Contains(TPoint{X, Y}) ? row : -1;
-    if (hot != FListIndexMouse) {
-        FListIndexMouse = hot;
-        ListBoxCutting->Invalidate();
-    }
+    cutting::TFragmentCard card;
+    card.Selected = Selected;
+    card.Hot = Index == FListIndexMouse;
+    card.Deletable = FFragments.Count() > 1;
+    card.Thumbnail = FFragments.Thumbnail(Index);
+    card.Title = Lang("CAPTION_CUTTING", u"Клип ") + QString::number(Index + 1);
+    card.Times = UsToTimeStr(cut.CutBegin * 1000, true, false) + QStringLiteral(" - ") +
+                 UsToTimeStr(cut.CutEnd * 1000, true, false);
+    card.Length = FragmentLengthText(cut.CutEnd - cut.CutBegin, captions);
+    cutting::DrawFragmentCard(*c, Rect, card);
 }
 
 void TFormCuttingVideo::ListClick()
@@ -1214,61 +1092,32 @@ void TFormCuttingVideo::sBitBtnAddVideoClick()
 
 HRESULT TFormCuttingVideo::DragEnter(IDataObject *DataObj, uint32_t, TPoint, uint32_t &Effect)
 {
-    IsDragOnlyVideos = false;
-    if (sBitBtnAddVideo->Tag() == 1)
-        return DRAGDROP_S_FALSE;
-    Effect = DROPEFFECT_COPY;
-    if (FActivePage != 0)
-        return DRAGDROP_S_FALSE;
-    QStringList names;
-    FilterDroppedPaths(DataObj ? DataObj->Files() : QStringList(), names);
-    if (names.size() != 1)
-        return DRAGDROP_S_FALSE;
-    const TDroppedFiles sorted = SortDroppedFilesByKind(names);
-    if (sorted.Media.isEmpty() || !sorted.Folders.isEmpty())
-        return DRAGDROP_S_FALSE;
-    IsDragOnlyVideos = sorted.Projects.isEmpty() && sorted.Audio.isEmpty() &&
-                       std::all_of(sorted.Media.begin(), sorted.Media.end(),
-                                   [](const QString &F) { return HasExtensionIn(F, VideoFileExtensions); });
-    if (!IsDragOnlyVideos)
-        return DRAGDROP_S_FALSE;
-    sPanelVideo->SetColor(TColor(0x909090));
-    return DRAGDROP_S_OK;
+    return cutting::VideoDragEnter(sPanelVideo, DataObj ? DataObj->Files() : QStringList(),
+                                   sBitBtnAddVideo->Tag() == 1, FActivePage == 0, IsDragOnlyVideos, Effect);
 }
 
 HRESULT TFormCuttingVideo::DragOver(uint32_t, TPoint Pt, uint32_t &Effect)
 {
-    if (sBitBtnAddVideo->Tag() == 1)
-        return DRAGDROP_S_FALSE;
-    Effect = DROPEFFECT_COPY;
-    if (!IsDragOnlyVideos)
-        return DRAGDROP_S_OK;
-    const TPoint p = sPanelVideo->ScreenToClient(Pt);
-    const bool inside = p.X >= 0 && p.Y >= 0 && p.X < sPanelVideo->Width() && p.Y < sPanelVideo->Height();
-    sPanelVideo->SetColor(TColor(inside ? 0x909090 : 0x808080));
-    return inside ? DRAGDROP_S_OK : DRAGDROP_S_FALSE;
+    return cutting::VideoDragOver(sPanelVideo, Pt, sBitBtnAddVideo->Tag() == 1, IsDragOnlyVideos, Effect);
 }
 
 HRESULT TFormCuttingVideo::DragLeave()
 {
-    sPanelVideo->SetColor(TColor(0x808080));
+    cutting::ClearDropZone(sPanelVideo);
     return DRAGDROP_S_OK;
 }
 
 HRESULT TFormCuttingVideo::Drop(IDataObject *DataObj, uint32_t, TPoint, uint32_t &Effect)
 {
-    sPanelVideo->SetColor(TColor(0x808080));
+    cutting::ClearDropZone(sPanelVideo);
     Effect = DROPEFFECT_COPY;
     if (!Enabled())
         return DRAGDROP_S_FALSE;
-    QStringList names;
-    for (const QString &name : DataObj ? DataObj->Files() : QStringList())
-        if (QFileInfo(name).isFile())
-            names << name;
-    if (names.isEmpty())
+    const QString name = cutting::FirstExistingFile(DataObj ? DataObj->Files() : QStringList());
+    if (name.isEmpty())
         return DRAGDROP_S_OK;
     PausePlayback();
-    OpenSourceVideo(names.first());
+    OpenSourceVideo(name);
     return DRAGDROP_S_OK;
 }
 

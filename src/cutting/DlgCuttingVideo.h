@@ -161,10 +161,7 @@ private:
     void RequestSeek(int64_t Us);
     void SeekTimerTimer();
     void DrawFragment(int32_t Index, const TRect &Rect, bool Selected);
-    void ListMouseMove(int32_t X, int32_t Y);
     void ListClick();
-    TRect RowBox(int32_t Index) const;
-    TRect DeleteIconBox(int32_t Index) const;
     void ReadPlace();
     void WritePlace();
     void LayoutBottomButtons();

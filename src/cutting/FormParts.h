@@ -5,10 +5,16 @@
 #include "platform/vcl/SkinControls.h"
 #include "src/foundation/ProgramConsts.h"
 
+#include <QImage>
 #include <QString>
+#include <QStringList>
 #include <cmath>
+#include <functional>
 
+class TCanvas;
+class TImage32;
 class TImageButton;
+class TListBox;
 class TPosbar;
 class TTimer;
 class TForm;
@@ -80,5 +86,73 @@ TTimer *MakeTimer(F *Form, const char *Name, uint32_t Interval, void (F::*Handle
 // The frame of a clip window: its name, caption, place over its owner, font and client and least
 // sizes in unscaled pixels.
 void SetUpClipWindow(TForm *Form, const char *Name, const char16_t *Caption, TPoint Client, TPoint Least);
+
+// One card of a fragment list: Row's top 68 pixels less 5 at each side, the thumbnail at its left
+// and three lines of text beside it; a cross at the top right when Deletable.
+struct TFragmentCard {
+    bool Selected = false;
+    bool Hot = false; // the pointer is over it
+    bool Deletable = false;
+    QImage Thumbnail; // null: room for a 48-pixel one is kept
+    QString Title, Times, Length;
+};
+constexpr int32_t FragmentCardHeight = 68;
+TRect FragmentCardBox(const TRect &Row);
+// The delete cross of the card in Row.
+TRect FragmentCardDeleteBox(const TRect &Row);
+void DrawFragmentCard(TCanvas &C, const TRect &Row, const TFragmentCard &Card);
+// Makes List an owner-drawn list of fragment cards, 80 pixels a row, drawn by Draw. The pointer is
+// tracked in Hot (the card under it, framed when drawn) and OverDelete (over the selected card's
+// cross, while Deletable; the list then shows DeleteHint and a click is meant to delete).
+void SetUpFragmentList(TListBox *List, int32_t &Hot, bool &OverDelete,
+                       std::function<void(int32_t Index, const TRect &Rect, bool Selected)> Draw,
+                       std::function<bool()> Deletable, std::function<QString()> DeleteHint);
+// A frame turned by Angle degrees and fitted into a card's 72 x 62 thumbnail.
+QImage FragmentThumbnail(const QImage &Frame, int32_t Angle);
+
+// The frame of a three-page tool window: the top bar with the page's heading at HeadingLeft, and the
+// bottom bar with Cancel (the cancel button) at its right; Next, Save (hidden) and Back are laid
+// out left of it as the pages change.
+struct TWizardFrame {
+    TsPanel *Top;
+    TsLabel *Heading;
+    TsPanel *Bottom;
+    TsBitBtn *Close, *Next, *Save, *Back;
+};
+TWizardFrame MakeWizardFrame(TComponent *Form, int32_t HeadingLeft);
+// The first page's grey video panel with the chosen video's still, and the choose button below it.
+struct TVideoChoice {
+    TsPanel *Page;
+    TsPanel *Panel;
+    TImage32 *Still;
+    TsBitBtn *Choose;
+};
+TVideoChoice MakeVideoChoice(TComponent *Form, const char16_t *ChooseCaption);
+// Runs Build, which makes a tool window; an exception is logged under Where and the user shown
+// Refusal. False then.
+bool BuildToolWindow(const char *Where, const QString &Refusal, const std::function<void()> &Build);
+
+// The program's "Settings" key, where the clip windows keep their places.
+QString SettingsSubkey();
+// The window place kept as Prefix_L, Prefix_T, Prefix_W and Prefix_H; a stored left makes the place
+// the designed one. Writing skips a maximized or minimized window.
+void ReadFormPlace(TForm *Form, const char *Prefix);
+void WriteFormPlace(TForm *Form, const char *Prefix);
+
+// The wizard bar's right end: First (Next or Save) left of Close, Back left of First.
+void LayoutWizardButtons(TsBitBtn *Close, TsBitBtn *First, TsBitBtn *Back);
+
+// A first page takes a drag of exactly one video file with a known extension.
+bool IsOneVideoDragged(const QStringList &Files);
+// A first page's answers to a drag over the window (0 takes it, 1 refuses). Nothing is taken while a
+// file dialog is open or another page shows; the zone is shaded while one video is over it.
+int32_t VideoDragEnter(TWinControl *Zone, const QStringList &Files, bool DialogOpen, bool FirstPage,
+                       bool &OnlyVideos, uint32_t &Effect);
+int32_t VideoDragOver(TWinControl *Zone, TPoint Pt, bool DialogOpen, bool OnlyVideos, uint32_t &Effect);
+// Shows whether the screen point Pt lies over the drop zone by its shade; true when it does.
+bool ShadeDropZone(TWinControl *Zone, TPoint Pt);
+void ClearDropZone(TWinControl *Zone);
+// The first of Files that is still there; empty when none is.
+QString FirstExistingFile(const QStringList &Files);
 
 } // namespace cutting

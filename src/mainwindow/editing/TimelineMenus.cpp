@@ -360,6 +360,11 @@ void TMainForm::CreateTimelineMenus()
             item->OnClick = [this, run](TObject *Sender) { run(*this, Sender); };
         }
     }
+    // The clip menu's pause removal wears the "new" badge while the shipped list names it.
+    if (TMenuItem *item = Item(*this, "PopupMenuRemovingPauses"))
+        item->OnDrawItem = [this](TObject *Sender, TCanvas *Canvas, const TRect &Rect, bool) {
+            RemovePausesDrawItem(*this, Sender, Canvas, Rect);
+        };
     // Sub-menus hold items; a sub-menu of later items only is a later item itself.
     for (const TCommand &c : Rows)
         if (TMenuItem *item = c.Name && *c.Name ? Item(*this, c.Name) : nullptr; item && item->Count() > 0) {

@@ -1,11 +1,14 @@
 // The remove-pauses tool: what it hands on without its window, and a tone video whose silence the
 // window finds and whose rest is saved.
 #include "platform/ffmedia/FFDecoder.h"
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Windows.h"
 #include "src/audiotools/RemovePausesForm.h"
 #include "src/audiotools/RemovePausesHost.h"
 #include "src/audiotools/RemovePausesOutput.h"
+#include "src/cutting/ruler/WavePosbar.h"
 #include "src/cutting/ruler/WavePosbarBlock.h"
 #include "src/export/SaveVideoDriver.h"
 #include "src/export/VideoWizardParams.h"
@@ -23,6 +26,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QLocale>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -84,6 +88,88 @@ TEST(RemovePausesOutput, AMovedPauseStaysBetweenItsNeighbours)
         EXPECT_EQ(c.CutBegin, r.WantBegin) << r.Index << " " << r.Begin;
         EXPECT_EQ(c.CutEnd, r.WantEnd) << r.Index << " " << r.End;
     }
+}
+
+TEST(RemovePausesOutput, PausesAddedByHandKeepTimeOrderAndRoom)
+{
+    const auto base = Pauses({{1000, 2000}, {4000, 5000}});
+    const struct {
+        int64_t At;
+        int32_t WantIndex;
+        int64_t WantEnd;
+    } rows[] = {
+        {200, 0, 700},    // before the first, a half second long
+        {3700, 1, 4000},  // 300 ms before the next: ends at its start
+        {3900, -1, 0},    // 100 ms before the next: no room
+        {1500, -1, 0},    // inside a pause
+        {2000, -1, 0},    // on a pause's end
+        {9800, 2, 10000}, // near the video's end: cut there
+        {10000, -1, 0},   // at the end
+        {-5, -1, 0},      // before the start
+    };
+    for (const auto &r : rows) {
+        auto p = base;
+        if (r.At >= 0 && r.At < 10000) {
+            EXPECT_EQ(CanAddFragmentAt(base, r.At), r.WantIndex >= 0) << r.At;
+        }
+        const int32_t index = InsertFragmentAt(p, r.At, 10000);
+        ASSERT_EQ(index, r.WantIndex) << r.At;
+        if (index < 0) {
+            EXPECT_EQ(p.size(), base.size());
+            continue;
+        }
+        ASSERT_EQ(p.size(), base.size() + 1);
+        EXPECT_EQ(p[size_t(index)].TimeStart, r.At);
+        EXPECT_EQ(p[size_t(index)].TimeEnd, r.WantEnd);
+        for (size_t i = 1; i < p.size(); ++i)
+            EXPECT_LE(p[i - 1].TimeEnd, p[i].TimeStart) << r.At;
+    }
+    EXPECT_EQ(FragmentIndexAt(base, 4500, 0), 1);
+    EXPECT_EQ(FragmentIndexAt(base, 3000), -1);
+    EXPECT_EQ(NextFragmentIndex(base, 3000), 1);
+    EXPECT_EQ(NextFragmentIndex(base, 4000), -1);
+}
+
+TEST(RemovePausesOutput, PlaybackJumpsOverTouchingPausesAsOneRun)
+{
+    // 40 ms frames; the second and third pauses touch.
+    const auto p = Pauses({{1000, 2000}, {4000, 5000}, {5000, 6000}, {8000, 9000}});
+    const struct {
+        int32_t Next;
+        int64_t PositionUs, WantSeekUs;
+        int32_t WantNext;
+    } rows[] = {
+        {0, 900000, -1, 0},        // still before the pause
+        {0, 960000, 2080000, 1},   // one frame before it: jump past it
+        {1, 4100000, 6080000, 3},  // a run of two is one jump
+        {3, 8000000, 9080000, -1}, // the last: nothing left to watch
+        {-1, 8000000, -1, -1},     // nothing to watch
+        {7, 0, -1, -1},            // out of range
+    };
+    for (const auto &r : rows) {
+        const TPauseSkip s = SkipPauses(p, r.Next, r.PositionUs, 40000);
+        EXPECT_EQ(s.SeekUs, r.WantSeekUs) << r.Next << " " << r.PositionUs;
+        EXPECT_EQ(s.Next, r.WantNext) << r.Next << " " << r.PositionUs;
+    }
+}
+
+TEST(RemovePausesOutput, SearchSettingsAreClampedToOneDecimal)
+{
+    const struct {
+        const char16_t *Text;
+        double Lo, Hi, Fallback, Want;
+    } rows[] = {
+        {u"8,0 %", 0.2, 80, 8, 8.0},    {u"95 %", 0.2, 80, 8, 80.0},     {u"0,1 %", 0.2, 80, 8, 0.2},
+        {u"-3 %", 0.2, 80, 8, 0.2},     {u"2.46 сек.", 0.1, 10, 1, 2.5}, {u"сек.", 0.1, 10, 1, 1.0},
+        {u"60 сек.", 0.1, 10, 1, 10.0}, {u"7,25", 0, 5, 0.2, 5.0},       {u"0 сек.", 0, 5, 0.2, 0.0},
+        {u"", 0, 5, 0.2, 0.2},
+    };
+    for (const auto &r : rows)
+        EXPECT_DOUBLE_EQ(SearchSettingValue(QString::fromUtf16(r.Text), r.Lo, r.Hi, r.Fallback), r.Want)
+            << QString::fromUtf16(r.Text).toStdString();
+    const QString text = SearchSettingText(2.5, QStringLiteral(" %"));
+    EXPECT_EQ(text, QStringLiteral("2") + QLocale().decimalPoint() + QStringLiteral("5 %"));
+    EXPECT_DOUBLE_EQ(SearchSettingValue(text, 0.2, 80, 8), 2.5);
 }
 
 namespace
@@ -162,7 +248,161 @@ double Seconds(const QString &File, bool &Video, bool &Audio)
     return double(decoder.GetFileStreamInfo().Duration) / 1e6;
 }
 
+// A 10 s tone at 25 fps, silent from 4.0 to 6.0 s.
+bool MakeToneVideo(const QString &File)
+{
+    return testsupport::RunFfmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc=s=160x90:r=25:d=10"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("sine=f=440:d=10"), QStringLiteral("-af"),
+         QStringLiteral("volume=enable='between(t,4,6)':volume=0"), QStringLiteral("-c:v"),
+         QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+         QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest")},
+        File);
+}
+
+class TDragged : public IDataObject
+{
+public:
+    explicit TDragged(QStringList Names) : FNames(std::move(Names)) {}
+    QStringList Files() const override { return FNames; }
+
+private:
+    QStringList FNames;
+};
+
+// A tool with the tone video of a fresh folder loaded.
+struct RemovePausesTool : ::testing::Test {
+    void SetUp() override
+    {
+        TempManagerInitialization();
+        InstallVideoItemServices([] { return 16.0 / 9.0; });
+        Source = Dir.file(QStringLiteral("tone.mp4"));
+        ASSERT_TRUE(MakeToneVideo(Source));
+        Form = TFormRemovingPauses::Create(nullptr, Host);
+        ASSERT_NE(Form, nullptr);
+    }
+    testsupport::TempDir Dir;
+    QString Source;
+    TSavingHost Host;
+    std::unique_ptr<TFormRemovingPauses> Form;
+};
+
 } // namespace
+
+TEST_F(RemovePausesTool, PausesAddedByHandArePlayedOver)
+{
+    ASSERT_TRUE(Form->LoadFile(Source));
+    EXPECT_FALSE(Form->ButtonSave->Enabled());
+    Form->SetPlayhead(1000);
+    EXPECT_TRUE(Form->ButtonAddFragment->Enabled());
+    Form->ButtonAddFragmentClick();
+    ASSERT_EQ(Form->Intervals().size(), 1u);
+    EXPECT_EQ(Form->Intervals()[0].TimeStart, 1000);
+    EXPECT_EQ(Form->Intervals()[0].TimeEnd, 1500);
+    EXPECT_EQ(Form->ListBoxCutting->Items().Count(), 1);
+    EXPECT_TRUE(Form->ButtonSave->Enabled());
+    // Inside a pause, or too close before one, nothing can be added.
+    for (int64_t at : {1200, 950}) {
+        Form->SetPlayhead(at);
+        EXPECT_FALSE(Form->ButtonAddFragment->Enabled()) << at;
+        Form->ButtonAddFragmentClick();
+        EXPECT_EQ(Form->Intervals().size(), 1u) << at;
+    }
+    // Added before it, the new pause ends where the old one begins and comes first.
+    Form->SetPlayhead(600);
+    Form->ButtonAddFragmentClick();
+    ASSERT_EQ(Form->Intervals().size(), 2u);
+    EXPECT_EQ(Form->Intervals()[0].TimeEnd, 1000);
+    EXPECT_EQ(Form->ListBoxCutting->ItemIndex(), 0);
+
+    // Played from the start, the two touching pauses are one jump.
+    Form->SetPlayhead(0);
+    Form->ButtonPlayClick();
+    ASSERT_TRUE(Form->Playing());
+    EXPECT_FALSE(Form->ButtonAddFragment->Enabled());
+    EXPECT_EQ(Form->NextPauseIndex(), 0);
+    Form->PlayerPosition(580000);
+    EXPECT_EQ(Form->NextPauseIndex(), -1);
+    EXPECT_GE(Form->AudioWavePosbar->TimePosbarBlock()->TimePosition(), 1500);
+    Form->ButtonPlayClick();
+    EXPECT_FALSE(Form->Playing());
+    // Started inside a pause, playback starts past the run.
+    Form->SetPlayhead(700);
+    Form->ButtonPlayClick();
+    EXPECT_GE(Form->AudioWavePosbar->TimePosbarBlock()->TimePosition(), 1500);
+    EXPECT_EQ(Form->NextPauseIndex(), -1);
+    Form->ButtonPlayClick();
+    // Deleting both leaves nothing to save.
+    Form->ListBoxCutting->SetItemIndex(0);
+    Form->DeleteSelectedFragment();
+    Form->DeleteSelectedFragment();
+    EXPECT_TRUE(Form->Intervals().empty());
+    EXPECT_FALSE(Form->ButtonSave->Enabled());
+}
+
+TEST_F(RemovePausesTool, SearchSettingsKeepToTheirRanges)
+{
+    const struct {
+        TsEdit *Edit;
+        const char *Typed;
+        double Want;
+    } rows[] = {
+        {Form->EditVolumeThreshold, "95", 80.0},    {Form->EditVolumeThreshold, "0", 0.2},
+        {Form->EditVolumeThreshold, "12.34", 12.3}, {Form->EditMinPause, "30", 10.0},
+        {Form->EditMinPause, "0.01", 0.1},          {Form->EditSofteningBuffer, "9", 5.0},
+        {Form->EditSofteningBuffer, "abc", 0.2},
+    };
+    for (const auto &r : rows) {
+        r.Edit->SetText(QString::fromLatin1(r.Typed));
+        ASSERT_TRUE(r.Edit->OnExit);
+        r.Edit->OnExit(r.Edit);
+        const QString shown = r.Edit->Text();
+        EXPECT_TRUE(shown.startsWith(SearchSettingText(r.Want, QString())))
+            << r.Typed << " " << shown.toStdString();
+        EXPECT_EQ(shown.endsWith(QStringLiteral(" %")), r.Edit == Form->EditVolumeThreshold) << r.Typed;
+    }
+}
+
+TEST_F(RemovePausesTool, OnlyASingleVideoDraggedOverTheFirstPageIsLoaded)
+{
+    const QString song = Dir.file(QStringLiteral("song.mp3"));
+    testsupport::WriteFileBytes(song, QByteArray("x"));
+    const struct {
+        const char *What;
+        QStringList Names;
+        HRESULT Answer;
+    } rows[] = {
+        {"one video", {Source}, DRAGDROP_S_OK},
+        {"two videos", {Source, Source}, DRAGDROP_S_FALSE},
+        {"a folder", {Dir.path()}, DRAGDROP_S_FALSE},
+        {"a sound", {song}, DRAGDROP_S_FALSE},
+        {"a file that is gone", {Dir.file(QStringLiteral("gone.mp4"))}, DRAGDROP_S_FALSE},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.What);
+        TDragged data(row.Names);
+        uint32_t effect = DROPEFFECT_NONE;
+        EXPECT_EQ(Form->DragEnter(&data, 0, TPoint{}, effect), row.Answer);
+        if (row.Answer == DRAGDROP_S_OK) {
+            EXPECT_EQ(Form->sPanelVideo->Color(), TColor(0x909090));
+        }
+        Form->DragLeave();
+        EXPECT_EQ(Form->sPanelVideo->Color(), TColor(0x808080));
+    }
+    // While the open dialog is up nothing is taken.
+    Form->sBitBtnAddVideo->SetTag(1);
+    TDragged one({Source});
+    uint32_t effect = DROPEFFECT_NONE;
+    EXPECT_EQ(Form->DragEnter(&one, 0, TPoint{}, effect), DRAGDROP_S_FALSE);
+    Form->sBitBtnAddVideo->SetTag(0);
+    // The drop loads the video and moves to the pauses page, which takes no more drags.
+    ASSERT_EQ(Form->DragEnter(&one, 0, TPoint{}, effect), DRAGDROP_S_OK);
+    EXPECT_EQ(Form->Drop(&one, 0, TPoint{}, effect), DRAGDROP_S_OK);
+    EXPECT_EQ(Form->ActivePage(), 1);
+    EXPECT_EQ(Form->VideoMain().VideoFile, Source);
+    EXPECT_EQ(Form->DragEnter(&one, 0, TPoint{}, effect), DRAGDROP_S_FALSE);
+}
 
 TEST(RemovePausesWindow, ATwoSecondSilenceIsFoundAndTheRestSavedWithBothStreams)
 {
@@ -170,15 +410,7 @@ TEST(RemovePausesWindow, ATwoSecondSilenceIsFoundAndTheRestSavedWithBothStreams)
     InstallVideoItemServices([] { return 16.0 / 9.0; });
     testsupport::TempDir dir;
     const QString source = dir.file(QStringLiteral("tone.mp4"));
-    // A 10 s tone, silent from 4.0 to 6.0 s.
-    ASSERT_TRUE(testsupport::RunFfmpeg(
-        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("testsrc=s=160x90:r=25:d=10"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-         QStringLiteral("-i"), QStringLiteral("sine=f=440:d=10"), QStringLiteral("-af"),
-         QStringLiteral("volume=enable='between(t,4,6)':volume=0"), QStringLiteral("-c:v"),
-         QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-         QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest")},
-        source));
+    ASSERT_TRUE(MakeToneVideo(source));
     // A message box would wait for a click: it is answered and its text kept. A window still open
     // after the deadline is closed, so a wait that never ends fails the test instead of hanging it.
     QStringList boxes;

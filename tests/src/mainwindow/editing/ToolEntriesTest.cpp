@@ -303,40 +303,44 @@ TEST_F(ToolEntriesWindowTest, UndoGivesBackTheSidePageAndTheActiveLayer)
     EXPECT_EQ(f.LayerView()->GetActiveLayer()->ID(), id);
 }
 
-TEST_F(ToolEntriesWindowTest, TheRemovePausesItemWearsTheNewBadgeWhileTheListNamesIt)
+TEST_F(ToolEntriesWindowTest, TheRemovePausesItemsWearTheNewBadgeWhileTheListNamesThem)
 {
     TMainForm &f = F();
-    auto *item = dynamic_cast<TMenuItem *>(f.FindComponent(QStringLiteral("MI_RemovingPauses")));
-    ASSERT_TRUE(item && item->OnDrawItem);
     ASSERT_NE(f.EditingHost().NewControls, nullptr);
     testsupport::TempDir dir;
-    const struct {
-        const char *List;
-        bool Badge;
-    } cases[] = {{"[1.0]\nName1=MI_RemovingPauses\n", true}, {"[1.0]\nName1=MI_Cutting\n", false}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.List);
-        const QString file = dir.file(QStringLiteral("NewControls.dat"));
-        testsupport::WriteFileBytes(file, c.List);
-        TActionsNewControls &marks = *f.EditingHost().NewControls;
-        marks.MinVersion = 1;
-        marks.MaxVersion = 26;
-        marks.DateOutNewControls = Now() + 1;
-        marks.LoadNewControlsFromFile(file, true);
-        QImage row(400, 24, QImage::Format_ARGB32_Premultiplied);
-        row.fill(Qt::white);
-        int32_t captionWidth = 0;
-        {
-            QPainter painter(&row);
-            TCanvas canvas(&painter);
-            captionWidth = canvas.TextWidth(item->Caption());
-            item->OnDrawItem(item, &canvas, TRect{0, 0, 400, 24}, false);
-        }
-        // The badge is red (its star white), just past the caption, 47 px on.
-        const QColor at = row.pixelColor(captionWidth + 47 + 2, 2 + 5);
-        EXPECT_EQ(at.red() > 180 && at.green() < 100, c.Badge) << at.name().toStdString();
-        if (!c.Badge) {
-            EXPECT_EQ(row.pixelColor(captionWidth + 47 + 2, 7), QColor(Qt::white));
+    // The main menu's item and the clip menu's.
+    for (const char *name : {"MI_RemovingPauses", "PopupMenuRemovingPauses"}) {
+        SCOPED_TRACE(name);
+        auto *item = dynamic_cast<TMenuItem *>(f.FindComponent(QString::fromLatin1(name)));
+        ASSERT_TRUE(item && item->OnDrawItem);
+        const struct {
+            QByteArray List;
+            bool Badge;
+        } cases[] = {{QByteArray("[1.0]\nName1=") + name + "\n", true}, {"[1.0]\nName1=MI_Cutting\n", false}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.List.toStdString());
+            const QString file = dir.file(QStringLiteral("NewControls.dat"));
+            testsupport::WriteFileBytes(file, c.List);
+            TActionsNewControls &marks = *f.EditingHost().NewControls;
+            marks.MinVersion = 1;
+            marks.MaxVersion = 26;
+            marks.DateOutNewControls = Now() + 1;
+            marks.LoadNewControlsFromFile(file, true);
+            QImage row(400, 24, QImage::Format_ARGB32_Premultiplied);
+            row.fill(Qt::white);
+            int32_t captionWidth = 0;
+            {
+                QPainter painter(&row);
+                TCanvas canvas(&painter);
+                captionWidth = canvas.TextWidth(item->Caption());
+                item->OnDrawItem(item, &canvas, TRect{0, 0, 400, 24}, false);
+            }
+            // The badge is red (its star white), just past the caption, 47 px on.
+            const QColor at = row.pixelColor(captionWidth + 47 + 2, 2 + 5);
+            EXPECT_EQ(at.red() > 180 && at.green() < 100, c.Badge) << at.name().toStdString();
+            if (!c.Badge) {
+                EXPECT_EQ(row.pixelColor(captionWidth + 47 + 2, 7), QColor(Qt::white));
+            }
         }
     }
 }
