@@ -266,27 +266,22 @@ void TCensorBrowser::TakeFocus()
 void TCensorBrowser::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
 {
     TakeFocus();
-    FMouseButton = Button;
-    TPanel::MouseDown(Button, Shift, X, Y);
-    FCensorBrowserBlock->MouseDown(Button, Shift, X, Y);
-    FMouseDown = !Shift.Contains(ssDouble);
+    FPointer.Down(
+        *FCensorBrowserBlock, [&] { TPanel::MouseDown(Button, Shift, X, Y); }, Button, Shift, X, Y);
     InvalidateComponent(true);
 }
 
 void TCensorBrowser::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
 {
-    FCensorBrowserBlock->MouseMove(Shift, X, Y);
-    TPanel::MouseMove(Shift, X, Y);
-    if (!(FLastMouseMove == TPoint{X, Y}))
-        InvalidateComponent(!FMouseDown);
-    FLastMouseMove = {X, Y};
+    if (const auto all = FPointer.Move(
+            *FCensorBrowserBlock, [&] { TPanel::MouseMove(Shift, X, Y); }, Shift, X, Y))
+        InvalidateComponent(*all);
 }
 
 void TCensorBrowser::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
 {
-    FCensorBrowserBlock->MouseUp(Button, Shift, X, Y);
-    FMouseDown = false;
-    TPanel::MouseUp(Button, Shift, X, Y);
+    FPointer.Up(
+        *FCensorBrowserBlock, [&] { TPanel::MouseUp(Button, Shift, X, Y); }, Button, Shift, X, Y);
     InvalidateComponent(true);
 }
 
@@ -298,16 +293,7 @@ bool TCensorBrowser::DoMouseWheel(TShiftState Shift, int32_t WheelDelta, const T
                         MousePos.Y < origin.Y + Height();
     if (!inside || WheelDelta == 0)
         return inherited;
-    const bool down = WheelDelta < 0;
-    if (Shift.Contains(ssCtrl)) {
-        if (down)
-            FCensorBrowserBlock->ScaleDown();
-        else
-            FCensorBrowserBlock->ScaleUp();
-        Resize();
-    } else if (FScrollBar->Visible() && Shift.Empty()) {
-        FScrollBar->SetPosition(FScrollBar->Position() + (down ? 6 : -6) * FScrollBar->SmallChange());
-    }
+    TStripPointer::Wheel(*FCensorBrowserBlock, *FScrollBar, Shift, WheelDelta, [this] { Resize(); });
     return true;
 }
 

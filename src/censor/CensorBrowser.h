@@ -4,6 +4,7 @@
 // the thumb is dragged near an edge and publishes the strip's events.
 #include "platform/vcl/ExtCtrls.h"
 #include "src/censor/CensorBrowserBlock.h"
+#include "src/cutting/ruler/StripPointer.h"
 
 #include <cstdint>
 #include <functional>
@@ -43,7 +44,7 @@ public:
     TImageScrollBar *ScrollBar() const { return FScrollBar; }
     TTimer &TimerHelper() const { return *FTimerHelper; }
     int32_t TimerHelperTag() const { return FTimerTag; }
-    bool IsMouseDown() const { return FMouseDown; }
+    bool IsMouseDown() const { return FPointer.Pressed(); }
 
     // The selected key point of the shown area.
     int32_t FrameIndex() const { return FCensorBrowserBlock->SelectIndex(); }
@@ -105,7 +106,7 @@ private:
     TPoint PointerPos() const override;
     void ShiftPointer(int32_t Dx) override;
     void SetScreenCursor(TCursor Cursor) override { SetCursor(Cursor); }
-    TMouseButton LastMouseButton() const override { return FMouseButton; }
+    TMouseButton LastMouseButton() const override { return FPointer.Button(); }
     void SetCursorDragTag(int32_t Tag) override { CursorDragTag = Tag; }
     void HostInvalidate() override { Invalidate(); }
     void HostResize() override { Resize(); }
@@ -134,9 +135,7 @@ private:
     TCensorBrowserBitmaps FBitmaps;
     bool FChangeBitmaps = false;
     int32_t FTimerTag = 1;
-    TMouseButton FMouseButton = mbLeft;
-    bool FMouseDown = false;
-    TPoint FLastMouseMove;
+    TStripPointer FPointer;
     uint32_t FLastInvalidate = 0;
     TImageButton *FButtonScaleUp = nullptr;
     TImageButton *FButtonScaleDown = nullptr;

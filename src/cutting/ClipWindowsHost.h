@@ -24,4 +24,12 @@ public:
     // tool hands its fragments; null: the tool cannot save.
     virtual TExportSource *ExportSource() { return nullptr; }
     virtual TSaveVideoDriver *SaveVideoDriver() { return nullptr; }
+    // The window's "a conversion has ended" flag: the cutting tool clears it when it opens and sets it
+    // once its fragments are saved; its usage event reads it on close.
+    virtual bool ConversionEnded() const { return false; }
+    virtual void SetConversionEnded(bool) {}
+    // The start panel shows (the tool was opened from the start window).
+    virtual bool StartPanelShown() const { return false; }
+    // The folder the window's open-file dialog starts in.
+    virtual QString OpenDialogFolder() const { return QString(); }
 };

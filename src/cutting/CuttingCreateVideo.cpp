@@ -24,25 +24,8 @@ TCuttingCreateVideo::TCuttingCreateVideo(TExportSource &Export, const TVideoItem
 
 void TCuttingCreateVideo::ShowPagePresets(int32_t CategoryIndex, bool)
 {
-    if (FDialog == nullptr)
-        return;
-    FDialog->ShowPresets = true;
-    struct TCursor {
-        TCursor() { Screen->SetCursor(crHourGlass); }
-        ~TCursor() { Screen->SetCursor(crDefault); }
-    } cursor;
-    wz::TFramePagePresets &presets = *FDialog->FramePagePresets;
-    if (!FLoadDataBase) {
-        presets.LoadDataBase(QStringLiteral("RivizozEra"));
-        FLoadDataBase = true;
-    }
-    if (presets.DatabasePresets->LastDevice->CountPresets() > 0)
-        presets.LastPreset->CopyFrom(presets.DatabasePresets->LastDevice.get());
-    presets.FrameOnCreate();
-    FDialog->UseNextForPresets();
-    presets.SelectCategory(CategoryIndex);
-    presets.SelectLastPresets();
-    FDialog->CategoryIndex = CategoryIndex;
+    if (FDialog != nullptr)
+        FDialog->FillPresetsPage(CategoryIndex, FLoadDataBase);
 }
 
 void TCuttingCreateVideo::ShowPageQuality(int32_t Mode)
@@ -50,16 +33,7 @@ void TCuttingCreateVideo::ShowPageQuality(int32_t Mode)
     if (FDialog == nullptr)
         return;
     TFormCreateVideo &dialog = *FDialog;
-    if (dialog.FrameQuality == nullptr) {
-        dialog.FrameQuality = new TFrameQuality(&dialog);
-        dialog.FrameQuality->SetParent(dialog.PanelQuality);
-        dialog.FrameQuality->SetAlign(alClient);
-    }
-    TFrameQuality &quality = *dialog.FrameQuality;
-    dialog.ShowPresets = false;
-    quality.PanelHint->Margins().SetTop(64);
-    quality.PanelHint->Margins().SetBottom(12);
-    quality.PanelBaloon->Margins().SetTop(4);
+    TFrameQuality &quality = dialog.BeginQualityPage();
 
     // The source as the film shows it: turned, with an even height.
     const TPoint source =
@@ -76,11 +50,8 @@ void TCuttingCreateVideo::ShowPageQuality(int32_t Mode)
     const auto load = [&](const wz::TDevicePresets *Device) {
         quality.LoadPresets(Device, FWorking, duration, presets.DatabasePresets.get(), false);
     };
-    const auto hideCodecs = [&](int32_t From) {
-        for (int32_t i = From; i <= 6; ++i)
-            quality.ButtonCodec[size_t(i - 1)]->SetVisible(false);
-    };
-    const auto click = [&](int32_t Button) { quality.ButtonCodec[size_t(Button - 1)]->Click(); };
+    const auto hideCodecs = [&](int32_t From) { dialog.HideCodecButtons(From); };
+    const auto click = [&](int32_t Button) { dialog.ClickCodecButton(Button); };
     const auto fitTo1080 = [&] { FWorking = createvideo::FitTo1080(source, FWorking); };
 
     switch (Mode) {
@@ -137,16 +108,7 @@ void TCuttingCreateVideo::ShowPageQuality(int32_t Mode)
         break;
     }
 
-    quality.SettingsDown = true;
-    quality.ButtonSettingsClick(quality.ButtonSettings);
-    quality.SetBitrateValue(quality.PosBarBitrate);
-    // No upload helper ships: its panel stays hidden.
-    quality.sPanel4->SetVisible(false);
-    quality.ButtonSettings->SetVisible(true);
-    quality.CheckBoxPostWeb->SetChecked(false);
-    dialog.ModeIndex = Mode;
-    dialog.CategoryIndex = 1;
-    dialog.UseNextForPages();
+    dialog.FinishQualityPage(Mode, nullptr);
 }
 
 QString TCuttingCreateVideo::ProposedName(const QString &Extension)

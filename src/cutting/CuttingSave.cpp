@@ -92,6 +92,17 @@ QString SplitVideoEventValue(bool ConvFlag, bool ConvSrcFormat)
     return ConvSrcFormat ? QStringLiteral("SplitOnly") : QStringLiteral("Convert");
 }
 
+QString CuttingOpenFolder(bool StartPanelShown, const QString &ShowPath, const QString &Desktop,
+                          const QString &DialogFolder)
+{
+    if (StartPanelShown) {
+        const QString folder = ShowPath.isEmpty() ? Desktop : ShowPath;
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return DialogFolder;
+}
+
 bool TCuttingSaving::EnterSavePage(const QString &SourceFile)
 {
     if (FSourceFormatEnabled)

@@ -51,6 +51,11 @@ int64_t FragmentsDurationMs(const std::vector<TCutRec> &Cuts);
 // after a source-format save, else "Convert".
 QString SplitVideoEventValue(bool ConvFlag, bool ConvSrcFormat);
 
+// Where the tool's open dialog starts: opened from the start window, the stored ShowPath or else
+// Desktop, when that folder exists; otherwise (or when it does not) the main window's DialogFolder.
+QString CuttingOpenFolder(bool StartPanelShown, const QString &ShowPath, const QString &Desktop,
+                          const QString &DialogFolder);
+
 // The state of the tool's save page and what it hands over to the export.
 class TCuttingSaving
 {

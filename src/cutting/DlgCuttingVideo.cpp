@@ -48,6 +48,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTransform>
 
 #include <algorithm>
@@ -129,6 +130,8 @@ TFormCuttingVideo::TFormCuttingVideo(TComponent *AOwner, TClipWindowsHost *Host)
     SetClientHeight(Scale(629));
     Constraints().SetMinWidth(Scale(1200));
     Constraints().SetMinHeight(Scale(668));
+    if (FHost)
+        FHost->SetConversionEnded(false);
     FVideo = std::make_unique<TVideoItemFile>();
     FDecoder = std::make_unique<TFFDecoder>();
     FPlayer = std::make_unique<TFFPlayer>();
@@ -148,7 +151,7 @@ TFormCuttingVideo::~TFormCuttingVideo()
         WritePlace();
         if (TrackingAPI != nullptr)
             TrackingAPI->SendEvent(QStringLiteral("FnSplitVideo"),
-                                   SplitVideoEventValue(FConverted, FSaving.ConvSrcFormat()));
+                                   SplitVideoEventValue(Converted(), FSaving.ConvSrcFormat()));
     } catch (...) {
         LogSwallowedException("TFormCuttingVideo.FormClose");
     }
@@ -408,6 +411,15 @@ void TFormCuttingVideo::BuildLayout()
     SeekTimer->SetEnabled(false);
     SeekTimer->SetInterval(200);
     SeekTimer->SetOnTimer([this](TObject *) { SeekTimerTimer(); });
+    // One seek to the requested place once the first file is open, and one refresh of the time label.
+    TimerSeekPosition = new TTimer(this);
+    TimerSeekPosition->SetName(QStringLiteral("TimerSeekPosition"));
+    TimerSeekPosition->SetInterval(400);
+    TimerSeekPosition->SetOnTimer([this](TObject *) { TimerSeekPositionTimer(); });
+    TimerPosition = new TTimer(this);
+    TimerPosition->SetName(QStringLiteral("TimerPosition"));
+    TimerPosition->SetInterval(200);
+    TimerPosition->SetOnTimer([this](TObject *) { TimerPositionTimer(); });
 
     for (TControl *c : std::initializer_list<TControl *>{ButtonPlay, ButtonBackStep, ButtonNextStep,
                                                          TimePosbar, CutBeginButton, CutEndButton})
@@ -427,6 +439,29 @@ void TFormCuttingVideo::ReadPlace()
         return;
     if (reg.ValueExists(QStringLiteral("FormCuttingVideoHint")))
         PanelHint->SetVisible(reg.ReadBool(QStringLiteral("FormCuttingVideoHint")));
+    if (FHost) {
+        QString showPath;
+        try {
+            showPath = reg.ReadString(QStringLiteral("ShowPath"));
+        } catch (const ERegistryException &) {
+            LogSwallowedException("TFormCuttingVideo.ReadPlace");
+        }
+        FOpenFolder = CuttingOpenFolder(FHost->StartPanelShown(), showPath,
+                                        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+                                        FHost->OpenDialogFolder());
+    }
+}
+
+bool TFormCuttingVideo::Converted() const
+{
+    return FHost ? FHost->ConversionEnded() : FConverted;
+}
+
+void TFormCuttingVideo::SetConverted()
+{
+    FConverted = true;
+    if (FHost)
+        FHost->SetConversionEnded(true);
 }
 
 void TFormCuttingVideo::WritePlace()
@@ -942,6 +977,27 @@ void TFormCuttingVideo::SeekTimerTimer()
         PlayerPosition(p);
 }
 
+void TFormCuttingVideo::TimerSeekPositionTimer()
+{
+    if (!FPlayerOpen || FPlayer->IsSeeking())
+        return;
+    TimerSeekPosition->SetEnabled(false);
+    try {
+        FPlayer->Seek(FSeekPosition, {sfBackward}, false);
+    } catch (...) {
+        LogSwallowedException("TFormCuttingVideo.TimerSeekPositionTimer");
+    }
+}
+
+void TFormCuttingVideo::TimerPositionTimer()
+{
+    TimerPosition->SetEnabled(false);
+    if (!FPlayerOpen || !FPlayer->Paused())
+        return;
+    const int64_t pts = FPlayer->CurrentPTS();
+    PlayerPosition(pts < 0 ? 0 : pts);
+}
+
 // ---- saving
 
 int32_t TFormCuttingVideo::RunCreateVideoDialog(bool SourceFormat, const QString &Name, bool &CopyFailed)
@@ -969,7 +1025,7 @@ int32_t TFormCuttingVideo::RunCreateVideoDialog(bool SourceFormat, const QString
     const int32_t result = dialog->ShowModal();
     CopyFailed = dialog->RenderForm && dialog->RenderForm->CutSourceFormatFailed;
     if (source.Saved())
-        FConverted = true;
+        SetConverted();
     return result;
 }
 
@@ -1011,7 +1067,7 @@ int32_t TFormCuttingVideo::RunSaveVideoWizard()
     params.AppDataManager = ::AppDataManager;
     const int32_t result = ShowVideoWizard(this, params);
     if (result == vwrDone)
-        FConverted = true;
+        SetConverted();
     return result;
 }
 
@@ -1083,6 +1139,7 @@ void TFormCuttingVideo::sBitBtnAddVideoClick()
         QStringLiteral("|*.3GP;*.ASF;*.AVI;*.AVM;*.AVS;*.DAT;*.FLV;*.MKV;*.MOV;*.MP4;*.MPEG;*.MPG;*.NSV;"
                        "*.OGM;*.RM;*.RMVB;*.TP;*.TS;*.VOB;*.WMV;*.MTS;*.M2T; *.MOD|") +
         CAPTION_ALL_FILES + QStringLiteral("|*.*");
+    dialog.InitialDir = FOpenFolder;
     const bool chosen = dialog.Execute();
     sBitBtnAddVideo->SetTag(0);
     Repaint();

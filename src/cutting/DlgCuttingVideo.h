@@ -87,7 +87,8 @@ public:
     void ButtonSourceFormatClick();
     void ButtonOtherFormatsClick();
     // An export of the fragments ended well since the window opened.
-    bool Converted() const { return FConverted; }
+    // The main window's conversion flag, or without a host the tool's own.
+    bool Converted() const;
     // The source-format route's name dialog; tests answer it in place of the file dialog.
     std::function<bool(QString &FileName)> AskSaveName;
 
@@ -146,6 +147,8 @@ public:
     TsBitBtn *ButtonSourceFormat = nullptr;
     TsBitBtn *ButtonOtherFormats = nullptr;
     TTimer *SeekTimer = nullptr;
+    TTimer *TimerSeekPosition = nullptr;
+    TTimer *TimerPosition = nullptr;
     // The display aspect on the preview and the player: automatic, 4:3, 5:4, 16:9.
     TPopupMenu *PopupMenuVideo = nullptr;
     TMenuItem *MenuItemDAR = nullptr;
@@ -160,6 +163,9 @@ private:
     void PausePlayback();
     void RequestSeek(int64_t Us);
     void SeekTimerTimer();
+    void TimerSeekPositionTimer();
+    void TimerPositionTimer();
+    void SetConverted();
     void DrawFragment(int32_t Index, const TRect &Rect, bool Selected);
     void ListClick();
     void ReadPlace();
@@ -199,6 +205,8 @@ private:
     bool FPlayerMute = false;
     int32_t FPlayerAudioVolume = 128;
     bool FConverted = false;
+    // Where the open dialog starts.
+    QString FOpenFolder;
     int32_t VideoWidth = 0;
     int32_t VideoHeigth = 0;
     // Cleared by the destructor: positions the player queued do nothing afterwards.

@@ -251,6 +251,83 @@ void TFormCreateVideo::UseNextForPresets()
     SpeedButtonNext->OnClick = [this](TObject *Sender) { FramePagePresetsDevicesListDblClick(Sender); };
 }
 
+void TFormCreateVideo::FillPresetsPage(int32_t CategoryIndex, bool &DataBaseLoaded)
+{
+    ShowPresets = true;
+    struct TCursor {
+        TCursor() { Screen->SetCursor(crHourGlass); }
+        ~TCursor() { Screen->SetCursor(crDefault); }
+    } cursor;
+    wz::TFramePagePresets &presets = *FramePagePresets;
+    if (!DataBaseLoaded) {
+        presets.LoadDataBase(QStringLiteral("RivizozEra"));
+        DataBaseLoaded = true;
+    }
+    if (presets.DatabasePresets->LastDevice->CountPresets() > 0)
+        presets.LastPreset->CopyFrom(presets.DatabasePresets->LastDevice.get());
+    presets.FrameOnCreate();
+    UseNextForPresets();
+    presets.SelectCategory(CategoryIndex);
+    presets.SelectLastPresets();
+    this->CategoryIndex = CategoryIndex;
+}
+
+TFrameQuality &TFormCreateVideo::BeginQualityPage()
+{
+    if (FrameQuality == nullptr) {
+        FrameQuality = new TFrameQuality(this);
+        FrameQuality->SetParent(PanelQuality);
+        FrameQuality->SetAlign(alClient);
+    }
+    TFrameQuality &quality = *FrameQuality;
+    ShowPresets = false;
+    quality.PanelHint->Margins().SetTop(64);
+    quality.PanelHint->Margins().SetBottom(12);
+    quality.PanelBaloon->Margins().SetTop(4);
+    return quality;
+}
+
+void TFormCreateVideo::HideCodecButtons(int32_t From)
+{
+    for (int32_t i = From; i <= 6; ++i)
+        FrameQuality->ButtonCodec[size_t(i - 1)]->SetVisible(false);
+}
+
+void TFormCreateVideo::ClickCodecButton(int32_t Button)
+{
+    FrameQuality->ButtonCodec[size_t(Button - 1)]->Click();
+}
+
+void TFormCreateVideo::FinishQualityPage(int32_t Mode, TWinControl *Lock)
+{
+    TFrameQuality &quality = *FrameQuality;
+    quality.SettingsDown = true;
+    quality.ButtonSettingsClick(quality.ButtonSettings);
+    quality.SetBitrateValue(quality.PosBarBitrate);
+    {
+        struct TLock {
+            explicit TLock(TWinControl *Control) : Held(Control != nullptr)
+            {
+                if (Held)
+                    LockWindowUpdateNested(Control->Handle());
+            }
+            ~TLock()
+            {
+                if (Held)
+                    LockWindowUpdateNested(nullptr);
+            }
+            const bool Held;
+        } lock(Lock);
+        // No upload helper ships: its panel stays hidden.
+        quality.sPanel4->SetVisible(false);
+        quality.ButtonSettings->SetVisible(true);
+        quality.CheckBoxPostWeb->SetChecked(false);
+    }
+    ModeIndex = Mode;
+    CategoryIndex = 1;
+    UseNextForPages();
+}
+
 void TFormCreateVideo::FormShow(TObject *)
 {
     FSource.SetBackupTimer(false);

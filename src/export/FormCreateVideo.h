@@ -178,6 +178,15 @@ public:
     // Next runs the page navigation, or the preset grid's double click on the preset page.
     void UseNextForPages();
     void UseNextForPresets();
+    // What every source's ShowPagePresets and ShowPageQuality do around their own choices: the
+    // preset page filled for CategoryIndex (the preset base loaded once, DataBaseLoaded remembering
+    // it); the quality page made and reset; its codec buttons from From on hidden; the page finished
+    // for Mode, its upload panel hidden while Lock's window is held from repainting.
+    void FillPresetsPage(int32_t CategoryIndex, bool &DataBaseLoaded);
+    TFrameQuality &BeginQualityPage();
+    void HideCodecButtons(int32_t From);
+    void ClickCodecButton(int32_t Button);
+    void FinishQualityPage(int32_t Mode, TWinControl *Lock);
 
     // ---- Navigation (FormCreateVideoNavigation.cpp) ----
     void SpeedButtonNextClick(TObject *Sender);

@@ -89,25 +89,38 @@ void TWaveOutline::PaintWaveData(TBitmap32 *Buffer, TColor32 WaveColor, int64_t 
                                  const TVolumeMapControl *VolumeControlTrack, int64_t VolumeControlTimeOffset,
                                  double PixsSec, double GainVolume, double Speed) const
 {
-    const TWavePaintArgs Args{TimeLeft,
-                              TimeRight,
-                              X,
-                              Y,
-                              W,
-                              H,
-                              DoubleMode,
-                              CutBegin,
-                              CutEnd,
-                              VolumeTrack,
-                              FaderInLength,
-                              FaderOutLength,
-                              VolumeControlMain,
-                              VolumeControlTrack,
-                              VolumeControlTimeOffset,
-                              PixsSec,
-                              GainVolume,
-                              Speed};
-    PaintWavePeaks(Buffer, WaveColor, Peaks(), Args);
+    PaintWavePeaks(Buffer, WaveColor, Peaks(),
+                   PaintArgs(TimeLeft, TimeRight, X, Y, W, H, DoubleMode, CutBegin, CutEnd, VolumeTrack,
+                             FaderInLength, FaderOutLength, VolumeControlMain, VolumeControlTrack,
+                             VolumeControlTimeOffset, PixsSec, GainVolume, Speed));
+}
+
+TWavePaintArgs TWaveOutline::PaintArgs(int64_t TimeLeft, int64_t TimeRight, int32_t X, int32_t Y, int32_t W,
+                                       int32_t H, bool DoubleMode, int64_t CutBegin, int64_t CutEnd,
+                                       int32_t VolumeTrack, int32_t FaderInLength, int32_t FaderOutLength,
+                                       const TVolumeMapControl *VolumeControlMain,
+                                       const TVolumeMapControl *VolumeControlTrack,
+                                       int64_t VolumeControlTimeOffset, double PixsSec, double GainVolume,
+                                       double Speed)
+{
+    return TWavePaintArgs{TimeLeft,
+                          TimeRight,
+                          X,
+                          Y,
+                          W,
+                          H,
+                          DoubleMode,
+                          CutBegin,
+                          CutEnd,
+                          VolumeTrack,
+                          FaderInLength,
+                          FaderOutLength,
+                          VolumeControlMain,
+                          VolumeControlTrack,
+                          VolumeControlTimeOffset,
+                          PixsSec,
+                          GainVolume,
+                          Speed};
 }
 
 bool TWaveOutline::ItemArea(const TBitmap32 *Buffer, const TRect &DstRect, int32_t Border, TItemArea &Area)

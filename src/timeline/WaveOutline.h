@@ -63,6 +63,14 @@ protected:
         int64_t LeftShift(double PixsSec) const;
     };
     static bool ItemArea(const TBitmap32 *Buffer, const TRect &DstRect, int32_t Border, TItemArea &Area);
+    // The painting routines' arguments in PaintWaveData's order.
+    static TWavePaintArgs PaintArgs(int64_t TimeLeft, int64_t TimeRight, int32_t X, int32_t Y, int32_t W,
+                                    int32_t H, bool DoubleMode, int64_t CutBegin, int64_t CutEnd,
+                                    int32_t VolumeTrack, int32_t FaderInLength, int32_t FaderOutLength,
+                                    const TVolumeMapControl *VolumeControlMain,
+                                    const TVolumeMapControl *VolumeControlTrack,
+                                    int64_t VolumeControlTimeOffset, double PixsSec, double GainVolume,
+                                    double Speed);
 
 private:
     int32_t FFramesPerPeak;

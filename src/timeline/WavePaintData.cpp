@@ -92,25 +92,11 @@ void TWavePaintData::PaintWaveData(TCanvas *Buffer, TColor32 WaveColor, int64_t 
         if (a > 0)
             Buffer->FillRect(Rect(x, y - a, x + 1, y + a));
     };
-    const TWavePaintArgs Args{TimeLeft,
-                              TimeRight,
-                              X,
-                              Y,
-                              W,
-                              H,
-                              DoubleMode,
-                              CutBegin,
-                              CutEnd,
-                              VolumeTrack,
-                              FaderInLength,
-                              FaderOutLength,
-                              VolumeControlMain,
-                              VolumeControlTrack,
-                              VolumeControlTimeOffset,
-                              PixsSec,
-                              GainVolume,
-                              Speed};
-    PaintWavePeaks(Peaks(), Args, bar, mirrored);
+    PaintWavePeaks(Peaks(),
+                   PaintArgs(TimeLeft, TimeRight, X, Y, W, H, DoubleMode, CutBegin, CutEnd, VolumeTrack,
+                             FaderInLength, FaderOutLength, VolumeControlMain, VolumeControlTrack,
+                             VolumeControlTimeOffset, PixsSec, GainVolume, Speed),
+                   bar, mirrored);
     Buffer->Unlock();
     Buffer->Brush() = saved;
 }

@@ -274,27 +274,22 @@ void TTimePosbar::Refresh()
 void TTimePosbar::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
 {
     TakeFocus("MouseDown");
-    FMouseButton = Button;
-    TPanel::MouseDown(Button, Shift, X, Y);
-    FTimePosbarBlock->MouseDown(Button, Shift, X, Y);
-    FMouseDown = !Shift.Contains(ssDouble);
+    FPointer.Down(
+        *FTimePosbarBlock, [&] { TPanel::MouseDown(Button, Shift, X, Y); }, Button, Shift, X, Y);
     InvalidateComponent(true);
 }
 
 void TTimePosbar::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
 {
-    FTimePosbarBlock->MouseMove(Shift, X, Y);
-    TPanel::MouseMove(Shift, X, Y);
-    if (TPoint{X, Y} != FLastMouseMove)
-        InvalidateComponent(!FMouseDown);
-    FLastMouseMove = TPoint{X, Y};
+    if (const auto all = FPointer.Move(
+            *FTimePosbarBlock, [&] { TPanel::MouseMove(Shift, X, Y); }, Shift, X, Y))
+        InvalidateComponent(*all);
 }
 
 void TTimePosbar::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
 {
-    FTimePosbarBlock->MouseUp(Button, Shift, X, Y);
-    FMouseDown = false;
-    TPanel::MouseUp(Button, Shift, X, Y);
+    FPointer.Up(
+        *FTimePosbarBlock, [&] { TPanel::MouseUp(Button, Shift, X, Y); }, Button, Shift, X, Y);
     InvalidateComponent(true);
 }
 
@@ -304,13 +299,7 @@ bool TTimePosbar::DoMouseWheel(TShiftState Shift, int32_t WheelDelta, const TPoi
     const TPoint c = Mouse ? ScreenToClient(Mouse->CursorPos()) : TPoint{-1, -1};
     if (c.X < 0 || c.Y < 0 || c.X >= Width() || c.Y >= Height())
         return base;
-    const bool down = WheelDelta < 0;
-    if (Shift.Contains(ssCtrl)) {
-        down ? FTimePosbarBlock->ScaleDown() : FTimePosbarBlock->ScaleUp();
-        Resize();
-    } else if (Shift.Empty() && FScrollBar->Visible()) {
-        FScrollBar->SetPosition(FScrollBar->Position() + (down ? 6 : -6) * FScrollBar->SmallChange());
-    }
+    TStripPointer::Wheel(*FTimePosbarBlock, *FScrollBar, Shift, WheelDelta, [this] { Resize(); });
     return true;
 }
 

@@ -3,6 +3,7 @@
 // off-screen picture to paint into, a skin-drawn scroll bar, mouse and wheel routing, zoom by two
 // buttons and a slider, and a timer that scrolls while the playhead is dragged against an edge.
 #include "platform/vcl/ExtCtrls.h"
+#include "src/cutting/ruler/StripPointer.h"
 #include "src/cutting/ruler/TimePosbarBlock.h"
 
 #include <cstdint>
@@ -56,8 +57,8 @@ public:
     TImageScrollBar *ScrollBar() const { return FScrollBar; }
     TTimer *TimerHelper() const { return FTimerHelper.get(); }
     const TBitmap32 &Buffer() const { return *FBuffer; }
-    bool IsMouseDown() const { return FMouseDown; }
-    TMouseButton MouseButton() const { return FMouseButton; }
+    bool IsMouseDown() const { return FPointer.Pressed(); }
+    TMouseButton MouseButton() const { return FPointer.Button(); }
     TTimePosbarBitmaps &TimePosbarBitmaps() { return *FTimePosbarBitmaps; }
     void SetTimePosbarBitmaps(const TTimePosbarBitmaps &Value) { FTimePosbarBitmaps->Assign(Value); }
     // The selected marker of the markers band.
@@ -126,9 +127,7 @@ private:
     std::unique_ptr<TBitmap32> FBuffer;
     bool FChangeBitmaps = false;
     std::unique_ptr<TTimePosbarBlock> FTimePosbarBlock;
-    TMouseButton FMouseButton = mbLeft;
-    bool FMouseDown = false;
-    TPoint FLastMouseMove{0, 0};
+    TStripPointer FPointer;
     TImageScrollBar *FScrollBar = nullptr;
     uint32_t LastInvalidate = 0;
     std::unique_ptr<TTimePosbarBitmaps> FTimePosbarBitmaps;

@@ -4,6 +4,7 @@
 
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Thread.h"
 #include "src/foundation/AppLog.h"
@@ -20,6 +21,7 @@
 #include "src/mainwindow/editing/CensorshipAdapter.h"
 #include "src/mainwindow/editing/DeleteMove.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/editing/ToolsPage.h"
 #include "src/mainwindow/editing/UndoCommands.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/layers/RestingTransparency.h"
@@ -161,6 +163,11 @@ void PageControlChange(TMainForm &F)
         return;
     const QString name = page->Name();
     F.HintPanelsUpdate();
+    // The tools list shows on its own page only, unless the options container holds the side.
+    const auto *options =
+        dynamic_cast<const TControl *>(F.FindComponent(QStringLiteral("PanelContainerOptions")));
+    if (TPanel *tools = F.ToolsPage().PanelToolsMain; tools && !(options && options->Visible()))
+        tools->SetVisible(page == F.ToolsPage().PageTools);
     for (size_t i = 0; i < std::size(SectionPages); ++i)
         if (name == QLatin1String(SectionPages[i]))
             F.PanelToolsRefrButtons(int32_t(i));

@@ -90,25 +90,9 @@ void TMainFormCreateVideo::ShowPagePresets(int32_t CategoryIndex, bool)
 {
     if (FDialog == nullptr)
         return;
-    FDialog->ShowPresets = true;
     CategorySelect = CategoryIndex;
     ModeSelect = -1;
-    struct TCursor {
-        TCursor() { Screen->SetCursor(crHourGlass); }
-        ~TCursor() { Screen->SetCursor(crDefault); }
-    } cursor;
-    wz::TFramePagePresets &presets = *FDialog->FramePagePresets;
-    if (!FLoadDataBase) {
-        presets.LoadDataBase(QStringLiteral("RivizozEra"));
-        FLoadDataBase = true;
-    }
-    if (presets.DatabasePresets->LastDevice->CountPresets() > 0)
-        presets.LastPreset->CopyFrom(presets.DatabasePresets->LastDevice.get());
-    presets.FrameOnCreate();
-    FDialog->UseNextForPresets();
-    presets.SelectCategory(CategoryIndex);
-    presets.SelectLastPresets();
-    FDialog->CategoryIndex = CategoryIndex;
+    FDialog->FillPresetsPage(CategoryIndex, FLoadDataBase);
 }
 
 void TMainFormCreateVideo::ShowPageQuality(int32_t Mode)
@@ -126,16 +110,7 @@ void TMainFormCreateVideo::ShowPageQuality(int32_t Mode)
     const int64_t duration = createvideo::EstimatedDuration(lengths);
 
     TFormCreateVideo &dialog = *FDialog;
-    if (dialog.FrameQuality == nullptr) {
-        dialog.FrameQuality = new TFrameQuality(&dialog);
-        dialog.FrameQuality->SetParent(dialog.PanelQuality);
-        dialog.FrameQuality->SetAlign(alClient);
-    }
-    TFrameQuality &quality = *dialog.FrameQuality;
-    dialog.ShowPresets = false;
-    quality.PanelHint->Margins().SetTop(64);
-    quality.PanelHint->Margins().SetBottom(12);
-    quality.PanelBaloon->Margins().SetTop(4);
+    TFrameQuality &quality = dialog.BeginQualityPage();
 
     // The film has the frame the preview shows: the project's ratio, or the editor frame's when the
     // ratio follows the clips. A turned clip stands in that frame as it does in the preview.
@@ -184,11 +159,8 @@ void TMainFormCreateVideo::ShowPageQuality(int32_t Mode)
     auto load = [&](const wz::TDevicePresets *Device) {
         quality.LoadPresets(Device, WorkingSize(), duration, presets.DatabasePresets.get(), false);
     };
-    auto hideCodecs = [&](int32_t From) {
-        for (int32_t i = From; i <= 6; ++i)
-            quality.ButtonCodec[size_t(i - 1)]->SetVisible(false);
-    };
-    auto click = [&](int32_t Button) { quality.ButtonCodec[size_t(Button - 1)]->Click(); };
+    auto hideCodecs = [&](int32_t From) { dialog.HideCodecButtons(From); };
+    auto click = [&](int32_t Button) { dialog.ClickCodecButton(Button); };
 
     switch (Mode) {
     case 1: {
@@ -291,23 +263,8 @@ void TMainFormCreateVideo::ShowPageQuality(int32_t Mode)
         break;
     }
 
-    quality.SettingsDown = true;
-    quality.ButtonSettingsClick(quality.ButtonSettings);
-    quality.SetBitrateValue(quality.PosBarBitrate);
-    {
-        struct TLock {
-            explicit TLock(HWND Handle) { LockWindowUpdateNested(Handle); }
-            ~TLock() { LockWindowUpdateNested(nullptr); }
-        } lock(FForm.Handle());
-        // No upload helper ships: its panel stays hidden.
-        quality.sPanel4->SetVisible(false);
-        quality.ButtonSettings->SetVisible(true);
-        quality.CheckBoxPostWeb->SetChecked(false);
-    }
     ModeSelect = Mode;
-    dialog.ModeIndex = Mode;
-    dialog.CategoryIndex = 1;
-    dialog.UseNextForPages();
+    dialog.FinishQualityPage(Mode, &FForm);
 }
 
 QString TMainFormCreateVideo::ProposedName(const QString &Extension)

@@ -11,6 +11,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/audiotools/FormVolume.h"
+#include "src/censor/FormCensorship.h"
 #include "src/cutting/DlgCuttingVideo.h"
 #include "src/cutting/VolumePopup.h"
 #include "src/foundation/ImageButton.h"
@@ -104,8 +105,9 @@ void TMainForm::ApplicationEventsMessage(TMsg &Msg, bool &Handled)
         TControl *c = ControlAt(Msg.pt);
         if (!c)
             break;
-        // Over the cutting tool the wheel goes to the control under the pointer (the ruler zooms).
-        if (cutting) {
+        // Over the cutting tool or the censorship editor the wheel goes to the control under the
+        // pointer (the rulers zoom).
+        if (cutting || (FormCensorship && FormCensorship->Visible())) {
             if (auto *w = dynamic_cast<TWinControl *>(c)) {
                 Handled = true;
                 SendInputMessage(w, WM_MOUSEWHEEL, Msg.wParam, Msg.lParam);
@@ -151,10 +153,16 @@ void TMainForm::ApplicationEventsMessage(TMsg &Msg, bool &Handled)
             if (!IsEditMemoOrButton(ActiveControl()) && Screen->ActiveForm() == this &&
                 PanelPlayer->Showing() && TimeLineModel()->FrameList()->Count() > 0)
                 Preview().PressPlay();
-            else if (cutting && Screen->ActiveForm() == cutting &&
-                     !IsEditMemoOrButton(Screen->ActiveControl())) {
-                Handled = true;
-                cutting->ButtonPlayClick();
+            else if (cutting) {
+                if (Screen->ActiveForm() == cutting && !IsEditMemoOrButton(Screen->ActiveControl())) {
+                    Handled = true;
+                    cutting->ButtonPlayClick();
+                }
+            } else if (TFormCensorship *censor = FormCensorship; censor && censor->Visible()) {
+                if (Screen->ActiveForm() == censor && !IsEditMemoOrButton(Screen->ActiveControl())) {
+                    Handled = true;
+                    censor->ButtonPlayClick(censor->ButtonPlay);
+                }
             }
             break;
         case VK_DELETE: {

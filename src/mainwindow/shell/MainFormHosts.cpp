@@ -1,7 +1,9 @@
 #include "src/mainwindow/shell/MainFormHosts.h"
 
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
+#include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
@@ -131,4 +133,15 @@ TExportSource *TMainFormClipWindowsHost::ExportSource()
 TSaveVideoDriver *TMainFormClipWindowsHost::SaveVideoDriver()
 {
     return &FForm.SaveVideoDriver();
+}
+
+bool TMainFormClipWindowsHost::StartPanelShown() const
+{
+    return FForm.StartPanel() != nullptr && FForm.StartPanel()->Visible();
+}
+
+QString TMainFormClipWindowsHost::OpenDialogFolder() const
+{
+    // The add-files dialog starts in the stored video folder.
+    return ProgramOptions.FVideoPath;
 }

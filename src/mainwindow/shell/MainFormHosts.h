@@ -78,9 +78,14 @@ public:
     void RunEdit(TClipEditKind Kind, const std::function<void()> &Edit) override;
     TExportSource *ExportSource() override;
     TSaveVideoDriver *SaveVideoDriver() override;
+    bool ConversionEnded() const override { return FConvFlag; }
+    void SetConversionEnded(bool Value) override { FConvFlag = Value; }
+    bool StartPanelShown() const override;
+    QString OpenDialogFolder() const override;
 
 private:
     TMainForm &FForm;
+    bool FConvFlag = false;
 };
 
 struct TMainFormHosts {

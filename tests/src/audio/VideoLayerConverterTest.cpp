@@ -1,11 +1,13 @@
 // Decoding of video layers in step with the output frames of an export.
 #include "src/media/VideoLayerConverter.h"
 #include "platform/gr32/Bitmap32.h"
+#include "src/effects/Censors.h"
 #include "src/timeline/LayerTrack.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <QPoint>
 #include <mutex>
 
 namespace
@@ -203,4 +205,34 @@ TEST_F(VideoLayersExport, MissingFileIsSkipped)
     EXPECT_EQ(Missing.Frames, 0);
     EXPECT_EQ(Set.Context(0)->Layer(), nullptr);
     EXPECT_TRUE(Set.LevelsIsReady());
+}
+
+// The export hands the layer its frames with the track's censor areas drawn on them: a colour area
+// over the lower right quarter covers it, and the counter in the top rows is left alone.
+TEST_F(VideoLayersExport, TheFramesCarryTheLayersCensorAreas)
+{
+    auto *Track = dynamic_cast<TVideoLayerTrack *>(List.GetLayer(0));
+    ASSERT_NE(Track, nullptr);
+    Track->Censors = std::make_shared<TCensors>();
+    TCensorArea &Area = *Track->Censors->GetCensorArea(Track->Censors->AddCensorship(0));
+    Area.SetMode(tcmColor);
+    Area.Color = 0x00FF00;
+    Area.GetCensorKeyPoint(0)->Rect = {0.5f, 0.5f, 1.0f, 1.0f};
+    ASSERT_TRUE(Track->Censors->Active());
+
+    TDecoderVideoLayers Set(&Layers, &List, nullptr);
+    Set.PrepareLevels(0, true, false);
+    TBitmap32 Target;
+    Target.SetSize(64, 48);
+    const auto green = [&](int X, int Y) {
+        std::lock_guard<std::mutex> Lock(Pic1->Mutex);
+        const TColor32 C = Pic1->Last.Pixel(X, Y);
+        return ((C >> 16) & 0xFF) < 40 && ((C >> 8) & 0xFF) > 215 && (C & 0xFF) < 40;
+    };
+    for (const int64_t At : {1000, 2000}) {
+        Set.UpdateImageCurrentLevels(At, &Target);
+        EXPECT_EQ(Pic1->FrameNumber(), At == 1000 ? 12 : 62);
+        for (const QPoint P : {QPoint(330, 250), QPoint(480, 360), QPoint(630, 470)})
+            EXPECT_TRUE(green(P.x(), P.y())) << "inside the area at " << P.x() << "," << P.y() << ", " << At;
+    }
 }

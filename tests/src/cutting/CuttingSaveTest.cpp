@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace
 {
@@ -265,4 +266,28 @@ TEST(CuttingSaveFigures, TheSourceFormatNameAndFilterFollowTheSource)
         EXPECT_EQ(SourceFormatFilter(source, QString::fromUtf16(u"файлы")), QString::fromUtf16(row.Filter))
             << row.Source;
     }
+}
+
+TEST(CuttingSaveFigures, TheOpenDialogStartsInTheStoredFolderOnlyFromTheStartWindow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString stored = dir.filePath(QStringLiteral("stored"));
+    const QString desktop = dir.filePath(QStringLiteral("desktop"));
+    ASSERT_TRUE(QDir().mkpath(stored) && QDir().mkpath(desktop));
+    const QString missing = dir.filePath(QStringLiteral("gone"));
+    const QString videos = QStringLiteral("/videos");
+    const struct {
+        bool StartPanel;
+        QString ShowPath, Desktop, Expected;
+    } rows[] = {
+        {false, stored, desktop, videos},    // from the main window: its dialog's folder
+        {true, stored, desktop, stored},     // from the start window: the stored folder
+        {true, QString(), desktop, desktop}, // nothing stored: the desktop
+        {true, missing, desktop, videos},    // a stored folder that is gone is not used
+        {true, QString(), QString(), videos},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(CuttingOpenFolder(row.StartPanel, row.ShowPath, row.Desktop, videos), row.Expected)
+            << row.StartPanel << " " << row.ShowPath.toStdString();
 }
