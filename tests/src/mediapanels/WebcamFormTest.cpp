@@ -5,7 +5,8 @@
 #include "tests/common/MainThreadWait.h"
 #include "tests/common/TestSupport.h"
 
-#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/win/Windows.h"
 
 #include <QApplication>
 #include <QFileInfo>
