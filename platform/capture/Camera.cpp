@@ -23,11 +23,13 @@ namespace
 
 // The subtype names, in the order they are compared.
 const char *const SubtypeNames[] = {
-    "CLPL", "YUYV", "IYUV", "YVU9", "Y411", "Y41P", "YUY2", "YVYU", "UYVY", "Y211", "CLJR", "IF09",
-    "CPLA", "MJPG", "TVMJ", "WAKE", "CFCC", "IJPG", "Plum", "DVCS", "DVSD", "MDVF", "RGB1", "RGB4",
-    "RGB8", "RGB24", "RGB32", "RGB555", "RGB565", "ARGB1555", "ARGB4444", "ARGB32", "A2R10G10B10",
-    "A2B10G10R10", "AYUV", "AI44", "IA44", "DX7_RGB32", "DX7_RGB16", "DX7_ARGB32", "DX7_ARGB4444",
-    "DX7_ARGB1555", "DX9_RGB32", "DX9_RGB16", "DX9_ARGB32", "DX9_ARGB4444", "DX9_ARGB1555"};
+    "CLPL",      "YUYV",      "IYUV",       "YVU9",         "Y411",        "Y41P",         "YUY2",
+    "YVYU",      "UYVY",      "Y211",       "CLJR",         "IF09",        "CPLA",         "MJPG",
+    "TVMJ",      "WAKE",      "CFCC",       "IJPG",         "Plum",        "DVCS",         "DVSD",
+    "MDVF",      "RGB1",      "RGB4",       "RGB8",         "RGB24",       "RGB32",        "RGB555",
+    "RGB565",    "ARGB1555",  "ARGB4444",   "ARGB32",       "A2R10G10B10", "A2B10G10R10",  "AYUV",
+    "AI44",      "IA44",      "DX7_RGB32",  "DX7_RGB16",    "DX7_ARGB32",  "DX7_ARGB4444", "DX7_ARGB1555",
+    "DX9_RGB32", "DX9_RGB16", "DX9_ARGB32", "DX9_ARGB4444", "DX9_ARGB1555"};
 
 // V4L2 codes whose table name differs from the code's own letters.
 struct TFourCCName {
@@ -35,11 +37,11 @@ struct TFourCCName {
     const char *Name;
 };
 const TFourCCName Renamed[] = {
-    {V4L2_PIX_FMT_YUYV, "YUY2"},      {V4L2_PIX_FMT_YUV420, "IYUV"},   {V4L2_PIX_FMT_YVU410, "YVU9"},
-    {V4L2_PIX_FMT_Y41P, "Y41P"},      {V4L2_PIX_FMT_RGB24, "RGB24"},   {V4L2_PIX_FMT_BGR24, "RGB24"},
-    {V4L2_PIX_FMT_XBGR32, "RGB32"},   {V4L2_PIX_FMT_BGR32, "RGB32"},   {V4L2_PIX_FMT_ABGR32, "ARGB32"},
-    {V4L2_PIX_FMT_RGB565, "RGB565"},  {V4L2_PIX_FMT_RGB555, "RGB555"}, {V4L2_PIX_FMT_ARGB555, "ARGB1555"},
-    {V4L2_PIX_FMT_ARGB444, "ARGB4444"}, {V4L2_PIX_FMT_RGB332, "RGB8"}, {V4L2_PIX_FMT_JPEG, "MJPG"},
+    {V4L2_PIX_FMT_YUYV, "YUY2"},        {V4L2_PIX_FMT_YUV420, "IYUV"},   {V4L2_PIX_FMT_YVU410, "YVU9"},
+    {V4L2_PIX_FMT_Y41P, "Y41P"},        {V4L2_PIX_FMT_RGB24, "RGB24"},   {V4L2_PIX_FMT_BGR24, "RGB24"},
+    {V4L2_PIX_FMT_XBGR32, "RGB32"},     {V4L2_PIX_FMT_BGR32, "RGB32"},   {V4L2_PIX_FMT_ABGR32, "ARGB32"},
+    {V4L2_PIX_FMT_RGB565, "RGB565"},    {V4L2_PIX_FMT_RGB555, "RGB555"}, {V4L2_PIX_FMT_ARGB555, "ARGB1555"},
+    {V4L2_PIX_FMT_ARGB444, "ARGB4444"}, {V4L2_PIX_FMT_RGB332, "RGB8"},   {V4L2_PIX_FMT_JPEG, "MJPG"},
 };
 
 } // namespace
@@ -152,7 +154,8 @@ public:
             const TCameraFormat &F = FC->Formats[I];
             if (F.FourCC != Code || F.Width != Width || F.Height != Height || F.Intervals.empty())
                 continue;
-            if (Interval <= 0 || std::find(F.Intervals.begin(), F.Intervals.end(), Interval) == F.Intervals.end())
+            if (Interval <= 0 ||
+                std::find(F.Intervals.begin(), F.Intervals.end(), Interval) == F.Intervals.end())
                 continue;
             FC->SetCurrent(I, Interval);
             return true;
@@ -365,7 +368,8 @@ public:
                 return false;
             // Exposure's companion is a menu: aperture priority is what cameras commonly offer.
             if (AutoId == V4L2_CID_EXPOSURE_AUTO)
-                return SetCtrl(AutoId, V4L2_EXPOSURE_APERTURE_PRIORITY) || SetCtrl(AutoId, V4L2_EXPOSURE_AUTO);
+                return SetCtrl(AutoId, V4L2_EXPOSURE_APERTURE_PRIORITY) ||
+                       SetCtrl(AutoId, V4L2_EXPOSURE_AUTO);
             return SetCtrl(AutoId, 1);
         }
         if (HasAuto)

@@ -52,7 +52,8 @@ constexpr int32_t fmVertical = 2;
 
 constexpr uint32_t FourCC(char A, char B, char C, char D)
 {
-    return uint32_t(uint8_t(A)) | uint32_t(uint8_t(B)) << 8 | uint32_t(uint8_t(C)) << 16 | uint32_t(uint8_t(D)) << 24;
+    return uint32_t(uint8_t(A)) | uint32_t(uint8_t(B)) << 8 | uint32_t(uint8_t(C)) << 16 |
+           uint32_t(uint8_t(D)) << 24;
 }
 
 // "640x480".

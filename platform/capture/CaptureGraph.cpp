@@ -18,15 +18,16 @@ extern "C" {
 
 int32_t &TRecordOptions::Flag(int32_t Control)
 {
-    int32_t *const Flags[] = {&FExposureFlag,   &FBrightnessFlag, &FContrastFlag,     &FHueFlag, &FSaturationFlag,
-                              &FSharpnessFlag,  &FGammaFlag,      &FWhiteBalanceFlag, &FGainFlag};
+    int32_t *const Flags[] = {&FExposureFlag, &FBrightnessFlag,   &FContrastFlag,
+                              &FHueFlag,      &FSaturationFlag,   &FSharpnessFlag,
+                              &FGammaFlag,    &FWhiteBalanceFlag, &FGainFlag};
     return *Flags[Control >= 0 && Control < ccControlCount ? Control : 0];
 }
 
 int32_t &TRecordOptions::Value(int32_t Control)
 {
-    int32_t *const Values[] = {&FExposure, &FBrightness, &FContrast, &FHue, &FSaturation,
-                               &FSharpness, &FGamma,     &FWhiteBalance, &FGain};
+    int32_t *const Values[] = {&FExposure,  &FBrightness, &FContrast,     &FHue, &FSaturation,
+                               &FSharpness, &FGamma,      &FWhiteBalance, &FGain};
     return *Values[Control >= 0 && Control < ccControlCount ? Control : 0];
 }
 
@@ -98,9 +99,9 @@ struct TCaptureGraph::TReader {
                         if (!Panel.Paint || Pending->exchange(true))
                             continue;
                         QImage Img(Frame->width, Frame->height, QImage::Format_RGB32);
-                        Sws = sws_getCachedContext(Sws, Frame->width, Frame->height, AVPixelFormat(Frame->format),
-                                                   Frame->width, Frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR,
-                                                   nullptr, nullptr, nullptr);
+                        Sws = sws_getCachedContext(Sws, Frame->width, Frame->height,
+                                                   AVPixelFormat(Frame->format), Frame->width, Frame->height,
+                                                   AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
                         if (!Sws || Img.isNull()) {
                             *Pending = false;
                             continue;

@@ -82,8 +82,8 @@ public:
     int32_t CreateGraph(const QString &Device, const TPreviewPanel *Panel, bool Run);
     // The device's first capability of that frame size (keeping the current pixel format when it has
     // one), the flip applied first; true when the preview runs again after the change.
-    bool SetVideoMode(const QString &Device, const QString &FrameSize, int32_t Flip, const TPreviewPanel *Panel,
-                      int64_t Interval = 0);
+    bool SetVideoMode(const QString &Device, const QString &FrameSize, int32_t Flip,
+                      const TPreviewPanel *Panel, int64_t Interval = 0);
     bool SetVideoMode(const TCameraFormat &Mode, int32_t Flip, const TPreviewPanel *Panel);
     void SetFlipMode(const QString &Device, int32_t Flip, const TPreviewPanel *Panel);
     std::optional<TCameraFormat> GetCurrentVideoMode(const QString &Device);

@@ -61,8 +61,8 @@ void DiscardFile(const QString &Name)
         UndeletedFiles << Name;
 }
 
-TsBitBtn *MakeButton(TComponent *Form, TWinControl *Parent, const char *Name, const QString &Caption, int32_t Left,
-                     int32_t Width)
+TsBitBtn *MakeButton(TComponent *Form, TWinControl *Parent, const char *Name, const QString &Caption,
+                     int32_t Left, int32_t Width)
 {
     auto *B = Make<TsBitBtn>(Form, Parent, Name);
     B->SetCaption(Caption);
@@ -101,9 +101,11 @@ protected:
             return;
         }
         // The client area less a 3-pixel margin.
-        QSize S = FImage.size().scaled(std::max(1, R.width() - 6), std::max(1, R.height() - 6), Qt::KeepAspectRatio);
+        QSize S = FImage.size().scaled(std::max(1, R.width() - 6), std::max(1, R.height() - 6),
+                                       Qt::KeepAspectRatio);
         P.setRenderHint(QPainter::SmoothPixmapTransform);
-        P.drawImage(QRect((R.width() - S.width()) / 2, (R.height() - S.height()) / 2, S.width(), S.height()), FImage);
+        P.drawImage(QRect((R.width() - S.width()) / 2, (R.height() - S.height()) / 2, S.width(), S.height()),
+                    FImage);
     }
 
 private:
@@ -195,7 +197,9 @@ void TFormWebConnect::ShowVideoFormats()
     TCaptureGraph &G = TCaptureGraph::Instance();
     ComboBoxFormats->Items().Clear();
     G.FVideoModeTypes.clear();
-    const QString Name = ComboBoxVDevice->ItemIndex() >= 0 ? ComboBoxVDevice->Items()[ComboBoxVDevice->ItemIndex()] : QString();
+    const QString Name = ComboBoxVDevice->ItemIndex() >= 0
+                             ? ComboBoxVDevice->Items()[ComboBoxVDevice->ItemIndex()]
+                             : QString();
     int32_t Chosen = -1;
     if (!Name.isEmpty()) {
         // Read without touching the preview of another camera.
@@ -207,7 +211,8 @@ void TFormWebConnect::ShowVideoFormats()
             C = Own.get();
         TCameraFormat Cur;
         if (C && C->CurrentFormat(Cur)) {
-            const QString Wanted = FFrameSizeName.isEmpty() ? FrameSizeText(Cur.Width, Cur.Height) : FFrameSizeName;
+            const QString Wanted =
+                FFrameSizeName.isEmpty() ? FrameSizeText(Cur.Width, Cur.Height) : FFrameSizeName;
             for (const TCameraFormat &F : ListedFrameSizes(C->Formats(), Cur.FourCC)) {
                 const QString T = FrameSizeText(F.Width, F.Height);
                 ComboBoxFormats->Items().Add(T);
@@ -267,10 +272,14 @@ TFormCaptureWeb::TFormCaptureWeb(TComponent *AOwner, TWebcamHost &Host) : TForm(
 
     PanelBottom = MakePanel(this, this, "PanelBottom", alBottom);
     PanelBottom->SetHeight(56);
-    ButtonStart = MakeButton(this, PanelBottom, "ButtonStart", Lang("CAPTION_START_RECORD", u"Начать запись"), 16, 180);
-    ButtonAddToPrj = MakeButton(this, PanelBottom, "ButtonAddToPrj", Lang("BUTTON_ADD_TO_PRJ", u"Добавить в проект"), 16, 180);
-    ButtonSaveVideo = MakeButton(this, PanelBottom, "ButtonSaveVideo", Lang("BUTTON_SAVE_VIDEO", u"Сохранить видео"), 204, 160);
-    ButtonNewRecord = MakeButton(this, PanelBottom, "ButtonNewRecord", Lang("BUTTON_NEW_RECORD", u"Записать еще раз"), 372, 160);
+    ButtonStart =
+        MakeButton(this, PanelBottom, "ButtonStart", Lang("CAPTION_START_RECORD", u"Начать запись"), 16, 180);
+    ButtonAddToPrj = MakeButton(this, PanelBottom, "ButtonAddToPrj",
+                                Lang("BUTTON_ADD_TO_PRJ", u"Добавить в проект"), 16, 180);
+    ButtonSaveVideo = MakeButton(this, PanelBottom, "ButtonSaveVideo",
+                                 Lang("BUTTON_SAVE_VIDEO", u"Сохранить видео"), 204, 160);
+    ButtonNewRecord = MakeButton(this, PanelBottom, "ButtonNewRecord",
+                                 Lang("BUTTON_NEW_RECORD", u"Записать еще раз"), 372, 160);
     ButtonClose = MakeButton(this, PanelBottom, "ButtonClose", Lang("BUTTON_CLOSE", u"Закрыть"), 680, 104);
     ButtonClose->SetAnchors({akTop, akRight});
     ButtonClose->SetCancel(true);
@@ -319,9 +328,11 @@ TFormCaptureWeb::TFormCaptureWeb(TComponent *AOwner, TWebcamHost &Host) : TForm(
     E.OnProgress = [this](TFFEncoder *, const TProgressInfo &I) {
         FCurrentSize = I.CurrentSize;
         FCurrentDuration = I.CurrentDuration;
-        lblStatus1->SetCaption(Lang("CAPTURE_WEB_STATUS1", u"Идет запись: %s")
-                                   .replace(QStringLiteral("%s"), SecToClockStr(int32_t(FCurrentDuration / 1000000))));
-        const QString Size = FormatFileSize(FCurrentSize, QStringLiteral("KB"), QStringLiteral("MB"), QStringLiteral("GB"));
+        lblStatus1->SetCaption(
+            Lang("CAPTURE_WEB_STATUS1", u"Идет запись: %s")
+                .replace(QStringLiteral("%s"), SecToClockStr(int32_t(FCurrentDuration / 1000000))));
+        const QString Size =
+            FormatFileSize(FCurrentSize, QStringLiteral("KB"), QStringLiteral("MB"), QStringLiteral("GB"));
         if (CameraOn() && int32_t(I.FPS) != 0)
             lblStatus2->SetCaption(Lang("CAPTURE_WEB_STATUS2", u"(%s, %d fps)")
                                        .replace(QStringLiteral("%s"), Size)
@@ -415,7 +426,8 @@ void TFormCaptureWeb::UpdateControls()
     ButtonStart->SetEnabled(CameraOn());
     ButtonConnection->SetCaption(CameraOn() ? Lang("CAPTION_STOP_REMOTE_PROC", u"Выключить камеру")
                                             : Lang("CAPTION_START_REMOTE_PROC", u"Включить камеру"));
-    LabelCameraName->SetCaption(CameraOn() ? cboVideoDevices[VideoIndex] : Lang("CAPTION_NO_CAMERA", u"Камера выключена"));
+    LabelCameraName->SetCaption(CameraOn() ? cboVideoDevices[VideoIndex]
+                                           : Lang("CAPTION_NO_CAMERA", u"Камера выключена"));
 }
 
 void TFormCaptureWeb::cboVideoDevicesChange()
@@ -446,8 +458,9 @@ void TFormCaptureWeb::cboVideoDevicesChange()
         G.SaveCamOptions(RecordOptions);
     }
     if (G.FWebCamBusy) {
-        Inform(Lang("MSG_WEBCAM_BUSY", u"Ошибка подключения. Выбранное видеоустройство возможно уже используется "
-                                       u"другой программой."));
+        Inform(Lang("MSG_WEBCAM_BUSY",
+                    u"Ошибка подключения. Выбранное видеоустройство возможно уже используется "
+                    u"другой программой."));
     }
     TimerDevices->SetEnabled(true);
     UpdateControls();
@@ -476,16 +489,18 @@ void TFormCaptureWeb::ButtonConnectionClick(TObject *)
 {
     if (CameraOn()) {
         if (FRecording) {
-            if (ShowMessageBox(Lang("MSG_QUERY_STOP_CAPTURE_WEB", u"Идет запись с веб-камеры. Остановить запись?"),
-                               MB_YESNO | MB_ICONQUESTION) != IDYES)
+            if (ShowMessageBox(
+                    Lang("MSG_QUERY_STOP_CAPTURE_WEB", u"Идет запись с веб-камеры. Остановить запись?"),
+                    MB_YESNO | MB_ICONQUESTION) != IDYES)
                 return;
             FEndAction = 2;
             FRecorder.Stop(true);
             return; // the end of the recording turns the camera off
         }
         if (!RecordFileName.isEmpty() && QFileInfo::exists(RecordFileName)) {
-            const int32_t A = ShowMessageBox(Lang("MSG_QUERY_WEB_SAVE", u"Текущий видеоролик не был сохранен. Сохранить?"),
-                                             MB_YESNOCANCEL | MB_ICONQUESTION);
+            const int32_t A =
+                ShowMessageBox(Lang("MSG_QUERY_WEB_SAVE", u"Текущий видеоролик не был сохранен. Сохранить?"),
+                               MB_YESNOCANCEL | MB_ICONQUESTION);
             if (A == IDCANCEL)
                 return;
             if (A == IDYES) {
@@ -511,8 +526,12 @@ void TFormCaptureWeb::ButtonConnectionClick(TObject *)
     Dlg->ComboBoxVDeviceChange(Dlg.get());
     Dlg->SetBtnSts();
     if (Dlg->ShowModal() == mrOk) {
-        const QString VName = Dlg->ComboBoxVDevice->ItemIndex() >= 0 ? Dlg->ComboBoxVDevice->Items()[Dlg->ComboBoxVDevice->ItemIndex()] : QString();
-        const QString AName = Dlg->ComboBoxADevice->ItemIndex() >= 0 ? Dlg->ComboBoxADevice->Items()[Dlg->ComboBoxADevice->ItemIndex()] : QString();
+        const QString VName = Dlg->ComboBoxVDevice->ItemIndex() >= 0
+                                  ? Dlg->ComboBoxVDevice->Items()[Dlg->ComboBoxVDevice->ItemIndex()]
+                                  : QString();
+        const QString AName = Dlg->ComboBoxADevice->ItemIndex() >= 0
+                                  ? Dlg->ComboBoxADevice->Items()[Dlg->ComboBoxADevice->ItemIndex()]
+                                  : QString();
         // The lists may have changed since the window opened.
         TCaptureGraph &G = TCaptureGraph::Instance();
         G.ListVideoDevices(cboVideoDevices);
@@ -559,8 +578,9 @@ bool TFormCaptureWeb::StartRecording()
     if (!E.isEmpty()) {
         if (AppLog)
             AppLog->LogE(QStringLiteral("***Cannot do convert, error: ") + E);
-        Inform(Lang("MSG_WEBCAM_REC_START_ERROR",
-                    u"Ошибка записи. Выбранное видеоустройство возможно уже используется другой программой."));
+        Inform(
+            Lang("MSG_WEBCAM_REC_START_ERROR",
+                 u"Ошибка записи. Выбранное видеоустройство возможно уже используется другой программой."));
         return false;
     }
     RecordFileName = FOutFileName;
@@ -578,7 +598,8 @@ void TFormCaptureWeb::ButtonStartClick(TObject *)
     FEndAction = 0;
     ButtonStart->SetEnabled(false);
     FCurrentSize = FCurrentDuration = 0;
-    lblStatus1->SetCaption(Lang("CAPTURE_WEB_STATUS1", u"Идет запись: %s").replace(QStringLiteral("%s"), SecToClockStr(0)));
+    lblStatus1->SetCaption(
+        Lang("CAPTURE_WEB_STATUS1", u"Идет запись: %s").replace(QStringLiteral("%s"), SecToClockStr(0)));
     lblStatus2->SetCaption(QString());
     FRecording = true;
     UpdateControls();
@@ -663,8 +684,9 @@ void TFormCaptureWeb::ButtonAddToPrjClick(TObject *)
 void TFormCaptureWeb::ButtonNewRecordClick(TObject *)
 {
     if (!RecordFileName.isEmpty() && QFileInfo::exists(RecordFileName)) {
-        const int32_t A = ShowMessageBox(Lang("MSG_QUERY_WEB_SAVE", u"Текущий видеоролик не был сохранен. Сохранить?"),
-                                         MB_YESNOCANCEL | MB_ICONQUESTION);
+        const int32_t A =
+            ShowMessageBox(Lang("MSG_QUERY_WEB_SAVE", u"Текущий видеоролик не был сохранен. Сохранить?"),
+                           MB_YESNOCANCEL | MB_ICONQUESTION);
         if (A == IDCANCEL)
             return;
         if (A == IDYES) {
@@ -702,8 +724,10 @@ void TFormCaptureWeb::TimerDevicesTimer(TObject *)
         // The partial file stays as the current recording.
         FEndAction = CameraLost ? 1 : FEndAction;
         FRecorder.Stop(true);
-        Inform(CameraLost ? Lang("MSG_WEBCAM_DISCONNECTED", u"Веб-камера отключена пользователем. Запись остановлена.")
-                          : Lang("MSG_MIC_DISCONNECTED", u"Микрофон отключен пользователем. Запись остановлена."));
+        Inform(
+            CameraLost
+                ? Lang("MSG_WEBCAM_DISCONNECTED", u"Веб-камера отключена пользователем. Запись остановлена.")
+                : Lang("MSG_MIC_DISCONNECTED", u"Микрофон отключен пользователем. Запись остановлена."));
     }
     cboVideoDevices = Video;
     cboVideoDevices << NotVideoText();
@@ -725,8 +749,9 @@ void TFormCaptureWeb::TimerDevicesTimer(TObject *)
 void TFormCaptureWeb::FormCloseQuery(TObject *, bool &CanClose)
 {
     if (FRecording) {
-        CanClose = ShowMessageBox(Lang("MSG_QUERY_STOP_CAPTURE_WEB", u"Идет запись с веб-камеры. Остановить запись?"),
-                                  MB_YESNO | MB_ICONQUESTION) == IDYES;
+        CanClose = ShowMessageBox(
+                       Lang("MSG_QUERY_STOP_CAPTURE_WEB", u"Идет запись с веб-камеры. Остановить запись?"),
+                       MB_YESNO | MB_ICONQUESTION) == IDYES;
         if (CanClose) {
             FRecorder.Encoder().OnTerminate = nullptr;
             FRecorder.Encoder().OnProgress = nullptr;
@@ -737,8 +762,9 @@ void TFormCaptureWeb::FormCloseQuery(TObject *, bool &CanClose)
     }
     if (ModalResult() == mrOk || RecordFileName.isEmpty() || !QFileInfo::exists(RecordFileName))
         return;
-    const int32_t A = ShowMessageBox(Lang("MSG_QUERY_WEB_SAVE", u"Текущий видеоролик не был сохранен. Сохранить?"),
-                                     MB_YESNOCANCEL | MB_ICONQUESTION);
+    const int32_t A =
+        ShowMessageBox(Lang("MSG_QUERY_WEB_SAVE", u"Текущий видеоролик не был сохранен. Сохранить?"),
+                       MB_YESNOCANCEL | MB_ICONQUESTION);
     if (A == IDCANCEL) {
         CanClose = false;
     } else if (A == IDYES) {

@@ -200,7 +200,8 @@ std::vector<TCameraFormat> ListedFrameSizes(const std::vector<TCameraFormat> &Ca
     std::vector<TCameraFormat> Out;
     std::set<std::pair<int32_t, int32_t>> Seen;
     for (const TCameraFormat &F : Caps)
-        if (F.Width >= 1 && F.Height >= 1 && F.FourCC == CurrentFourCC && Seen.insert({F.Width, F.Height}).second)
+        if (F.Width >= 1 && F.Height >= 1 && F.FourCC == CurrentFourCC &&
+            Seen.insert({F.Width, F.Height}).second)
             Out.push_back(F);
     return Out;
 }
@@ -234,7 +235,8 @@ QString TWebcamRecorder::Start(const TRecordOptions &Options, const QString &Vid
         int64_t Interval = 0;
         if (const std::optional<TCameraFormat> Cur = G.GetCurrentVideoMode(Video))
             for (const TCameraFormat &F : G.Camera() ? G.Camera()->Formats() : std::vector<TCameraFormat>())
-                if (F.FourCC == Cur->FourCC && F.Width == Options.FrameSize.x() && F.Height == Options.FrameSize.y())
+                if (F.FourCC == Cur->FourCC && F.Width == Options.FrameSize.x() &&
+                    F.Height == Options.FrameSize.y())
                     for (int64_t I : F.Intervals)
                         if (IntervalToFPS(I) == (Options.FPS >= 1 ? Options.FPS : 30) && !Interval)
                             Interval = I;
@@ -248,8 +250,8 @@ QString TWebcamRecorder::Start(const TRecordOptions &Options, const QString &Vid
     }
     if (!Audio.isEmpty() && !Table.Find(ckAudio, Audio, AudioDevice))
         return QStringLiteral("The microphone %1 is not connected.").arg(Audio);
-    const TWebcamTask T =
-        WebcamRecordingTask(Options, Video.isEmpty() ? nullptr : &VideoDevice, Audio.isEmpty() ? nullptr : &AudioDevice);
+    const TWebcamTask T = WebcamRecordingTask(Options, Video.isEmpty() ? nullptr : &VideoDevice,
+                                              Audio.isEmpty() ? nullptr : &AudioDevice);
     FEncoder.ClearTasks();
     const bool HasVideo = !T.VideoInput.isEmpty();
     const int32_t Task = HasVideo ? FEncoder.AddTask(T.VideoInput, T.VideoOptions)

@@ -70,7 +70,8 @@ public:
 
     // Starts recording into OutFile; the error text, empty when it runs. Video or Audio may be empty
     // (not both). The camera is set to Options' frame size and rate first.
-    QString Start(const TRecordOptions &Options, const QString &Video, const QString &Audio, const QString &OutFile);
+    QString Start(const TRecordOptions &Options, const QString &Video, const QString &Audio,
+                  const QString &OutFile);
     void Stop(bool Wait = true) { FEncoder.Stop(Wait); }
     bool Working() const { return FEncoder.Working(); }
     TFFEncoder &Encoder() { return FEncoder; }

@@ -36,9 +36,10 @@ TEST(CameraTest, NamesAndRates)
         uint32_t Code;
         const char *Name;
     };
-    for (const TCase &C : {TCase{FourCC('Y', 'U', 'Y', 'V'), "YUY2 "}, TCase{FourCC('M', 'J', 'P', 'G'), "MJPG "},
-                           TCase{FourCC('U', 'Y', 'V', 'Y'), "UYVY "}, TCase{FourCC('R', 'G', 'B', '3'), "RGB24 "},
-                           TCase{FourCC('H', '2', '6', '4'), ""}})
+    for (const TCase &C :
+         {TCase{FourCC('Y', 'U', 'Y', 'V'), "YUY2 "}, TCase{FourCC('M', 'J', 'P', 'G'), "MJPG "},
+          TCase{FourCC('U', 'Y', 'V', 'Y'), "UYVY "}, TCase{FourCC('R', 'G', 'B', '3'), "RGB24 "},
+          TCase{FourCC('H', '2', '6', '4'), ""}})
         EXPECT_EQ(MediaSubtypeName(C.Code), QString::fromLatin1(C.Name)) << C.Name;
     EXPECT_EQ(IntervalToFPS(333333), 30);
     EXPECT_EQ(IntervalToFPS(333334), 29);
@@ -164,7 +165,8 @@ TEST(CameraTest, ControlsReadAndWrittenThroughTheRecord)
 
 TEST(CameraTest, RealCameraWhereThereIsOne)
 {
-    const QStringList Nodes = QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System);
+    const QStringList Nodes =
+        QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System);
     if (Nodes.isEmpty())
         GTEST_SKIP() << "no capture node";
     const TCaptureDeviceTable T = TCaptureDeviceTable::FromSystem();

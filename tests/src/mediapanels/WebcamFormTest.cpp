@@ -1,7 +1,7 @@
 // The web-cam recording tool on stand-in devices: the live picture, a recording, and a camera that
 // goes away in the middle of one.
-#include "src/foundation/MessageBox.h"
 #include "src/mediapanels/WebcamForm.h"
+#include "src/foundation/MessageBox.h"
 #include "tests/common/MainThreadWait.h"
 #include "tests/common/TestSupport.h"
 
@@ -25,7 +25,10 @@ struct THost : TWebcamHost {
         Added << FileName;
         return true;
     }
-    void UsageEvent(const QString &Name, const QString &Value) override { Events << Name + QLatin1Char('=') + Value; }
+    void UsageEvent(const QString &Name, const QString &Value) override
+    {
+        Events << Name + QLatin1Char('=') + Value;
+    }
 };
 
 // Answers every message box, keeping its text.
@@ -37,7 +40,8 @@ struct TBoxAnswerer {
         Timer.setInterval(5);
         QObject::connect(&Timer, &QTimer::timeout, [this] {
             for (QWidget *W : QApplication::topLevelWidgets())
-                if (auto *F = dynamic_cast<TMessageForm *>(W->isVisible() ? TControl::FromWidget(W) : nullptr)) {
+                if (auto *F =
+                        dynamic_cast<TMessageForm *>(W->isVisible() ? TControl::FromWidget(W) : nullptr)) {
                     Boxes << (F->Message ? F->Message->Caption() : QString());
                     F->SetModalResult(IDOK);
                 }
@@ -93,8 +97,8 @@ TEST(WebcamFormTest, PreviewRecordAndCameraLostMidRecording)
         testsupport::WaitUntil([] { return false; }, 1500);
         Table.Remove(ckVideo, QStringLiteral("Cam"));
         ASSERT_TRUE(testsupport::WaitUntil([&] { return !F.Recording() && !F.CameraOn(); }, 10000));
-        EXPECT_TRUE(Answer.Boxes.contains(
-            QStringLiteral("Веб-камера отключена пользователем. Запись остановлена.")))
+        EXPECT_TRUE(
+            Answer.Boxes.contains(QStringLiteral("Веб-камера отключена пользователем. Запись остановлена.")))
             << Answer.Boxes.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(QFileInfo(RecordFileName).size() > 0);
         EXPECT_FALSE(F.ButtonAddToPrj->Visible());

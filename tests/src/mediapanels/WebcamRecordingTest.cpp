@@ -73,7 +73,8 @@ TEST(WebcamRecordingTest, OptionTexts)
         const char *Expected;
     };
     const TCase Cases[] = {
-        {true, 25, true, " -c:v mpeg4 -b:v 9000k -r 25 -c:a libmp3lame -b:a 256k -ar 44100 -async 1 -vsync 1"},
+        {true, 25, true,
+         " -c:v mpeg4 -b:v 9000k -r 25 -c:a libmp3lame -b:a 256k -ar 44100 -async 1 -vsync 1"},
         {true, 0, true, " -c:v mpeg4 -b:v 9000k -r 30 -c:a libmp3lame -b:a 256k -ar 44100 -async 1 -vsync 1"},
         {true, -1, false, " -c:v mpeg4 -b:v 9000k -r 30 -async 1 -vsync 1"},
         {false, 30, true, " -c:a libmp3lame -b:a 256k -ar 44100 -async 1 -vsync 1"},
@@ -201,7 +202,8 @@ TEST(WebcamRecordingTest, RecordsCameraAndMicrophoneIntoMkv)
         QString Audio;
         size_t Streams;
     };
-    for (const TCase &C : {TCase{"with sound", QStringLiteral("Mic"), 2}, TCase{"without sound", QString(), 1}}) {
+    for (const TCase &C :
+         {TCase{"with sound", QStringLiteral("Mic"), 2}, TCase{"without sound", QString(), 1}}) {
         SCOPED_TRACE(C.Name);
         TRecordOptions O;
         O.FrameSize = {320, 240}; // not offered: the camera keeps its mode
