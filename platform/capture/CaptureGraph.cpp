@@ -209,7 +209,6 @@ int32_t TCaptureGraph::CreateGraph(const QString &Device, const TPreviewPanel *P
         return CAPTURE_FAIL;
     FGraphCreating = true;
     FWebCamBusy = false;
-    qInfo().noquote() << QStringLiteral("-- CreateGraph begin --");
     FReader.reset();
     FCamera.reset();
     FDeviceName.clear();
@@ -232,7 +231,6 @@ int32_t TCaptureGraph::CreateGraph(const QString &Device, const TPreviewPanel *P
     if (Result != CAPTURE_OK && Run)
         FWebCamBusy = true;
     FGraphCreating = false;
-    qInfo().noquote() << QStringLiteral("-- CreateGraph end --");
     return Result;
 }
 
@@ -277,7 +275,6 @@ bool TCaptureGraph::SetVideoMode(const TCameraFormat &Mode, int32_t Flip, const 
 {
     if (!FCamera)
         return false;
-    qInfo().noquote() << QStringLiteral("-- SetVideoMode begin --");
     const bool WasRunning = Running();
     FReader.reset(); // the device is free for the change
     ApplyFlip(Flip);
@@ -295,7 +292,6 @@ bool TCaptureGraph::SetVideoMode(const TCameraFormat &Mode, int32_t Flip, const 
         Shown = StartReader();
     else if (WasRunning)
         StartReader();
-    qInfo().noquote() << QStringLiteral("-- SetVideoMode end --");
     return Ok && Shown;
 }
 

@@ -317,7 +317,9 @@ TFormCaptureWeb::TFormCaptureWeb(TComponent *AOwner, TWebcamHost &Host) : TForm(
     ButtonSaveVideo->OnClick = [this](TObject *S) { ButtonSaveVideoClick(S); };
     ButtonAddToPrj->OnClick = [this](TObject *S) { ButtonAddToPrjClick(S); };
     ButtonNewRecord->OnClick = [this](TObject *S) { ButtonNewRecordClick(S); };
+    // Without a window manager a window may never be activated: showing counts too.
     OnActivate = [this](TObject *S) { FormActivate(S); };
+    OnShow = [this](TObject *S) { FormActivate(S); };
     OnCloseQuery = [this](TObject *S, bool &CanClose) { FormCloseQuery(S, CanClose); };
 
     FPreviewPanel = {PanelPreview->Widget(), [this](const QImage &I) {
