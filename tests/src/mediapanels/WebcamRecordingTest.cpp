@@ -151,7 +151,8 @@ TEST(WebcamRecordingTest, ControlBarsSizesAndRates)
     EXPECT_EQ(FrameSizeText(L[0].Width, L[0].Height), QStringLiteral("640x480"));
     EXPECT_EQ(FrameSizeText(L[1].Width, L[1].Height), QStringLiteral("1280x720"));
     EXPECT_EQ(L[0].Intervals.size(), 2u); // the first capability of a repeated size
-    EXPECT_EQ(FrameRateTexts({0, 1, 1, {333333, 333334, 0, 666667}}) // truncated: 14.99 is 14,
+    // Truncated: 14.99 is 14.
+    EXPECT_EQ(FrameRateTexts({0, 1, 1, {333333, 333334, 0, 666667}}),
               (QStringList{QStringLiteral("30"), QStringLiteral("29"), QStringLiteral("14")}));
 }
 
