@@ -1,5 +1,7 @@
 #include "platform/capture/CaptureDevices.h"
 
+#include "platform/capture/Camera.h"
+
 #include "platform/ffmedia/FFEncoder.h"
 
 extern "C" {
@@ -73,6 +75,41 @@ bool TCaptureDeviceTable::Device(int32_t Kind, int32_t Index, TCaptureDevice &Ou
         return false;
     Out = L[Index >= 0 && size_t(Index) < L.size() ? size_t(Index) : 0];
     return true;
+}
+
+bool TCaptureDeviceTable::Find(int32_t Kind, const QString &Name, TCaptureDevice &Out) const
+{
+    for (const TCaptureDevice &D : Devices(Kind))
+        if (D.FriendlyName == Name) {
+            Out = D;
+            return true;
+        }
+    return false;
+}
+
+void TCaptureDeviceTable::Remove(int32_t Kind, const QString &Name)
+{
+    if (Kind != ckVideo && Kind != ckAudio)
+        return;
+    std::erase_if(FDevices[Kind], [&](const TCaptureDevice &D) { return D.FriendlyName == Name; });
+    if (Kind == ckVideo)
+        std::erase_if(FStandIns, [&](const std::shared_ptr<TStandInCamera> &C) { return C->Name == Name; });
+}
+
+void TCaptureDeviceTable::AddStandIn(const std::shared_ptr<TStandInCamera> &Camera)
+{
+    if (!Camera)
+        return;
+    FStandIns.push_back(Camera);
+    Add(ckVideo, {Camera->Name, QStringLiteral("lavfi"), QString()});
+}
+
+std::shared_ptr<TStandInCamera> TCaptureDeviceTable::StandIn(const QString &Name) const
+{
+    for (const std::shared_ptr<TStandInCamera> &C : FStandIns)
+        if (C->Name == Name)
+            return C;
+    return nullptr;
 }
 
 bool EnumDirectShowDevices(QStringList &Strings, int32_t Kind, bool WithPrefix,

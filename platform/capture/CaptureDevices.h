@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct TInputOptions;
+class TStandInCamera;
 
 enum TCaptureKind : int32_t { ckVideo = 0, ckAudio = 1 };
 
@@ -28,9 +30,17 @@ public:
     // The device at Index of its kind; the kind's default device (the first) for an index out of the
     // table. False when the kind has none.
     bool Device(int32_t Kind, int32_t Index, TCaptureDevice &Out) const;
+    // The first device of Kind named Name (exactly); false when there is none.
+    bool Find(int32_t Kind, const QString &Name, TCaptureDevice &Out) const;
+    // Takes every device of Kind named Name out, as when it is unplugged.
+    void Remove(int32_t Kind, const QString &Name);
+    // Stand-in cameras, listed as "lavfi" video devices by their names.
+    void AddStandIn(const std::shared_ptr<TStandInCamera> &Camera);
+    std::shared_ptr<TStandInCamera> StandIn(const QString &Name) const;
 
 private:
     std::vector<TCaptureDevice> FDevices[2];
+    std::vector<std::shared_ptr<TStandInCamera>> FStandIns;
 };
 
 // Appends one line per device of Kind (nothing is cleared): its friendly name, or "video=" / "audio="

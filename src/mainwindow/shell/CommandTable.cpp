@@ -19,6 +19,7 @@
 #include "src/mainwindow/media/ImportCommands.h"
 #include "src/mainwindow/media/MediaInfoAdapter.h"
 #include "src/mainwindow/media/MusicLibraryAdapter.h"
+#include "src/mainwindow/media/WebcamAdapter.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/mainwindow/shell/StartScreen.h"
@@ -243,7 +244,7 @@ const TCommand Commands[] = {
     {"MI_Cutting", "MI_Tools", u"Нарезка видео", 0, 0, 0, [](TMainForm &F, TObject *) { MI_CuttingClick(F); }, nullptr},
     {"MI_RemovingPauses", "MI_Tools", u"Удаление пауз", 0, 0, 0, [](TMainForm &F, TObject *) { RemovePausesClick(F); }, nullptr},
     {Sep, "MI_Tools", u"-", 0, 0, 0, nullptr, nullptr},
-    {"MI_CaptureWeb", "MI_Tools", u"Запись видео с веб-камеры", 0, 0, 0, nullptr, nullptr},
+    {"MI_CaptureWeb", "MI_Tools", u"Запись видео с веб-камеры", 0, 0, 0, [](TMainForm &F, TObject *) { MI_CaptureWebClick(F); }, nullptr},
     {"MI_ScreenCam", "MI_Tools", u"Захват видео с экрана", 0, 0, 0, nullptr, nullptr},
     {"MI_TextToSpeech", "MI_Tools", u"Озвучка с помощью нейросети", 0, 0, cfHidden, nullptr, nullptr},
 
@@ -302,7 +303,7 @@ const char *const NotAvailableYet[] = {
     "ItemNewWizardPostcard",
     "MenuItemProjectAddFootage",
     "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MI_VideoCardNew",
-    "MI_CaptureWeb", "MI_ScreenCam",
+    "MI_ScreenCam",
 };
 
 // Commands that work for layers and tracks whose part for a clip comes with the clip panel.
