@@ -181,7 +181,8 @@ TFormAudioRecord::~TFormAudioRecord()
     try {
         SaveParams();
     } catch (const std::exception &E) {
-        AppLog->LogE(QStringLiteral("FormAudioRecord settings: ") + QString::fromUtf8(E.what()));
+        if (AppLog)
+            AppLog->LogE(QStringLiteral("FormAudioRecord settings: ") + QString::fromUtf8(E.what()));
     }
     DoDestroy();
 }
@@ -214,7 +215,8 @@ void TFormAudioRecord::LoadParams()
         if (OpenSettingsKey(&Reg) && Reg.ValueExists(KParamsValue))
             SetFormat(ParseVoiceRecordParams(Reg.ReadString(KParamsValue), Format(), KCodecCount));
     } catch (const std::exception &E) {
-        AppLog->LogE(QStringLiteral("FormAudioRecord settings: ") + QString::fromUtf8(E.what()));
+        if (AppLog)
+            AppLog->LogE(QStringLiteral("FormAudioRecord settings: ") + QString::fromUtf8(E.what()));
     }
 }
 
@@ -244,7 +246,8 @@ QString TFormAudioRecord::NewRecordFileName() const
 void TFormAudioRecord::ReportError(const QString &Message)
 {
     FLastError = Message;
-    AppLog->LogE(QStringLiteral("Microphone recording: ") + Message);
+    if (AppLog)
+        AppLog->LogE(QStringLiteral("Microphone recording: ") + Message);
     ShowMessageBoxStyled(MSG_ERR_PROC_RECORD + QLatin1Char('\n') + Message, 0x30, QString(), nullptr);
 }
 

@@ -856,14 +856,22 @@ void TFormRemovingPauses::DrawFragment(int32_t Index, const TRect &Rect, bool Se
         return;
     const TIntervalData &d = Intervals()[size_t(Index)];
     // The language files give the units with or without blanks around them.
-    const auto unit = [](const char *Section, const char *Key, const char16_t *Default, bool After) {
-        const QString u =
-            ReadLangString(QLatin1String(Section), QLatin1String(Key), QString::fromUtf16(Default));
-        return QStringLiteral(" ") + u.trimmed() + (After ? QStringLiteral(" ") : QString());
+    const auto unit = [](const QString &Text, bool After) {
+        return QStringLiteral(" ") + Text.trimmed() + (After ? QStringLiteral(" ") : QString());
     };
     const TFragmentLengthCaptions captions{
-        unit("VERSION935", "CAPTION_HOUR_", u"ч.", true), unit("VERSION935", "CAPTION_MIN_", u"мин.", true),
-        unit("VERSION935", "CAPTION_SEC_", u"сек.", true), unit("VERSION210", "CAPTION_MSEC_", u"мс", false)};
+        unit(ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("CAPTION_HOUR_"),
+                            QString::fromUtf16(u"ч.")),
+             true),
+        unit(ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("CAPTION_MIN_"),
+                            QString::fromUtf16(u"мин.")),
+             true),
+        unit(ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("CAPTION_SEC_"),
+                            QString::fromUtf16(u"сек.")),
+             true),
+        unit(ReadLangString(QStringLiteral("VERSION210"), QStringLiteral("CAPTION_MSEC_"),
+                            QString::fromUtf16(u"мс")),
+             false)};
     cutting::TFragmentCard card;
     card.Selected = Selected;
     card.Hot = Index == FListIndexMouse;

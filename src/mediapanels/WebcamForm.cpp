@@ -30,11 +30,9 @@ QStringList UndeletedFiles;
 namespace
 {
 
-const QString Section = QStringLiteral("FormCaptureWeb");
-
 QString Lang(const char *Key, const char16_t *Default)
 {
-    return ReadLangString(Section, QString::fromLatin1(Key), QString::fromUtf16(Default));
+    return ReadLangString(QStringLiteral("FormCaptureWeb"), QLatin1String(Key), QString::fromUtf16(Default));
 }
 
 QString NotVideoText()

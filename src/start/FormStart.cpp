@@ -56,12 +56,22 @@ struct PictureOf {
     operator const TPicture &() const { return Picture; }
 };
 
-// The normal, hover and pressed looks of a button of the start screen's grey.
-void SetPlates(TImageButton &Button, int32_t W, int32_t H)
+// The normal, hover and pressed looks of a button of the start screen's grey; SplitW > 0 marks off
+// the right end where the recent-projects button lies.
+void SetPlates(TImageButton &Button, int32_t W, int32_t H, int32_t SplitW = 0)
 {
-    Button.SetNormalImage(PictureOf(Plate(W, H, QColor(0xF4, 0xF4, 0xF4), QColor(0xC8, 0xC8, 0xC8))));
-    Button.SetMoveImage(PictureOf(Plate(W, H, QColor(0xFF, 0xFF, 0xFF), QColor(0x9E, 0x9E, 0x9E))));
-    Button.SetDownImage(PictureOf(Plate(W, H, QColor(0xE8, 0xE8, 0xE8), QColor(0x9E, 0x9E, 0x9E))));
+    const auto plate = [&](QColor Fill, QColor Frame) {
+        QImage img = Plate(W, H, Fill, Frame);
+        if (SplitW > 0) {
+            QPainter p(&img);
+            p.setPen(QPen(Frame, 1));
+            p.drawLine(W - SplitW, 8, W - SplitW, H - 9);
+        }
+        return img;
+    };
+    Button.SetNormalImage(PictureOf(plate(QColor(0xF4, 0xF4, 0xF4), QColor(0xC8, 0xC8, 0xC8))));
+    Button.SetMoveImage(PictureOf(plate(QColor(0xFF, 0xFF, 0xFF), QColor(0x9E, 0x9E, 0x9E))));
+    Button.SetDownImage(PictureOf(plate(QColor(0xE8, 0xE8, 0xE8), QColor(0x9E, 0x9E, 0x9E))));
 }
 
 // The 40 x 40 icons: even indices in grey, odd (the hover twin) in the accent colour.
@@ -226,8 +236,10 @@ TFormStart::TFormStart(TComponent *AOwner, TStartHost &Host, int32_t PixelsPerIn
                    QString::fromUtf16(u"Ранее созданные проекты"), Bounds(4, 256, 337, 89));
     ButtonOpenRecentFiles = MakeButton(this, PanelClient, "ButtonOpenRecentFiles", QString(), QString(),
                                        Bounds(301, 256, 40, 89));
+    SetPlates(*ButtonOpenProject, 337, 89, 40);
     for (TImageButtonExt *b : {ButtonNewProject, ButtonOpenProject}) {
-        SetPlates(*b, 337, 89);
+        if (b == ButtonNewProject)
+            SetPlates(*b, 337, 89);
         b->SetOffsetTextX(90);
         b->SetOffsetTextY(-12);
         b->SetOffsetTextHintX(90);

@@ -3,6 +3,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
@@ -123,6 +124,13 @@ void PassStartScreen(TGuiDriver &D)
         });
         D.WaitGone(QStringLiteral("FormCreateProject.ButtonNewProject"));
         D.Settle(300);
+        // A new project is fixed at 16:9; the stories start, as a fresh program does, with the first
+        // clip deciding the shape.
+        D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectRatio"),
+                     QStringLiteral("MenuItemProjectRatioAuto")});
+        D.WaitForMain(QStringLiteral("the project's ratio to be automatic"),
+                      [] { return Main()->ProjectEditor()->AutoRatio(); });
+        D.Settle(200);
     });
 }
 

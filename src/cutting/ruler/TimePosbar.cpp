@@ -206,8 +206,9 @@ void TTimePosbar::TakeFocus(const char *Where)
     try {
         SetFocus();
     } catch (const std::exception &e) {
-        AppLog->LogW(
-            QStringLiteral("TTimePosbar.%1: %2").arg(QLatin1String(Where), QString::fromUtf8(e.what())));
+        if (AppLog)
+            AppLog->LogW(
+                QStringLiteral("TTimePosbar.%1: %2").arg(QLatin1String(Where), QString::fromUtf8(e.what())));
     }
 }
 

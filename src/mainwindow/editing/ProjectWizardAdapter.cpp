@@ -77,7 +77,8 @@ void TMainFormProjectWizardHost::EndGeneration(bool Failed)
     FForm.UndoRedoTestEnable();
     FForm.UpdateStatusBar();
     if (Failed)
-        LogI(QStringLiteral("The wizard's film was left incomplete"));
+        if (AppLog)
+            AppLog->LogI(QStringLiteral("The wizard's film was left incomplete"));
 }
 
 int32_t TMainFormProjectWizardHost::TransitionCatalogueCount()
@@ -186,7 +187,8 @@ std::unique_ptr<TVideoItem> TMainFormProjectWizardHost::CreateTitleItem(const QS
     title->TitleTemplateFile = folder + QStringLiteral("ClearTemplate.brtz");
     title->TitleFile = folder + QStringLiteral("ClearTemplate.jpg");
     if (picture.Empty() || !SaveBitmap32ToFile(picture, title->TitleFile, -1))
-        LogI(QStringLiteral("The wizard's title picture was not written: ") + title->TitleFile);
+        if (AppLog)
+            AppLog->LogI(QStringLiteral("The wizard's title picture was not written: ") + title->TitleFile);
     title->TitleSize = {picture.Width(), picture.Height()};
     title->OrigSize = title->TitleSize;
     return title;

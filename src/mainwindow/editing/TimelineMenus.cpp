@@ -25,9 +25,9 @@
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/ToolEntries.h"
 #include "src/mainwindow/editing/TransitionCommands.h"
-#include "src/mainwindow/media/MediaInfoAdapter.h"
 #include "src/mainwindow/media/ImportCommands.h"
 #include "src/mainwindow/media/MainFormMedia.h"
+#include "src/mainwindow/media/MediaInfoAdapter.h"
 #include "src/mainwindow/media/MusicLibraryAdapter.h"
 #include "src/mainwindow/shell/CommandTable.h"
 #include "src/project/LayerClipboard.h"
@@ -565,7 +565,8 @@ void TMainForm::PopupMenuTimeLineMusicPopup(TObject *)
             in.ClipboardHoldsMusic = stream.LoadFromClipboard() && stream.GetRoot() &&
                                      stream.GetRoot()->Name() == QStringLiteral("CutMusic");
         } catch (const std::exception &e) {
-            AppLog->LogE(QStringLiteral("Music menu clipboard: ") + QString::fromUtf8(e.what()));
+            if (AppLog)
+                AppLog->LogE(QStringLiteral("Music menu clipboard: ") + QString::fromUtf8(e.what()));
         }
     }
     for (const TMenuItemState &state : MusicRowMenuStates(in)) {

@@ -35,7 +35,8 @@ int64_t OpenedLength(TBassPlayer *Player, const QString &FileName)
             Length = Player->Length();
         Player->Close();
     } catch (const std::exception &E) {
-        AppLog->LogE(QStringLiteral("Voice record open: ") + QString::fromUtf8(E.what()));
+        if (AppLog)
+            AppLog->LogE(QStringLiteral("Voice record open: ") + QString::fromUtf8(E.what()));
         Length = 0;
     }
     return Length;

@@ -7,9 +7,12 @@
 #include "platform/vcl/StdCtrls.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
+#include "src/project/VideoItemServicesBinding.h"
 #include "src/start/ProjectWizard.h"
 #include "src/start/ProjectWizardHost.h"
 #include "src/timeline/MusicTrack.h"
+
+#include "platform/rtl/StringList.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -111,6 +114,8 @@ class ProjectWizardFilm : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The clips are probed as the program probes them.
+        InstallVideoItemServices();
         Photo = Dir.file(QStringLiteral("a.png"));
         Photo2 = Dir.file(QStringLiteral("b.jpg"));
         Clip = Dir.file(QStringLiteral("clip.mkv"));
@@ -367,7 +372,7 @@ TEST_F(ProjectWizardFilm, WindowStepsAndGeneration)
     form.BrowserFiles->SetItemIndex(2);
     form.MoveSelectedFile(-1);
     EXPECT_EQ(form.FileItems[1].FileName, Photo2);
-    EXPECT_EQ(form.BrowserFiles->Items()[1], QStringLiteral("b.jpg"));
+    EXPECT_EQ(form.BrowserFiles->Items().Strings(1), QStringLiteral("b.jpg"));
     EXPECT_TRUE(form.LabelProjectDuration->Caption().endsWith(QStringLiteral("00:00:22")));
 
     form.ButtonNextClick(nullptr);

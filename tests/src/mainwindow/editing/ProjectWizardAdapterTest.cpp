@@ -2,6 +2,8 @@
 // and a failure that leaves the window working.
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
+#include "tests/common/TestSupport.h"
+
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/ProjectWizardAdapter.h"
 #include "src/mainwindow/editing/StoryboardSlides.h"
