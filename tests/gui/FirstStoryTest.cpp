@@ -5,6 +5,7 @@
 #include "ExportVariant.h"
 #include "FileSteps.h"
 #include "GuiPhase.h"
+#include "MainWindowSteps.h"
 #include "TestSupport.h"
 #include "TitlesSteps.h"
 
@@ -67,15 +68,8 @@ QStringList ClipsMissing(gui::TGuiDriver &D, const QString &Area, int MinPixels)
 // wheel over the timeline.
 void ZoomTimelineIn(gui::TGuiDriver &D)
 {
-    const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
-    D.Display().MoveTo(line.center());
-    D.Display().KeyDown(0xffe3);
-    for (int i = 0; i < 4; ++i) {
-        D.Display().ButtonDown(4);
-        D.Display().ButtonUp(4);
-        D.Settle(100);
-    }
-    D.Display().KeyUp(0xffe3);
+    // Ctrl and the wheel until every clip shows its picture.
+    gui::ZoomTimelineIn(D, [&] { return ClipsMissing(D, QStringLiteral("TimeLine"), 150).isEmpty(); });
 }
 
 void ExpectClipPictures(gui::TGuiDriver &D, const QString &Area)
@@ -236,11 +230,26 @@ GUI_PHASE(FirstStart)
     D.Run(QStringLiteral("the preview plays the clips with the ratio Automatic"),
           [&] { ExpectPreviewPlays(D, QStringLiteral("automatic")); });
 
-    // Today the preview stays black after this menu too; only a new 16:9 project shows frames.
-    D.Run(QStringLiteral("the preview plays the clips with the ratio 16:9"), [&] {
-        ChooseRatio(D, "MenuItemProjectRatio16x9");
-        ExpectPreviewPlays(D, QStringLiteral("16x9"));
-    });
+    // Adding files offers no undo hint: the ratio choice, the first edit of this new project, does.
+    D.Run(QStringLiteral(
+              "the ratio 16:9, as the first edit, shows the undo hint at Undo, and its cross closes it; "
+              "the preview plays the clips"),
+          [&] {
+              // Measured before the hint shows: drawn in the window, its pointer covers the button's top.
+              const QRect undo = D.ControlRect(QStringLiteral("SpeedButtonUndo"));
+              ChooseRatio(D, "MenuItemProjectRatio16x9");
+              D.WaitShown(QStringLiteral("ButtonCloseHint"));
+              D.Settle(500);
+              D.Shot(QStringLiteral("undo-hint"));
+              // The cross sits at (218, 6) in the 235 x 60 balloon, whose bottom-left corner is the point
+              // (13, 5) of the Undo button.
+              const QRect cross = D.ControlRect(QStringLiteral("ButtonCloseHint"));
+              D.Expect(cross.topLeft() == undo.topLeft() + QPoint(13 + 218, 5 - 60 + 6),
+                       QStringLiteral("the hint's corner is not at the Undo button"));
+              D.Click(QStringLiteral("ButtonCloseHint"));
+              D.WaitGone(QStringLiteral("ButtonCloseHint"));
+              ExpectPreviewPlays(D, QStringLiteral("16x9"));
+          });
 
     D.Run(QStringLiteral("back to Automatic, the preview still plays"), [&] {
         ChooseRatio(D, "MenuItemProjectRatioAuto");
@@ -248,25 +257,7 @@ GUI_PHASE(FirstStart)
     });
 
     int onePixels = 0;
-    // Adding files offers no undo hint: the caption is the first edit that does.
-    D.Run(
-        QStringLiteral("a caption is added; as the first edit it shows the undo hint at Undo, and its cross "
-                       "closes it"),
-        [&] {
-            // Measured before the hint shows: drawn in the window, its pointer covers the button's top.
-            const QRect undo = D.ControlRect(QStringLiteral("SpeedButtonUndo"));
-            AddCaption(D);
-            D.WaitShown(QStringLiteral("ButtonCloseHint"));
-            D.Settle(500);
-            D.Shot(QStringLiteral("undo-hint"));
-            // The cross sits at (218, 6) in the 235 x 60 balloon, whose bottom-left corner is the point
-            // (13, 5) of the Undo button.
-            const QRect cross = D.ControlRect(QStringLiteral("ButtonCloseHint"));
-            D.Expect(cross.topLeft() == undo.topLeft() + QPoint(13 + 218, 5 - 60 + 6),
-                     QStringLiteral("the hint's corner is not at the Undo button"));
-            D.Click(QStringLiteral("ButtonCloseHint"));
-            D.WaitGone(QStringLiteral("ButtonCloseHint"));
-        });
+    D.Run(QStringLiteral("a caption is added"), [&] { AddCaption(D); });
 
     D.Run(QStringLiteral("the caption's text is typed"), [&] {
         QRect box;

@@ -124,12 +124,14 @@ void PassStartScreen(TGuiDriver &D)
         });
         D.WaitGone(QStringLiteral("FormCreateProject.ButtonNewProject"));
         D.Settle(300);
-        // A new project is fixed at 16:9; the stories start, as a fresh program does, with the first
-        // clip deciding the shape.
-        D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectRatio"),
-                     QStringLiteral("MenuItemProjectRatioAuto")});
-        D.WaitForMain(QStringLiteral("the project's ratio to be automatic"),
-                      [] { return Main()->ProjectEditor()->AutoRatio(); });
+        // A new project is fixed at 16:9; the stories start, as a fresh program does, with the shape
+        // unset so that the first clip decides it (a menu choice would be their first undo step).
+        D.OnMain([] {
+            Main()->ProjectEditor()->SetRatio(0, 0);
+            Main()->ProjectEditor()->SetAutoRatio(true);
+            Main()->UpdateRatioMenus();
+            return true;
+        });
         D.Settle(200);
     });
 }

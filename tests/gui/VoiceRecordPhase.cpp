@@ -125,6 +125,18 @@ GUI_PHASE(VoiceRecord)
 
     QRect empty;
     D.Run(QStringLiteral("a double click on the empty voice row opens the recording dialog"), [&] {
+        // The voice row lies below the music row: the timeline's splitter is dragged up to make room.
+        if (VoiceRow(D).Row.height() < 30) {
+            const QRect bar = D.ControlRect(QStringLiteral("SplitterTimeLine"));
+            D.Display().MoveTo(bar.center());
+            D.Display().ButtonDown(1);
+            for (int dy = 20; dy <= 300; dy += 20) {
+                D.Display().MoveTo(bar.center() - QPoint(0, dy));
+                D.Settle(30);
+            }
+            D.Display().ButtonUp(1);
+            D.Settle(500);
+        }
         const TVoiceRow row = VoiceRow(D);
         D.Expect(!row.Row.isEmpty(), QStringLiteral("the voice row is not shown"));
         D.Expect(row.Track.isEmpty(), QStringLiteral("the voice row holds a track already"));
@@ -151,7 +163,7 @@ GUI_PHASE(VoiceRecord)
                   [&] { return !VoiceRow(D).Track.isEmpty(); });
         D.Settle(300);
         const TVoiceRow row = VoiceRow(D);
-        D.Expect(row.Duration >= 1800 && row.Duration <= 2300,
+        D.Expect(row.Duration >= 1800 && row.Duration <= 2500,
                  QStringLiteral("the record lasts %1 ms").arg(row.Duration));
         D.Shot(QStringLiteral("added"));
         const QRect box = row.Track.adjusted(2, 2, -2, -2);

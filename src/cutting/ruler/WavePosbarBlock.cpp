@@ -119,6 +119,7 @@ void TAudioWavePosbarLayerTime::UpdateVisibleIntervals()
         Info.Rect = TRect{L, FTop + fTextHeight + 1, L + w, FTop + FHeight - 11};
         Info.TimeStart = I.TimeStart;
         Info.TimeEnd = I.TimeEnd;
+        Info.Visible = L <= right;
         VisibleIntervals.push_back(Info);
         if (L > right)
             break;

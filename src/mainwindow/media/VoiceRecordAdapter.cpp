@@ -16,6 +16,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineEx.h"
 
 #include <memory>
 
@@ -102,6 +103,9 @@ bool TMainFormVoiceRecordHost::AddVoiceRecord(const QString &FileName)
 {
     TAddFilesQueue *Queue = FForm.AddFilesQueue();
     const bool Added = Queue && AddVoiceRecordFile(*Queue, FileName);
+    // The rows lay out their tracks again, so the record shows at once.
+    if (Added)
+        FForm.TimeLineControl()->Resize();
     FForm.UndoRedoTestEnable();
     return Added;
 }

@@ -22,6 +22,7 @@
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
+#include "src/sharedforms/HintBalloon.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
@@ -122,7 +123,9 @@ void TMainForm::ApplicationEventsMessage(TMsg &Msg, bool &Handled)
         TWinControl *active = Screen->ActiveControl();
         if (c != active) {
             Handled = true;
-            if (Screen->ActiveForm() == this && c == TimeLine)
+            // A hint balloon over the window never keeps the wheel from the timeline.
+            const TCustomForm *form = Screen->ActiveForm();
+            if ((form == this || dynamic_cast<const THintBalloon *>(form)) && c == TimeLine)
                 SendInputMessage(TimeLine, WM_MOUSEWHEEL, Msg.wParam, Msg.lParam);
             else if (active)
                 SendInputMessage(active, WM_MOUSEWHEEL, Msg.wParam, Msg.lParam);

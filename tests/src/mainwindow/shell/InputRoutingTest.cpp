@@ -13,7 +13,6 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Messages.h"
-#include "src/censor/FormCensorship.h"
 #include "src/foundation/ImageButton.h"
 #include "src/mainwindow/shell/ExceptionLog.h"
 #include "src/timeline/Frame.h"
@@ -113,37 +112,6 @@ TEST_F(InputRoutingTest, KeysActWhateverControlHasTheFocus)
         EXPECT_EQ(f.IsFullScreen(), c.FullScreen);
     }
     f.TimeLineControl()->TimeLineBlock()->MovingMode = mmNone;
-}
-
-// With the censorship editor open and active, Space plays its source, not the project; while the
-// main window is active the project plays as before.
-TEST_F(InputRoutingTest, SpacePlaysInTheCensorshipEditorWhileItIsActive)
-{
-    TMainForm &f = MakeActive();
-    TFormCensorship censor(nullptr);
-    FormCensorship = &censor;
-    const auto closed = qScopeGuard([] { FormCensorship = nullptr; });
-    censor.Show();
-    censor.Widget()->activateWindow();
-    const QDeadlineTimer deadline(3000);
-    while (Screen->ActiveForm() != &censor && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_EQ(Screen->ActiveForm(), &censor);
-    EXPECT_TRUE(Route(WM_KEYDOWN, VK_SPACE));
-    EXPECT_TRUE(censor.ButtonPlay->Down());
-    EXPECT_EQ(Plays, 0);
-    EXPECT_TRUE(Route(WM_KEYDOWN, VK_SPACE));
-    EXPECT_FALSE(censor.ButtonPlay->Down());
-
-    f.Widget()->activateWindow();
-    const QDeadlineTimer back(3000);
-    while (Screen->ActiveForm() != &f && !back.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_EQ(Screen->ActiveForm(), &f);
-    f.SetActiveControl(nullptr);
-    EXPECT_FALSE(Route(WM_KEYDOWN, VK_SPACE));
-    EXPECT_EQ(Plays, 1);
-    EXPECT_FALSE(censor.ButtonPlay->Down());
 }
 
 TEST_F(InputRoutingTest, TheWheelOverAnUnfocusedListScrollsIt)

@@ -115,6 +115,7 @@ TEST_F(StartScreenWindowTest, TheCustomRatioItemAppliesTheDialogsValuesAsOneStep
     TMainForm &f = Make();
     f.ProjectEditor()->AddItem(new TVideoItemPhoto, true);
     EXPECT_TRUE(f.MenuBar().Item("MenuItemProjectRatioXxY")->OnClick != nullptr);
+    const TPoint before = f.ProjectEditor()->Ratio();
     // A fixed ratio opens the dialog with its own values; Cancel changes nothing.
     TPoint shown;
     {
@@ -126,7 +127,7 @@ TEST_F(StartScreenWindowTest, TheCustomRatioItemAppliesTheDialogsValuesAsOneStep
         ASSERT_EQ(cancel.Shown, 1);
     }
     EXPECT_EQ(shown, (TPoint{800, 640}));
-    EXPECT_EQ(f.ProjectEditor()->Ratio(), (TPoint{16, 9}));
+    EXPECT_EQ(f.ProjectEditor()->Ratio(), before);
     {
         TFormAnswer<TFormCustomRatio> ok([](TFormCustomRatio &D) {
             D.SetValues({160, 90});
@@ -147,5 +148,5 @@ TEST_F(StartScreenWindowTest, TheCustomRatioItemAppliesTheDialogsValuesAsOneStep
     }
     EXPECT_EQ(shown, (TPoint{160, 90}));
     f.SpeedButtonUndoClick();
-    EXPECT_EQ(f.ProjectEditor()->Ratio(), (TPoint{16, 9}));
+    EXPECT_EQ(f.ProjectEditor()->Ratio(), before);
 }
