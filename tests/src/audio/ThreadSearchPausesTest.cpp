@@ -295,8 +295,17 @@ TEST(SearchPausesFile, EveryEndRaisesOneEvent)
          {TCase{Dir.file(QStringLiteral("missing.wav")), true}, TCase{Garbage, true}, TCase{Mute, false}}) {
         SCOPED_TRACE(C.File.toStdString());
         TSearch S;
-        ASSERT_TRUE(S.Run(C.File));
-        EXPECT_EQ(S.Errors, C.Error ? 1 : 0);
+        // The file is opened as soon as it is named; a file that cannot be opened says so once then,
+        // before any search is asked for.
+        S.Thread->SetFileName(C.File);
+        if (C.Error) {
+            ASSERT_TRUE(WaitMain([&] { return S.Errors > 0; }, 10000));
+            WaitMain([] { return false; }, 100);
+            EXPECT_EQ(S.Errors, 1);
+        }
+        const int Before = S.Errors;
+        ASSERT_TRUE(S.Run());
+        EXPECT_EQ(S.Errors, Before + (C.Error ? 1 : 0));
         EXPECT_TRUE(S.List.Items.empty());
         if (!C.Error)
             continue;
@@ -304,7 +313,7 @@ TEST(SearchPausesFile, EveryEndRaisesOneEvent)
         EXPECT_EQ(S.Thread->SearchPausesState(), spsError);
         // Another attempt opens the file again and says so again.
         ASSERT_TRUE(S.Run());
-        EXPECT_EQ(S.Errors, 2);
+        EXPECT_EQ(S.Errors, Before + 2);
     }
 }
 
