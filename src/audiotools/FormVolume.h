@@ -3,7 +3,6 @@
 // up above the button the user clicked, reports every change at once and closes itself after ten
 // seconds without use. One popup serves the program; callers bind it to a change handler or to two
 // variables written back when it closes.
-#include "platform/vcl/Forms.h"
 #include "src/cutting/VolumePopup.h"
 
 #include <cstdint>
@@ -11,9 +10,8 @@
 
 class TImageButton;
 class TPosbar;
-class TTimer;
 
-class TFormVolume : public TForm
+class TFormVolume : public TFadePopupForm
 {
 public:
     explicit TFormVolume(TComponent *AOwner);
@@ -25,30 +23,20 @@ public:
     // MutePtr and VolumePtr must stay valid until the popup closes or is bound again.
     void Popup(TComponent *Owner, int32_t X, int32_t Y, TVolumeChangeEvent CloseCallback, bool &MutePtr,
                int32_t &VolumePtr, int32_t MaxVolume);
-    bool OwnsHandle(HWND Handle) const;
     int32_t OldVolume() const { return FOldVolume; }
-    bool AnimClose() const { return FAnimClose; }
 
     void PosBarVolumeChangePosEnd(TObject *Sender);
     void ButtonMuteClick(TObject *Sender);
-    void TimerCloseTimer(TObject *Sender);
 
     TPosbar *PosBarVolume = nullptr;
     TImageButton *ButtonMute = nullptr;
-    TTimer *TimerShow = nullptr;
-    TTimer *TimerClose = nullptr;
 
 private:
-    void ApplyRoundRegion();
-    void RestartTimerClose();
+    void Closed() override;
     void UpdateMuteHint();
     void Report();
-    void FormClose(TObject *Sender, TCloseAction &Action);
-    void FormDeactivate(TObject *Sender);
-    void TimerShowTimer(TObject *Sender);
 
     TComponent *FOwner = nullptr;
-    bool FAnimClose = false;
     TVolumeChangeEvent FCloseCallback;
     bool *FMutePtr = nullptr;
     int32_t *FVolumePtr = nullptr;

@@ -4,13 +4,11 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Timer.h"
-#include "platform/win/Regions.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/Posbar.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace
 {
@@ -44,15 +42,9 @@ TFormVolumeCuttingVideo *&Instance()
 
 } // namespace
 
-TFormVolumeCuttingVideo::TFormVolumeCuttingVideo(TComponent *AOwner) : TForm(AOwner)
+TFormVolumeCuttingVideo::TFormVolumeCuttingVideo(TComponent *AOwner)
+    : TFadePopupForm(AOwner, QStringLiteral("FormVolumeCuttingVideo"), PopupColor)
 {
-    SetName(QStringLiteral("FormVolumeCuttingVideo"));
-    SetBorderStyle(bsNone);
-    SetClientWidth(42);
-    SetClientHeight(90);
-    SetColor(PopupColor);
-    SetAlphaBlendValue(0);
-    SetAlphaBlend(true);
 
     PanelMain = new TsPanel(this);
     PanelMain->SetName(QStringLiteral("PanelMain"));
@@ -85,24 +77,8 @@ TFormVolumeCuttingVideo::TFormVolumeCuttingVideo(TComponent *AOwner) : TForm(AOw
     PosBarVolume->OnChangePosMoving = Changed;
     PosBarVolume->OnChangePosEnd = Changed;
 
-    TimerShow = new TTimer(this);
-    TimerShow->SetName(QStringLiteral("TimerShow"));
-    TimerShow->SetEnabled(false);
-    TimerShow->SetInterval(5);
-    TimerShow->SetOnTimer([this](TObject *Sender) { TimerShowTimer(Sender); });
-    TimerClose = new TTimer(this);
-    TimerClose->SetName(QStringLiteral("TimerClose"));
-    TimerClose->SetEnabled(false);
-    TimerClose->SetInterval(10000);
-    TimerClose->SetOnTimer([this](TObject *Sender) { TimerCloseTimer(Sender); });
-
-    OnClose = [this](TObject *Sender, TCloseAction &Action) { FormClose(Sender, Action); };
-    OnDeactivate = [this](TObject *Sender) { FormDeactivate(Sender); };
-    OnShow = [this](TObject *Sender) { FormShow(Sender); };
-
     TranslateForm(this, QString());
     TranslateForm(this, QStringLiteral("VERSION150"));
-    ApplyRoundRegion();
     DoCreate();
 }
 
@@ -113,70 +89,15 @@ TFormVolumeCuttingVideo::~TFormVolumeCuttingVideo()
         Instance() = nullptr;
 }
 
-void TFormVolumeCuttingVideo::ApplyRoundRegion()
-{
-    QPainterPath Path;
-    Path.addRoundedRect(QRectF(0, 0, Width(), Height()), 2.5, 2.5);
-    HRGN Region = CreateRectRgn(0, 0, Width(), Height());
-    Region->Region = QRegion(Path.toFillPolygon().toPolygon());
-    if (SetWindowRgn(Handle(), Region, true) == 0)
-        DeleteObject(Region);
-}
-
-void TFormVolumeCuttingVideo::RestartTimerClose()
-{
-    TimerClose->SetEnabled(false);
-    TimerClose->SetEnabled(true);
-}
-
 void TFormVolumeCuttingVideo::Popup(int32_t X, int32_t Y, TVolumeChangeEvent CloseCallback, bool *MuteRef,
                                     int32_t *VolumeRef, int32_t MaxVolume)
 {
     FCloseCallback = std::move(CloseCallback);
     FMuteRef = MuteRef;
     FVolumeRef = VolumeRef;
-    SetLeft(X - Width() / 2);
-    SetTop(Y - Height());
     PosBarVolume->SetMax(MaxVolume);
     PosBarVolume->SetPosition(FVolumeRef ? *FVolumeRef : 0);
-    FAnimClose = false;
-    RestartTimerClose();
-    if (Visible())
-        return;
-    SetAlphaBlendValue(0);
-    SetAlphaBlend(true);
-    Show();
-    TimerShow->SetEnabled(true);
-}
-
-bool TFormVolumeCuttingVideo::OwnsHandle(HWND Handle) const
-{
-    if (Handle == this->Handle())
-        return true;
-    for (int32_t I = 0; I < ControlCount(); ++I)
-        if (auto *W = dynamic_cast<TWinControl *>(Controls(I)); W && W->Handle() == Handle)
-            return true;
-    return false;
-}
-
-void TFormVolumeCuttingVideo::TimerShowTimer(TObject *)
-{
-    const int32_t Value = AlphaBlendValue();
-    if (Value < 245) {
-        SetAlphaBlendValue(uint8_t(Value + 10));
-        return;
-    }
-    if (Value < 254) {
-        SetAlphaBlendValue(254);
-        return;
-    }
-    SetAlphaBlendValue(255);
-    TimerShow->SetEnabled(false);
-    try {
-        SetFocus();
-    } catch (...) {
-        LogSwallowedException("TFormVolumeCuttingVideo.TimerShowTimer");
-    }
+    ShowAbove(X, Y);
 }
 
 void TFormVolumeCuttingVideo::Report()
@@ -195,42 +116,12 @@ void TFormVolumeCuttingVideo::PosBarVolumeChangePosEnd(TObject *)
     RestartTimerClose();
 }
 
-void TFormVolumeCuttingVideo::TimerCloseTimer(TObject *)
+void TFormVolumeCuttingVideo::Closed()
 {
-    TimerClose->SetEnabled(false);
-    FAnimClose = true;
-    Close();
-}
-
-void TFormVolumeCuttingVideo::FormClose(TObject *, TCloseAction &)
-{
-    if (TsSkinManager *Skin = TsSkinManager::DefaultManager()) {
-        Skin->AnimEffects.FormShow.Active = false;
-        Skin->AnimEffects.FormHide.Active = false;
-    }
-    TimerShow->SetEnabled(false);
-    if (FAnimClose) {
-        SetAlphaBlend(false);
-        AnimateWindow(Handle(), 1000, AW_BLEND | AW_HIDE);
-    }
     if (FCloseCallback)
         Report();
     else if (FVolumeRef)
         *FVolumeRef = int32_t(PosBarVolume->Position());
-}
-
-void TFormVolumeCuttingVideo::FormDeactivate(TObject *)
-{
-    // Losing the activation during the fade-in is the popup's own doing (it takes the focus last).
-    if (TimerShow->Enabled())
-        return;
-    FAnimClose = true;
-    TimerClose->SetEnabled(false);
-}
-
-void TFormVolumeCuttingVideo::FormShow(TObject *)
-{
-    ApplyRoundRegion();
 }
 
 // ---- the shared popup
@@ -241,11 +132,7 @@ void ShowVolumeCuttingPopup(TComponent *AOwner, int32_t X, int32_t Y, TVolumeCha
     TFormVolumeCuttingVideo *&Popup = Instance();
     if (!Popup)
         Popup = new TFormVolumeCuttingVideo(AOwner ? AOwner : Application);
-    if (TsSkinManager *Skin = TsSkinManager::DefaultManager()) {
-        Skin->AnimEffects.FormShow.Active = true;
-        Skin->AnimEffects.FormHide.Active = true;
-        Skin->AnimEffects.DialogShow.Active = true;
-    }
+    SetPopupAnimations(true);
     Popup->Popup(X, Y, std::move(CloseCallback), MuteRef, VolumeRef, MaxVolume);
 }
 

@@ -3,18 +3,17 @@
 // that pops up above a mute button, fades in, reports every slider step to its owner and fades out
 // after 10 s without use. The form is reusable by any window that wants such a popup; the cutting
 // tools share one instance through the routines below.
-#include "platform/vcl/Forms.h"
+#include "src/cutting/FadePopupForm.h"
 
 #include <cstdint>
 #include <functional>
 
 class TPosbar;
-class TTimer;
 class TsPanel;
 
 using TVolumeChangeEvent = std::function<void(TObject *Sender, bool NewMute, int32_t NewVolume)>;
 
-class TFormVolumeCuttingVideo : public TForm
+class TFormVolumeCuttingVideo : public TFadePopupForm
 {
 public:
     explicit TFormVolumeCuttingVideo(TComponent *AOwner);
@@ -25,27 +24,15 @@ public:
     // owner's fields; they must outlive the popup's binding (until the next Popup or the popup's end).
     void Popup(int32_t X, int32_t Y, TVolumeChangeEvent CloseCallback, bool *MuteRef, int32_t *VolumeRef,
                int32_t MaxVolume);
-    // Whether Handle is the popup's window or one of its direct windowed children.
-    bool OwnsHandle(HWND Handle) const;
-    bool AnimClose() const { return FAnimClose; }
 
     TsPanel *PanelMain = nullptr;
     TPosbar *PosBarVolume = nullptr;
-    TTimer *TimerShow = nullptr;
-    TTimer *TimerClose = nullptr;
 
 private:
-    void ApplyRoundRegion();
-    void RestartTimerClose();
-    void FormClose(TObject *Sender, TCloseAction &Action);
-    void FormDeactivate(TObject *Sender);
-    void FormShow(TObject *Sender);
-    void TimerShowTimer(TObject *Sender);
-    void TimerCloseTimer(TObject *Sender);
+    void Closed() override;
     void PosBarVolumeChangePosEnd(TObject *Sender);
     void Report();
 
-    bool FAnimClose = false;
     TVolumeChangeEvent FCloseCallback;
     bool *FMuteRef = nullptr;
     int32_t *FVolumeRef = nullptr;
