@@ -54,6 +54,15 @@ int32_t LayerDialogAngle(float Angle)
     }
 }
 
+// Room in the length field for the clip's own length, which may pass the usual limit.
+void FitDurationEdit(TsWzDecimalSpinEdit &Edit, int64_t DurationMs)
+{
+    if (DurationMs / 1000.0 > Edit.MaxValue())
+        Edit.SetMaxValue(DurationMs / 1000.0);
+    const int32_t digits = int32_t(QString::number(std::llround(Edit.MaxValue())).size());
+    Edit.SetMaxLength(std::max(12, digits + Edit.DecimalPlaces() + 2));
+}
+
 } // namespace
 
 void TMainForm::SpeedButtonToolsCutClick(TObject *)
@@ -107,6 +116,21 @@ void TMainForm::SpeedButtonToolsCutClick(TObject *)
         const int32_t index = m.FrameIndex();
         TFrame *slide = m.FrameList()->GetFrame(index);
         TVideoItem *item = slide ? slide->DataPointer() : nullptr;
+        // A photo's or a title's new length, one undo step.
+        const auto applyStill = [&](int64_t duration, bool applyAll) {
+            TEditTransaction edit(History(), thssrtStandard);
+            const bool changed = TrimStillClip(*Editor, index, duration, applyAll);
+            if (changed) {
+                TimeLine->Resize();
+                TimeLine->InvalidateComponent(false);
+                UpdateStatusBar();
+                UpdateProgressBar();
+                SetVideoPositionThread(false, true);
+                if (ActionsMusic())
+                    ActionsMusic()->UpdateVolumeMapMaxDuration();
+            }
+            edit.Commit(changed);
+        };
         if (auto *file = dynamic_cast<TVideoItemFile *>(item)) {
             auto dialog = std::make_unique<TFormCutVideo>(nullptr);
             int64_t begin = file->CutBegin * 1000;
@@ -142,12 +166,7 @@ void TMainForm::SpeedButtonToolsCutClick(TObject *)
             auto dialog = std::make_unique<TFormCutPhoto>(nullptr);
             dialog->CheckBoxApplyAll->SetVisible(true);
             int64_t duration = item->Duration;
-            if (duration / 1000.0 > dialog->EditDuration->MaxValue())
-                dialog->EditDuration->SetMaxValue(duration / 1000.0);
-            const int32_t digits =
-                int32_t(QString::number(std::llround(dialog->EditDuration->MaxValue())).size());
-            dialog->EditDuration->SetMaxLength(
-                std::max(12, digits + dialog->EditDuration->DecimalPlaces() + 2));
+            FitDurationEdit(*dialog->EditDuration, duration);
             bool applyAll = false;
             TCropInfo crop = item->CropInfo;
             const QString photo = static_cast<TVideoItemPhoto *>(item)->PhotoFile;
@@ -157,45 +176,18 @@ void TMainForm::SpeedButtonToolsCutClick(TObject *)
                                     photo, crop, item->GetAngleRotate(), duration, applyAll) != mrOk)
                 return;
             dialog.reset();
-            TEditTransaction edit(History(), thssrtStandard);
-            const bool changed = TrimStillClip(*Editor, index, duration, applyAll);
-            if (changed) {
-                TimeLine->Resize();
-                TimeLine->InvalidateComponent(false);
-                UpdateStatusBar();
-                UpdateProgressBar();
-                SetVideoPositionThread(false, true);
-                if (ActionsMusic())
-                    ActionsMusic()->UpdateVolumeMapMaxDuration();
-            }
-            edit.Commit(changed);
+            applyStill(duration, applyAll);
         } else if (item && item->TypeItem == 4) {
             auto dialog = std::make_unique<TFormCutTitles>(this);
             dialog->CheckBoxApplyAll->SetVisible(true);
             dialog->CheckBoxApplyAll->SetCaption(CAPTION_APPLY_ALL_TITLES);
             int64_t duration = item->Duration;
-            if (duration / 1000.0 > dialog->EditDuration->MaxValue())
-                dialog->EditDuration->SetMaxValue(duration / 1000.0);
-            const int32_t digits =
-                int32_t(QString::number(std::llround(dialog->EditDuration->MaxValue())).size());
-            dialog->EditDuration->SetMaxLength(
-                std::max(12, digits + dialog->EditDuration->DecimalPlaces() + 2));
+            FitDurationEdit(*dialog->EditDuration, duration);
             bool applyAll = false;
             if (dialog->ShowModalEx(CAPTION_CUT_TITLES_TITLE, item->LayersData, duration, applyAll) != mrOk)
                 return;
             dialog.reset();
-            TEditTransaction edit(History(), thssrtStandard);
-            const bool changed = TrimStillClip(*Editor, index, duration, applyAll);
-            if (changed) {
-                TimeLine->Resize();
-                TimeLine->InvalidateComponent(false);
-                UpdateStatusBar();
-                UpdateProgressBar();
-                SetVideoPositionThread(false, true);
-                if (ActionsMusic())
-                    ActionsMusic()->UpdateVolumeMapMaxDuration();
-            }
-            edit.Commit(changed);
+            applyStill(duration, applyAll);
         }
         // The clip panel shows the new length.
         ClipOptions().RefrDurationOptions();
