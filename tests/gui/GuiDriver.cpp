@@ -137,9 +137,19 @@ QRect ShownRect(const QWidget *W)
 {
     if (!W->isVisible() || W->window()->isMinimized())
         return {};
-    const QRegion visible = W->visibleRegion();
+    // A control's own inner widgets (a list's viewport, its scroll bars) are part of it, though Qt
+    // takes them out of its visible region.
+    QRegion visible = W->visibleRegion();
+    for (QObject *o : W->children())
+        if (auto *c = qobject_cast<QWidget *>(o); c && c->isVisible() && !c->isWindow()) {
+            const TControl *own = TControl::FromWidget(c);
+            if (!own || own->Widget() != c)
+                visible += c->visibleRegion().translated(c->pos());
+        }
     if (visible.isEmpty())
         return {};
+    if (visible == QRegion(W->rect()))
+        return QRect(W->mapToGlobal(QPoint(0, 0)), W->size());
     // The largest visible piece, so that a click lands on what shows, not on a covered part.
     QRect best;
     for (const QRect &r : visible)

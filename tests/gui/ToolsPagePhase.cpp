@@ -53,8 +53,10 @@ GUI_PHASE(ToolsPage)
         // Below the icon, which lies over the button.
         D.Click(QStringLiteral("ButtonTools"), 0.5, 0.85);
         D.WaitShown(QStringLiteral("ListTools"));
+        // The page's panel slides in: the list takes its width a moment after it shows.
+        D.WaitFor(QStringLiteral("the list laid out and uncovered"),
+                  [&] { return D.IsFullyShown(QStringLiteral("ListTools")); });
         list = D.ControlRect(QStringLiteral("ListTools"));
-        D.Expect(D.IsFullyShown(QStringLiteral("ListTools")), QStringLiteral("the list is covered"));
         const QImage shot = D.Shot(QStringLiteral("tools-page"));
         const auto dot = [&](TToolId Id) { return QColor(shot.pixel(RowDot(list, int32_t(Id)))); };
         for (const TToolId id : {TToolId::Duration, TToolId::Speed, TToolId::Stabilization, TToolId::Rotate,
@@ -79,13 +81,15 @@ GUI_PHASE(ToolsPage)
         D.Shot(QStringLiteral("tools-rotated"));
     });
 
-    D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
+    D.Run(QStringLiteral("Exit without saving the turned clip"), [&] {
+        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
+        D.WaitShown(QStringLiteral("No"));
+        D.Click(QStringLiteral("No"));
+        D.WaitProgramEnd(20000);
+    });
 }
 
-// Off until the list is laid out on a real display: right after the page shows, the driver sees
-// the list only one pixel wide (the panel moved in from the hidden frame), and the main preview may
-// go black meanwhile.
-TEST(GuiStory, DISABLED_TheToolsPageListsTheClipToolsAndRunsThem)
+TEST(GuiStory, TheToolsPageListsTheClipToolsAndRunsThem)
 {
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
