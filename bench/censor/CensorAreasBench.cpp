@@ -73,10 +73,12 @@ QString Graph()
     g += QStringLiteral("[a]crop=384:324:192:108,pixelize=w=20:h=20[pa];");
     g += QStringLiteral("[b]crop=384:324:768:108,gblur=sigma=12[pb];");
     g += QStringLiteral("[d]crop=576:378:576:594,pixelize=w=20:h=20[pd0];");
-    // The ellipse mask is made once and repeated.
+    // The ellipse mask is made once and repeated, once per frame: an endless mask would never let
+    // the graph end.
     g += QStringLiteral("color=c=black:s=576x378:r=25:d=0.04,format=gray,"
                         "geq=lum='if(lte(pow((X+0.5-288)/288\\,2)+pow((Y+0.5-189)/189\\,2)\\,1)\\,255\\,0)',"
-                        "loop=loop=-1:size=1[m];");
+                        "loop=loop=%1:size=1[m];")
+             .arg(Frames - 1);
     g += QStringLiteral("[pd0][m]alphamerge[pd];");
     g += QStringLiteral("[base][pa]overlay=192:108[o1];[o1][pb]overlay=768:108[o2];");
     g += QStringLiteral("[o2]drawbox=x=1344:y=108:w=384:h=324:color=red:t=fill[o3];");
