@@ -13,6 +13,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Messages.h"
+#include "src/censor/FormCensorship.h"
 #include "src/foundation/ImageButton.h"
 #include "src/mainwindow/shell/ExceptionLog.h"
 #include "src/timeline/Frame.h"
@@ -25,6 +26,7 @@
 #include <QKeyEvent>
 #include <QScopeGuard>
 #include <QWidget>
+#include <memory>
 
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
@@ -112,6 +114,38 @@ TEST_F(InputRoutingTest, KeysActWhateverControlHasTheFocus)
         EXPECT_EQ(f.IsFullScreen(), c.FullScreen);
     }
     f.TimeLineControl()->TimeLineBlock()->MovingMode = mmNone;
+}
+
+// Space over the censorship editor plays its own preview, never the project's, and stays an edit's
+// in an edit.
+TEST_F(InputRoutingTest, SpaceOverTheCensorshipEditorPlaysItsPreview)
+{
+    TMainForm &f = MakeActive();
+    auto censor = std::make_unique<TFormCensorship>(nullptr);
+    FormCensorship = censor.get();
+    const auto reset = qScopeGuard([] { FormCensorship = nullptr; });
+    auto *edit = new TEdit(censor.get());
+    edit->SetParent(censor.get());
+    censor->Show();
+    censor->Widget()->activateWindow();
+    const QDeadlineTimer deadline(3000);
+    while (Screen->ActiveForm() != censor.get() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(Screen->ActiveForm(), censor.get());
+
+    censor->SetActiveControl(nullptr);
+    EXPECT_TRUE(Route(WM_KEYDOWN, VK_SPACE));
+    EXPECT_TRUE(censor->ButtonPlay->Down());
+    EXPECT_TRUE(Route(WM_KEYDOWN, VK_SPACE));
+    EXPECT_FALSE(censor->ButtonPlay->Down());
+
+    censor->SetActiveControl(edit);
+    EXPECT_FALSE(Route(WM_KEYDOWN, VK_SPACE));
+    EXPECT_FALSE(censor->ButtonPlay->Down());
+    EXPECT_EQ(Plays, 0);
+    censor->TimerPlayPhoto->SetEnabled(false);
+    censor->Hide();
+    (void)f;
 }
 
 TEST_F(InputRoutingTest, TheWheelOverAnUnfocusedListScrollsIt)
