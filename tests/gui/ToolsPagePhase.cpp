@@ -1,6 +1,7 @@
 // The tools page: a clip is added and selected, the tools button shows the tools list beside its
 // description pane (black dots beside the tools the clip can use, a grey one beside the censorship
-// tool still to come), hovering a row describes it, and a click on "Rotate" turns the clip.
+// tool still to come), hovering a row describes it, a click on "Rotate" turns the clip and one on
+// "Censorship" opens the censorship editor.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
@@ -79,6 +80,17 @@ GUI_PHASE(ToolsPage)
         D.Display().Click(RowDot(list, int32_t(TToolId::Rotate)) + QPoint(60, 0));
         D.WaitFor(QStringLiteral("the clip turned"), [&] { return ClipAngle(D) != before; });
         D.Shot(QStringLiteral("tools-rotated"));
+    });
+
+    D.Run(QStringLiteral("a click on Censorship opens the editor on the clip; Cancel closes it"), [&] {
+        D.Display().Click(RowDot(list, int32_t(TToolId::Censorship)) + QPoint(60, 0));
+        D.WaitWindow(QStringLiteral("FormCensorship"));
+        D.WaitShown(QStringLiteral("FormCensorship.ButtonClose"));
+        D.Settle(500);
+        D.Shot(QStringLiteral("tools-censorship"));
+        D.Click(QStringLiteral("FormCensorship.ButtonClose"));
+        D.WaitFor(QStringLiteral("the editor to close"),
+                  [&] { return !D.WindowShown(QStringLiteral("FormCensorship")); });
     });
 
     D.Run(QStringLiteral("Exit without saving the turned clip"), [&] {
