@@ -1,7 +1,7 @@
 // The video cutting tool as a user reaches it: Tools › the cutting entry, a counter clip chosen, two
 // fragments marked by dragging the ruler's markers, and both saved in the source's own format; the
 // preview and the ruler show the clip and the markers, and each file keeps the source's codecs and
-// its fragment's length.
+// its fragment's length; then the whole clip is saved in another format through the export dialog.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
@@ -11,10 +11,12 @@
 #include "src/cutting/ruler/TimePosbar.h"
 #include "src/cutting/ruler/TimePosbarBlock.h"
 #include "src/cutting/ruler/TimePosbarLayers.h"
+#include "src/foundation/ExportDialogVariant.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 
 #include <QColor>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -34,6 +36,7 @@ using gui::Main;
 
 const QString KClip = QStringLiteral("counter.mp4");
 const QString KOutput = QStringLiteral("piece #XX.mp4");
+const QString KOtherOutput = QStringLiteral("other.mp4");
 constexpr int KClipSeconds = 14;
 // The fragments the story marks, milliseconds.
 const std::vector<std::pair<int64_t, int64_t>> KCuts = {{2000, 5000}, {10000, 12000}};
@@ -194,6 +197,45 @@ GUI_PHASE(CuttingTool)
         D.WaitForMain(
             QStringLiteral("the tool closed"), [] { return Tool() == nullptr; }, 20000);
     });
+
+    D.Run(QStringLiteral("the tool again, the whole clip saved in another format through the export dialog"),
+          [&] {
+              // The older dialog, whatever the clock chose at this start.
+              D.OnMain([] {
+                  ExportDialogVariant = QStringLiteral("expdialog=1");
+                  return 0;
+              });
+              D.ClickMenu({QStringLiteral("MenuBarLabel4"), QStringLiteral("MI_Cutting")});
+              D.WaitWindow(QStringLiteral("FormCuttingVideo"));
+              D.Click(QStringLiteral("sBitBtnAddVideo"));
+              gui::ChooseFile(D, C.File(KClip));
+              D.WaitShown(QStringLiteral("TimePosbar"), 20000);
+              D.Settle(500);
+              D.Click(QStringLiteral("ButtonSave"));
+              D.WaitShown(QStringLiteral("ButtonOtherFormats"));
+              D.Click(QStringLiteral("ButtonOtherFormats"));
+              // The dialog opens on its formats, MP4 chosen; Next leads to the quality page.
+              D.WaitShown(QStringLiteral("SpeedButtonNext"), 20000);
+              D.Settle(300);
+              D.Shot(QStringLiteral("cutting-other-format"));
+              D.Click(QStringLiteral("SpeedButtonNext"));
+              D.WaitShown(QStringLiteral("EditFrameSize"), 20000);
+              D.Settle(500);
+              D.Click(QStringLiteral("SpeedButtonNext"));
+              gui::ChooseFile(D, C.File(KOtherOutput));
+              D.WaitShown(QStringLiteral("OK"), 180000);
+              D.Click(QStringLiteral("OK"));
+              D.WaitShown(QStringLiteral("SpeedButtonExit"));
+              D.Click(QStringLiteral("SpeedButtonExit"));
+              D.WaitForMain(
+                  QStringLiteral("the tool closed"), [] { return Tool() == nullptr; }, 20000);
+              const QStringList made = QDir(C.Work).entryList({QStringLiteral("other*.mp4")}, QDir::Files);
+              D.Expect(made.size() == 1, QStringLiteral("written: %1").arg(made.join(QStringLiteral(", "))));
+              const TProbe p = made.isEmpty() ? TProbe{} : Probe(C.File(made.first()));
+              D.Expect(
+                  !p.Video.isEmpty() && !p.Audio.isEmpty() && std::abs(p.Seconds - KClipSeconds) < 0.5,
+                  QStringLiteral("the file has %1/%2 and lasts %3 s").arg(p.Video, p.Audio).arg(p.Seconds));
+          });
 
     D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
 }
