@@ -19,10 +19,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QWidget>
 
 #include <cmath>
@@ -88,35 +84,6 @@ TCutTimes Fragment(gui::TGuiDriver &D, int32_t Index)
         const TCutRec &c = t->Fragments().Cuts()[size_t(Index)];
         return TCutTimes{c.CutBegin, c.CutEnd};
     });
-}
-
-struct TProbe {
-    QString Video, Audio;
-    double Seconds = -1;
-};
-
-TProbe Probe(const QString &File)
-{
-    QProcess probe;
-    probe.start(QStringLiteral("ffprobe"),
-                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
-                 QStringLiteral("-show_format"), QStringLiteral("-of"), QStringLiteral("json"), File});
-    TProbe p;
-    if (!probe.waitForFinished(30000))
-        return p;
-    const QJsonObject info = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
-    for (const QJsonValue &stream : info.value(QStringLiteral("streams")).toArray()) {
-        const QJsonObject s = stream.toObject();
-        const QString type = s.value(QStringLiteral("codec_type")).toString();
-        (type == QLatin1String("video") ? p.Video : p.Audio) =
-            s.value(QStringLiteral("codec_name")).toString();
-    }
-    p.Seconds = info.value(QStringLiteral("format"))
-                    .toObject()
-                    .value(QStringLiteral("duration"))
-                    .toString()
-                    .toDouble();
-    return p;
 }
 
 } // namespace
@@ -231,7 +198,8 @@ GUI_PHASE(CuttingTool)
                   QStringLiteral("the tool closed"), [] { return Tool() == nullptr; }, 20000);
               const QStringList made = QDir(C.Work).entryList({QStringLiteral("other*.mp4")}, QDir::Files);
               D.Expect(made.size() == 1, QStringLiteral("written: %1").arg(made.join(QStringLiteral(", "))));
-              const TProbe p = made.isEmpty() ? TProbe{} : Probe(C.File(made.first()));
+              const gui::TMediaProbe p =
+                  made.isEmpty() ? gui::TMediaProbe{} : gui::ProbeMedia(C.File(made.first()));
               D.Expect(
                   !p.Video.isEmpty() && !p.Audio.isEmpty() && std::abs(p.Seconds - KClipSeconds) < 0.5,
                   QStringLiteral("the file has %1/%2 and lasts %3 s").arg(p.Video, p.Audio).arg(p.Seconds));
@@ -275,7 +243,7 @@ TEST(GuiStory, TwoFragmentsMarkedInTheCuttingToolAreSavedInTheSourceFormat)
         const QString file = run.File(QStringLiteral("piece %1.mp4").arg(i + 1, 2, 10, QLatin1Char('0')));
         SCOPED_TRACE(file.toStdString());
         ASSERT_TRUE(QFileInfo(file).size() > 0);
-        const TProbe p = Probe(file);
+        const gui::TMediaProbe p = gui::ProbeMedia(file);
         EXPECT_EQ(p.Video, QStringLiteral("h264"));
         EXPECT_EQ(p.Audio, QStringLiteral("aac"));
         // The story's drags land within a few frames of the wanted times.

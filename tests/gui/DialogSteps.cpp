@@ -58,4 +58,24 @@ void TypeVolume(TGuiDriver &D, int Percent, const QString &What, const std::func
     D.Expect(DifferentPixels(before, D.Grab(bar)) > 20, QStringLiteral("the volume bar looks the same"));
 }
 
+void SaveThroughVideoWizard(TGuiDriver &D, const QString &Name, const QString &Folder,
+                            const QString &ShotOpen, const QString &ShotDone)
+{
+    D.WaitWindow(QStringLiteral("FormVideoWizard"));
+    D.WaitShown(QStringLiteral("FormVideoWizard.EditFileName"));
+    D.Settle(500);
+    if (!ShotOpen.isEmpty())
+        D.Shot(ShotOpen);
+    D.Click(QStringLiteral("FormVideoWizard.EditFileName"));
+    D.Keys(QStringLiteral("Ctrl+A"));
+    D.Type(Name);
+    D.Click(QStringLiteral("FormVideoWizard.EditPath"));
+    D.Keys(QStringLiteral("Ctrl+A"));
+    D.Type(Folder);
+    D.Click(QStringLiteral("FormVideoWizard.ButtonSave"));
+    D.WaitShown(QStringLiteral("FormVideoWizard.PageFinal"), 180000);
+    D.Shot(ShotDone);
+    D.Click(QStringLiteral("FormVideoWizard.ButtonCloseBottom2"));
+}
+
 } // namespace gui

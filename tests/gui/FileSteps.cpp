@@ -5,6 +5,10 @@
 
 #include <QColor>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 
 namespace gui
 {
@@ -135,6 +139,32 @@ void SaveAndExitStep(TGuiDriver &D, const QString &Path)
     if (QFileInfo(path).size() <= 0)
         return ::testing::AssertionFailure() << "no saved project after " << Phase.toStdString();
     return Run.RunPhase(ReopenPhase, {path});
+}
+
+TMediaProbe ProbeMedia(const QString &File)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
+                 QStringLiteral("-show_format"), QStringLiteral("-of"), QStringLiteral("json"), File});
+    TMediaProbe p;
+    if (!probe.waitForFinished(30000))
+        return p;
+    const QJsonObject info = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+    for (const QJsonValue &stream : info.value(QStringLiteral("streams")).toArray()) {
+        const QJsonObject s = stream.toObject();
+        const QString type = s.value(QStringLiteral("codec_type")).toString();
+        QString &codec = type == QLatin1String("video") ? p.Video : p.Audio;
+        if (codec.isEmpty())
+            codec = s.value(QStringLiteral("codec_name")).toString();
+    }
+    const QString seconds =
+        info.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString();
+    bool ok = false;
+    const double value = seconds.toDouble(&ok);
+    if (ok)
+        p.Seconds = value;
+    return p;
 }
 
 } // namespace gui

@@ -45,6 +45,14 @@ void ExitThroughMenu(TGuiDriver &D);
 // The phase's last step: the project saved under Path, then File › Exit.
 void SaveAndExitStep(TGuiDriver &D, const QString &Path);
 
+// A media file's first video and audio codec names and its length, from the ffprobe program;
+// Seconds is -1 when it could not be read.
+struct TMediaProbe {
+    QString Video, Audio;
+    double Seconds = -1;
+};
+TMediaProbe ProbeMedia(const QString &File);
+
 // Runs Phase, which saves the project as Project in the run's work folder, then ReopenPhase with that
 // file given to the program.
 ::testing::AssertionResult RunAndReopen(TGuiRun &Run, const QString &Phase, const QString &ReopenPhase,

@@ -2,6 +2,7 @@
 // dialog, seen on the timeline and played in the preview with both ratios, a seek on the ruler, a
 // caption typed, an undo, a save, a quit that drops a second change, a second start with the project
 // and an export through the wizard, checked with ffprobe.
+#include "DialogSteps.h"
 #include "ExportVariant.h"
 #include "FileSteps.h"
 #include "GuiPhase.h"
@@ -330,20 +331,8 @@ GUI_PHASE(Reopen)
 
     D.Run(QStringLiteral("the video is saved through the wizard"), [&] {
         D.Click(QStringLiteral("ButtonConvert"));
-        D.WaitWindow(QStringLiteral("FormVideoWizard"));
-        D.WaitShown(QStringLiteral("FormVideoWizard.EditFileName"));
-        D.Settle(500);
-        D.Shot(QStringLiteral("wizard"));
-        D.Click(QStringLiteral("FormVideoWizard.EditFileName"));
-        D.Keys(QStringLiteral("Ctrl+A"));
-        D.Type(KExportName);
-        D.Click(QStringLiteral("FormVideoWizard.EditPath"));
-        D.Keys(QStringLiteral("Ctrl+A"));
-        D.Type(C.Work);
-        D.Click(QStringLiteral("FormVideoWizard.ButtonSave"));
-        D.WaitShown(QStringLiteral("FormVideoWizard.PageFinal"), 180000);
-        D.Shot(QStringLiteral("wizard-done"));
-        D.Click(QStringLiteral("FormVideoWizard.ButtonCloseBottom2"));
+        gui::SaveThroughVideoWizard(D, KExportName, C.Work, QStringLiteral("wizard"),
+                                    QStringLiteral("wizard-done"));
         D.WaitFor(QStringLiteral("the wizard to close"),
                   [&] { return !D.WindowShown(QStringLiteral("FormVideoWizard")); });
     });

@@ -2,6 +2,7 @@
 // 6 s finds that pause, which the wave ruler shows, and saves the video 8.4 s long through the save
 // wizard; then the clip menu's Remove pauses on the same video in the project replaces the clip by
 // the two parts around its pause, which the storyboard and the saved project hold.
+#include "DialogSteps.h"
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
@@ -20,9 +21,6 @@
 #include <QColor>
 #include <QFileInfo>
 #include <QImage>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QWidget>
 
 #include <chrono>
@@ -93,23 +91,6 @@ QRect PauseOnRuler(gui::TGuiDriver &D)
     });
 }
 
-double Seconds(const QString &File)
-{
-    QProcess probe;
-    probe.start(QStringLiteral("ffprobe"),
-                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_format"),
-                 QStringLiteral("-of"), QStringLiteral("json"), File});
-    if (!probe.waitForFinished(30000))
-        return -1;
-    return QJsonDocument::fromJson(probe.readAllStandardOutput())
-        .object()
-        .value(QStringLiteral("format"))
-        .toObject()
-        .value(QStringLiteral("duration"))
-        .toString()
-        .toDouble();
-}
-
 QStringList Cuts(gui::TGuiDriver &D)
 {
     return D.OnMain([] {
@@ -170,23 +151,11 @@ GUI_PHASE(RemovePauses)
         D.Settle(300);
         D.Shot(QStringLiteral("pauses-result-page"));
         D.Click(QStringLiteral("ButtonOtherFormats"));
-        D.WaitWindow(QStringLiteral("FormVideoWizard"));
-        D.WaitShown(QStringLiteral("FormVideoWizard.EditFileName"));
-        D.Settle(500);
-        D.Click(QStringLiteral("FormVideoWizard.EditFileName"));
-        D.Keys(QStringLiteral("Ctrl+A"));
-        D.Type(KExportName);
-        D.Click(QStringLiteral("FormVideoWizard.EditPath"));
-        D.Keys(QStringLiteral("Ctrl+A"));
-        D.Type(C.Work);
-        D.Click(QStringLiteral("FormVideoWizard.ButtonSave"));
-        D.WaitShown(QStringLiteral("FormVideoWizard.PageFinal"), 180000);
-        D.Shot(QStringLiteral("pauses-saved"));
-        D.Click(QStringLiteral("FormVideoWizard.ButtonCloseBottom2"));
+        gui::SaveThroughVideoWizard(D, KExportName, C.Work, QString(), QStringLiteral("pauses-saved"));
         D.WaitForMain(
             QStringLiteral("the tool closed"), [] { return Tool() == nullptr; }, 20000);
         const QString out = C.File(KExportName + QStringLiteral(".mp4"));
-        const double seconds = Seconds(out);
+        const double seconds = gui::ProbeMedia(out).Seconds;
         D.Expect(std::abs(seconds - 8.4) <= 0.1, QStringLiteral("the saved video lasts %1 s").arg(seconds));
     });
 
