@@ -6,7 +6,6 @@
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
-#include "TestSupport.h"
 
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Forms.h"
@@ -195,11 +194,7 @@ TEST(GuiStory, AMusicTracksVolumeAndSpeedAreSetInItsOptionsAndSaved)
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("audio-options"));
     ASSERT_TRUE(gui::MakeColourClip(run.File(KClip), KClipColour, KToneSeconds));
-    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
-                                        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                        QStringLiteral("sine=f=440:d=%1").arg(KToneSeconds),
-                                        QStringLiteral("-c:a"), QStringLiteral("libmp3lame")},
-                                       run.File(KTone)));
+    ASSERT_TRUE(gui::MakeTone(run.File(KTone), KToneSeconds));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("AudioOptions")));
     const auto [gain, speed] = SavedMusic(run.File(KProject));
     EXPECT_DOUBLE_EQ(gain, 2.0);

@@ -66,6 +66,15 @@ bool MakeSoundingClip(const QString &Path, const QColor &Colour, int Seconds, QS
     return MakeClip(Path, Colour, Seconds, Size, true);
 }
 
+bool MakeTone(const QString &Path, int Seconds)
+{
+    return testsupport::RunFfmpeg({QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
+                                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                   QStringLiteral("sine=f=440:d=%1").arg(Seconds), QStringLiteral("-c:a"),
+                                   QStringLiteral("libmp3lame")},
+                                  Path);
+}
+
 void ChooseFile(TGuiDriver &D, const QString &Path, int ShowTimeoutMs)
 {
     D.WaitShown(KNameEdit, ShowTimeoutMs);

@@ -21,6 +21,9 @@ bool MakeColourClip(const QString &Path, const QColor &Colour, int Seconds, QSiz
 // The same with a 440 Hz tone as its sound.
 bool MakeSoundingClip(const QString &Path, const QColor &Colour, int Seconds, QSize Size = QSize(320, 180));
 
+// Writes a 440 Hz MP3 tone of Seconds at Path.
+bool MakeTone(const QString &Path, int Seconds);
+
 // Waits for the open file dialog, types Path into its name field and accepts it. The first
 // dialog of a run can be slow to come on a loaded machine, hence the long wait.
 void ChooseFile(TGuiDriver &D, const QString &Path, int ShowTimeoutMs = 60000);

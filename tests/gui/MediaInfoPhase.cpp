@@ -4,7 +4,6 @@
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
-#include "TestSupport.h"
 
 #include "src/mainwindow/MainForm.h"
 #include "src/timeline/MusicTrack.h"
@@ -144,10 +143,6 @@ TEST(GuiStory, TheFileInformationWindowListsAClipsAndAToneStreams)
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("media-info"));
     ASSERT_TRUE(gui::MakeSoundingClip(run.File(KClip), KClipColour, KSeconds));
-    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
-                                        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                        QStringLiteral("sine=f=440:d=%1").arg(KSeconds),
-                                        QStringLiteral("-c:a"), QStringLiteral("libmp3lame")},
-                                       run.File(KTone)));
+    ASSERT_TRUE(gui::MakeTone(run.File(KTone), KSeconds));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("MediaInfo")));
 }
