@@ -15,6 +15,7 @@
 #include "src/cutting/CutFragments.h"
 #include "src/cutting/FormParts.h"
 #include "src/cutting/VolumePopup.h"
+#include "src/cutting/ruler/WavePeaks.h"
 #include "src/cutting/ruler/WavePosbar.h"
 #include "src/export/VideoWizardParams.h"
 #include "src/foundation/AppLog.h"
@@ -443,6 +444,13 @@ bool TFormRemovingPauses::LoadFile(const QString &FileName)
     block->SetStartTime(0);
     block->SetTimePosition(0);
     LabelDuration->SetCaption(QStringLiteral(" / ") + UsToTimeStr(FDuration, FHourOut, true));
+    // The bar's worker reads the waveform of the track's file, over the whole cut.
+    block->SetFileName(FVideoMain->VideoFile);
+    if (audiowave::TAudioTrack *track = block->AudioTrack()) {
+        track->Duration = endMs;
+        track->CutBegin = 0;
+        track->CutEnd = endMs;
+    }
 
     FPlayerOpen = false;
     FPlayer->SetBackColor(PanelPreview->Color());

@@ -8,6 +8,7 @@
 #include "src/audiotools/RemovePausesForm.h"
 #include "src/audiotools/RemovePausesHost.h"
 #include "src/audiotools/RemovePausesOutput.h"
+#include "src/cutting/ruler/WavePeaks.h"
 #include "src/cutting/ruler/WavePosbar.h"
 #include "src/cutting/ruler/WavePosbarBlock.h"
 #include "src/export/SaveVideoDriver.h"
@@ -436,6 +437,16 @@ TEST(RemovePausesWindow, ATwoSecondSilenceIsFoundAndTheRestSavedWithBothStreams)
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(form->LoadFile(source));
     EXPECT_EQ(form->ActivePage(), 1);
+    // The waveform bar reads the loaded video's sound over its whole length.
+    const audiowave::TAudioTrack *track = form->AudioWavePosbar->AudioWavePosbarBlock()->AudioTrack();
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->FileName, source);
+    EXPECT_EQ(track->CutEnd, 10000);
+    const QDeadlineTimer read(20000);
+    while (!track->WavePaintData()->EqualsTrack(track) && !read.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(track->WavePaintData()->EqualsTrack(track));
+    EXPECT_GT(track->WavePaintData()->MaxWaveVolume(), 0);
     form->ButtonFindPausesClick();
     EXPECT_TRUE(form->LastSearchError().isEmpty()) << form->LastSearchError().toStdString();
     ASSERT_EQ(form->Intervals().size(), 1u);
