@@ -1,6 +1,7 @@
 #include "src/foundation/ProgressForm.h"
 
 #include "platform/vcl/SkinControls.h"
+#include "src/foundation/CaptionFrame.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 
@@ -15,55 +16,6 @@ int32_t Scale(int32_t Value)
 {
     return static_cast<int32_t>(std::lround(Value * static_cast<double>(ScreenScale)));
 }
-
-// A captioned frame around its children; the caption row and the frame are outside its client
-// area.
-class TProgressGroupBox : public TsPanel
-{
-public:
-    explicit TProgressGroupBox(TComponent *AOwner) : TsPanel(AOwner)
-    {
-        SetBevelOuter(bvNone);
-        SetBevelInner(bvNone);
-        SetShowCaption(false);
-    }
-
-protected:
-    int32_t CaptionHeight() const
-    {
-        TCanvas &canvas = *Canvas();
-        canvas.Font() = Font();
-        return canvas.TextHeight(QStringLiteral("Wg"));
-    }
-
-    void AlignControls(TRect &Rect) override
-    {
-        Rect.Top += CaptionHeight();
-        Rect.Left += 2;
-        Rect.Right -= 2;
-        Rect.Bottom -= 2;
-        TsPanel::AlignControls(Rect);
-    }
-
-    void Paint() override
-    {
-        TsPanel::Paint();
-        TCanvas &canvas = *Canvas();
-        canvas.Font() = Font();
-        const int32_t textHeight = canvas.TextHeight(QStringLiteral("Wg"));
-        canvas.Brush().Style = bsClear;
-        canvas.Pen().Color = RGB(0xA0, 0xA0, 0xA0);
-        canvas.Rectangle(0, textHeight / 2, Width(), Height());
-        if (!Caption().isEmpty()) {
-            const int32_t w = canvas.TextWidth(Caption());
-            canvas.Brush().Style = bsSolid;
-            canvas.Brush().Color = Color() < 0 ? RGB(0xF0, 0xF0, 0xF0) : Color();
-            canvas.FillRect(Rect(6, 0, 10 + w, textHeight));
-            canvas.Brush().Style = bsClear;
-            canvas.TextOut(8, 0, Caption());
-        }
-    }
-};
 
 } // namespace
 
@@ -81,7 +33,7 @@ TProgressForm::TProgressForm(TComponent *AOwner) : TForm(AOwner)
     SetClientHeight(Scale(118));
     SetKeyPreview(true);
 
-    auto *group = new TProgressGroupBox(this);
+    auto *group = new TCaptionFrame(this);
     GroupBox1 = group;
     group->SetName(QStringLiteral("GroupBox1"));
     group->SetParent(this);

@@ -8,6 +8,7 @@
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/start/DrawnPicture.h"
 #include "src/start/StartHost.h"
 
 #include <QCursor>
@@ -22,19 +23,6 @@ int32_t RoundEven(double V)
 {
     return int32_t(std::nearbyint(V));
 }
-
-// A picture made from a drawn image, handed to the buttons' setters (which copy it).
-struct PictureOf {
-    TPicture Picture;
-    explicit PictureOf(const QImage &Image)
-    {
-        TBitmap bitmap;
-        bitmap.SetPixelFormat(pf32bit);
-        bitmap.AssignImage(Image);
-        Picture.SetGraphic(&bitmap);
-    }
-    operator const TPicture &() const { return Picture; }
-};
 
 QImage Card(int32_t W, int32_t H, QColor Fill, QColor Frame, bool Wizard)
 {

@@ -11,12 +11,15 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/mainwindow/titles/TextCategories.h"
+#include "src/start/DrawnPicture.h"
 #include "src/start/FormCreateProject.h"
+#include "src/start/FormRecentFiles.h"
 #include "src/start/StartHost.h"
 
 #include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 
 #include <cmath>
 #include <exception>
@@ -42,19 +45,6 @@ QImage Plate(int32_t W, int32_t H, QColor Fill, QColor Frame)
     p.drawRoundedRect(QRectF(0.5, 0.5, W - 1, H - 1), 6, 6);
     return img;
 }
-
-// A picture made from a drawn image, handed to the buttons' setters (which copy it).
-struct PictureOf {
-    TPicture Picture;
-    explicit PictureOf(const QImage &Image)
-    {
-        TBitmap bitmap;
-        bitmap.SetPixelFormat(pf32bit);
-        bitmap.AssignImage(Image);
-        Picture.SetGraphic(&bitmap);
-    }
-    operator const TPicture &() const { return Picture; }
-};
 
 // The normal, hover and pressed looks of a button of the start screen's grey; SplitW > 0 marks off
 // the right end where the recent-projects button lies.
@@ -301,6 +291,13 @@ TFormStart::TFormStart(TComponent *AOwner, TStartHost &Host, int32_t PixelsPerIn
     OnClose = [this](TObject *Sender, TCloseAction &Action) { FormClose(Sender, Action); };
 
     FormCreate(PixelsPerInch);
+    ButtonOpenRecentFiles->OnMouseEnter = [this](TObject *) { ButtonOpenRecentFiles->SetTag(1); };
+    ButtonOpenRecentFiles->OnMouseLeave = [this](TObject *) { ButtonOpenRecentFiles->SetTag(0); };
+    RecentFilesPopup = new TFormRecentFiles(this, FHost);
+    FormRecentFiles = RecentFilesPopup;
+    RecentFilesPopup->OnOpenProject = [this](const QString &FileName) { OpenRecentProject(FileName); };
+    RecentFilesPopup->OverOwnerButton = [this] { return ButtonOpenRecentFiles->Tag() != 0; };
+    RecentFilesPopup->OnHidden = [this](TObject *) { ButtonOpenRecentFiles->SetDown(false); };
     FormStart = this;
     DoCreate();
 }
@@ -473,24 +470,28 @@ QStringList TFormStart::RecentFiles() const
 
 void TFormStart::ButtonOpenRecentFilesClick(TObject *)
 {
-    const QStringList files = RecentFiles();
-    if (files.isEmpty())
+    if (!RecentFilesPopup)
         return;
-    TPopupMenu menu(this);
-    QString chosen;
-    for (const QString &path : files) {
-        auto *item = new TMenuItem(&menu);
-        item->SetCaption(QFileInfo(path).completeBaseName());
-        item->OnClick = [&chosen, path](TObject *) { chosen = path; };
-        menu.Items()->Add(item);
+    if (RecentFilesPopup->Visible()) {
+        RecentFilesPopup->Hide();
+        ButtonOpenRecentFiles->SetDown(false);
+        return;
     }
-    const TPoint at = ButtonOpenProject->ClientToScreen({0, ButtonOpenProject->Height() + 8});
+    const TPoint local = ButtonOpenProject->ClientToScreen({0, ButtonOpenProject->Height()});
+    const TPoint origin = ClientToScreen({0, 0});
+    // The popup's background is the part of this window under it.
+    if (QWidget *w = Widget())
+        RecentFilesPopup->SetBackground(w->grab(QRect(local.X - origin.X, local.Y - origin.Y,
+                                                      RecentFilesPopup->Width(), RecentFilesPopup->Height()))
+                                            .toImage());
+    RecentFilesPopup->SetBounds(local.X, local.Y, RecentFilesPopup->Width(), RecentFilesPopup->Height());
     ButtonOpenRecentFiles->SetDown(true);
-    menu.Popup(at.X, at.Y);
-    ButtonOpenRecentFiles->SetDown(false);
-    if (chosen.isEmpty())
-        return;
-    FHost.OpenProjectFile(chosen);
+    RecentFilesPopup->Show();
+}
+
+void TFormStart::OpenRecentProject(const QString &FileName)
+{
+    FHost.OpenProjectFile(FileName);
     if (!FHost.StartPanelVisible())
         Close();
 }

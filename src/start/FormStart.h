@@ -16,6 +16,7 @@ class TImageButtonExt;
 class TLabel;
 class TPanel;
 class TStartHost;
+class TFormRecentFiles;
 
 class TFormStart : public TForm
 {
@@ -46,8 +47,12 @@ public:
     void InitLangResource();
     void ButtonNewProjectClick(TObject *Sender);
     void ButtonOpenProjectClick(TObject *Sender);
-    // Up to three recent projects that still exist, under the open-project button.
+    // Shows or hides the recent-projects popup under the open-project button.
     void ButtonOpenRecentFilesClick(TObject *Sender);
+    // Opens a recent project; the start window goes when the project came in.
+    void OpenRecentProject(const QString &FileName);
+    // Made with the window, freed with it.
+    TFormRecentFiles *RecentFilesPopup = nullptr;
     // The existing recent projects the list offers, at most three.
     QStringList RecentFiles() const;
     void ButtonCuttingClick(TObject *Sender);

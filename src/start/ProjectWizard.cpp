@@ -5,6 +5,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/Windows.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/FileRoutines.h"
@@ -12,12 +13,16 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/media/DecoderFactory.h"
+#include "src/start/FormProgressEvent.h"
+#include "src/start/FormTitleWizard.h"
 #include "src/start/ProjectWizardHost.h"
+#include "src/templateeditor/FrameTitleTemplate.h"
 #include "src/timeline/MusicTrack.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -437,10 +442,13 @@ TWizardProjectChoices TFormWizardProject::Choices()
 void TFormWizardProject::GenerateProject()
 {
     TWizardProjectChoices choices = Choices();
-    GenerateWizardProject(FHost, choices, [](int32_t, int32_t) {
-        if (Application)
-            Application->ProcessMessages();
-        return true;
+    RunProgressEvent(Owner(), [&](TFormProgressEvent *Dialog) {
+        GenerateWizardProject(FHost, choices, [Dialog](int32_t Step, int32_t Steps) {
+            Dialog->SetProgress(Step, Steps);
+            if (Application)
+                Application->ProcessMessages();
+            return !Dialog->Stop;
+        });
     });
 }
 
@@ -457,10 +465,30 @@ void TFormWizardProject::AddFilesFromDialog()
 
 void TFormWizardProject::AddTitleFromDialog(bool Finish)
 {
-    TOpenDialog dialog(this);
-    dialog.Filter = QString::fromUtf16(u"Шаблоны титров|*.brtz");
-    if (dialog.Execute())
-        SetTitle(Finish, dialog.FileName);
+    std::unique_ptr<QTemporaryDir> &folder = FTitleFolders[Finish ? 1 : 0];
+    auto fresh = std::make_unique<QTemporaryDir>(GetTempPath() + QStringLiteral("WizardTitle-XXXXXX"));
+    if (!fresh->isValid())
+        return;
+    TFormTitleWizard dialog(this, nullptr);
+    FormTitleWizard = &dialog;
+    struct TClear {
+        ~TClear() { FormTitleWizard = nullptr; }
+    } clear;
+    dialog.SetCaption(Lang("CAPTION_EDITOR_TITLES", u"Редактирование титров"));
+    dialog.LabelTab1->SetCaption(Lang("CAPTION_CASE_TEMPLATE_TITLES", u"Выберите шаблон титров"));
+    dialog.Duration = std::llround((Finish ? EditTitleEndDur : EditTitleBgnDur)->Value() * 1000);
+    dialog.TempPath = fresh->path() + QLatin1Char('/');
+    dialog.ShowModal();
+    if (!dialog.ResultBMP)
+        return;
+    TWizardTitleChoice &title = Finish ? SecondTitle : FirstTitle;
+    title = TWizardTitleChoice{};
+    title.Present = true;
+    title.TemplateFile = dialog.TemplateFileName;
+    title.LayersData = dialog.TemplateData;
+    title.EffectData = dialog.FrameTitleTemplate->FEffectsData;
+    folder = std::move(fresh);
+    UpdateComponents();
 }
 
 void TFormWizardProject::AddMusicFromDialog()

@@ -6,6 +6,7 @@
 #include "src/start/ProjectWizardGeneration.h"
 
 #include <QString>
+#include <QTemporaryDir>
 #include <memory>
 
 class TButton;
@@ -109,6 +110,8 @@ private:
     int32_t FStep = PageFiles;
     QString FTitleBgnCaption;
     QString FTitleEndCaption;
+    // Where each title's template copy and pictures stay while the wizard runs.
+    std::unique_ptr<QTemporaryDir> FTitleFolders[2];
 };
 
 // Runs the wizard modally; on Finish the film is built through Host. True when it was built.

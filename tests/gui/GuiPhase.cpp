@@ -298,6 +298,11 @@ int RunPhaseChildIfAsked(int argc, char **argv)
                  {THintOverlayKind::Transition, THintOverlayKind::Cutting, THintOverlayKind::Effects,
                   THintOverlayKind::Titles, THintOverlayKind::TextTitles})
                 reg.WriteBool(HintOverlayValueName(kind), true);
+        // The first-save note and the tool balloons, as the overlays.
+        if (OpenSettingsKey(&reg))
+            for (const char *seen : {"ShowFirstSave", "FormHintStretchInFrame", "FormHintPanZoomVideoShow",
+                                     "FormHintPanZoomPhotoShow", "FormHintVideoLayersShow"})
+                reg.WriteBool(QString::fromLatin1(seen), true);
     }
     const int status = ProgramMain(int(programArgv.size()) - 1, programArgv.data());
     main.SetEnded(status);

@@ -8,9 +8,11 @@
 #include "src/mainwindow/editing/TimelineHintRules.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/shell/StartScreen.h"
 #include "src/project/VideoItem.h"
 #include "src/sharedforms/FormHintHistory.h"
 #include "src/sharedforms/HintOverlays.h"
+#include "src/start/HintBalloons.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
@@ -129,7 +131,8 @@ bool TMainForm::BalloonTimerTick(TTimer *Timer, const char *Anchor, bool Wanted)
     }
     THintGates gates;
     gates.AnchorEnabled = button->Enabled();
-    gates.OtherHintVisible = IsFormHintHistoryVisible();
+    gates.OtherHintVisible = IsFormHintHistoryVisible() || IsHintStretchInFrameVisible() ||
+                             IsHintPanZoomVisible() || IsHintVideoLayersVisible();
     gates.MainWindowActive = Screen->ActiveForm() == this;
     gates.Wanted = Wanted;
     const THintTick tick = BalloonTick(gates);
@@ -138,26 +141,42 @@ bool TMainForm::BalloonTimerTick(TTimer *Timer, const char *Anchor, bool Wanted)
     return tick == THintTick::Show;
 }
 
-// The balloons themselves (ShowHintPanZoom, ShowHintStretchInFrame, ShowHintVideoLayers, at the
-// anchor's client point (-3, 5) on the screen) are the first-use balloons, not built yet; until
-// then the timers stop at their first tick past the gates.
+// The balloons point at their button's client point (-3, 5), on the screen.
+namespace
+{
+TPoint BalloonPoint(TMainForm &Form, const char *Anchor)
+{
+    auto *button = dynamic_cast<TControl *>(Form.FindComponent(QString::fromLatin1(Anchor)));
+    return button ? button->ClientToScreen(TPoint{-3, 5}) : TPoint{0, 0};
+}
+} // namespace
+
 void TMainForm::TimerHintPanZoomTimer(TObject *)
 {
-    BalloonTimerTick(TimerHintPanZoom, "SpeedButtonToolsPanZoom", ProgramOptions.HintPanZoomFlag);
+    if (BalloonTimerTick(TimerHintPanZoom, "SpeedButtonToolsPanZoom", ProgramOptions.HintPanZoomFlag)) {
+        const TPoint p = BalloonPoint(*this, "SpeedButtonToolsPanZoom");
+        ShowHintPanZoom(BalloonHintHost(*this), p.X, p.Y);
+    }
 }
 
 void TMainForm::TimerHintStretchInFrameTimer(TObject *)
 {
-    BalloonTimerTick(TimerHintStretchInFrame, "SpeedButtonToolsStretchInFrame",
-                     ProgramOptions.HintStretchInFrame);
+    if (BalloonTimerTick(TimerHintStretchInFrame, "SpeedButtonToolsStretchInFrame",
+                         ProgramOptions.HintStretchInFrame)) {
+        const TPoint p = BalloonPoint(*this, "SpeedButtonToolsStretchInFrame");
+        ShowHintStretchInFrame(BalloonHintHost(*this), p.X, p.Y);
+    }
 }
 
 void TMainForm::TimerHintVideoLayersTimer(TObject *)
 {
     const TTimeLineModel &m = *TimeLineModel();
-    BalloonTimerTick(TimerHintVideoLayers, "SpeedButtonToolsPanZoom",
-                     ProgramOptions.FormHintVideoLayers && m.FrameList()->Count() > 0 &&
-                         m.VideoLayersList()->Count() == 0);
+    if (BalloonTimerTick(TimerHintVideoLayers, "SpeedButtonAddVideoLayer",
+                         ProgramOptions.FormHintVideoLayers && m.FrameList()->Count() > 0 &&
+                             m.VideoLayersList()->Count() == 0)) {
+        const TPoint p = BalloonPoint(*this, "SpeedButtonAddVideoLayer");
+        ShowHintVideoLayers(BalloonHintHost(*this), p.X, p.Y);
+    }
 }
 
 void TMainForm::StartCuttingHintNow()

@@ -25,6 +25,7 @@
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/start/HintBalloons.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
@@ -205,9 +206,15 @@ void TMainForm::SpeedButtonsToolsTestEnable()
                                  QString::fromUtf16(u"Обрезать выбранный трек"))
                 : ReadLangString(QStringLiteral("VERSION100"), QStringLiteral("CAPTION_HINT_CUT_VIDEO"),
                                  QString::fromUtf16(u"Обрезать выбранный клип")));
-    // The pan-zoom balloon's timer waits for the button; the balloons themselves come later.
+    // The pan-zoom balloon's timer waits for the button; a balloon whose tool went goes unrecorded.
     if (ProgramOptions.HintPanZoomFlag && s.PanZoom && TimerHintPanZoom && !TimerHintPanZoom->Enabled())
         TimerHintPanZoom->SetEnabled(true);
+    if (TControl *stretch = Control(*this, "SpeedButtonToolsStretchInFrame");
+        stretch && !stretch->Enabled() && IsHintStretchInFrameVisible())
+        CloseHintStretchInFrame(false);
+    if (TControl *panZoom = Control(*this, "SpeedButtonToolsPanZoom");
+        panZoom && !panZoom->Enabled() && IsHintPanZoomVisible())
+        CloseHintPanZoom(false);
     if (s.PanZoom)
         if (TControl *stretch = Control(*this, "SpeedButtonToolsStretchInFrame"))
             stretch->SetHint(s.LastTp == 1

@@ -192,6 +192,7 @@ void TMainForm::TimerLoadBkpTimer(TObject *)
 
 void TMainForm::FormActivate(TObject *)
 {
+    ArmNewsTimer(*this);
     // The older create-video dialog comes back over the window (after a minimize, for one).
     if (TFormCreateVideo *dialog = OpenCreateVideoForm(); dialog != nullptr && dialog->Visible())
         dialog->TimerFocusTimer(dialog);

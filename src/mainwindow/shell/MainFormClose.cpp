@@ -20,6 +20,7 @@
 #include "src/preview/Refresher.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/start/News.h"
 
 #include <QScopeGuard>
 
@@ -171,4 +172,5 @@ void TMainForm::StopWorkerThreads()
     StopVisibleLayerThread();
     if (PreviewRefresher)
         PreviewRefresher->Shutdown();
+    StopNewsCheck();
 }

@@ -26,6 +26,7 @@
 #include "src/mainwindow/shell/ProjectExport.h"
 #include "src/mainwindow/shell/ProjectExportForm.h"
 #include "src/mainwindow/shell/ReviewForm.h"
+#include "src/mainwindow/shell/StartScreen.h"
 #include "src/mainwindow/shell/UpdateFreeForm.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -157,6 +158,7 @@ bool TMainForm::ShowNewReview()
         const TReviewDecision decision = DecideReviewPrompt(reg, suffix, Now());
         if (!decision.Show)
             return false;
+        SwitchOffNewsTimer(*this);
         TFormNewReview form(this, FeedbackFormUrl, ReviewPageUrl);
         form.LabelRemindLater->SetVisible(!decision.HideRemindLater);
         rated = form.ShowModal() == mrOk;

@@ -2,8 +2,11 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/Timer.h"
 #include "src/audio/BassPlayer.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/MainFormGlobals.h"
 #include "src/mainwindow/editing/ProjectWizardAdapter.h"
 #include "src/mainwindow/editing/RemovePausesEntry.h"
 #include "src/mainwindow/editing/ToolEntries.h"
@@ -11,9 +14,15 @@
 #include "src/mainwindow/shell/CommandTable.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItem.h"
+#include "src/sharedforms/HintOverlays.h"
 #include "src/start/FormCustomRatio.h"
 #include "src/start/FormStart.h"
+#include "src/start/HintBalloons.h"
+#include "src/start/News.h"
 #include "src/start/StartHost.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
 
 #include <memory>
@@ -76,6 +85,7 @@ public:
     bool PostcardAvailable() const override { return !IsNotAvailableYet("ItemNewWizardPostcard"); }
     void OpenPostcardWizard() override { Run("ItemNewWizardPostcard"); }
     void OpenProjectWizard() override { ::OpenProjectWizard(FForm); }
+    TMainForm &Form() { return FForm; }
 
 private:
     void Run(const char *Name)
@@ -83,6 +93,54 @@ private:
         if (const TCommand *c = FindCommand(Name); c && c->OnClick && !IsNotAvailableYet(Name))
             c->OnClick(FForm, &FForm);
     }
+    TMainForm &FForm;
+};
+
+const char *BalloonAnchorName(TBalloonKind Kind)
+{
+    switch (Kind) {
+    case TBalloonKind::StretchInFrame:
+        return "SpeedButtonToolsStretchInFrame";
+    case TBalloonKind::PanZoom:
+        return "SpeedButtonToolsPanZoom";
+    case TBalloonKind::VideoLayers:
+        break;
+    }
+    return "SpeedButtonAddVideoLayer";
+}
+
+class TMainFormBalloonHost : public TBalloonHintHost
+{
+public:
+    explicit TMainFormBalloonHost(TMainForm &Form) : FForm(Form) {}
+
+    TCustomForm *Window() override { return &FForm; }
+    TControl *Anchor(TBalloonKind Kind) override
+    {
+        return dynamic_cast<TControl *>(FForm.FindComponent(QString::fromLatin1(BalloonAnchorName(Kind))));
+    }
+    void SetAnchorHighlighted(TBalloonKind Kind, bool Value) override
+    {
+        if (auto *b = dynamic_cast<TsSpeedButton *>(Anchor(Kind))) {
+            b->SkinData().SetSkinSection(Value ? QStringLiteral("DRAGBAR")
+                                               : QStringLiteral("SPEEDBUTTON_SMALL"));
+            b->Invalidate();
+        }
+    }
+    bool WindowActive() override { return Screen && Screen->ActiveForm() == &FForm; }
+    int32_t ClipCount() override { return FForm.TimeLineModel()->FrameList()->Count(); }
+    int32_t SelectedClipKind() override
+    {
+        const TTimeLineModel &m = *FForm.TimeLineModel();
+        if (m.FrameIndex() < 0 || m.FrameIndex() >= m.FrameList()->Count())
+            return -1;
+        TFrame *frame = m.FrameList()->GetFrame(m.FrameIndex());
+        TVideoItem *item = frame ? frame->DataPointer() : nullptr;
+        return item ? item->TypeItem : -1;
+    }
+    void RefreshPreviewSource() override { FForm.Preview().InvalidateFrame(); }
+
+private:
     TMainForm &FForm;
 };
 
@@ -104,6 +162,7 @@ public:
 
     bool AtFirstShow = true;
     TMainFormStartHost Host;
+    TMainFormBalloonHost Balloons{Host.Form()};
     TFormStart *Start = nullptr;
 
 protected:
@@ -114,6 +173,44 @@ protected:
             Start = nullptr;
     }
 };
+
+// The news check at the first moment the start screen is gone, once per run and never on the first
+// start. Tag 1: done or held by an overlay; then it only re-arms itself every 2000 ms.
+TTimer &NewsTimer(TMainForm &Form)
+{
+    if (auto *t = dynamic_cast<TTimer *>(Form.FindComponent(QStringLiteral("TimerStartNews"))))
+        return *t;
+    auto *timer = new TTimer(&Form);
+    timer->SetName(QStringLiteral("TimerStartNews"));
+    timer->SetEnabled(false);
+    timer->SetInterval(5000);
+    timer->SetOnTimer([&Form, timer](TObject *) {
+        if (timer->Tag() == 1) {
+            timer->SetInterval(2000);
+            return;
+        }
+        timer->SetEnabled(false);
+        timer->SetInterval(5000);
+        if (!Form.StartPanel()->Visible()) {
+            timer->SetTag(1);
+            if (RunsToolsCount > 1) {
+                TNewsGate gate;
+                gate.MainActive = [&Form] {
+                    return Screen && Screen->ActiveForm() == &Form && Form.WindowState() != wsMinimized;
+                };
+                gate.OverlayShown = [] {
+                    return IsTransitionHintVisible() || IsCuttingHintVisible() || IsEffectsHintVisible() ||
+                           IsTitlesHintVisible() || IsTextTitlesHintVisible();
+                };
+                gate.Owner = []() -> TComponent * { return Screen ? Screen->ActiveForm() : nullptr; };
+                StartNewsCheck(gate);
+            }
+        }
+        if (timer->Tag() == 0)
+            timer->SetEnabled(true);
+    });
+    return *timer;
+}
 
 TStartScreenPart &Part(TMainForm &Form)
 {
@@ -179,6 +276,23 @@ void CloseStartScreen(TMainForm &Form)
         GiveBackEditor(Form);
     if (Form.WindowState() == wsNormal)
         Form.FormResize(&Form);
+}
+
+TBalloonHintHost &BalloonHintHost(TMainForm &Form)
+{
+    return Part(Form).Balloons;
+}
+
+void ArmNewsTimer(TMainForm &Form)
+{
+    TTimer &timer = NewsTimer(Form);
+    if (timer.Tag() == 0)
+        timer.SetEnabled(true);
+}
+
+void SwitchOffNewsTimer(TMainForm &Form)
+{
+    NewsTimer(Form).SetEnabled(false);
 }
 
 void MI_RatioXxYClick(TMainForm &Form, TObject *)

@@ -23,6 +23,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/TemplateText.h"
 #include "src/project/VideoItem.h"
+#include "src/start/FormFirstSave.h"
 #include "src/timeline/control/TimeLineEx.h"
 
 #include <QFileInfo>
@@ -93,6 +94,8 @@ void TMainForm::MenuItemFileSaveProjectClick(TObject *Sender)
     if (sPanelStart->Visible())
         return;
     const TNoHistoryHint quiet;
+    if (Sender == save && !ShowFirstSaveNote(Screen ? Screen->ActiveForm() : nullptr))
+        return;
     if (!Editor->PrjFileName().isEmpty() && FileExists(Editor->PrjFileName())) {
         SaveProjectUnderItsName();
         return;
@@ -100,8 +103,11 @@ void TMainForm::MenuItemFileSaveProjectClick(TObject *Sender)
     MenuItemFileSaveProjectAsClick(Sender == save ? MenuBar().Item("MenuItemFileSaveProjectAs") : Sender);
 }
 
-void TMainForm::MenuItemFileSaveProjectAsClick(TObject *)
+void TMainForm::MenuItemFileSaveProjectAsClick(TObject *Sender)
 {
+    if (Sender == MenuBar().Item("MenuItemFileSaveProjectAs") &&
+        !ShowFirstSaveNote(Screen ? Screen->ActiveForm() : nullptr))
+        return;
     const TNoHistoryHint quiet;
     SavePrjDialog->InitialDir = ProgramOptions.FPathPrj;
     SavePrjDialog->FileName = Editor->Name;

@@ -138,6 +138,11 @@ protected:
                  {THintOverlayKind::Transition, THintOverlayKind::Cutting, THintOverlayKind::Effects,
                   THintOverlayKind::Titles, THintOverlayKind::TextTitles})
                 reg.WriteBool(HintOverlayValueName(kind), true);
+            // The first-save note is modal too, and the tool balloons take presses; a test of one
+            // removes its mark.
+            for (const char *seen : {"ShowFirstSave", "FormHintStretchInFrame", "FormHintPanZoomVideoShow",
+                                     "FormHintPanZoomPhotoShow", "FormHintVideoLayersShow"})
+                reg.WriteBool(QString::fromLatin1(seen), true);
         }
     }
     void TearDown() override

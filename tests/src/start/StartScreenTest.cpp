@@ -1,11 +1,13 @@
 // The start screen: its layout at two screen scales, the recent-projects button, and how it gives
 // the window back once a project has come into being, also after a tool window.
 #include "src/start/FormCreateProject.h"
+#include "src/start/FormRecentFiles.h"
 #include "src/start/FormStart.h"
 #include "src/start/StartHost.h"
 
 #include "platform/vcl/Application.h"
 #include "src/foundation/ImageButton.h"
+#include "src/foundation/MessageBox.h"
 #include "src/foundation/ProgramConsts.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
@@ -259,4 +261,64 @@ TEST_F(StartScreenTest, TheRecentListSkipsMissingProjectsAndHoldsThreeAtMost)
     for (const QString &path : start.RecentFiles())
         names << QFileInfo(path).completeBaseName();
     EXPECT_EQ(names, (QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")}));
+
+    // The popup shows the same rows, each remembering its place in the recent list.
+    TFormRecentFiles &popup = *start.RecentFilesPopup;
+    EXPECT_EQ(FormRecentFiles, &popup);
+    EXPECT_EQ(popup.IndexRecentFiles, (std::vector<int32_t>{0, 3, 4}));
+    EXPECT_EQ(popup.ImageButton2->Text(), QStringLiteral("c"));
+    EXPECT_TRUE(popup.ImageItem3->Visible());
+    EXPECT_EQ(popup.ClientHeight(), 7 + 45 + 47 + 47 + 11);
+
+    // Clicking a row opens exactly the project it shows; the start window goes with the panel.
+    host.NewHidesPanel = false;
+    popup.RecentFileButtonClick(popup.ImageButton2);
+    ASSERT_FALSE(host.Log.empty());
+    EXPECT_EQ(host.Log.front(), "open " + host.RecentPaths[3].toStdString());
+
+    // A project gone since the popup was filled gives the message and opens nothing.
+    host.Log.clear();
+    QFile::remove(host.RecentPaths[4]);
+    testsupport::TFormAnswer<TMessageForm> ok([](TMessageForm &M) { M.SetModalResult(mrOk); });
+    popup.RecentFileButtonClick(popup.ImageButton3);
+    EXPECT_EQ(ok.Shown, 1);
+    EXPECT_TRUE(host.Log.empty());
+}
+
+TEST_F(StartScreenTest, RecentPopupWithoutProjectsHasOnlyItsEdgesAndPreviewsOnTiles)
+{
+    TRecordingStartHost host;
+    {
+        TFormRecentFiles empty(nullptr, host, [](const QString &, int32_t) { return QImage(); });
+        EXPECT_TRUE(empty.RecentFiles.isEmpty());
+        EXPECT_EQ(empty.ClientHeight(), 18);
+        EXPECT_FALSE(empty.ImageItem1->Visible());
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Holiday.zerazo"));
+    QFile(path).open(QIODevice::WriteOnly);
+    host.RecentPaths << path;
+    host.Recent = 1;
+    int32_t askedWidth = 0;
+    TFormRecentFiles popup(nullptr, host, [&askedWidth](const QString &, int32_t W) {
+        askedWidth = W;
+        QImage wide(96, 24, QImage::Format_ARGB32);
+        wide.fill(Qt::red);
+        return wide;
+    });
+    EXPECT_EQ(askedWidth, 48);
+    const QImage tile = Look(popup.ImageButton1->IconRigth());
+    ASSERT_EQ(tile.size(), QSize(48, 43));
+    EXPECT_EQ(tile.pixelColor(24, 21), QColor(Qt::red));      // the preview, fitted and centred
+    EXPECT_EQ(tile.pixelColor(24, 2), QColor(249, 249, 249)); // the tile around it
+    EXPECT_EQ(popup.ImageButton1->OffsetIconRigthX(), 32 - 299 + 24);
+}
+
+TEST(RecentFilesText, LongNamesEndInDotsWithinTheWidth)
+{
+    const auto width = [](const QString &T) { return int32_t(T.size()) * 10; };
+    EXPECT_EQ(EllipsizeText(QStringLiteral("short"), 100, width), QStringLiteral("short"));
+    // "exactly10c" is 100 wide, not narrower than 100: seven characters and the dots reach 100.
+    EXPECT_EQ(EllipsizeText(QStringLiteral("exactly10c"), 100, width), QStringLiteral("exactly..."));
+    EXPECT_EQ(EllipsizeText(QStringLiteral("a long project name"), 80, width), QStringLiteral("a lon..."));
 }

@@ -6,6 +6,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/vcl/Menus.h"
 #include "src/audiotools/FormAudioRecord.h"
+#include "src/audiotools/FrameAudioRecord.h"
 #include "src/clipeditors/panel/FormOptions.h"
 #include "src/cutting/DlgCrop.h"
 #include "src/cutting/DlgCutPhoto.h"
@@ -26,6 +27,7 @@
 #include "src/mainwindow/media/MainFormRenderHost.h"
 #include "src/mainwindow/shell/AboutForm.h"
 #include "src/mainwindow/shell/ExceptionLog.h"
+#include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/mainwindow/shell/ProgramOptionsForm.h"
 #include "src/mainwindow/shell/ProjectExportForm.h"
 #include "src/mainwindow/shell/ReviewForm.h"
@@ -33,6 +35,8 @@
 #include "src/mainwindow/shell/StartScreen.h"
 #include "src/mainwindow/shell/UpdateFreeForm.h"
 #include "src/mediapanels/MediaInfoForm.h"
+#include "src/mediapanels/WebcamForm.h"
+#include "src/mediapanels/WebcamSettings.h"
 #include "src/presets/FramePresets.h"
 #include "src/project/DlgFileNotFound.h"
 #include "src/render/FrmMain.h"
@@ -42,7 +46,12 @@
 #include "src/start/FormCreateProject.h"
 #include "src/start/FormCustomRatio.h"
 #include "src/start/FormCutTitles.h"
+#include "src/start/FormFirstSave.h"
+#include "src/start/FormProgressEvent.h"
+#include "src/start/FormRecentFiles.h"
 #include "src/start/FormStart.h"
+#include "src/start/FormTitleWizard.h"
+#include "src/start/News.h"
 #include "src/start/ProjectWizard.h"
 #include "src/templateeditor/FormTemplateWizard.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -268,6 +277,12 @@ TEST_F(EnglishWindowsTest, NoDialogShowsARussianText)
          [] { return std::make_unique<TFormAudioRecord>(nullptr, TCaptureDeviceTable()); }},
         {"custom ratio", [] { return std::make_unique<TFormCustomRatio>(nullptr); }},
         {"title duration", [] { return std::make_unique<TFormCutTitles>(nullptr); }},
+        {"progress event", [] { return std::make_unique<TFormProgressEvent>(nullptr); }},
+        {"title slide wizard", [] { return std::make_unique<TFormTitleWizard>(nullptr, nullptr); }},
+        {"first save note", [] { return std::make_unique<TFormFirstSave>(nullptr); }},
+        {"news", [] { return std::make_unique<TFormNews2>(nullptr); }},
+        {"webcam connection", [] { return std::make_unique<TFormWebConnect>(nullptr); }},
+        {"webcam settings", [] { return std::make_unique<TFormWebCamSettings>(nullptr); }},
     };
     for (const auto &[name, make] : windows) {
         SCOPED_TRACE(name);
@@ -293,6 +308,8 @@ TEST_F(EnglishWindowsTest, NoDialogShowsARussianText)
         texts.Walk(StartWindow(main));
         TFormCreateProject choice(nullptr, StartWindowHost(main));
         texts.Walk(&choice);
+        TFormRecentFiles recent(nullptr, StartWindowHost(main));
+        texts.Walk(&recent);
         EXPECT_TRUE(texts.Found.isEmpty()) << Listed(texts.Found);
     }
     // The presets page is a frame that windows embed.
@@ -300,5 +317,9 @@ TEST_F(EnglishWindowsTest, NoDialogShowsARussianText)
     auto *presets = new wz::TFramePagePresets(&host);
     TRussianTexts texts;
     texts.Walk(presets);
+    // So is the voice-over panel (the files panel's record page).
+    auto *voice = new TFrameAudioRecord(&host, main.Hosts().Voice.PanelHost());
+    voice->SetParent(&host);
+    texts.Walk(voice);
     EXPECT_TRUE(texts.Found.isEmpty()) << Listed(texts.Found);
 }

@@ -7,12 +7,15 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Timer.h"
+#include "platform/win/Registry.h"
+#include "src/foundation/SettingsKey.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/StartScreen.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/start/FormCustomRatio.h"
+#include "src/start/FormFirstSave.h"
 #include "src/start/FormStart.h"
 
 #include <QTemporaryDir>
@@ -149,4 +152,53 @@ TEST_F(StartScreenWindowTest, TheCustomRatioItemAppliesTheDialogsValuesAsOneStep
     EXPECT_EQ(shown, (TPoint{160, 90}));
     f.SpeedButtonUndoClick();
     EXPECT_EQ(f.ProjectEditor()->Ratio(), before);
+}
+
+TEST_F(StartScreenWindowTest, TheNewsTimerWaitsForTheStartScreenToGoThenRestsForTheRun)
+{
+    TMainForm &f = ShowWithStart();
+    ArmNewsTimer(f);
+    auto *news = FindNamed<TTimer>(f, "TimerStartNews");
+    ASSERT_NE(news, nullptr);
+    EXPECT_TRUE(news->Enabled());
+    EXPECT_EQ(news->Interval(), 5000u);
+    // While the start screen shows it tries again.
+    news->OnTimer()(news);
+    EXPECT_TRUE(news->Enabled());
+    EXPECT_EQ(news->Tag(), 0);
+    // Held by an overlay: it only re-arms itself.
+    news->SetTag(1);
+    news->OnTimer()(news);
+    EXPECT_EQ(news->Interval(), 2000u);
+    news->SetTag(0);
+
+    CloseStartScreen(f);
+    news->OnTimer()(news);
+    EXPECT_FALSE(news->Enabled());
+    EXPECT_EQ(news->Tag(), 1);
+    ArmNewsTimer(f); // a later activation
+    EXPECT_FALSE(news->Enabled());
+}
+
+TEST_F(StartScreenWindowTest, TheFirstSaveFromTheMenuShowsTheNoteAndItsCancelCancelsTheSave)
+{
+    TMainForm &f = ShowWithStart();
+    CloseStartScreen(f);
+    {
+        TRegistry reg;
+        ASSERT_TRUE(OpenSettingsKey(&reg));
+        reg.DeleteValue(QStringLiteral("ShowFirstSave"));
+    }
+    TMenuItem *save = f.MenuBar().Item("MenuItemFileSaveProject");
+    save->SetEnabled(true);
+    TFormAnswer<TFormFirstSave> cancel([](TFormFirstSave &N) { N.SetModalResult(mrCancel); });
+    TModalAnswers answers;
+    answers.File(QString()); // the save dialog, cancelled
+    f.MenuItemFileSaveProjectClick(save);
+    EXPECT_EQ(cancel.Shown, 1);
+    EXPECT_EQ(answers.FileDialogs, 0);
+    // Once offered it never shows again: the save goes on to its dialog.
+    f.MenuItemFileSaveProjectClick(save);
+    EXPECT_EQ(cancel.Shown, 1);
+    EXPECT_EQ(answers.FileDialogs, 1);
 }
