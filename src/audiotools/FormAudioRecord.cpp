@@ -1,5 +1,6 @@
 #include "src/audiotools/FormAudioRecord.h"
 
+#include "src/audiotools/VoiceFormatFields.h"
 #include "src/audiotools/VoiceRecordHost.h"
 
 #include "platform/ffmedia/FFEncoder.h"
@@ -65,12 +66,6 @@ TComboBox *MakeList(TComponent *Owner, TWinControl *Parent, const char *Name, in
     return C;
 }
 
-QString ItemText(const TComboBox *C)
-{
-    const int32_t I = C->ItemIndex();
-    return I >= 0 && I < C->Items().Count() ? C->Items().Get(I) : QString();
-}
-
 } // namespace
 
 QString FormatRecordTime(int64_t Milliseconds)
@@ -103,6 +98,7 @@ TFormAudioRecord::TFormAudioRecord(TComponent *AOwner, TCaptureDeviceTable Devic
     LabelTime->SetAlignment(taCenter);
     LabelTime->SetHeight(28);
     LabelTime->Font().Size = 16;
+    LabelTime->FontChanged();
     LabelCodecInfo = MakeLabel(this, PanelRecord, "LabelCodecInfo", u"", 12, 42, 436);
     LabelCodecInfo->SetAlignment(taCenter);
     LabelCodecInfo->SetCursor(crHandPoint);
@@ -189,21 +185,12 @@ TFormAudioRecord::~TFormAudioRecord()
 
 TVoiceRecordFormat TFormAudioRecord::Format() const
 {
-    TVoiceRecordFormat F;
-    F.Codec = std::max(0, ComboBoxCodec->ItemIndex());
-    F.Mode = std::max(0, ComboBoxMode->ItemIndex());
-    F.Sample = std::max(0, ComboBoxSample->ItemIndex());
-    F.Bitrate = std::max(0, ComboBoxBitrate->ItemIndex());
-    F.BlockVisible = PanelCodecInfo->Visible();
-    return F;
+    return FormatFields().Read(PanelCodecInfo->Visible());
 }
 
 void TFormAudioRecord::SetFormat(const TVoiceRecordFormat &Value)
 {
-    ComboBoxCodec->SetItemIndex(std::clamp(Value.Codec, 0, KCodecCount - 1));
-    ComboBoxMode->SetItemIndex(Value.Mode);
-    ComboBoxSample->SetItemIndex(Value.Sample);
-    ComboBoxBitrate->SetItemIndex(Value.Bitrate);
+    FormatFields().Apply(Value);
     PanelCodecInfo->SetVisible(Value.BlockVisible);
     UpdateCodecInfo();
 }
@@ -343,7 +330,7 @@ void TFormAudioRecord::FFEncoderProgress(const TProgressInfo &Info)
     LabelTime->SetCaption(FormatRecordTime(Ms));
     // Blinks between two reds while recording.
     LabelTime->Font().Color = TColor((Ms / 1000) % 2 ? 0xFF : 0x8080FF);
-    LabelTime->Invalidate();
+    LabelTime->FontChanged();
     UpdateRecordButtons(nullptr);
 }
 
@@ -373,6 +360,7 @@ void TFormAudioRecord::UpdateRecordButtons(TObject *Sender)
     ButtonPlayRecord->SetEnabled(FBassPlayer && !FBassPlayer->FileName.isEmpty());
     if (!Working)
         LabelTime->Font().Color = TColor(0x8080FF);
+    LabelTime->FontChanged();
     const bool Playing = FBassPlayer && FBassPlayer->Mode() == bsmPlay;
     ButtonPlayRecord->SetCaption(Playing ? CAPTION_REC_STOP : CAPTION_REC_PLAY);
     if (Done)
@@ -383,23 +371,18 @@ void TFormAudioRecord::UpdateRecordButtons(TObject *Sender)
         UpdateCodecInfo();
 }
 
+TVoiceFormatFields TFormAudioRecord::FormatFields() const
+{
+    return {LabelCodec,   LabelMode,      LabelSample,     LabelBitrate, ComboBoxCodec,
+            ComboBoxMode, ComboBoxSample, ComboBoxBitrate, KCodecCount};
+}
+
 void TFormAudioRecord::UpdateCodecInfo()
 {
     const bool Working = FFEncoder->Working();
-    for (TControl *C :
-         std::initializer_list<TControl *>{LabelCodec, LabelMode, LabelSample, LabelBitrate, ComboBoxCodec,
-                                           ComboBoxMode, ComboBoxSample, ComboBoxBitrate})
-        C->SetEnabled(!Working);
-    if (!Working) {
-        const int32_t Codec = ComboBoxCodec->ItemIndex();
-        LabelBitrate->SetEnabled(Codec != 0 && Codec != 2);
-        ComboBoxBitrate->SetEnabled(LabelBitrate->Enabled());
-        QString Info = ItemText(ComboBoxCodec) + QStringLiteral(" (") + ItemText(ComboBoxMode) +
-                       QStringLiteral("), ") + ItemText(ComboBoxSample);
-        if (ComboBoxBitrate->Enabled())
-            Info += QStringLiteral(", ") + ItemText(ComboBoxBitrate);
+    const QString Info = FormatFields().Update(Working);
+    if (!Working)
         LabelCodecInfo->SetCaption(Info);
-    }
     const int32_t Rows = PanelInfo->Height() + PanelRecord->Height() + PanelBottom->Height();
     SetClientHeight(Rows + (PanelCodecInfo->Visible() ? PanelCodecInfo->Height() : 0));
 }

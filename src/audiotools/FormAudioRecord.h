@@ -18,6 +18,7 @@ class TLabel;
 class TPanel;
 class TTimer;
 struct TProgressInfo;
+struct TVoiceFormatFields;
 struct TTerminateInfo;
 
 class TFormAudioRecord : public TForm
@@ -85,6 +86,7 @@ protected:
     void DoClose(TCloseAction &Action) override;
 
 private:
+    TVoiceFormatFields FormatFields() const;
     void FFEncoderProgress(const TProgressInfo &Info);
     void FFEncoderTerminate(const TTerminateInfo &Info);
     void OpenRecordInPlayer();

@@ -7,6 +7,7 @@
 #include "src/mainwindow/editing/AudioOptionsForm.h"
 #include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
+#include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/timeline/TimeLineModel.h"
 
 void TLayerOptionsPanel::OpenOptionsContainer(TWinControl *Content)
@@ -40,6 +41,7 @@ void TMainForm::ShowTrackOptions(TObject *Category)
 
 void TMainForm::MI_TimeLineMusicFadersClick(TObject *)
 {
+    Hosts().Voice.FrameAudioRecordStop();
     TTimeLineModel *model = TimeLineModel();
     if (model->IsTracksSelect() > 0 || model->IsRecordsSelect() > 0)
         ShowTrackOptions(nullptr);

@@ -26,6 +26,7 @@
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/layers/RestingTransparency.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/mainwindow/titles/LayersParams.h"
 #include "src/mainwindow/titles/NewItemMarks.h"
@@ -288,6 +289,7 @@ void TMainFormEditingHost::AfterRestore(THistoryVERecordType)
 void TMainFormEditingHost::StopPreviews(bool TransitionToo)
 {
     StopPlayers();
+    FForm.Hosts().Voice.FrameAudioRecordStop();
     FForm.EffectsPage().ResetEfectPreview();
     if (TransitionToo && FForm.TransitionsPage().Preview().Playing())
         FForm.TransitionsPage().Preview().ButtonTransitionPlayClick(nullptr);

@@ -15,6 +15,7 @@
 #include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/mainwindow/shell/PlayerIcons.h"
 #include "src/mainwindow/shell/ProgramFolders.h"
 #include "src/mainwindow/titles/TitleCatalogue.h"
@@ -129,6 +130,7 @@ void TLayerOptionsPanel::PreviewTitleSlideShow()
     try {
         if (TitleSlidePreviewShown())
             return;
+        FForm.Hosts().Voice.FrameAudioRecordStop();
         if (TBassPlayer *music = FForm.Preview().BassPlayer(); music != nullptr && music->Mode() == bsmPlay)
             music->Pause();
         PanelPlayerTitleBottom->SetVisible(false);

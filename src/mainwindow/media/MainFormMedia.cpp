@@ -231,6 +231,11 @@ void TMainFormAddMediaHost::ScrollToMusicLevel(int32_t Level)
         bar->SetPosition(bar->Position() + (line - t->Height() + 52));
 }
 
+void TMainFormAddMediaHost::FrameAudioRecordStop()
+{
+    FForm.Hosts().Voice.FrameAudioRecordStop();
+}
+
 void TMainFormAddMediaHost::ScrollToVoiceEnd()
 {
     TTimeLineEx *t = FForm.TimeLineControl();

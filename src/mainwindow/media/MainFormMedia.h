@@ -42,6 +42,7 @@ public:
     void MusicRowLevelAdded() override;
     void ScrollToMusicLevel(int32_t Level) override;
     void ScrollToVoiceEnd() override;
+    void FrameAudioRecordStop() override;
 
 private:
     TMainForm &FForm;

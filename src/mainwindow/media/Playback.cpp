@@ -15,6 +15,7 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/ToolEntries.h"
 #include "src/mainwindow/media/PreviewParts.h"
+#include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/media/PlayerCustom.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
@@ -104,6 +105,8 @@ bool TPreviewPart::PlayersBusy() const
 void TPreviewPart::ButtonPlayClick(TObject *Sender)
 {
     if (!FFPlayers || TimerStartPlay->Enabled())
+        return;
+    if (FForm.Hosts().Voice.StopRecordingForPlay(Sender))
         return;
     LogI(QStringLiteral("TMainForm.ButtonPlayClick bgn"));
     if (FFPlayers->Playing()) {

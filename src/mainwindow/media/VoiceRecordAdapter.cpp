@@ -1,9 +1,16 @@
 #include "src/mainwindow/media/VoiceRecordAdapter.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
 #include "platform/win/Windows.h"
 #include "src/audio/BassPlayer.h"
+#include "src/audio/VoiceRecording.h"
+#include "src/audiotools/FrameAudioRecord.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/ImageScrollBar.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
@@ -13,11 +20,18 @@
 #include "src/mainwindow/media/AddAudioTracks.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/AddMediaHost.h"
+#include "src/mainwindow/media/PreviewPart.h"
+#include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QWidget>
 #include <memory>
 
 namespace
@@ -74,6 +88,43 @@ bool AddVoiceRecordFile(TAddFilesQueue &Queue, const QString &FileName)
     return true;
 }
 
+TMainFormVoiceRecordHost::TMainFormVoiceRecordHost(TMainForm &Form)
+    : FForm(Form), FPanelHost(std::make_unique<TMainFormFrameAudioRecordHost>(Form, *this))
+{
+}
+
+TMainFormVoiceRecordHost::~TMainFormVoiceRecordHost() = default;
+
+void TMainFormVoiceRecordHost::FrameAudioRecordStop()
+{
+    if (!Frame)
+        return;
+    if (Frame->Working()) {
+        Frame->ButtonStopRecordClick(&FForm);
+        // The panel tells the user and clears the voice row's mark from its break timer.
+        Frame->TimerBreakRecord->SetTag(1);
+        Frame->TimerBreakRecord->SetEnabled(true);
+    } else if (Frame->fCounterTag == 1) {
+        Frame->StopCounter();
+        Frame->FRecordFileName.clear();
+        Frame->UpdateRecordButtons(nullptr);
+    }
+}
+
+bool TMainFormVoiceRecordHost::StopRecordingForPlay(TObject *Sender)
+{
+    // The window's own calls (a deferred start, the end of the project, a step) are no user's play
+    // command: the recording goes on.
+    if (!Frame || Sender == Frame || Sender == &FForm)
+        return false;
+    const bool Playing = FForm.Preview().Players() && FForm.Preview().Players()->Playing();
+    if (!Frame->Working() && (Playing || Frame->fCounterTag != 1))
+        return false;
+    Frame->ButtonStopRecordClick(Sender);
+    FForm.Preview().SetPlayersTag(0);
+    return true;
+}
+
 void TMainFormVoiceRecordHost::StopPlayback()
 {
     FForm.EditingHost().StopPreviews(true);
@@ -108,4 +159,170 @@ bool TMainFormVoiceRecordHost::AddVoiceRecord(const QString &FileName)
         FForm.TimeLineControl()->Resize();
     FForm.UndoRedoTestEnable();
     return Added;
+}
+
+// ---- The voice-over panel's host
+
+TCaptureDeviceTable TMainFormFrameAudioRecordHost::CaptureDevices()
+{
+    return FVoice.CaptureDevices();
+}
+
+QString TMainFormFrameAudioRecordHost::RecordsFolder()
+{
+    return ProgramOptions.FAudioRecordsPath;
+}
+
+void TMainFormFrameAudioRecordHost::SetRecordsFolder(const QString &Folder)
+{
+    ProgramOptions.FAudioRecordsPath = Folder;
+}
+
+const TTrackList *TMainFormFrameAudioRecordHost::Voices()
+{
+    return FForm.TimeLineModel() ? FForm.TimeLineModel()->RecordsTrackList() : nullptr;
+}
+
+TBassPlayer *TMainFormFrameAudioRecordHost::Player()
+{
+    return FVoice.Player();
+}
+
+int32_t TMainFormFrameAudioRecordHost::SlideCount()
+{
+    return FForm.TimeLineModel() ? FForm.TimeLineModel()->FrameList()->Count() : 0;
+}
+
+int64_t TMainFormFrameAudioRecordHost::ProjectDuration()
+{
+    return FForm.ProjectEditor() ? FForm.ProjectEditor()->GetProjectDuration() : 0;
+}
+
+int64_t TMainFormFrameAudioRecordHost::TimePosition()
+{
+    return FForm.TimeLineControl()->TimeLineBlock()->TimePosition();
+}
+
+void TMainFormFrameAudioRecordHost::SetTimePosition(int64_t Ms, bool PositionBar)
+{
+    FForm.TimeLineControl()->TimeLineBlock()->SetTimePosition(Ms);
+    if (PositionBar) {
+        FForm.Preview().SetPosition(int32_t(Ms));
+        FForm.Preview().OutVideoPosition(Ms);
+    }
+    FForm.TimeLineControl()->Invalidate();
+}
+
+bool TMainFormFrameAudioRecordHost::PreviewPlaying()
+{
+    return FForm.Preview().Players() && FForm.Preview().Players()->Playing();
+}
+
+void TMainFormFrameAudioRecordHost::PlayClick()
+{
+    FForm.ButtonPlayClick(FVoice.Frame);
+}
+
+void TMainFormFrameAudioRecordHost::ResetPreviewTag()
+{
+    FForm.Preview().SetPlayersTag(0);
+}
+
+void TMainFormFrameAudioRecordHost::SeekPreview(int64_t Ms)
+{
+    FForm.FFPlayersSeek(Ms * 1000, true, true);
+}
+
+void TMainFormFrameAudioRecordHost::EnablePlayButton()
+{
+    if (auto *Play = dynamic_cast<TControl *>(FForm.FindComponent(QStringLiteral("ButtonPlay"))))
+        if (!Play->Enabled())
+            Play->SetEnabled(true);
+}
+
+TSelectInterval TMainFormFrameAudioRecordHost::SelectInterval()
+{
+    return FForm.TimeLineControl()->TimeLineBlock()->LayerRecords->SelectInterval();
+}
+
+void TMainFormFrameAudioRecordHost::SetSelectInterval(const TSelectInterval &Value)
+{
+    FForm.TimeLineControl()->TimeLineBlock()->LayerRecords->SetSelectInterval(Value);
+    FForm.TimeLineControl()->Invalidate();
+}
+
+void TMainFormFrameAudioRecordHost::ScrollToVoiceRow()
+{
+    TTimeLineEx *T = FForm.TimeLineControl();
+    const TTimeLineLayerTracks &Row = *T->TimeLineBlock()->LayerRecords;
+    if (Row.Top() + Row.Height() <= T->Height() - 12)
+        return;
+    if (TImageScrollBar *Bar = T->VertScrollBar())
+        Bar->SetPosition(Bar->Max());
+    T->Invalidate();
+}
+
+void TMainFormFrameAudioRecordHost::EndTimelineDrag()
+{
+    TTimeLineEx *T = FForm.TimeLineControl();
+    if (!T->IsMouseDown() || !T->Widget())
+        return;
+    const QPointF At = T->Widget()->mapFromGlobal(QCursor::pos());
+    QMouseEvent Up(QEvent::MouseButtonRelease, At, T->Widget()->mapToGlobal(At), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QCoreApplication::sendEvent(T->Widget(), &Up);
+}
+
+void TMainFormFrameAudioRecordHost::ShowCountdown(int32_t Seconds)
+{
+    TWinControl *Area = FForm.PlayerPanel();
+    if (!Area)
+        return;
+    if (!FCountdown) {
+        FCountdown = new TLabel(&FForm);
+        FCountdown->SetParent(Area);
+        FCountdown->SetAutoSize(false);
+        FCountdown->SetAlignment(taCenter);
+        FCountdown->SetLayout(tlCenter);
+        FCountdown->Font().Size = 72;
+        FCountdown->Font().Color = TColor(0x8080FF);
+        FCountdown->FontChanged();
+    }
+    FCountdown->SetBounds(0, 0, Area->ClientWidth(), Area->ClientHeight());
+    FCountdown->SetCaption(QString::number(Seconds));
+    FCountdown->SetVisible(Seconds > 0);
+    if (Seconds > 0)
+        FCountdown->BringToFront();
+}
+
+int32_t TMainFormFrameAudioRecordHost::PlaceRecord(const QString &FileName, int64_t Old, int64_t Len)
+{
+    TAddFilesQueue *Queue = FForm.AddFilesQueue();
+    TTimeLineModel *Model = FForm.TimeLineModel();
+    if (!Queue || !Model)
+        return -1;
+    TAddMediaHost &Host = Queue->Host();
+    int32_t Index = -1;
+    {
+        TEditTransaction Edit(Host.History(), hssrtOnlyTracks);
+        Host.HistoryHideHint();
+        Host.SendEvent(QStringLiteral("AddVoiceNew"), {});
+        AddMediaFile(Host, FileName);
+        Index = PlaceVoiceRecording(*Model->RecordsTrackList(), FileName, Old, Len);
+        if (Index >= 0) {
+            Queue->Editor().FModified = true;
+            Host.UpdateVolumeMapMaxDuration();
+        }
+        Edit.Commit(Index >= 0);
+    }
+    if (Index >= 0) {
+        ScrollToVoiceRow();
+        Model->SelectRecord(Index);
+        SetTimePosition(Old, true);
+    }
+    // The rows lay out their tracks again, so the record shows at once.
+    FForm.TimeLineControl()->Resize();
+    FForm.TimeLineControl()->Invalidate();
+    FForm.UndoRedoTestEnable();
+    return Index;
 }

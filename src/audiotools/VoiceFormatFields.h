@@ -1,0 +1,33 @@
+#pragma once
+// The recording format lists both voice recorders show: codec, channels, rate and bit rate, each
+// with its caption.
+#include "src/audio/VoiceRecording.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class TComboBox;
+class TLabel;
+
+struct TVoiceFormatFields {
+    TLabel *LabelCodec = nullptr;
+    TLabel *LabelMode = nullptr;
+    TLabel *LabelSample = nullptr;
+    TLabel *LabelBitrate = nullptr;
+    TComboBox *Codec = nullptr;
+    TComboBox *Mode = nullptr;
+    TComboBox *Sample = nullptr;
+    TComboBox *Bitrate = nullptr;
+    int32_t CodecCount = 0;
+
+    // The lists as a format; BlockVisible says whether the lists are shown.
+    TVoiceRecordFormat Read(bool BlockVisible) const;
+    void Apply(const TVoiceRecordFormat &Value) const;
+    // Enables the lists unless Locked, the bit rate only for codecs that have one, and gives the
+    // format as one line ("MP3 (Stereo), 44100 Hz, 128 kbit/s"); empty while locked.
+    QString Update(bool Locked) const;
+};
+
+// The chosen item's text; empty when nothing is chosen.
+QString ComboItemText(const TComboBox *C);

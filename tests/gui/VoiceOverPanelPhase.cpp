@@ -1,0 +1,144 @@
+// The voice-over panel in a window of its own over the real main window: with the cursor at 2 s,
+// its start button counts down, records two seconds from a stand-in sound source while the project
+// plays along, and its stop button puts the record on the voice row where recording began (pixels);
+// the saved project carries it.
+#include "FileSteps.h"
+#include "GuiPhase.h"
+#include "MainWindowSteps.h"
+#include "TestSupport.h"
+#include "VoiceSteps.h"
+
+#include "platform/capture/CaptureDevices.h"
+#include "platform/vcl/Forms.h"
+#include "src/audiotools/FrameAudioRecord.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/shell/MainFormHosts.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
+namespace
+{
+
+const QColor KClipColour(0x3C, 0x78, 0x28);
+const QString KClip = QStringLiteral("clip.mp4");
+const QString KProject = QStringLiteral("voice-over.zerazo");
+constexpr int KClipSeconds = 8;
+
+using gui::Main;
+
+// The window the files panel will later be; made and freed on the main thread.
+TForm *PanelWindow = nullptr;
+
+} // namespace
+
+GUI_PHASE(VoiceOverPanel)
+{
+    D.Run(QStringLiteral("a clip is added"), [&] { gui::AddFileThroughButton(D, C.File(KClip), 1); });
+
+    D.Run(QStringLiteral("the voice row is given room"), [&] {
+        // The voice row lies below the music row: the timeline's splitter is dragged up.
+        if (gui::FirstVoiceTrack(D).Row.height() < 30) {
+            const QRect bar = D.ControlRect(QStringLiteral("SplitterTimeLine"));
+            D.Display().MoveTo(bar.center());
+            D.Display().ButtonDown(1);
+            for (int dy = 20; dy <= 300; dy += 20) {
+                D.Display().MoveTo(bar.center() - QPoint(0, dy));
+                D.Settle(30);
+            }
+            D.Display().ButtonUp(1);
+            D.Settle(500);
+        }
+        D.Expect(!gui::FirstVoiceTrack(D).Row.isEmpty(), QStringLiteral("the voice row is not shown"));
+    });
+
+    const QString records = C.File(QStringLiteral("panel-records"));
+    D.Run(QStringLiteral("the voice-over panel opens beside the window"), [&] {
+        D.OnMain([records] {
+            TMainForm *f = Main();
+            if (!f)
+                return false;
+            // No microphone on the test machine: a sine stands in for it.
+            TCaptureDeviceTable devices;
+            devices.Add(ckAudio, SineCaptureStandIn(QStringLiteral("Test microphone"), 44100, 1));
+            f->Hosts().Voice.Devices = devices;
+            ProgramOptions.FAudioRecordsPath = records;
+            f->TimeLineControl()->TimeLineBlock()->SetTimePosition(2000);
+            PanelWindow = new TForm(nullptr);
+            PanelWindow->SetName(QStringLiteral("FormVoiceOverPanel"));
+            PanelWindow->SetCaption(QStringLiteral("Voice-over"));
+            PanelWindow->SetBounds(1180, 80, 360, 560);
+            auto *panel = new TFrameAudioRecord(PanelWindow, f->Hosts().Voice.PanelHost());
+            panel->SetParent(PanelWindow);
+            panel->SetAlign(alClient);
+            panel->FCountdownSeconds = 1;
+            f->Hosts().Voice.Frame = panel;
+            PanelWindow->Show();
+            return true;
+        });
+        D.WaitShown(QStringLiteral("ButtonStartRecord"));
+        D.Settle(300);
+        D.Shot(QStringLiteral("panel"));
+    });
+
+    D.Run(QStringLiteral("two seconds are recorded with the project playing along"), [&] {
+        D.Click(QStringLiteral("ButtonStartRecord"));
+        D.WaitShown(QStringLiteral("ButtonStopRecord"));
+        D.Shot(QStringLiteral("countdown"));
+        D.WaitFor(QStringLiteral("the recording runs"), [&] {
+            return D.OnMain([] {
+                TMainForm *f = Main();
+                return f && f->Hosts().Voice.Frame && f->Hosts().Voice.Frame->Working();
+            });
+        });
+        D.Settle(2000);
+        D.Shot(QStringLiteral("recording"));
+        D.Click(QStringLiteral("ButtonStopRecord"));
+        D.WaitShown(QStringLiteral("ButtonStartRecord"));
+        D.WaitFor(QStringLiteral("the record on the voice row"),
+                  [&] { return gui::FirstVoiceTrack(D).Duration > 0; });
+        D.Settle(500);
+        const gui::TVoiceTrack t = gui::FirstVoiceTrack(D);
+        D.Expect(t.Start == 2000, QStringLiteral("the record starts at %1 ms").arg(t.Start));
+        D.Expect(t.Duration >= 1700 && t.Duration <= 2600,
+                 QStringLiteral("the record lasts %1 ms").arg(t.Duration));
+        D.Shot(QStringLiteral("placed"));
+        const QRect box = t.Box.adjusted(2, 2, -2, -2);
+        D.Expect(box.width() > 10, QStringLiteral("the record's box is %1 wide").arg(box.width()));
+        const int drawn = box.width() > 10 ? gui::DifferentPixels(D.Grab(box)) : 0;
+        D.Expect(drawn > box.width(),
+                 QStringLiteral("only %1 pixels of the record's box are drawn").arg(drawn));
+    });
+
+    D.Run(QStringLiteral("the panel goes"), [&] {
+        D.OnMain([] {
+            if (TMainForm *f = Main())
+                f->Hosts().Voice.Frame = nullptr;
+            delete PanelWindow;
+            PanelWindow = nullptr;
+            return true;
+        });
+    });
+
+    gui::SaveAndExitStep(D, C.File(KProject));
+}
+
+TEST(GuiStory, TheVoiceOverPanelRecordsWhereTheCursorStands)
+{
+    if (!gui::HaveDisplay())
+        GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
+    gui::TGuiRun run(QStringLiteral("voice-over-panel"));
+    ASSERT_TRUE(gui::MakeColourClip(run.File(KClip), KClipColour, KClipSeconds));
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("VoiceOverPanel")));
+    const QStringList voices = gui::SavedVoices(run.File(KProject));
+    ASSERT_EQ(voices.size(), 1);
+    EXPECT_TRUE(voices[0].startsWith(run.File(QStringLiteral("panel-records")))) << voices[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(voices[0]));
+}

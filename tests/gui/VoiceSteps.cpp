@@ -1,0 +1,87 @@
+#include "VoiceSteps.h"
+
+#include "MainWindowSteps.h"
+
+#include "src/mainwindow/MainForm.h"
+#include "src/project/storage/DataXML.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineRows.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace gui
+{
+
+TVoiceTrack FirstVoiceTrack(gui::TGuiDriver &D)
+{
+    const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
+    return D.OnMain([line] {
+        TVoiceTrack r;
+        TMainForm *f = Main();
+        if (!f)
+            return r;
+        const TTimeLineLayerTracks &row = *f->TimeLineControl()->TimeLineBlock()->LayerRecords;
+        const int top = std::max(row.Top(), 0);
+        const int bottom = std::min(row.Top() + row.Height(), line.height());
+        if (bottom - top >= 4)
+            r.Row = QRect(line.left(), line.top() + top, line.width(), bottom - top);
+        if (!row.VisibleTracks.empty()) {
+            const TRect &b = row.VisibleTracks.front().Rect;
+            r.Box =
+                QRect(QPoint(b.Left, b.Top), QPoint(b.Right - 1, b.Bottom - 1)).translated(line.topLeft());
+        }
+        if (f->TimeLineModel()->RecordsTrackList()->Count() > 0) {
+            const TMusicTrack *t = f->TimeLineModel()->RecordsTrackList()->GetTrack(0);
+            r.Start = t->TimeStart();
+            r.Duration = t->Duration;
+        }
+        return r;
+    });
+}
+
+int DifferentPixels(const QImage &Shot)
+{
+    const QColor corner = Shot.pixelColor(0, 0);
+    int n = 0;
+    for (int y = 0; y < Shot.height(); ++y)
+        for (int x = 0; x < Shot.width(); ++x) {
+            const QColor c = Shot.pixelColor(x, y);
+            n += std::abs(c.red() - corner.red()) + std::abs(c.green() - corner.green()) +
+                     std::abs(c.blue() - corner.blue()) >
+                 60;
+        }
+    return n;
+}
+
+QStringList SavedVoices(const QString &Project)
+{
+    TProjectFile file;
+    file.SetFileName(Project);
+    file.OpenFile(true);
+    TElementDocXML *root = file.GetRoot();
+    QStringList names;
+    if (!root)
+        return names;
+    TDataXML tracks;
+    if (!tracks.SimploXML()->LoadFromString(
+            file.ReadString(root, QStringLiteral("RecordsData"), QString())) ||
+        !tracks.GetRoot())
+        return names;
+    for (int i = 0;; ++i) {
+        TElementDocXML *item = tracks.GetElementXML(QStringLiteral("Item_%1").arg(i), tracks.GetRoot());
+        if (!item)
+            break;
+        names << tracks.ReadString(item, QStringLiteral("FileName"), QString());
+    }
+    return names;
+}
+
+} // namespace gui

@@ -1,0 +1,441 @@
+// The voice-over panel recording from a stand-in sound source into a window-free host: what a stop,
+// a stop from outside, the countdown and a discard leave, how failures show, the stored settings,
+// and the level meter and mixer controls.
+#include "src/audiotools/FrameAudioRecord.h"
+
+#include "platform/vcl/Application.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "platform/win/Registry.h"
+#include "src/audio/BassPlayer.h"
+#include "src/audiotools/FrameAudioRecordHost.h"
+#include "src/foundation/MessageBox.h"
+#include "src/foundation/SettingsKey.h"
+#include "src/foundation/StringTable.h"
+#include "src/timeline/MusicTrack.h"
+#include "tests/platform/capture/CaptureRecording.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+
+TCaptureDeviceTable StandIn()
+{
+    TCaptureDeviceTable T;
+    T.Add(ckAudio, SineCaptureStandIn(QStringLiteral("Test microphone"), 44100, 1));
+    return T;
+}
+
+void Spin(int Ms)
+{
+    QElapsedTimer T;
+    T.start();
+    while (T.elapsed() < Ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+template <class F> bool SpinUntil(F Done, int Ms)
+{
+    QElapsedTimer T;
+    T.start();
+    while (!Done() && T.elapsed() < Ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return Done();
+}
+
+class TFakeHost : public TFrameAudioRecordHost
+{
+public:
+    TFakeHost()
+    {
+        FPlayer.Init(nullptr);
+        Devices = StandIn();
+    }
+    TCaptureDeviceTable CaptureDevices() override { return Devices; }
+    QString RecordsFolder() override { return Folder; }
+    void SetRecordsFolder(const QString &Value) override { Folder = Value; }
+    const TTrackList *Voices() override { return &List; }
+    TBassPlayer *Player() override { return &FPlayer; }
+    int32_t SlideCount() override { return Slides; }
+    int64_t ProjectDuration() override { return 60000; }
+    int64_t TimePosition() override { return Position; }
+    void SetTimePosition(int64_t Ms, bool) override { Position = Ms; }
+    bool PreviewPlaying() override { return Playing; }
+    void PlayClick() override
+    {
+        Playing = !Playing;
+        ++PlayClicks;
+    }
+    void ResetPreviewTag() override {}
+    void SeekPreview(int64_t Ms) override { Seeks << Ms; }
+    void EnablePlayButton() override {}
+    TSelectInterval SelectInterval() override { return Interval; }
+    void SetSelectInterval(const TSelectInterval &Value) override { Interval = Value; }
+    void ScrollToVoiceRow() override {}
+    void EndTimelineDrag() override {}
+    void ShowCountdown(int32_t Seconds) override { Countdown << Seconds; }
+    int32_t PlaceRecord(const QString &FileName, int64_t Old, int64_t Len) override
+    {
+        ++UndoSteps;
+        Placed << FileName;
+        return PlaceVoiceRecording(List, FileName, Old, Len);
+    }
+
+    TBassPlayer FPlayer{nullptr};
+    TCaptureDeviceTable Devices;
+    TTrackList List;
+    QString Folder;
+    int32_t Slides = 0;
+    int64_t Position = 5000;
+    bool Playing = false;
+    int32_t PlayClicks = 0;
+    QList<int64_t> Seeks;
+    QList<int32_t> Countdown;
+    TSelectInterval Interval;
+    QStringList Placed;
+    int32_t UndoSteps = 0;
+};
+
+class FrameAudioRecord : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!Application)
+            FApp = std::make_unique<TApplication>();
+        ASSERT_TRUE(FDir.isValid());
+        ClearStored();
+        Host.Folder = FDir.path();
+    }
+    void TearDown() override { ClearStored(); }
+    static void ClearStored()
+    {
+        TRegistry Reg;
+        if (OpenSettingsKey(&Reg)) {
+            Reg.DeleteValue(QStringLiteral("FrameAudioParams"));
+            Reg.DeleteValue(QStringLiteral("FrameAudioProjectPlay"));
+        }
+    }
+    std::unique_ptr<TFrameAudioRecord> Make()
+    {
+        auto F = std::make_unique<TFrameAudioRecord>(nullptr, Host);
+        F->FCountdownSeconds = 0;
+        F->SetFormat({0, 0, 1, 3, false}); // WAV mono 44100
+        return F;
+    }
+    // Starts and waits until the encoder runs.
+    static void Record(TFrameAudioRecord &F)
+    {
+        F.ButtonStartRecordClick(F.ButtonStartRecord);
+        ASSERT_TRUE(SpinUntil([&] { return F.Working(); }, 2000)) << F.LastError().toStdString();
+    }
+    std::unique_ptr<TApplication> FApp;
+    QTemporaryDir FDir;
+    TFakeHost Host;
+};
+
+void AddVoice(TTrackList &List, const QString &File, int64_t Start, int64_t Len)
+{
+    auto *T = new TMusicTrack(&List);
+    T->FileName = File;
+    T->Duration = Len;
+    T->CutEnd = Len;
+    T->SetTimeStart(Start);
+    List.AddTrack(T, true);
+}
+
+} // namespace
+
+TEST_F(FrameAudioRecord, AStopPlacesTheRecordWhereRecordingBegan)
+{
+    AddVoice(Host.List, QString::fromUtf16(u"/v/Запись1.wav"), 20000, 1000);
+    AddVoice(Host.List, QString::fromUtf16(u"/v/запись2.mp3"), 30000, 1000);
+    auto F = Make();
+    F->FCountdownSeconds = 1;
+    F->ButtonStartRecordClick(F->ButtonStartRecord);
+    EXPECT_EQ(F->fCounterTag, 1);
+    EXPECT_TRUE(F->ButtonStopRecord->Visible());
+    EXPECT_FALSE(F->ComboBoxCodec->Enabled()); // the format is fixed from the countdown on
+    ASSERT_TRUE(SpinUntil([&] { return F->Working(); }, 3000)) << F->LastError().toStdString();
+    EXPECT_EQ(Host.Countdown.first(), 1);
+    EXPECT_EQ(Host.Countdown.last(), 0);
+    EXPECT_TRUE(Host.Interval.isSelect);
+    EXPECT_TRUE(Host.Interval.isRecWorking);
+    EXPECT_EQ(Host.Interval.TimeBgn, 5000);
+    Spin(1000);
+    EXPECT_GE(Host.Position, 5800); // the cursor runs by the clock while nothing plays along
+    Spin(1000);
+    const QString File = F->FRecordFileName;
+    EXPECT_EQ(QFileInfo(File).completeBaseName(), QString::fromUtf16(u"Запись3"));
+    F->ButtonStopRecordClick(F->ButtonStopRecord);
+    EXPECT_FALSE(F->Working());
+    EXPECT_TRUE(F->LastError().isEmpty()) << F->LastError().toStdString();
+    ASSERT_EQ(Host.Placed, QStringList{File});
+    EXPECT_EQ(Host.UndoSteps, 1);
+    EXPECT_TRUE(F->FRecordFileName.isEmpty());
+    EXPECT_FALSE(Host.Interval.isSelect);
+    const capturetest::TWritten W = capturetest::Probe(File);
+    ASSERT_TRUE(W.Error.isEmpty()) << W.Error.toStdString();
+    EXPECT_EQ(W.SampleRate, 44100);
+    EXPECT_EQ(W.Channels, 1);
+    EXPECT_GT(W.Seconds, 1.7);
+    EXPECT_LT(W.Seconds, 2.1);
+    const TMusicTrack *T = Host.List.GetTrack(0);
+    EXPECT_EQ(T->FileName, File);
+    EXPECT_EQ(T->TimeStart(), 5000);
+    EXPECT_NEAR(double(T->CutEnd), W.Seconds * 1000, 100);
+    // The stop button's own stop shows no message later.
+    int32_t Boxes = 0;
+    testsupport::TFormAnswer<TMessageForm> Ok([&](TMessageForm &M) {
+        ++Boxes;
+        M.SetModalResult(mrOk);
+    });
+    Spin(200);
+    EXPECT_EQ(Boxes, 0);
+    EXPECT_FALSE(F->TimerBreakRecord->Enabled());
+    EXPECT_TRUE(F->ButtonStartRecord->Visible());
+}
+
+TEST_F(FrameAudioRecord, AStopFromOutsideTellsTheUserAndAddsNoSecondStep)
+{
+    auto F = Make();
+    Record(*F);
+    Spin(500);
+    TObject Outside;
+    int32_t Boxes = 0;
+    testsupport::TFormAnswer<TMessageForm> Ok([&](TMessageForm &M) {
+        ++Boxes;
+        M.SetModalResult(mrOk);
+    });
+    F->ButtonStopRecordClick(&Outside);
+    F->TimerBreakRecord->SetTag(1);
+    EXPECT_EQ(Host.Placed.size(), 1);
+    EXPECT_TRUE(F->TimerBreakRecord->Enabled());
+    Host.Interval.isSelect = true; // marked again meanwhile; the break clears it
+    ASSERT_TRUE(SpinUntil([&] { return Boxes == 1 && !F->TimerBreakRecord->Enabled(); }, 3000));
+    Spin(100);
+    EXPECT_EQ(Host.Placed.size(), 1);
+    EXPECT_EQ(Host.UndoSteps, 1); // the second run has nothing to place and makes no empty step
+    EXPECT_FALSE(Host.Interval.isSelect);
+    EXPECT_EQ(F->TimerBreakRecord->Tag(), 0);
+}
+
+TEST_F(FrameAudioRecord, StoppingTheCountdownLeavesNothing)
+{
+    auto F = Make();
+    F->FCountdownSeconds = 3;
+    F->ButtonStartRecordClick(F->ButtonStartRecord);
+    Spin(300);
+    TObject Outside;
+    F->ButtonStopRecordClick(&Outside);
+    EXPECT_EQ(F->fCounterTag, 0);
+    EXPECT_TRUE(F->FRecordFileName.isEmpty());
+    EXPECT_FALSE(F->TimerBreakRecord->Enabled());
+    EXPECT_EQ(Host.Countdown.last(), 0);
+    Spin(1500);
+    EXPECT_FALSE(F->Working());
+    EXPECT_TRUE(QDir(FDir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(F->ButtonStartRecord->Visible());
+}
+
+TEST_F(FrameAudioRecord, DiscardDeletesTheRecordingAndPlacesNothing)
+{
+    auto F = Make();
+    Record(*F);
+    Spin(500);
+    const QString File = F->FRecordFileName;
+    ASSERT_TRUE(QFileInfo::exists(File));
+    F->TimerStopRecorder->SetEnabled(true);
+    ASSERT_TRUE(SpinUntil([&] { return !F->Working() && !F->TimerStopRecorder->Enabled(); }, 2000));
+    Spin(100);
+    EXPECT_FALSE(QFileInfo::exists(File));
+    EXPECT_TRUE(Host.Placed.isEmpty());
+    EXPECT_EQ(Host.UndoSteps, 0);
+    EXPECT_TRUE(F->FRecordFileName.isEmpty());
+    EXPECT_EQ(F->LabelTime->Caption(), QStringLiteral("0:00:00"));
+}
+
+TEST_F(FrameAudioRecord, FailuresAreReportedAndLeaveNoTrackNorUndoStep)
+{
+    TCaptureDeviceTable Broken;
+    Broken.Add(ckAudio,
+               {QStringLiteral("Gone"), QStringLiteral("lavfi"), QStringLiteral("no_such_filter=1")});
+    struct TCase {
+        const char *Name;
+        TCaptureDeviceTable Devices;
+        std::function<void(TFrameAudioRecord &)> Run;
+    };
+    const TCase Cases[] = {
+        {"no device", TCaptureDeviceTable(),
+         [](TFrameAudioRecord &F) { F.ButtonStartRecordClick(F.ButtonStartRecord); }},
+        {"no records folder", StandIn(),
+         [](TFrameAudioRecord &F) {
+             F.SetRecordsFolder(QString());
+             F.ButtonStartRecordClick(F.ButtonStartRecord);
+         }},
+        {"device fails to open", Broken,
+         [](TFrameAudioRecord &F) {
+             F.ButtonStartRecordClick(F.ButtonStartRecord);
+             SpinUntil([&] { return !F.Working() && F.fCounterTag == 0 && !F.LastError().isEmpty(); }, 3000);
+         }},
+        {"record the player cannot open", StandIn(),
+         [this](TFrameAudioRecord &F) {
+             F.FRecordFileName = FDir.filePath(QStringLiteral("broken.wav"));
+             QFile B(F.FRecordFileName);
+             ASSERT_TRUE(B.open(QIODevice::WriteOnly));
+             B.write("not a sound file at all");
+             B.close();
+             F.ButtonSaveClick(F.ButtonSave);
+         }},
+    };
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Host.Devices = C.Devices;
+        Host.Folder = FDir.path();
+        int32_t Boxes = 0;
+        testsupport::TFormAnswer<TMessageForm> Ok([&](TMessageForm &M) {
+            ++Boxes;
+            M.SetModalResult(mrOk);
+        });
+        std::unique_ptr<TFrameAudioRecord> F = Make();
+        C.Run(*F);
+        Spin(100);
+        EXPECT_EQ(Boxes, 1);
+        EXPECT_FALSE(F->LastError().isEmpty());
+        EXPECT_TRUE(Host.Placed.isEmpty());
+        EXPECT_EQ(Host.UndoSteps, 0);
+        EXPECT_TRUE(F->FRecordFileName.isEmpty());
+        EXPECT_TRUE(F->ButtonStartRecord->Visible());
+    }
+}
+
+TEST_F(FrameAudioRecord, FormatAndPlayAlongAreStored)
+{
+    {
+        TFrameAudioRecord F(nullptr, Host);
+        // Nothing stored: MP3, stereo, 44100 Hz, 256 kbit/s, block hidden.
+        EXPECT_EQ(FormatVoiceRecordParams(F.Format()), QStringLiteral("1,1,1,6,0"));
+        EXPECT_TRUE(F.LabelCodecInfo->Caption().endsWith(QStringLiteral(", 256 kbit/s")));
+        for (const int32_t Codec : {0, 2}) {
+            F.ComboBoxCodec->SetItemIndex(Codec);
+            F.ComboBoxCodecChange(F.ComboBoxCodec);
+            EXPECT_FALSE(F.ComboBoxBitrate->Enabled());
+            EXPECT_FALSE(F.LabelCodecInfo->Caption().contains(QStringLiteral("kbit")));
+        }
+        F.ComboBoxCodec->SetItemIndex(4);
+        F.LabelCodecInfoClick(F.LabelCodecInfo);
+        Host.Slides = 1;
+        F.UpdateRecordButtons(nullptr);
+        F.CheckBoxPlay->SetChecked(false);
+    }
+    {
+        TRegistry Reg;
+        ASSERT_TRUE(OpenSettingsKey(&Reg));
+        EXPECT_EQ(Reg.ReadString(QStringLiteral("FrameAudioParams")), QStringLiteral("4,1,1,6,-1"));
+        EXPECT_FALSE(Reg.ReadBool(QStringLiteral("FrameAudioProjectPlay")));
+    }
+    // An unchecked box comes back unchecked; without slides it is forced off and disabled, and its
+    // own state comes back with a slide and is what is stored.
+    Host.Slides = 0;
+    {
+        TFrameAudioRecord F(nullptr, Host);
+        EXPECT_EQ(FormatVoiceRecordParams(F.Format()), QStringLiteral("4,1,1,6,-1"));
+        EXPECT_FALSE(F.CheckBoxPlay->Checked());
+        EXPECT_FALSE(F.CheckBoxPlay->Enabled());
+        F.fCheckBoxPlayChecked = true; // the user's choice from before the slides went
+    }
+    {
+        TRegistry Reg;
+        ASSERT_TRUE(OpenSettingsKey(&Reg));
+        EXPECT_TRUE(Reg.ReadBool(QStringLiteral("FrameAudioProjectPlay")));
+    }
+    Host.Slides = 2;
+    TFrameAudioRecord F(nullptr, Host);
+    EXPECT_TRUE(F.CheckBoxPlay->Checked());
+    EXPECT_TRUE(F.CheckBoxPlay->Enabled());
+}
+
+TEST_F(FrameAudioRecord, ThePlayAlongFollowsThePreview)
+{
+    Host.Slides = 3;
+    auto F = Make();
+    F->CheckBoxPlay->SetChecked(true);
+    Record(*F);
+    EXPECT_TRUE(Host.Playing); // the countdown's end started the preview
+    const int64_t Before = Host.Position;
+    Spin(300);
+    EXPECT_EQ(Host.Position, Before); // the preview moves the cursor itself
+    F->ButtonStopRecordClick(F->ButtonStopRecord);
+    EXPECT_FALSE(Host.Playing);
+    EXPECT_EQ(Host.Seeks, QList<int64_t>{5000}); // back to where recording began
+    EXPECT_EQ(Host.Placed.size(), 1);
+}
+
+TEST_F(FrameAudioRecord, TheMeterFollowsTheMicrophoneAndNoMixerDisablesItsControls)
+{
+    const QByteArray Old = qgetenv("PULSE_SERVER");
+    const bool Had = qEnvironmentVariableIsSet("PULSE_SERVER");
+    qputenv("PULSE_SERVER", QByteArray("unix:" + FDir.filePath(QStringLiteral("none")).toUtf8()));
+    {
+        auto F = Make();
+        EXPECT_TRUE(F->MonitorRunning());
+        EXPECT_TRUE(SpinUntil([&] { return F->PBMicVolume->Position() > 0; }, 2000));
+        EXPECT_FALSE(F->ButtonMute->Enabled());
+        EXPECT_FALSE(F->TrackBarMicVolume->Enabled());
+        EXPECT_EQ(F->TrackBarMicVolume->Position(), 65535);
+        // A new mode reopens the monitor in it; a new codec leaves it be.
+        F->ComboBoxMode->SetItemIndex(1);
+        F->ComboBoxCodecChange(F->ComboBoxMode);
+        EXPECT_TRUE(F->MonitorRunning());
+        // Full-scale negative peaks fill the meter.
+        F->ShowPeaks({32768, 0});
+        EXPECT_EQ(F->PBMicVolume->Position(), 100);
+    }
+    if (Had)
+        qputenv("PULSE_SERVER", Old);
+    else
+        qunsetenv("PULSE_SERVER");
+}
+
+TEST_F(FrameAudioRecord, ANarrowPanelFoldsItsButtonsSummaryAndFormatBlock)
+{
+    struct TCase {
+        const char *Name;
+        int32_t Width;
+        bool Narrow;
+    };
+    for (const TCase &C : {TCase{"wide", 900, false}, TCase{"narrow", 150, true}}) {
+        SCOPED_TRACE(C.Name);
+        auto F = Make();
+        F->SetParent(nullptr);
+        F->SetBounds(0, 0, C.Width, 600);
+        F->SetFormat({1, 1, 1, 6, true}); // the longest summary, the format block shown
+        F->PanelAudioRecordResize();
+        F->PanelInfoResize();
+        F->PanelCodecInfoResize();
+        // Compact buttons show a sign and keep their caption as the hint.
+        EXPECT_EQ(F->ButtonStartRecord->ShowHint(), C.Narrow);
+        EXPECT_EQ(F->ButtonStartRecord->Caption() == F->ButtonStartRecord->Hint(), !C.Narrow);
+        EXPECT_FALSE(F->ButtonStartRecord->Hint().isEmpty());
+        EXPECT_EQ(F->CheckBoxPlay->Caption(),
+                  C.Narrow ? CAPTION_PLAY_PROJECT_RECORDER_SHORT : CAPTION_PLAY_PROJECT_RECORDER);
+        EXPECT_EQ(F->LabelCodecInfo->Hint().isEmpty(),
+                  !C.Narrow); // an ellipsised summary shows whole as hint
+        // Two rows of lists: the mode list sits under the codec list.
+        EXPECT_EQ(F->ComboBoxMode->Top() > F->ComboBoxCodec->Top(), C.Narrow);
+        EXPECT_EQ(F->ButtonSelectPath->Caption().isEmpty(), C.Narrow);
+        // The time never grows past its design size.
+        EXPECT_LE(F->LabelTime->Font().Size, 24);
+    }
+}
