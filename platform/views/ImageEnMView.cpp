@@ -408,6 +408,44 @@ void TImageEnMView::SetImageTag(int32_t Idx, intptr_t Value)
         FItems[static_cast<size_t>(Idx)].Tag = Value;
 }
 
+int64_t TImageEnMView::ImageUserValue(int32_t Idx) const
+{
+    return ValidIndex(Idx) ? FItems[static_cast<size_t>(Idx)].UserValue : 0;
+}
+
+void TImageEnMView::SetImageUserValue(int32_t Idx, int64_t Value)
+{
+    if (ValidIndex(Idx))
+        FItems[static_cast<size_t>(Idx)].UserValue = Value;
+}
+
+void TImageEnMView::MoveImage(int32_t From, int32_t To)
+{
+    if (!ValidIndex(From) || From == To)
+        return;
+    To = std::clamp(To, 0, ImageCount() - 1);
+    if (From == To)
+        return;
+    auto Moved = [From, To](int32_t I) {
+        if (I == From)
+            return To;
+        if (From < To && I > From && I <= To)
+            return I - 1;
+        if (To < From && I >= To && I < From)
+            return I + 1;
+        return I;
+    };
+    TItem Item = std::move(FItems[static_cast<size_t>(From)]);
+    FItems.erase(FItems.begin() + From);
+    FItems.insert(FItems.begin() + To, std::move(Item));
+    if (FSelected >= 0)
+        FSelected = Moved(FSelected);
+    for (int32_t &I : FMultiSelected)
+        I = Moved(I);
+    FPressedInSelection = -1;
+    Changed();
+}
+
 QString TImageEnMView::ImageBottomText(int32_t Idx) const
 {
     return ValidIndex(Idx) ? FItems[static_cast<size_t>(Idx)].BottomText : QString();
@@ -636,7 +674,7 @@ void TImageEnMView::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X,
     if (CanFocus() && !Focused())
         SetFocus();
     FPressedInSelection = -1;
-    if (Button == mbLeft) {
+    if (Button == mbLeft && FMouseInteraction) {
         const int32_t idx = ImageAtPos(X, Y);
         if (idx >= 0 && FMultiSelect && FMultiSelected.size() > 1 && IsSelected(idx) &&
             !Shift.Contains(ssCtrl) && !Shift.Contains(ssShift)) {

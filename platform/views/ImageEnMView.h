@@ -99,6 +99,14 @@ public:
     void SetImageTag(int32_t Idx, intptr_t Value);
     QString ImageBottomText(int32_t Idx) const;
     void SetImageBottomText(int32_t Idx, const QString &Value);
+    // A number the owner keeps with the item (0 when none).
+    int64_t ImageUserValue(int32_t Idx) const;
+    void SetImageUserValue(int32_t Idx, int64_t Value);
+    // Moves the item so that it stands at To; the selection follows its items.
+    void MoveImage(int32_t From, int32_t To);
+    // Off: presses select nothing; the owner handles the mouse through the events.
+    bool MouseInteraction() const { return FMouseInteraction; }
+    void SetMouseInteraction(bool Value) { FMouseInteraction = Value; }
     // Same text as the bottom one.
     QString ImageCaption(int32_t Idx) const { return ImageBottomText(Idx); }
     void SetImageCaption(int32_t Idx, const QString &Value) { SetImageBottomText(Idx, Value); }
@@ -158,6 +166,7 @@ private:
         QString FileName;
         QString BottomText;
         intptr_t Tag = 0;
+        int64_t UserValue = 0;
         bool Loading = false;
     };
     friend class TThumbnailLoader;
@@ -181,6 +190,7 @@ private:
     int32_t FTextHeight = 16;
     int32_t FSelected = -1;
     bool FMultiSelect = false;
+    bool FMouseInteraction = true;
     // A plain press on one of several chosen images; it chooses that image alone on release unless
     // the mouse went away first (a drag of them all).
     int32_t FPressedInSelection = -1;

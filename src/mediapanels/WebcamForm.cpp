@@ -13,6 +13,8 @@
 #include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/TimeTexts.h"
+#include "src/mediapanels/RecordingPlayer.h"
+#include "src/mediapanels/WebcamSettings.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -267,6 +269,10 @@ TFormCaptureWeb::TFormCaptureWeb(TComponent *AOwner, TWebcamHost &Host) : TForm(
     ButtonConnection = Make<TsBitBtn>(this, PanelTop, "ButtonConnection");
     ButtonConnection->SetBounds(600, 8, 184, 32);
     ButtonConnection->SetAnchors({akTop, akRight});
+    ButtonWebCamOptions = Make<TsBitBtn>(this, PanelTop, "ButtonWebCamOptions");
+    ButtonWebCamOptions->SetCaption(Lang("BUTTON_WEBCAM_OPTIONS", u"Настройки"));
+    ButtonWebCamOptions->SetBounds(440, 8, 150, 32);
+    ButtonWebCamOptions->SetAnchors({akTop, akRight});
 
     PanelBottom = MakePanel(this, this, "PanelBottom", alBottom);
     PanelBottom->SetHeight(56);
@@ -296,6 +302,9 @@ TFormCaptureWeb::TFormCaptureWeb(TComponent *AOwner, TWebcamHost &Host) : TForm(
     PanelPreview->SetBevelOuter(bvNone);
     PanelPreview->SetShowCaption(false);
     PanelPreview->SetAlign(alClient);
+    PanelPlayer = new TRecordPlayerPanel(this);
+    PanelPlayer->SetParent(PanelMainPreview);
+    PanelPlayer->SetAlign(alClient);
 
     TimerDevices = new TTimer(this);
     TimerDevices->SetEnabled(false);
@@ -311,6 +320,7 @@ TFormCaptureWeb::TFormCaptureWeb(TComponent *AOwner, TWebcamHost &Host) : TForm(
     SaveDialog->DefaultExt = QStringLiteral("mkv");
 
     ButtonConnection->OnClick = [this](TObject *S) { ButtonConnectionClick(S); };
+    ButtonWebCamOptions->OnClick = [this](TObject *S) { ButtonWebCamOptionsClick(S); };
     ButtonStart->OnClick = [this](TObject *S) { ButtonStartClick(S); };
     ButtonSaveVideo->OnClick = [this](TObject *S) { ButtonSaveVideoClick(S); };
     ButtonAddToPrj->OnClick = [this](TObject *S) { ButtonAddToPrjClick(S); };
@@ -381,6 +391,7 @@ TFormCaptureWeb::~TFormCaptureWeb()
     FRecorder.Encoder().OnProgress = nullptr;
     FRecorder.Encoder().OnPreviewBitmap = nullptr;
     FRecorder.Stop(true);
+    PanelPlayer->StopPlayer();
     TCaptureGraph::Instance().CreateGraph(QString(), nullptr, false);
     TCaptureGraph::Instance().FVideoModeTypes.clear();
 }
@@ -400,7 +411,14 @@ void TFormCaptureWeb::ShowResultButtons(bool Show)
     ButtonAddToPrj->SetVisible(Show);
     ButtonSaveVideo->SetVisible(Show);
     ButtonNewRecord->SetVisible(Show);
-    ButtonStart->SetVisible(!Show);
+    ButtonStart->SetVisible(!Show && !PanelPlayer->Visible());
+}
+
+void TFormCaptureWeb::HidePlayer()
+{
+    PanelPlayer->StopPlayer();
+    PanelPlayer->SetVisible(false);
+    ButtonStart->SetVisible(!ButtonAddToPrj->Visible());
 }
 
 void TFormCaptureWeb::FormActivate(TObject *)
@@ -424,6 +442,8 @@ void TFormCaptureWeb::UpdateControls()
     ButtonStart->SetCaption(FRecording ? Lang("CAPTION_STOP_RECORD", u"Остановить запись")
                                        : Lang("CAPTION_START_RECORD", u"Начать запись"));
     ButtonStart->SetEnabled(CameraOn());
+    ButtonStart->SetVisible(!PanelPlayer->Visible());
+    ButtonWebCamOptions->SetEnabled(!FRecording && CameraOn());
     ButtonConnection->SetCaption(CameraOn() ? Lang("CAPTION_STOP_REMOTE_PROC", u"Выключить камеру")
                                             : Lang("CAPTION_START_REMOTE_PROC", u"Включить камеру"));
     LabelCameraName->SetCaption(CameraOn() ? cboVideoDevices[VideoIndex]
@@ -512,9 +532,11 @@ void TFormCaptureWeb::ButtonConnectionClick(TObject *)
             }
             RecordFileName.clear();
         }
+        HidePlayer();
         CameraOff();
         return;
     }
+    HidePlayer();
     const std::unique_ptr<TFormWebConnect> Dlg(new TFormWebConnect(this));
     Dlg->InitDevices();
     Dlg->FFrameSizeName = RecordOptions.FrameSizeName;
@@ -569,7 +591,10 @@ bool TFormCaptureWeb::StartRecording()
     }
     DiscardFile(RecordFileName);
     RecordFileName.clear();
-    FOutFileName = MakeRecordFileName(RecordOptions.Path, QDateTime::currentDateTime());
+    // A folder typed in the settings is taken as typed: made when missing, refused when relative.
+    const QString &Folder = RecordOptions.Path;
+    const bool FolderOk = QDir::isAbsolutePath(Folder) && QDir().mkpath(Folder);
+    FOutFileName = MakeRecordFileName(FolderOk ? Folder : QString(), QDateTime::currentDateTime());
     if (FOutFileName.isEmpty()) {
         Inform(Lang("MSG_WEBCAM_NO_FOLDER", u"Не удалось создать папку для записей. Запись не начата."));
         return false;
@@ -594,6 +619,7 @@ void TFormCaptureWeb::ButtonStartClick(TObject *)
         FRecorder.Stop(true);
         return;
     }
+    HidePlayer();
     ShowResultButtons(false);
     FEndAction = 0;
     ButtonStart->SetEnabled(false);
@@ -624,11 +650,13 @@ void TFormCaptureWeb::TimerEndRecordTimer(TObject *)
             DiscardFile(RecordFileName);
             RecordFileName.clear();
         }
+        HidePlayer();
         CameraOff();
     } else {
-        // The last frame stays in view with the result buttons.
-        ShowResultButtons(true);
         FRecorder.Encoder().ClearTasks();
+        PanelPlayer->SetVisible(true);
+        ShowResultButtons(true);
+        PanelPlayer->OpenRecordInPlayer(RecordFileName);
     }
     FEndAction = 0;
     UpdateControls();
@@ -637,6 +665,9 @@ void TFormCaptureWeb::TimerEndRecordTimer(TObject *)
 bool TFormCaptureWeb::SaveRecording(const QString &Name)
 {
     fSave = true;
+    // The player holds the file open.
+    PanelPlayer->Player().Pause();
+    PanelPlayer->StopPlayer();
     FRecorder.Stop(true);
     FRecorder.Encoder().ClearTasks();
     if (Name == RecordFileName) {
@@ -661,6 +692,7 @@ void TFormCaptureWeb::ButtonSaveVideoClick(TObject *)
     if (!SaveDialog->Execute())
         return;
     if (!SaveRecording(SaveDialog->FileName)) {
+        PanelPlayer->OpenRecordInPlayer(RecordFileName);
         Inform(Lang("MSG_ERR_FILE_SAVE", u"Ошибка сохранения файла. Файл не сохранен."));
         return;
     }
@@ -674,6 +706,8 @@ void TFormCaptureWeb::ButtonAddToPrjClick(TObject *)
         return;
     const QString Name = SaveDialog->FileName;
     if (!SaveRecording(Name) || !FHost.AddRecording(Name)) {
+        if (!RecordFileName.isEmpty())
+            PanelPlayer->OpenRecordInPlayer(RecordFileName);
         Inform(Lang("MSG_ERR_FILE_SAVE_PRJ", u"Ошибка сохранения файла. Файл в проект не добавлен."));
         return;
     }
@@ -683,6 +717,7 @@ void TFormCaptureWeb::ButtonAddToPrjClick(TObject *)
 
 void TFormCaptureWeb::ButtonNewRecordClick(TObject *)
 {
+    PanelPlayer->Player().Pause();
     if (!RecordFileName.isEmpty() && QFileInfo::exists(RecordFileName)) {
         const int32_t A =
             ShowMessageBox(Lang("MSG_QUERY_WEB_SAVE", u"Текущий видеоролик не был сохранен. Сохранить?"),
@@ -698,8 +733,19 @@ void TFormCaptureWeb::ButtonNewRecordClick(TObject *)
             RecordFileName.clear();
         }
     }
+    HidePlayer();
     ShowResultButtons(false);
     TCaptureGraph::Instance().Run();
+    UpdateControls();
+}
+
+void TFormCaptureWeb::ButtonWebCamOptionsClick(TObject *)
+{
+    if (!CameraOn())
+        return;
+    RecordOptions.VideoDevice = cboVideoDevices[VideoIndex];
+    ShowWebCamSettings(&FPreviewPanel, FRecording, RecordOptions);
+    SetModalResult(mrNone);
     UpdateControls();
 }
 
@@ -720,6 +766,8 @@ void TFormCaptureWeb::TimerDevicesTimer(TObject *)
         for (int I = 0; I < Video.size(); ++I)
             AppLog->LogW(QStringLiteral("Device[%1] = %2").arg(I).arg(Video[I]));
     }
+    if (CameraLost)
+        CloseWebCamSettings();
     if ((CameraLost || MicLost) && FRecording) {
         // The partial file stays as the current recording.
         FEndAction = CameraLost ? 1 : FEndAction;

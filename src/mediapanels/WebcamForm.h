@@ -17,6 +17,7 @@ class TsComboBox;
 class TsLabel;
 class TTimer;
 class TSaveDialog;
+class TRecordPlayerPanel;
 
 // What the tool needs of the main window.
 class TWebcamHost
@@ -61,6 +62,7 @@ public:
     void FormActivate(TObject *Sender);
     void FormCloseQuery(TObject *Sender, bool &CanClose);
     void ButtonConnectionClick(TObject *Sender);
+    void ButtonWebCamOptionsClick(TObject *Sender);
     void cboVideoDevicesChange();
     void ButtonStartClick(TObject *Sender);
     void ButtonSaveVideoClick(TObject *Sender);
@@ -81,8 +83,11 @@ public:
     TPanel *PanelTop = nullptr;
     TsLabel *LabelCameraName = nullptr;
     TsBitBtn *ButtonConnection = nullptr;
+    TsBitBtn *ButtonWebCamOptions = nullptr;
     TPanel *PanelMainPreview = nullptr;
     TWebcamPicture *PanelPreview = nullptr;
+    // The finished recording, shown before it is saved.
+    TRecordPlayerPanel *PanelPlayer = nullptr;
     TPanel *PanelStatus = nullptr;
     TsLabel *lblStatus1 = nullptr;
     TsLabel *lblStatus2 = nullptr;
@@ -109,6 +114,7 @@ public:
 
 private:
     void ShowResultButtons(bool Show);
+    void HidePlayer();
     void CameraOff();
     void SaveCaptureSettings();
 

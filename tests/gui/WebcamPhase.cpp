@@ -99,6 +99,25 @@ GUI_PHASE(Webcam)
         D.Shot(QStringLiteral("webcam-live"));
     });
 
+    D.Run(QStringLiteral("the settings flip the camera; cancelled, the flip is put back"), [&] {
+        const auto Flip = [&] {
+            return D.OnMain([] {
+                TCamera *C = TCaptureGraph::Instance().Camera();
+                return C ? C->FlipMode() : -1;
+            });
+        };
+        D.Click(QStringLiteral("FormCaptureWeb.ButtonWebCamOptions"));
+        D.WaitWindow(QStringLiteral("FormWebCamSettings"));
+        D.Settle(300);
+        D.Shot(QStringLiteral("webcam-settings"));
+        D.Click(QStringLiteral("FormWebCamSettings.chkVertFlip"), 0.05); // on its box
+        D.WaitFor(QStringLiteral("the camera to flip"), [&] { return Flip() == 2; });
+        D.Click(QStringLiteral("FormWebCamSettings.ButtonClose"));
+        D.WaitFor(QStringLiteral("the settings to close"),
+                  [&] { return !D.WindowShown(QStringLiteral("FormWebCamSettings")); });
+        D.WaitFor(QStringLiteral("the flip to be put back"), [&] { return Flip() == 0; });
+    });
+
     D.Run(QStringLiteral("three seconds are recorded"), [&] {
         D.Click(QStringLiteral("FormCaptureWeb.ButtonStart"));
         D.WaitShown(QStringLiteral("FormCaptureWeb.PanelStatus"));
@@ -107,6 +126,18 @@ GUI_PHASE(Webcam)
         D.Click(QStringLiteral("FormCaptureWeb.ButtonStart"));
         D.WaitShown(QStringLiteral("FormCaptureWeb.ButtonAddToPrj"), 20000);
         D.Shot(QStringLiteral("webcam-recorded"));
+    });
+
+    D.Run(QStringLiteral("the recording plays in the tool's player"), [&] {
+        const QRect Area = D.ControlRect(QStringLiteral("FormCaptureWeb.PanelVideoPreview"));
+        D.WaitFor(QStringLiteral("the recording's first picture"),
+                  [&] { return Colours(D.Grab(Area)) > 20; });
+        const QImage First = D.Grab(Area);
+        D.Click(QStringLiteral("FormCaptureWeb.ButtonPlay"));
+        D.Settle(1000);
+        D.Expect(D.Grab(Area) != First, QStringLiteral("the recording does not play"));
+        D.Shot(QStringLiteral("webcam-player"));
+        D.Click(QStringLiteral("FormCaptureWeb.ButtonPlay")); // paused again
     });
 
     D.Run(QStringLiteral("the recording is added to the project"), [&] {

@@ -244,6 +244,38 @@ TEST_F(TMViewFixture, ClicksSelectAndDrawingCanBeAddedToEachCell)
     EXPECT_EQ(shot.pixelColor(5, 20), QColor(Qt::white));
 }
 
+TEST_F(TMViewFixture, ItemsMoveWithTheirSelectionAndTheOwnerMayTakeTheMouse)
+{
+    for (int i = 0; i < 4; ++i) {
+        View.AppendImage(QImage(8, 8, QImage::Format_RGB32));
+        View.SetImageBottomText(i, QString::number(i));
+        View.SetImageUserValue(i, 100 + i);
+    }
+    View.SetEnableMultiSelect(true);
+    View.SelectImages({1, 3});
+    View.MoveImage(3, 0);
+    View.MoveImage(1, 3); // the item that was at 0 goes to the end
+    QStringList order;
+    for (int i = 0; i < 4; ++i)
+        order << View.ImageBottomText(i);
+    EXPECT_EQ(order, (QStringList{"3", "1", "2", "0"}));
+    EXPECT_EQ(View.ImageUserValue(0), 103);
+    EXPECT_EQ(View.MultiSelectedImages(), (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(View.SelectedImage(), 0);
+    View.MoveImage(0, 9); // past the end: to the last place
+    EXPECT_EQ(View.ImageBottomText(3), "3");
+    EXPECT_EQ(View.ImageUserValue(7), 0);
+
+    // Mouse interaction off: a press selects nothing, the owner still hears it.
+    View.Deselect();
+    View.SetMouseInteraction(false);
+    int presses = 0;
+    View.OnMouseDown = [&](TObject *, TMouseButton, TShiftState, int32_t, int32_t) { ++presses; };
+    Press(View.Widget(), 75, 15);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(View.SelectedImage(), -1);
+}
+
 // Captions, with every character 6 pixels wide: words wrap onto the lines the band holds; what still
 // does not fit loses its start, as a long file name does.
 TEST(ImageEnMViewCaptions, WordsWrapOntoTheBandsLinesAndTheLastLineLosesItsStart)

@@ -1,7 +1,9 @@
 // The web-cam recording tool on stand-in devices: the live picture, a recording, and a camera that
 // goes away in the middle of one.
 #include "src/mediapanels/WebcamForm.h"
+#include "src/foundation/ImageButton.h"
 #include "src/foundation/MessageBox.h"
+#include "src/mediapanels/RecordingPlayer.h"
 #include "tests/common/MainThreadWait.h"
 #include "tests/common/TestSupport.h"
 
@@ -64,7 +66,7 @@ TEST(WebcamFormTest, PreviewRecordAndCameraLostMidRecording)
     TBoxAnswerer Answer;
     {
         TFormCaptureWeb F(nullptr, Host);
-        F.RecordOptions.Path = Dir.path();
+        F.RecordOptions.Path = Dir.path() + QStringLiteral("/typed/missing"); // made on the first recording
         F.FormActivate(&F);
         EXPECT_FALSE(F.CameraOn());
         EXPECT_EQ(F.cboVideoDevices, (QStringList{QStringLiteral("Cam"), QStringLiteral("Не выбрано")}));
@@ -77,6 +79,7 @@ TEST(WebcamFormTest, PreviewRecordAndCameraLostMidRecording)
         F.cboVideoDevicesChange();
         ASSERT_TRUE(F.CameraOn());
         EXPECT_TRUE(F.ButtonStart->Enabled());
+        EXPECT_TRUE(F.ButtonWebCamOptions->Enabled());
         ASSERT_TRUE(testsupport::WaitUntil([&] { return !F.ShownPicture().isNull(); }, 10000));
         const QImage First = F.ShownPicture();
         ASSERT_TRUE(testsupport::WaitUntil([&] { return F.ShownPicture() != First; }, 10000));
@@ -88,10 +91,18 @@ TEST(WebcamFormTest, PreviewRecordAndCameraLostMidRecording)
         F.ButtonStartClick(&F);
         ASSERT_TRUE(testsupport::WaitUntil([&] { return F.ButtonAddToPrj->Visible(); }, 10000));
         EXPECT_TRUE(QFileInfo(RecordFileName).size() > 0);
-        EXPECT_TRUE(RecordFileName.startsWith(Dir.path()));
+        EXPECT_TRUE(RecordFileName.startsWith(Dir.path() + QStringLiteral("/typed/missing/")));
+        // It plays in the window's player, opened at its start.
+        EXPECT_TRUE(F.PanelPlayer->Visible());
+        EXPECT_FALSE(F.ButtonStart->Visible());
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return F.PanelPlayer->ButtonPlay->Enabled(); }, 10000));
+        EXPECT_GT(F.PanelPlayer->FDuration, 1000000);
+        EXPECT_TRUE(F.PanelPlayer->Player().Paused());
 
         // Again, and the camera is pulled out: stopped with the message, the partial file kept, camera off.
         F.ButtonNewRecordClick(&F); // the unsaved one is offered for saving: the answer OK is not Yes
+        EXPECT_FALSE(F.PanelPlayer->Visible());
+        EXPECT_TRUE(F.ButtonStart->Visible());
         F.ButtonStartClick(&F);
         ASSERT_TRUE(F.Recording());
         testsupport::WaitUntil([] { return false; }, 1500);
@@ -114,9 +125,11 @@ TEST(WebcamFormTest, NoFolderRefusesTheRecording)
     TCaptureGraph::Instance().SetDeviceSource([&Table] { return Table; });
     THost Host;
     TBoxAnswerer Answer;
-    {
+    // No folder (it could not be made), or a relative one typed in the settings.
+    for (const QString &Path : {QString(), QStringLiteral("typed/relative")}) {
+        Answer.Boxes.clear();
         TFormCaptureWeb F(nullptr, Host);
-        F.RecordOptions.Path.clear(); // the folder could not be made
+        F.RecordOptions.Path = Path;
         F.FormActivate(&F);
         F.VideoIndex = 0;
         F.cboVideoDevicesChange();

@@ -1,0 +1,535 @@
+#include "src/mediapanels/FootagePage.h"
+
+#include "platform/gr32/Canvas.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SwallowedException.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "platform/views/ImageEnMView.h"
+#include "platform/win/Windows.h"
+#include "src/foundation/ImageButton.h"
+#include "src/foundation/Languages.h"
+#include "src/foundation/StringTable.h"
+#include "src/mainwindow/titles/NewItemMarks.h"
+#include "src/mediapanels/MediaPanelHost.h"
+#include "src/mediapanels/SoundCatalogue.h"
+#include "src/sharedforms/FolderFiles.h"
+#include "src/sharedforms/FormDrag.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace mediapages
+{
+
+namespace
+{
+
+constexpr TColor kPageBackground = 0xF8F8F8;
+// The catalogue row whose footages go onto the video-layer row.
+constexpr int32_t kLayerFootageRow = 6;
+
+QImage NewIcon()
+{
+    QImage Icon(26, 12, QImage::Format_ARGB32);
+    Icon.fill(Qt::transparent);
+    QPainter P(&Icon);
+    P.setRenderHint(QPainter::Antialiasing);
+    P.setPen(Qt::NoPen);
+    P.setBrush(QColor(0xE5, 0x3B, 0x3B));
+    P.drawRoundedRect(QRectF(0, 0, 26, 12), 3, 3);
+    P.setPen(Qt::white);
+    QFont F = P.font();
+    F.setPixelSize(9);
+    F.setBold(true);
+    P.setFont(F);
+    P.drawText(QRect(0, 0, 26, 12), Qt::AlignCenter, QStringLiteral("NEW"));
+    return Icon;
+}
+
+} // namespace
+
+QImage FootageDownloadIcon()
+{
+    QImage Icon(22, 22, QImage::Format_ARGB32);
+    Icon.fill(Qt::transparent);
+    QPainter P(&Icon);
+    P.setRenderHint(QPainter::Antialiasing);
+    P.setPen(Qt::NoPen);
+    P.setBrush(QColor(0x31, 0x8C, 0xE7));
+    P.drawEllipse(QRectF(0.5, 0.5, 21, 21));
+    P.setPen(QPen(Qt::white, 2));
+    P.drawLine(QPointF(11, 5), QPointF(11, 14));
+    P.drawPolyline(QPolygonF({QPointF(7, 11), QPointF(11, 15), QPointF(15, 11)}));
+    P.drawLine(QPointF(6, 17), QPointF(16, 17));
+    return Icon;
+}
+
+TFrameAddFootages::TFrameAddFootages(TComponent *AOwner, TMediaPanelHost &Host, TMediaPageHost &Page)
+    : vcl::TFrame(AOwner), FHost(Host), FPage(Page), FDownloadIcon(FootageDownloadIcon()), FNewIcon(NewIcon())
+{
+    SetName(QStringLiteral("FrameAddFootages"));
+    BuildControls();
+    TranslateForm(this, QStringLiteral("FrameAddFootages"));
+}
+
+TFrameAddFootages::~TFrameAddFootages()
+{
+    FormDrag.reset();
+}
+
+void TFrameAddFootages::BuildControls()
+{
+    PanelCtgFootages = new TPanel(this);
+    PanelCtgFootages->SetName(QStringLiteral("PanelCtgFootages"));
+    PanelCtgFootages->SetParent(this);
+    PanelCtgFootages->SetAlign(alLeft);
+    PanelCtgFootages->SetWidth(160);
+    PanelCtgFootages->SetBevelOuter(bvNone);
+    PanelCtgFootages->SetColor(kPageBackground);
+
+    PanelButtonBack = new TPanel(this);
+    PanelButtonBack->SetName(QStringLiteral("PanelButtonBack"));
+    PanelButtonBack->SetParent(PanelCtgFootages);
+    PanelButtonBack->SetAlign(alTop);
+    PanelButtonBack->SetHeight(40);
+    PanelButtonBack->SetBevelOuter(bvNone);
+    PanelButtonBack->SetColor(kPageBackground);
+    ButtonBack = new TImageButton(this);
+    ButtonBack->SetName(QStringLiteral("ButtonBack"));
+    ButtonBack->SetParent(PanelButtonBack);
+    ButtonBack->SetBounds(8, 6, 144, 28);
+    ButtonBack->SetText(QStringLiteral("Назад"));
+    ButtonBack->OnClick = [this](TObject *) {
+        StopPlayerFootage();
+        FPage.PageBack();
+    };
+
+    ListCtgFootages = new TListBox(this);
+    ListCtgFootages->SetName(QStringLiteral("ListCtgFootages"));
+    ListCtgFootages->SetParent(PanelCtgFootages);
+    ListCtgFootages->SetAlign(alClient);
+    ListCtgFootages->SetItemHeight(30);
+    ListCtgFootages->OnClick = [this](TObject *S) { ListCtgFootagesClick(S); };
+
+    PanelBrowserFiles = new TPanel(this);
+    PanelBrowserFiles->SetName(QStringLiteral("PanelBrowserFiles"));
+    PanelBrowserFiles->SetParent(this);
+    PanelBrowserFiles->SetAlign(alClient);
+    PanelBrowserFiles->SetBevelOuter(bvNone);
+    PanelBrowserFiles->SetColor(kPageBackground);
+
+    ImageEnFootages = new TImageEnMView(this);
+    ImageEnFootages->SetName(QStringLiteral("ImageEnFootages"));
+    ImageEnFootages->SetParent(PanelBrowserFiles);
+    ImageEnFootages->SetAlign(alClient);
+    ImageEnFootages->SetThumbWidth(kThumbWidth);
+    ImageEnFootages->SetThumbHeight(kThumbHeight);
+    ImageEnFootages->SetHorizBorder(8);
+    ImageEnFootages->SetVertBorder(8);
+    ImageEnFootages->SetTextHeight(0);
+    ImageEnFootages->SetSelectionWidth(2);
+    ImageEnFootages->SetThumbnailsBackground(kPageBackground);
+    ImageEnFootages->SetColor(kPageBackground);
+    ImageEnFootages->SetEnableMultiSelect(true);
+    ImageEnFootages->SetMouseInteraction(false);
+    ImageEnFootages->SoftShadow.Enabled = false;
+    ImageEnFootages->OnImageDraw2 = [this](TObject *, int32_t Idx, int32_t, int32_t, const TRect &R,
+                                           TCanvas *C) { ImageEnFootagesImageDraw2(Idx, R, C); };
+    ImageEnFootages->OnMouseDown = [this](TObject *, TMouseButton B, TShiftState S, int32_t X, int32_t Y) {
+        ImageEnFootagesMouseDown(B, S, X, Y);
+    };
+    ImageEnFootages->OnMouseMove = [this](TObject *, TShiftState S, int32_t X, int32_t Y) {
+        ImageEnFootagesMouseMove(S, X, Y);
+    };
+    ImageEnFootages->OnMouseUp = [this](TObject *, TMouseButton B, TShiftState S, int32_t X, int32_t Y) {
+        ImageEnFootagesMouseUp(B, S, X, Y);
+    };
+    ImageEnFootages->OnResize = [this](TObject *) { AlignImageEnThumbnailsWithBorder(ImageEnFootages); };
+
+    TimerFooragePlay = new TTimer(this);
+    TimerFooragePlay->SetEnabled(false);
+    TimerFooragePlay->SetInterval(100);
+    TimerFooragePlay->SetOnTimer([this](TObject *S) { TimerFooragePlayTimer(S); });
+}
+
+void TFrameAddFootages::LoadCatalogue(const TFootageCatalogue &Catalogue, const QString &ProgramFolder,
+                                      const QString &UserFolder, const TActionsNewFootages *NewMarks)
+{
+    FCatalogue = Catalogue;
+    FProgramFolder = ProgramFolder;
+    FUserFolder = UserFolder;
+    FNewMarks = NewMarks;
+    ListCtgFootages->Items().Clear();
+    for (const QString &Row : FCatalogue.Categories)
+        ListCtgFootages->Items().Add(FCatalogue.CategoryCaption(Row));
+    SetTag(0);
+    FKeys.clear();
+    ImageEnFootages->Clear();
+}
+
+void TFrameAddFootages::ListCtgFootagesClick(TObject *)
+{
+    const int32_t Row = ListCtgFootages->ItemIndex();
+    if (Row == Tag() - 1)
+        return;
+    if (Row >= 0)
+        ShowFootages(Row);
+    if (Tag() != 0)
+        RaiseStatus(fstBrowse);
+    SetTag(Row + 1);
+}
+
+QImage TFrameAddFootages::ThumbnailOf(const QString &Key) const
+{
+    const TFootageFiles Files = ResolveFootage(Key, FProgramFolder, FUserFolder);
+    QImage Picture = Files.Picture.isEmpty() ? QImage() : QImage(Files.Picture);
+    if (Picture.isNull()) {
+        Picture = QImage(kThumbWidth, kThumbHeight, QImage::Format_ARGB32);
+        Picture.fill(QColor(0xE9, 0xE9, 0xE9));
+    }
+    Picture = Picture.scaled(kThumbWidth, kThumbHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                  .convertToFormat(QImage::Format_ARGB32);
+    if (Files.Clip.isEmpty() || !QFileInfo(Files.Clip).isFile()) {
+        QPainter P(&Picture);
+        P.drawImage(Picture.width() - FDownloadIcon.width() - 1,
+                    Picture.height() - FDownloadIcon.height() - 1, FDownloadIcon);
+    }
+    return Picture;
+}
+
+void TFrameAddFootages::ShowFootages(int32_t Row)
+{
+    const int32_t Remembered = ImageEnFootages->SelectedImage();
+    ImageEnFootages->LockUpdate();
+    ImageEnFootages->Clear();
+    FKeys = FootageRowKeys(FCatalogue, Row, FUserFolder, FNewMarks);
+    for (const QString &Key : FKeys)
+        ImageEnFootages->AppendImage(ThumbnailOf(Key));
+    // The current footage stays selected when the new thumbnails hold it.
+    int32_t Select = -1;
+    if (Remembered >= 0 && Remembered < FKeys.size() && FootageClip(Remembered) == FFootageSelectFileName)
+        Select = Remembered;
+    else if (!FFootageSelectFileName.isEmpty())
+        Select = IndexOfFootageFile(FFootageSelectFileName);
+    const bool RememberedValid = Remembered >= 0 && Remembered < FKeys.size();
+    if (Select < 0 && (Row != 0 || !RememberedValid) && !FKeys.isEmpty())
+        Select = 0;
+    ImageEnFootages->Deselect();
+    ImageEnFootages->SetViewY(0);
+    if (Select >= 0) {
+        ImageEnFootages->SetSelectedImage(Select);
+        ScrollIntoView(Select);
+    }
+    AlignImageEnThumbnailsWithBorder(ImageEnFootages);
+    ImageEnFootages->UnlockUpdate();
+    if (Row != 0 && Select >= 0) {
+        SelectFootage(Select);
+        StartPlayFootage(FFootageSelectFileName);
+    }
+}
+
+QString TFrameAddFootages::FootageKey(int32_t Index) const
+{
+    return Index >= 0 && Index < FKeys.size() ? FKeys[Index] : QString();
+}
+
+QString TFrameAddFootages::FootageClip(int32_t Index) const
+{
+    if (Index < 0 || Index >= FKeys.size())
+        return {};
+    return ResolveFootage(FKeys[Index], FProgramFolder, FUserFolder).Clip;
+}
+
+int32_t TFrameAddFootages::IndexOfFootageFile(const QString &Clip) const
+{
+    for (int32_t I = 0; I < FKeys.size(); ++I)
+        if (FootageClip(I) == Clip)
+            return I;
+    return -1;
+}
+
+void TFrameAddFootages::ScrollIntoView(int32_t Index)
+{
+    if (Index < 0)
+        return;
+    const int32_t Top = ImageEnFootages->ImageY(Index) + ImageEnFootages->ViewY();
+    const int32_t H = ImageEnFootages->Height();
+    if (Top + kThumbHeight - ImageEnFootages->ViewY() > H)
+        ImageEnFootages->SetViewY(Top + kThumbHeight - H);
+    else if (Top < ImageEnFootages->ViewY())
+        ImageEnFootages->SetViewY(Top);
+}
+
+void TFrameAddFootages::RaiseStatus(TFootageStatus Status)
+{
+    FFootageStatus = std::max(FFootageStatus, Status);
+}
+
+void TFrameAddFootages::SelectFootage(int32_t Index)
+{
+    if (Index < 0) {
+        Index = ImageEnFootages->SelectedImage();
+        if (Index < 0 && ImageEnFootages->MultiSelectedImagesCount() > 0)
+            Index = ImageEnFootages->MultiSelectedImages().front();
+    }
+    if (Index < 0 || Index >= FKeys.size())
+        return;
+    const TFootageFiles Files = ResolveFootage(FKeys[Index], FProgramFolder, FUserFolder);
+    FFootageSelectFileName = Files.Clip;
+    FPage.StopFootageClip();
+    if (!Files.Picture.isEmpty()) {
+        const QImage Picture(Files.Picture);
+        if (Picture.isNull() || Picture.width() <= 0 || Picture.height() <= 0)
+            FPage.ShowMessage(MSG_ERR_OPEN_PREVIEW, MB_ICONINFORMATION);
+        else
+            FPage.ShowFootagePicture(Picture);
+    }
+    FPage.SetPlayFootageEnabled(!FFootageSelectFileName.isEmpty());
+}
+
+void TFrameAddFootages::StartPlayFootage(const QString &Clip)
+{
+    if (FHost.MediaDragActive())
+        return;
+    if (Clip.isEmpty() || !QFileInfo(Clip).isFile()) {
+        FPage.StopFootageClip();
+        return;
+    }
+    RaiseStatus(fstPreview);
+    FPage.PlayFootageClip(Clip);
+}
+
+void TFrameAddFootages::PlayFootage()
+{
+    if (FFootageSelectFileName.isEmpty())
+        return;
+    if (!QFileInfo(FFootageSelectFileName).isFile()) {
+        RaiseStatus(fstBrowse);
+        DownloadFootagesFromSite(FFootageSelectFileName);
+        if (!QFileInfo(FFootageSelectFileName).isFile())
+            return;
+    }
+    StartPlayFootage(FFootageSelectFileName);
+}
+
+void TFrameAddFootages::StopPlayerFootage()
+{
+    FPage.StopFootageClip();
+}
+
+void TFrameAddFootages::DownloadFootagesFromSite(const QString &Clip)
+{
+    if (Clip.isEmpty())
+        return;
+    if (FPage.DownloadFootage(Clip) && QFileInfo(Clip).isFile())
+        UpdateFootageThumbnail(Clip);
+}
+
+void TFrameAddFootages::UpdateFootageThumbnail(const QString &Clip)
+{
+    const QString Name = QFileInfo(Clip).completeBaseName();
+    const auto KeyName = [&](int32_t I) { return QFileInfo(FKeys[I]).fileName(); };
+    int32_t Index = ImageEnFootages->SelectedImage();
+    if (Index < 0 || Index >= FKeys.size() || KeyName(Index) != Name) {
+        Index = -1;
+        for (int32_t I = 0; I < FKeys.size() && Index < 0; ++I)
+            if (KeyName(I) == Name)
+                Index = I;
+    }
+    if (Index < 0)
+        return;
+    ImageEnFootages->SetImage(Index, ThumbnailOf(FKeys[Index]));
+}
+
+void TFrameAddFootages::ImageEnFootagesImageSelect(TObject *, int32_t)
+{
+    SelectFootage(ImageEnFootages->SelectedImage());
+    TimerFooragePlay->SetEnabled(false);
+    TimerFooragePlay->SetEnabled(true);
+}
+
+void TFrameAddFootages::TimerFooragePlayTimer(TObject *)
+{
+    TimerFooragePlay->SetEnabled(false);
+    const int32_t I = ImageEnFootages->SelectedImage();
+    if (I < 0)
+        return;
+    FFootageSelectFileName = FootageClip(I);
+    StartPlayFootage(FFootageSelectFileName);
+}
+
+bool TFrameAddFootages::InDownloadBadge(int32_t Index, int32_t X, int32_t Y) const
+{
+    if (Index < 0 || Index >= ImageEnFootages->ImageCount())
+        return false;
+    const QImage Thumb = ImageEnFootages->GetImage(Index);
+    const int32_t R = ImageEnFootages->ImageX(Index) + (kThumbWidth - Thumb.width()) / 2 + Thumb.width();
+    const int32_t B = ImageEnFootages->ImageY(Index) + (kThumbHeight - Thumb.height()) / 2 + Thumb.height();
+    const int32_t W = FDownloadIcon.width(), H = FDownloadIcon.height();
+    return X >= R - W - 1 && X <= R - 4 && Y >= B - H - 1 && Y <= B - 4;
+}
+
+void TFrameAddFootages::ImageEnFootagesMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
+{
+    FPage.StopProjectPlayback();
+    FDownMousePos = {X, Y};
+    const int32_t Hit = ImageEnFootages->ImageAtPos(X, Y);
+    // A Ctrl or Shift press on the current one of several selected shows the last other one.
+    int32_t Show = Hit;
+    const std::vector<int32_t> &Multi = ImageEnFootages->MultiSelectedImages();
+    if (Hit >= 0 && Hit == ImageEnFootages->SelectedImage() &&
+        (Shift.Contains(ssCtrl) || Shift.Contains(ssShift)) && Multi.size() > 1)
+        for (auto It = Multi.rbegin(); It != Multi.rend(); ++It)
+            if (*It != Hit) {
+                Show = *It;
+                break;
+            }
+    SelectFootage(Show);
+    const bool Gesture = Shift.Contains(ssDouble) || (Button != mbLeft && Button != mbRight) ||
+                         Shift.Contains(ssShift) || Shift.Contains(ssCtrl);
+    if (Gesture) {
+        if (Hit >= 0) {
+            std::vector<int32_t> Selected = ImageEnFootages->MultiSelectedImages();
+            if (Shift.Contains(ssCtrl) && !Selected.empty()) {
+                const auto It = std::find(Selected.begin(), Selected.end(), Hit);
+                if (It != Selected.end())
+                    Selected.erase(It);
+                else
+                    Selected.push_back(Hit);
+                ImageEnFootages->Deselect();
+                ImageEnFootages->SelectImages(Selected);
+            } else if (Hit != ImageEnFootages->SelectedImage()) {
+                ImageEnFootages->SetSelectedImage(Hit);
+                ImageEnFootagesImageSelect(ImageEnFootages, Hit);
+            }
+        }
+    } else {
+        FHost.SetMediaDragIndex(Hit);
+        if (Hit >= 0) {
+            FPosition = {X - ImageEnFootages->ImageX(Hit), Y - ImageEnFootages->ImageY(Hit)};
+            const QString Clip = FootageClip(Hit);
+            if (Button == mbLeft && !Clip.isEmpty() && !QFileInfo(Clip).isFile() &&
+                InDownloadBadge(Hit, X, Y)) {
+                SelectFootage(Hit);
+                RaiseStatus(fstBrowse);
+                DownloadFootagesFromSite(FFootageSelectFileName);
+            }
+            ScrollIntoView(Hit);
+            if (Hit != ImageEnFootages->SelectedImage()) {
+                ImageEnFootages->Deselect();
+                ImageEnFootages->SetSelectedImage(Hit);
+                ImageEnFootagesImageSelect(ImageEnFootages, Hit);
+            }
+            FNewPos = true;
+            if (Button != mbRight) {
+                MouseDx = X - ImageEnFootages->ImageX(Hit);
+                MouseDy = Y - ImageEnFootages->ImageY(Hit);
+            }
+        }
+    }
+    OldPosition = {X, Y};
+}
+
+void TFrameAddFootages::BeginDrag()
+{
+    const int32_t Index = ImageEnFootages->ImageAtPos(FDownMousePos.X, FDownMousePos.Y);
+    FHost.SetMediaDragIndex(Index);
+    if (Index < 0)
+        return;
+    if (ImageEnFootages->SelectedImage() < 0)
+        ImageEnFootages->SetSelectedImage(Index);
+    FDragging = true;
+    FHost.SetMediaDragActive(true);
+    FPage.HighlightFootageRows(true, FCatalogue.IsInCategory(kLayerFootageRow, FootageKey(Index).toLower()));
+    FPage.StopFootageClip();
+    FormDrag = std::make_unique<TFormDrag>(nullptr);
+    const bool One = ImageEnFootages->MultiSelectedImagesCount() < 2;
+    if (One)
+        FormDrag->Image1->SetPicture(ImageEnFootages->GetImage(Index));
+    FormDrag->Image1->SetVisible(One);
+    FormDrag->Image2->SetVisible(!One);
+    const TPoint Cursor = ImageEnFootages->ClientToScreen(OldPosition);
+    FormDrag->SetBounds(Cursor.X - FPosition.X, Cursor.Y - MouseDy, kThumbWidth, kThumbHeight);
+    FormDrag->Show();
+}
+
+void TFrameAddFootages::ImageEnFootagesMouseMove(TShiftState Shift, int32_t X, int32_t Y)
+{
+    if (!Shift.Contains(ssLeft)) {
+        if (!FDragging)
+            ImageEnFootages->SetCursor(ImageEnFootages->ImageAtPos(X, Y) >= 0 ? crHandPoint : crDefault);
+        return;
+    }
+    if (FNewPos && !FDragging) {
+        if (MediaDragStarts(OldPosition, X, Y))
+            BeginDrag();
+        return;
+    }
+    if (FDragging && FormDrag) {
+        const TPoint Cursor = ImageEnFootages->ClientToScreen({X, Y});
+        FormDrag->SetBounds(Cursor.X - FPosition.X, Cursor.Y - MouseDy, kThumbWidth, kThumbHeight);
+        FHost.StartMoving(false, FHost.ScreenToTimeline(Cursor));
+        return;
+    }
+    FHost.SetMediaDragActive(false);
+}
+
+void TFrameAddFootages::EndDrag()
+{
+    FormDrag.reset();
+    FDragging = false;
+}
+
+void TFrameAddFootages::ImageEnFootagesMouseUp(TMouseButton, TShiftState Shift, int32_t X, int32_t Y)
+{
+    FPage.HighlightFootageRows(false, false);
+    RaiseStatus(fstBrowse);
+    if (FDragging) {
+        // The dragged footages whose clips are on disk go where the timeline's moving state ends.
+        std::vector<int32_t> Taken = ImageEnFootages->MultiSelectedImages();
+        if (Taken.empty() && ImageEnFootages->SelectedImage() >= 0)
+            Taken.push_back(ImageEnFootages->SelectedImage());
+        QStringList Clips;
+        for (int32_t I : Taken)
+            Clips << FootageClip(I);
+        EndDrag();
+        DropFootages(FHost, Clips);
+    } else {
+        const int32_t End = ImageEnFootages->ImageAtPos(X, Y);
+        if (!Shift.Contains(ssShift)) {
+            ImageEnFootagesStartIndex = End;
+        } else if (ImageEnFootages->MultiSelectedImagesCount() > 0 && End >= 0) {
+            const int32_t Start = ImageEnFootagesStartIndex >= 0
+                                      ? ImageEnFootagesStartIndex
+                                      : ImageEnFootages->MultiSelectedImages().front();
+            std::vector<int32_t> Range;
+            for (int32_t I = std::min(Start, End); I <= std::max(Start, End); ++I)
+                Range.push_back(I);
+            ImageEnFootages->Deselect();
+            ImageEnFootages->SelectImages(Range);
+        }
+        FHost.StopMoving();
+    }
+    FNewPos = false;
+    FHost.SetMediaDragActive(false);
+    FPage.SetPlayFootageEnabled(!FFootageSelectFileName.isEmpty());
+}
+
+void TFrameAddFootages::ImageEnFootagesImageDraw2(int32_t Idx, const TRect &ImageRect, TCanvas *Canvas)
+{
+    if (!Canvas || !FNewMarks || Idx < 0 || Idx >= FKeys.size())
+        return;
+    try {
+        if (FNewMarks->IsNewFootage(FKeys[Idx].toLower()))
+            Canvas->Draw(ImageRect.Right - FNewIcon.width(), ImageRect.Top + 2, FNewIcon);
+    } catch (...) {
+        LogSwallowedException("TFrameAddFootages.ImageEnFootagesImageDraw2", FKeys[Idx]);
+    }
+}
+
+} // namespace mediapages

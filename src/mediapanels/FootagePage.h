@@ -1,0 +1,111 @@
+#pragma once
+// The stock footage page of the media panel: the categories on the left, their footages as
+// thumbnails on the right. Selecting one shows its picture large and previews its clip once the
+// clip is on disk; a missing clip carries a download badge; thumbnails drag onto the timeline.
+#include "platform/vcl/Forms.h"
+#include "src/mediapanels/FootageCatalogue.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+class TActionsNewFootages;
+class TCanvas;
+class TFormDrag;
+class TImageButton;
+class TImageEnMView;
+class TListBox;
+class TMediaPanelHost;
+class TPanel;
+class TTimer;
+
+namespace mediapages
+{
+
+class TMediaPageHost;
+
+// The badge drawn on a footage whose clip is not downloaded yet.
+QImage FootageDownloadIcon();
+
+enum TFootageStatus { fstNone, fstBrowse, fstPreview };
+
+class TFrameAddFootages : public vcl::TFrame
+{
+public:
+    static constexpr int32_t kThumbWidth = 140;
+    static constexpr int32_t kThumbHeight = 90;
+
+    TFrameAddFootages(TComponent *AOwner, TMediaPanelHost &Host, TMediaPageHost &Page);
+    ~TFrameAddFootages() override;
+
+    // The catalogue and folders the page shows; the category list is refilled, nothing is shown.
+    void LoadCatalogue(const TFootageCatalogue &Catalogue, const QString &ProgramFolder,
+                       const QString &UserFolder, const TActionsNewFootages *NewMarks);
+
+    // Shows the list's selected row: row 0 every footage, another row its category.
+    void ListCtgFootagesClick(TObject *Sender);
+    QString FootageKey(int32_t Index) const;
+    // The resolved clip of a thumbnail; empty when its picture cannot be found.
+    QString FootageClip(int32_t Index) const;
+    int32_t IndexOfFootageFile(const QString &Clip) const;
+    void SelectFootage(int32_t Index);
+    void StartPlayFootage(const QString &Clip);
+    void PlayFootage();
+    void StopPlayerFootage();
+    void DownloadFootagesFromSite(const QString &Clip);
+    void UpdateFootageThumbnail(const QString &Clip);
+    void ImageEnFootagesImageSelect(TObject *Sender, int32_t Idx);
+    void TimerFooragePlayTimer(TObject *Sender);
+    void ImageEnFootagesMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    void ImageEnFootagesMouseMove(TShiftState Shift, int32_t X, int32_t Y);
+    void ImageEnFootagesMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    // Whether a view point lies on the download badge of thumbnail Index.
+    bool InDownloadBadge(int32_t Index, int32_t X, int32_t Y) const;
+
+    const QString &FootageSelectFileName() const { return FFootageSelectFileName; }
+    TFootageStatus FootageStatus() const { return FFootageStatus; }
+    bool Dragging() const { return FDragging; }
+
+    TPanel *PanelCtgFootages = nullptr;
+    TListBox *ListCtgFootages = nullptr;
+    TPanel *PanelButtonBack = nullptr;
+    TImageButton *ButtonBack = nullptr;
+    TPanel *PanelBrowserFiles = nullptr;
+    TImageEnMView *ImageEnFootages = nullptr;
+    TTimer *TimerFooragePlay = nullptr;
+
+private:
+    void BuildControls();
+    void ShowFootages(int32_t Row);
+    QImage ThumbnailOf(const QString &Key) const;
+    void ScrollIntoView(int32_t Index);
+    void BeginDrag();
+    void EndDrag();
+    void RaiseStatus(TFootageStatus Status);
+    void ImageEnFootagesImageDraw2(int32_t Idx, const TRect &ImageRect, TCanvas *Canvas);
+
+    TMediaPanelHost &FHost;
+    TMediaPageHost &FPage;
+    TFootageCatalogue FCatalogue;
+    QString FProgramFolder;
+    QString FUserFolder;
+    const TActionsNewFootages *FNewMarks = nullptr;
+    QStringList FKeys;
+    QString FFootageSelectFileName;
+    TFootageStatus FFootageStatus = fstNone;
+    QImage FDownloadIcon;
+    QImage FNewIcon;
+    TPoint FDownMousePos;
+    TPoint OldPosition;
+    TPoint FPosition;
+    int32_t MouseDx = 0;
+    int32_t MouseDy = 0;
+    bool FNewPos = false;
+    bool FDragging = false;
+    int32_t ImageEnFootagesStartIndex = -1;
+    std::unique_ptr<TFormDrag> FormDrag;
+};
+
+} // namespace mediapages

@@ -1,0 +1,466 @@
+// The footage and sound pages over a recording host: categories and thumbnails in catalogue
+// order, the cells as drawn, a click previewing, the download badge, a drag handing the item to
+// the timeline, and Back.
+#include "src/mediapanels/FootagePage.h"
+#include "src/mediapanels/SoundPage.h"
+
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "platform/views/ImageEnMView.h"
+#include "src/audio/BassPlayer.h"
+#include "src/foundation/ImageButton.h"
+#include "src/mediapanels/MediaPanelHost.h"
+#include "tests/common/TestSupport.h"
+#include "tests/src/mediapanels/BinTestMedia.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace mediapages;
+
+namespace
+{
+
+using testsupport::TempDir;
+using testsupport::WriteFileBytes;
+
+struct TPagesHost : TMediaPanelHost, TMediaPageHost {
+    // TMediaPanelHost
+    bool MediaDragActive() const override { return DragActive; }
+    void SetMediaDragActive(bool Value) override { DragActive = Value; }
+    int32_t MediaDragIndex() const override { return DragIndex; }
+    void SetMediaDragIndex(int32_t Value) override { DragIndex = Value; }
+    TPoint ScreenToTimeline(const TPoint &Screen) const override
+    {
+        return {Screen.X - Origin.X, Screen.Y - Origin.Y};
+    }
+    void StartMoving(bool Sound, const TPoint &) override { Moves.push_back(Sound); }
+    int32_t StopMoving() override
+    {
+        ++Stops;
+        return 2;
+    }
+    TSoundDropGeometry SoundDropGeometry() const override { return {200, 800, 20, 100, 40}; }
+    bool AddSounds(const QStringList &Files, const QStringList &Titles, bool IsMusic, const TPoint &) override
+    {
+        SoundFiles = Files;
+        SoundTitles = Titles;
+        Music = IsMusic;
+        return true;
+    }
+    void AddFootages(const QStringList &Clips, int32_t Index) override
+    {
+        Footages = Clips;
+        FootageIndex = Index;
+    }
+    void SendEvent(const QString &Name, const QString &Value) override { Events << Name + u':' + Value; }
+    // TMediaPageHost
+    void StopProjectPlayback() override {}
+    void ShowFootagePicture(const QImage &Picture) override { Shown = Picture; }
+    void SetPlayFootageEnabled(bool Enabled) override { PlayFootageEnabled = Enabled; }
+    void PlayFootageClip(const QString &Clip) override { Playing = Clip; }
+    void StopFootageClip() override { Playing.clear(); }
+    void HighlightFootageRows(bool On, bool LayerFootage) override
+    {
+        Highlighted = On;
+        LayerRow = LayerFootage;
+    }
+    void HighlightSoundRows(bool On) override { Highlighted = On; }
+    bool DownloadFootage(const QString &Clip) override
+    {
+        Downloads << Clip;
+        WriteFileBytes(Clip, "clip");
+        return true;
+    }
+    TBassPlayer *SoundPlayer() override { return Player; }
+    void PlayerSoundShow() override { ++SoundShows; }
+    void ShowSoundControls(const TBinSoundControls &C) override { Controls = C; }
+    bool AddSoundAtPreview(const QString &File, const QString &Title) override
+    {
+        SoundFiles = {File};
+        SoundTitles = {Title};
+        return true;
+    }
+    void ShowMessage(const QString &Text, uint32_t) override { Messages << Text; }
+    void PageBack() override { ++Backs; }
+
+    bool DragActive = false;
+    int32_t DragIndex = -1;
+    // The timeline's client origin on the screen: far below the page, so drops land on it.
+    TPoint Origin{-10000, -10000};
+    std::vector<bool> Moves;
+    int32_t Stops = 0;
+    QStringList SoundFiles, SoundTitles, Footages, Events, Downloads, Messages;
+    bool Music = false;
+    int32_t FootageIndex = -3;
+    QImage Shown;
+    bool PlayFootageEnabled = false;
+    QString Playing;
+    TBassPlayer *Player = nullptr;
+    int32_t SoundShows = 0;
+    TBinSoundControls Controls;
+    int32_t Backs = 0;
+    bool Highlighted = false;
+    bool LayerRow = false;
+};
+
+void WritePicture(const QString &File, QColor Color)
+{
+    QImage Picture(280, 180, QImage::Format_RGB32);
+    Picture.fill(Color);
+    QDir().mkpath(QFileInfo(File).path());
+    ASSERT_TRUE(Picture.save(File));
+}
+
+// Pictures pass through JPEG: a colour within a few steps counts.
+bool Near(const QColor &A, const QColor &B)
+{
+    return std::abs(A.red() - B.red()) < 8 && std::abs(A.green() - B.green()) < 8 &&
+           std::abs(A.blue() - B.blue()) < 8;
+}
+
+QPoint CellCentre(const TImageEnMView &View, int32_t I, int32_t W, int32_t H)
+{
+    return {View.ImageX(I) + W / 2, View.ImageY(I) + H / 2};
+}
+
+void Press(TImageEnMView *View, int32_t X, int32_t Y)
+{
+    View->OnMouseDown(View, mbLeft, TShiftState{ssLeft}, X, Y);
+}
+void Move(TImageEnMView *View, int32_t X, int32_t Y)
+{
+    View->OnMouseMove(View, TShiftState{ssLeft}, X, Y);
+}
+void Release(TImageEnMView *View, int32_t X, int32_t Y)
+{
+    View->OnMouseUp(View, mbLeft, TShiftState{}, X, Y);
+}
+
+class FootagePageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        User = Dir.path() + QStringLiteral("/user/");
+        WritePicture(User + "sea.jpg", Qt::red);
+        WritePicture(User + "forest.jpg", Qt::green);
+        WriteFileBytes(User + "sea.plvcvdt", "clip");
+        Catalogue.Categories = {"All", "Nature"};
+        Catalogue.InternalCount = 2;
+        Catalogue.Lists = {{}, {"sea.jpg", "forest.jpg"}};
+        Page = std::make_unique<TFrameAddFootages>(nullptr, Host, Host);
+        Page->SetBounds(0, 0, 520, 360);
+        Page->LoadCatalogue(Catalogue, Dir.path(), User, nullptr);
+    }
+    void ShowRow(int32_t Row)
+    {
+        Page->ListCtgFootages->SetItemIndex(Row);
+        Page->ListCtgFootagesClick(Page->ListCtgFootages);
+    }
+    QPoint Centre(int32_t I) const
+    {
+        return CellCentre(*Page->ImageEnFootages, I, TFrameAddFootages::kThumbWidth,
+                          TFrameAddFootages::kThumbHeight);
+    }
+    TempDir Dir;
+    QString User;
+    TFootageCatalogue Catalogue;
+    TPagesHost Host;
+    std::unique_ptr<TFrameAddFootages> Page;
+};
+
+TEST_F(FootagePageTest, ListsCategoriesAndFootagesInCatalogueOrderAndPreviewsTheFirst)
+{
+    TStrings &Rows = Page->ListCtgFootages->Items();
+    ASSERT_EQ(Rows.Count(), 2);
+    EXPECT_EQ(Rows[0], "All");
+    EXPECT_EQ(Rows[1], "Nature");
+    ShowRow(1);
+    ASSERT_EQ(Page->ImageEnFootages->ImageCount(), 2);
+    EXPECT_EQ(Page->FootageKey(0), "sea");
+    EXPECT_EQ(Page->FootageKey(1), "forest");
+    EXPECT_EQ(Page->ImageEnFootages->SelectedImage(), 0);
+    EXPECT_TRUE(Near(Host.Shown.pixelColor(10, 10), Qt::red));
+    EXPECT_EQ(Host.Playing, User + "sea.plvcvdt");
+    EXPECT_TRUE(Host.PlayFootageEnabled);
+    // The row already shown is left alone.
+    Host.Playing.clear();
+    ShowRow(1);
+    EXPECT_TRUE(Host.Playing.isEmpty());
+    // Row 0 shows every picture of the user folder.
+    ShowRow(0);
+    EXPECT_EQ(Page->ImageEnFootages->ImageCount(), 2);
+    EXPECT_EQ(Page->FootageSelectFileName(), User + "sea.plvcvdt");
+}
+
+TEST_F(FootagePageTest, ThumbnailsDrawWithTheDownloadBadgeOnMissingClips)
+{
+    ShowRow(1);
+    const QImage Shot = Page->ImageEnFootages->Widget()->grab().toImage();
+    const QPoint Sea = Centre(0), Forest = Centre(1);
+    EXPECT_TRUE(Near(Shot.pixelColor(Sea), Qt::red));
+    EXPECT_TRUE(Near(Shot.pixelColor(Forest), Qt::green));
+    // The badge sits in the bottom-right corner of the missing clip's picture only.
+    const auto Corner = [&](int32_t I) {
+        return Shot.pixelColor(Page->ImageEnFootages->ImageX(I) + TFrameAddFootages::kThumbWidth - 19,
+                               Page->ImageEnFootages->ImageY(I) + TFrameAddFootages::kThumbHeight - 12);
+    };
+    EXPECT_TRUE(Near(Corner(0), Qt::red));
+    EXPECT_TRUE(Near(Corner(1), QColor(0x31, 0x8C, 0xE7)));
+    const int32_t R = Page->ImageEnFootages->ImageX(1) + TFrameAddFootages::kThumbWidth;
+    const int32_t B = Page->ImageEnFootages->ImageY(1) + TFrameAddFootages::kThumbHeight;
+    EXPECT_TRUE(Page->InDownloadBadge(1, R - 4, B - 4));
+    EXPECT_FALSE(Page->InDownloadBadge(1, R - 3, B - 4));
+}
+
+TEST_F(FootagePageTest, AClickShowsTheFootageAndTheBadgeDownloadsIt)
+{
+    ShowRow(1);
+    const QPoint Forest = Centre(1);
+    Press(Page->ImageEnFootages, Forest.x(), Forest.y());
+    Release(Page->ImageEnFootages, Forest.x(), Forest.y());
+    EXPECT_EQ(Page->ImageEnFootages->SelectedImage(), 1);
+    EXPECT_TRUE(Near(Host.Shown.pixelColor(10, 10), Qt::green));
+    // Its clip is missing: nothing plays, but the play button offers the download.
+    Page->TimerFooragePlayTimer(Page->TimerFooragePlay);
+    EXPECT_TRUE(Host.Playing.isEmpty());
+    EXPECT_TRUE(Host.PlayFootageEnabled);
+    EXPECT_TRUE(Host.Downloads.isEmpty());
+    const int32_t R = Page->ImageEnFootages->ImageX(1) + TFrameAddFootages::kThumbWidth;
+    const int32_t B = Page->ImageEnFootages->ImageY(1) + TFrameAddFootages::kThumbHeight;
+    Press(Page->ImageEnFootages, R - 5, B - 5);
+    Release(Page->ImageEnFootages, R - 5, B - 5);
+    EXPECT_EQ(Host.Downloads, QStringList{User + "forest.plvcvdt"});
+    const QImage Thumb = Page->ImageEnFootages->GetImage(1);
+    EXPECT_TRUE(Near(Thumb.pixelColor(Thumb.width() - 19, Thumb.height() - 12), Qt::green));
+    Page->PlayFootage();
+    EXPECT_EQ(Host.Playing, User + "forest.plvcvdt");
+}
+
+TEST_F(FootagePageTest, ShiftPressOnTheCurrentOfSeveralShowsTheOther)
+{
+    ShowRow(1);
+    TImageEnMView *View = Page->ImageEnFootages;
+    View->SelectImages({1, 0});
+    ASSERT_EQ(View->SelectedImage(), 0);
+    const QPoint Sea = Centre(0);
+    View->OnMouseDown(View, mbLeft, TShiftState{ssLeft, ssShift}, Sea.x(), Sea.y());
+    EXPECT_EQ(Page->FootageSelectFileName(), User + "forest.plvcvdt");
+    EXPECT_TRUE(Near(Host.Shown.pixelColor(10, 10), Qt::green));
+}
+
+TEST_F(FootagePageTest, DragGivesTheHostTheFootageAndTheDropQueuesIt)
+{
+    ShowRow(1);
+    const QPoint Sea = Centre(0);
+    Press(Page->ImageEnFootages, Sea.x(), Sea.y());
+    Move(Page->ImageEnFootages, Sea.x() + 4, Sea.y());
+    EXPECT_FALSE(Host.DragActive);
+    Move(Page->ImageEnFootages, Sea.x() + 5, Sea.y());
+    EXPECT_TRUE(Host.DragActive);
+    EXPECT_EQ(Host.DragIndex, 0);
+    EXPECT_TRUE(Host.Highlighted);
+    EXPECT_FALSE(Host.LayerRow);
+    Move(Page->ImageEnFootages, Sea.x() + 30, Sea.y() + 40);
+    ASSERT_FALSE(Host.Moves.empty());
+    EXPECT_FALSE(Host.Moves.back());
+    Release(Page->ImageEnFootages, Sea.x() + 30, Sea.y() + 40);
+    EXPECT_FALSE(Host.DragActive);
+    EXPECT_FALSE(Host.Highlighted);
+    EXPECT_FALSE(Page->Dragging());
+    EXPECT_EQ(Host.Footages, QStringList{User + "sea.plvcvdt"});
+    EXPECT_EQ(Host.FootageIndex, 2);
+}
+
+TEST_F(FootagePageTest, BackLeavesThePage)
+{
+    ShowRow(1);
+    Page->ButtonBack->OnClick(Page->ButtonBack);
+    EXPECT_EQ(Host.Backs, 1);
+    EXPECT_TRUE(Host.Playing.isEmpty());
+}
+
+class SoundPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const bintest::TBinMedia *Media = bintest::Media();
+        if (!Media)
+            GTEST_SKIP() << "ffmpeg could not make the media files";
+        Base = Dir.path() + QStringLiteral("/Data/Sounds/Base/");
+        QDir().mkpath(Base);
+        for (const char *Name : {"bird10.mp3", "bird2.mp3"})
+            ASSERT_TRUE(QFile::copy(Media->Mp3, Base + Name));
+        WriteFileBytes(Base + "broken.mp3", "not a sound");
+        Catalogue.Categories = {"all", "birds"};
+        Catalogue.InternalCount = 2;
+        Catalogue.CategoryCaptions = {"all=All sounds", "birds=Birds"};
+        Catalogue.SoundCaptions = {"bird10=Bird 10", "bird2=Bird 2", "broken=Broken"};
+        Catalogue.Presets = {{}, {"Base/bird10.mp3", "Base/bird2.mp3", "Base/broken.mp3"}};
+        Player = std::make_unique<TBassPlayer>(nullptr);
+        ASSERT_TRUE(Player->Init(nullptr));
+        Host.Player = Player.get();
+        Page = std::make_unique<TFrameAddSounds>(nullptr, Host, Host);
+        Page->SetBounds(0, 0, 520, 360);
+        Page->LoadCatalogue(Catalogue, Dir.path(), nullptr);
+        Page->ListCtgSounds->SetItemIndex(1);
+        Page->ListCtgSoundsClick(Page->ListCtgSounds);
+    }
+    void TearDown() override
+    {
+        Page.reset();
+        if (Player)
+            Player->FreeBass();
+    }
+    QPoint Centre(int32_t I) const
+    {
+        return CellCentre(*Page->ImageEnSounds, I, TFrameAddSounds::kThumbWidth,
+                          TFrameAddSounds::kThumbHeight);
+    }
+    QStringList Captions() const
+    {
+        QStringList Out;
+        for (int32_t I = 0; I < static_cast<int32_t>(Page->Thumbs().size()); ++I)
+            Out << Page->SoundTitle(I);
+        return Out;
+    }
+    TempDir Dir;
+    QString Base;
+    TSoundCatalogue Catalogue;
+    TPagesHost Host;
+    std::unique_ptr<TBassPlayer> Player;
+    std::unique_ptr<TFrameAddSounds> Page;
+};
+
+TEST_F(SoundPageTest, ListsCategoriesAndSoundsInOrderAndDrawsThem)
+{
+    TStrings &Rows = Page->ListCtgSounds->Items();
+    ASSERT_EQ(Rows.Count(), 2);
+    EXPECT_EQ(Rows[0], "All sounds");
+    EXPECT_EQ(Rows[1], "Birds");
+    EXPECT_EQ(Captions(), (QStringList{"Bird 2", "Bird 10", "Broken"}));
+    EXPECT_EQ(Page->ImageEnSounds->ImageCount(), 3);
+    const QImage Shot = Page->ImageEnSounds->Widget()->grab().toImage();
+    // The waveform's background at the top of every cell.
+    for (int32_t I = 0; I < 3; ++I)
+        EXPECT_EQ(Shot.pixelColor(Page->ImageEnSounds->ImageX(I) + 10, Page->ImageEnSounds->ImageY(I) + 6),
+                  QColor(0xE9, 0xF1, 0xF7))
+            << I;
+}
+
+TEST_F(SoundPageTest, SelectingLoadsThePlayButtonPlaysAndPauses)
+{
+    const QPoint Bird10 = Centre(1);
+    Press(Page->ImageEnSounds, Bird10.x(), Bird10.y());
+    Release(Page->ImageEnSounds, Bird10.x(), Bird10.y());
+    EXPECT_EQ(Player->FileName, Base + "bird10.mp3");
+    EXPECT_EQ(Player->Mode(), bsmOpen);
+    EXPECT_EQ(Host.Controls.Name, "Bird 10");
+    EXPECT_GT(Host.Controls.BarMax, 0);
+    Page->ButtonSoundPlayClick(nullptr);
+    EXPECT_EQ(Player->Mode(), bsmPlay);
+    EXPECT_TRUE(Host.Controls.PlayDown);
+    Page->ButtonSoundPlayClick(nullptr);
+    EXPECT_EQ(Player->Mode(), bsmPause);
+    EXPECT_FALSE(Host.Controls.PlayDown);
+    // A sound that will not open is reported by the play button, not by the selection.
+    const QPoint Broken = Centre(2);
+    Press(Page->ImageEnSounds, Broken.x(), Broken.y());
+    Release(Page->ImageEnSounds, Broken.x(), Broken.y());
+    EXPECT_TRUE(Host.Messages.isEmpty());
+    Page->ButtonSoundPlayClick(nullptr);
+    EXPECT_EQ(Host.Messages.size(), 1);
+}
+
+TEST_F(SoundPageTest, StepsLoadTheFirstSoundAndStayWithinIt)
+{
+    // Nothing selected: the forward step takes the first sound, 30 ms in, without playing.
+    Page->ButtonNextSoundStepClick(nullptr);
+    EXPECT_EQ(Page->ImageEnSounds->SelectedImage(), 0);
+    EXPECT_EQ(Player->FileName, Base + "bird2.mp3");
+    EXPECT_NE(Player->Mode(), bsmPlay);
+    EXPECT_NEAR(Host.Controls.BarPosition, 30, 2);
+    EXPECT_TRUE(Host.Controls.BackEnabled);
+    Page->ButtonBackSoundStepClick(nullptr);
+    Page->ButtonBackSoundStepClick(nullptr);
+    EXPECT_EQ(Host.Controls.BarPosition, 0);
+    EXPECT_FALSE(Host.Controls.BackEnabled);
+    EXPECT_EQ(Host.Controls.TimeText, "00:00:00.000");
+    // The bar's drag seeks there and does not resume; 20 ms before the end allows no step on.
+    const int64_t NearEnd = Host.Controls.BarMax - 20;
+    Page->ProgressBarSoundChangePosBegin(NearEnd);
+    Page->ProgressBarSoundChangePosEnd(NearEnd);
+    EXPECT_NEAR(Player->Position(), NearEnd, 2);
+    EXPECT_FALSE(Host.Controls.NextEnabled);
+    EXPECT_NE(Player->Mode(), bsmPlay);
+}
+
+TEST_F(SoundPageTest, AClickOnThePlayPictureShowsThePanelAndPlays)
+{
+    TImageEnMView *View = Page->ImageEnSounds;
+    const int32_t X = View->ImageX(0) + TFrameAddSounds::kThumbWidth / 2, Y = View->ImageY(0) + 51;
+    View->OnMouseMove(View, TShiftState{}, X, Y);
+    EXPECT_EQ(Page->MouseIndex(), 0);
+    EXPECT_TRUE(Page->PlayAreaEntered());
+    // The play picture is drawn over the hovered waveform.
+    const QImage Shot = View->Widget()->grab().toImage();
+    EXPECT_TRUE(Near(Shot.pixelColor(X, Y), Qt::white));
+    View->OnClick(View);
+    EXPECT_EQ(Host.SoundShows, 1);
+    EXPECT_EQ(Player->FileName, Base + "bird2.mp3");
+    EXPECT_EQ(Player->Mode(), bsmPlay);
+    // Under the caption there is no play area.
+    View->OnMouseMove(View, TShiftState{}, X, View->ImageY(0) + TFrameAddSounds::kThumbHeight - 4);
+    EXPECT_FALSE(Page->PlayAreaEntered());
+    View->OnClick(View);
+    EXPECT_EQ(Host.SoundShows, 1);
+}
+
+TEST_F(SoundPageTest, DragGivesTheHostTheSoundAndTheDropAddsIt)
+{
+    const QPoint Bird2 = Centre(0);
+    Press(Page->ImageEnSounds, Bird2.x(), Bird2.y());
+    Move(Page->ImageEnSounds, Bird2.x(), Bird2.y() + 4);
+    EXPECT_FALSE(Host.DragActive);
+    Move(Page->ImageEnSounds, Bird2.x(), Bird2.y() + 5);
+    EXPECT_TRUE(Host.DragActive);
+    EXPECT_EQ(Host.DragIndex, 0);
+    EXPECT_TRUE(Host.Highlighted);
+    // The timeline's origin sits where the pointer now is: the drop lands on its music row.
+    const TPoint Screen = Page->ImageEnSounds->ClientToScreen({Bird2.x(), Bird2.y() + 5});
+    Host.Origin = {Screen.X - 300, Screen.Y - 60};
+    Move(Page->ImageEnSounds, Bird2.x(), Bird2.y() + 6);
+    ASSERT_FALSE(Host.Moves.empty());
+    EXPECT_TRUE(Host.Moves.back());
+    Release(Page->ImageEnSounds, Bird2.x(), Bird2.y() + 6);
+    EXPECT_FALSE(Host.DragActive);
+    EXPECT_FALSE(Host.Highlighted);
+    EXPECT_EQ(Host.SoundFiles, QStringList{Base + "bird2.mp3"});
+    EXPECT_EQ(Host.SoundTitles, QStringList{"Bird 2"});
+    EXPECT_TRUE(Host.Music);
+    EXPECT_EQ(Host.Events, QStringList{"AddSound:Base/bird2"});
+}
+
+TEST_F(SoundPageTest, DoubleClickAddsAtThePreviewAndBackLeaves)
+{
+    const QPoint Bird10 = Centre(1);
+    Press(Page->ImageEnSounds, Bird10.x(), Bird10.y());
+    Release(Page->ImageEnSounds, Bird10.x(), Bird10.y());
+    Page->ImageEnSoundsDblClick(Page->ImageEnSounds);
+    EXPECT_EQ(Host.SoundFiles, QStringList{Base + "bird10.mp3"});
+    EXPECT_EQ(Host.Events, QStringList{"AddSound:Base/bird10"});
+    Page->ButtonBack->OnClick(Page->ButtonBack);
+    EXPECT_EQ(Host.Backs, 1);
+}
+
+} // namespace
