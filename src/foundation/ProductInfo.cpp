@@ -40,7 +40,6 @@ namespace
 
 const QString DefaultSiteHost = QStringLiteral("www.quorvel.com");
 const QString DefaultReviewHost = QStringLiteral("reviews.quorvel.com");
-const QString DefaultFilesHost = QStringLiteral("files.quorvel.com");
 const QString DefaultVideoChannelHost = QStringLiteral("video.quorvel.com");
 
 // A host name, optionally with a port: nothing that could add a path, a query or a second argument
@@ -124,10 +123,11 @@ void SetIdentityAndAddresses()
     UpdatesListUrl = SiteAddress(QStringLiteral("/updates.txt"), frenchOnly);
     FeedbackFormUrl = SiteAddress(QStringLiteral("/add-testimonial.php"), frenchOnly);
 
-    const QString files =
-        QStringLiteral("https://") + HostSetting(QStringLiteral("FilesHost"), DefaultFilesHost);
-    PostcardFilesUrl = files + QStringLiteral("/postcards/");
-    FootageFilesUrl = files + QStringLiteral("/footage/");
+    // Templates and footage come only from a server the settings name: without one nothing is fetched.
+    const QString files = HostSetting(QStringLiteral("FilesHost"), QString());
+    const QString filesUrl = files.isEmpty() ? QString() : QStringLiteral("https://") + files;
+    PostcardFilesUrl = files.isEmpty() ? QString() : filesUrl + QStringLiteral("/Quorvel/vdpostcard/");
+    FootageFilesUrl = files.isEmpty() ? QString() : filesUrl + QStringLiteral("/footage/");
     VideoChannelUrl = QStringLiteral("https://") +
                       HostSetting(QStringLiteral("VideoChannelHost"), DefaultVideoChannelHost) +
                       QStringLiteral("/channel/quorvel");

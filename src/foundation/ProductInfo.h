@@ -28,7 +28,8 @@ extern QString FeedbackFormUrl;
 
 // Addresses elsewhere. ReviewPageUrl follows French, German and Italian and is not reset by a later
 // fill; the servers come from the settings values "ReviewHost", "FilesHost", "VideoChannelHost" and
-// "NewsHost", else from built-in hosts; the news has none, its addresses are empty without the setting.
+// "NewsHost", else from built-in hosts; the news, the postcard templates and the footage have none,
+// their addresses are empty without the setting.
 extern QString ReviewPageUrl;
 extern QString PostcardFilesUrl;
 extern QString FootageFilesUrl;

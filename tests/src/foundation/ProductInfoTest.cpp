@@ -151,7 +151,7 @@ TEST_F(ProductInfoTest, ServerHostsComeFromTheSettingsWhenPlain)
     EXPECT_EQ(NewsListUrl, QStringLiteral("https://news.example.org/news2/news2.dat"));
     EXPECT_EQ(NewsPictureAUrl, QStringLiteral("https://news.example.org/news2/news2_a.png"));
     EXPECT_EQ(NewsPictureBUrl, QStringLiteral("https://news.example.org/news2/news2_b.png"));
-    EXPECT_TRUE(PostcardFilesUrl.startsWith(QStringLiteral("https://files.example.org/")));
+    EXPECT_EQ(PostcardFilesUrl, QStringLiteral("https://files.example.org/Quorvel/vdpostcard/"));
     EXPECT_TRUE(FootageFilesUrl.startsWith(QStringLiteral("https://files.example.org/")));
     EXPECT_EQ(CAPTION_NEWS2_CLOSE, QStringLiteral("Close"));
     EXPECT_EQ(CAPTION_NEWS2_CAPTION, QStringLiteral("QORV Software News"));
@@ -163,6 +163,12 @@ TEST_F(ProductInfoTest, ServerHostsComeFromTheSettingsWhenPlain)
     EXPECT_TRUE(NewsListUrl.isEmpty());
     EXPECT_TRUE(NewsPictureAUrl.isEmpty());
     EXPECT_TRUE(NewsPictureBUrl.isEmpty());
+
+    // Nor is there a built-in template server.
+    WriteSetting(QStringLiteral("FilesHost"), QString());
+    FillFor(LANG_ENGLISH);
+    EXPECT_TRUE(PostcardFilesUrl.isEmpty());
+    EXPECT_TRUE(FootageFilesUrl.isEmpty());
 }
 
 TEST(ProductInfo, VersionTextSplitsIntoNumbers)
