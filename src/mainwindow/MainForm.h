@@ -19,6 +19,7 @@
 #include <vector>
 
 class TActionsMusic;
+class TMemoryStream;
 class TLayersTemplateStore;
 struct TVolumePointTarget;
 class TFormAudioOptions;
@@ -209,6 +210,9 @@ public:
     // user cancelled, or the file is no project: then it says so and the project stays).
     bool OpenProjectWithSavePrompt(const QString &FileName);
     void ProjectOpen(const QString &FileName);
+    // Opens a project saved into Stream (the postcard wizard's film) as ProjectOpen opens a file: the
+    // same finish, a new project after a failed load, no file name, no recent entry.
+    void ProjectOpenFromStream(TMemoryStream &Stream);
     void MenuItemFileSaveProjectClick(TObject *Sender);
     void MenuItemFileSaveProjectAsClick(TObject *Sender);
     // A project has content: a slide, layer, video layer, music or voice track.
@@ -1001,6 +1005,8 @@ public:
     bool RunPanZoomEditor(TVideoItem &Item, const QString &PresetFolder, int32_t Orient);
 
 private:
+    // ProjectOpen's steps for a file or, with Stream, a project in memory.
+    void LoadProjectReplacing(const QString &FileName, TMemoryStream *Stream);
     void CreateTimelineHintTimers();
     void WireTimelineDoubleClicks();
     // One balloon timer's tick; true when its balloon is due.

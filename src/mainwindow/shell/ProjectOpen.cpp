@@ -1,6 +1,7 @@
 // Opening projects: the Open command, the recent list, a path from outside, and the load itself.
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
@@ -184,6 +185,17 @@ void TMainForm::ProjectOpen(const QString &FileName)
     // The open project stays as it is when the file is no project or a damaged one.
     if (RefusedProjectFile(FileName))
         return;
+    LoadProjectReplacing(FileName, nullptr);
+}
+
+void TMainForm::ProjectOpenFromStream(TMemoryStream &Stream)
+{
+    Stream.SetPosition(0);
+    LoadProjectReplacing(QString(), &Stream);
+}
+
+void TMainForm::LoadProjectReplacing(const QString &FileName, TMemoryStream *Stream)
+{
     TimerPrjBakup->SetEnabled(false);
     CloseStartScreen(*this);
     SetEnabled(false);
@@ -240,7 +252,8 @@ void TMainForm::ProjectOpen(const QString &FileName)
 
     // A backup beside the project, newer than its last save, is offered first.
     QString name = FileName;
-    if (name != Editor->PrjFileName() && QFileInfo(name).suffix().toLower() != QLatin1String("bkpve")) {
+    if (!Stream && name != Editor->PrjFileName() &&
+        QFileInfo(name).suffix().toLower() != QLatin1String("bkpve")) {
         const QString candidate = TProjectBackups::BackupNameBeside(name);
         if (FileExists(candidate) &&
             ShowMessageBoxStyled(MSG_QUE_CREATE_OPEN_BACKUP, MB_YESNO | MB_ICONQUESTION, QString(),
@@ -255,7 +268,7 @@ void TMainForm::ProjectOpen(const QString &FileName)
 
     bool loaded = false;
     try {
-        loaded = Editor->LoadProject(name);
+        loaded = Stream ? Editor->LoadProjectFromStream(Stream) : Editor->LoadProject(name);
         // A load the user cancelled is no damage to report.
         if (!loaded && !Editor->LoadCancelled())
             ShowMessageBoxStyled(MSG_ERR_PROJECT_LOAD, MB_OK | MB_ICONERROR, QString(), nullptr);
@@ -281,7 +294,9 @@ void TMainForm::ProjectOpen(const QString &FileName)
     ClearHistory();
     UndoRedoTestEnable();
 
-    ProgramOptions.FPathPrj = FolderOf(FileName);
+    // A project from memory has no folder to remember.
+    if (!Stream)
+        ProgramOptions.FPathPrj = FolderOf(FileName);
     TimerPrjBakup->SetEnabled(true);
 
     TakeFrameSizeFromFirstSlide();

@@ -473,6 +473,38 @@ TEST_F(ProjectLifecycle, AFailedOpenShowsTheProjectTheWindowReallyHolds)
     EXPECT_FALSE(f.Caption().contains(QStringLiteral("newer")));
 }
 
+// A project handed over in memory (the postcard wizard's film) opens as a file does, without a
+// file name; one that does not load leaves a new empty project.
+TEST_F(ProjectLifecycle, AProjectFromMemoryOpensWithoutAFileNameAndABadOneLeavesANewProject)
+{
+    TMainForm &writer = Make();
+    Fill(writer);
+    const QStringList filled = Summary(writer);
+    TMemoryStream stream;
+    writer.ProjectEditor()->SaveProject(&stream, true);
+    Form.reset();
+    ASSERT_GT(stream.Size(), 0);
+
+    TMainForm &f = Make();
+    const QString oldFolder = ProgramOptions.FPathPrj;
+    stream.SetPosition(stream.Size());
+    f.ProjectOpenFromStream(stream);
+    EXPECT_EQ(Summary(f).join(u'|').toStdString(), filled.join(u'|').toStdString());
+    EXPECT_TRUE(f.ProjectEditor()->PrjFileName().isEmpty());
+    EXPECT_EQ(ProgramOptions.FPathPrj, oldFolder);
+    EXPECT_TRUE(f.Enabled());
+
+    TMemoryStream junk;
+    const QByteArray bytes("not a project");
+    junk.Write(bytes.constData(), int32_t(bytes.size()));
+    TModalAnswers answers;
+    answers.Box(IDOK);
+    f.ProjectOpenFromStream(junk);
+    EXPECT_EQ(answers.BoxTexts, QStringList{MSG_ERR_PROJECT_LOAD});
+    EXPECT_EQ(Slides(f), 0);
+    EXPECT_TRUE(f.Enabled());
+}
+
 TEST_F(ProjectLifecycle, ADamagedProjectIsRefusedByItsItemAndTheOpenProjectStays)
 {
     const QString project = Dir.file(QStringLiteral("film.zerazo"));
