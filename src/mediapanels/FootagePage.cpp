@@ -13,6 +13,7 @@
 #include "src/foundation/Languages.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/titles/NewItemMarks.h"
+#include "src/mediapanels/MediaPageLayout.h"
 #include "src/mediapanels/MediaPanelHost.h"
 #include "src/mediapanels/SoundCatalogue.h"
 #include "src/sharedforms/FolderFiles.h"
@@ -84,60 +85,20 @@ TFrameAddFootages::~TFrameAddFootages()
 
 void TFrameAddFootages::BuildControls()
 {
-    PanelCtgFootages = new TPanel(this);
-    PanelCtgFootages->SetName(QStringLiteral("PanelCtgFootages"));
-    PanelCtgFootages->SetParent(this);
-    PanelCtgFootages->SetAlign(alLeft);
-    PanelCtgFootages->SetWidth(160);
-    PanelCtgFootages->SetBevelOuter(bvNone);
-    PanelCtgFootages->SetColor(kPageBackground);
-
-    PanelButtonBack = new TPanel(this);
-    PanelButtonBack->SetName(QStringLiteral("PanelButtonBack"));
-    PanelButtonBack->SetParent(PanelCtgFootages);
-    PanelButtonBack->SetAlign(alTop);
-    PanelButtonBack->SetHeight(40);
-    PanelButtonBack->SetBevelOuter(bvNone);
-    PanelButtonBack->SetColor(kPageBackground);
-    ButtonBack = new TImageButton(this);
-    ButtonBack->SetName(QStringLiteral("ButtonBack"));
-    ButtonBack->SetParent(PanelButtonBack);
-    ButtonBack->SetBounds(8, 6, 144, 28);
-    ButtonBack->SetText(QStringLiteral("Назад"));
+    const TMediaPageLayout l = BuildMediaPageLayout(
+        this, this, {"PanelCtgFootages", "ListCtgFootages", "PanelBrowserFiles", "ImageEnFootages"}, 160,
+        kPageBackground, kPageBackground, kThumbWidth, kThumbHeight);
+    PanelCtgFootages = l.PanelCategories;
+    PanelButtonBack = l.PanelButtonBack;
+    ButtonBack = l.ButtonBack;
+    ListCtgFootages = l.ListCategories;
+    PanelBrowserFiles = l.PanelBrowser;
+    ImageEnFootages = l.Browser;
     ButtonBack->OnClick = [this](TObject *) {
         StopPlayerFootage();
         FPage.PageBack();
     };
-
-    ListCtgFootages = new TListBox(this);
-    ListCtgFootages->SetName(QStringLiteral("ListCtgFootages"));
-    ListCtgFootages->SetParent(PanelCtgFootages);
-    ListCtgFootages->SetAlign(alClient);
-    ListCtgFootages->SetItemHeight(30);
     ListCtgFootages->OnClick = [this](TObject *S) { ListCtgFootagesClick(S); };
-
-    PanelBrowserFiles = new TPanel(this);
-    PanelBrowserFiles->SetName(QStringLiteral("PanelBrowserFiles"));
-    PanelBrowserFiles->SetParent(this);
-    PanelBrowserFiles->SetAlign(alClient);
-    PanelBrowserFiles->SetBevelOuter(bvNone);
-    PanelBrowserFiles->SetColor(kPageBackground);
-
-    ImageEnFootages = new TImageEnMView(this);
-    ImageEnFootages->SetName(QStringLiteral("ImageEnFootages"));
-    ImageEnFootages->SetParent(PanelBrowserFiles);
-    ImageEnFootages->SetAlign(alClient);
-    ImageEnFootages->SetThumbWidth(kThumbWidth);
-    ImageEnFootages->SetThumbHeight(kThumbHeight);
-    ImageEnFootages->SetHorizBorder(8);
-    ImageEnFootages->SetVertBorder(8);
-    ImageEnFootages->SetTextHeight(0);
-    ImageEnFootages->SetSelectionWidth(2);
-    ImageEnFootages->SetThumbnailsBackground(kPageBackground);
-    ImageEnFootages->SetColor(kPageBackground);
-    ImageEnFootages->SetEnableMultiSelect(true);
-    ImageEnFootages->SetMouseInteraction(false);
-    ImageEnFootages->SoftShadow.Enabled = false;
     ImageEnFootages->OnImageDraw2 = [this](TObject *, int32_t Idx, int32_t, int32_t, const TRect &R,
                                            TCanvas *C) { ImageEnFootagesImageDraw2(Idx, R, C); };
     ImageEnFootages->OnMouseDown = [this](TObject *, TMouseButton B, TShiftState S, int32_t X, int32_t Y) {
@@ -149,7 +110,6 @@ void TFrameAddFootages::BuildControls()
     ImageEnFootages->OnMouseUp = [this](TObject *, TMouseButton B, TShiftState S, int32_t X, int32_t Y) {
         ImageEnFootagesMouseUp(B, S, X, Y);
     };
-    ImageEnFootages->OnResize = [this](TObject *) { AlignImageEnThumbnailsWithBorder(ImageEnFootages); };
 
     TimerFooragePlay = new TTimer(this);
     TimerFooragePlay->SetEnabled(false);

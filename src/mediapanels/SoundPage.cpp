@@ -14,6 +14,7 @@
 #include "src/foundation/Languages.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/titles/NewItemMarks.h"
+#include "src/mediapanels/MediaPageLayout.h"
 #include "src/sharedforms/FolderFiles.h"
 #include "src/sharedforms/FormDrag.h"
 
@@ -83,60 +84,20 @@ TFrameAddSounds::~TFrameAddSounds()
 
 void TFrameAddSounds::BuildControls()
 {
-    PanelCtgSounds = new TPanel(this);
-    PanelCtgSounds->SetName(QStringLiteral("PanelCtgSounds"));
-    PanelCtgSounds->SetParent(this);
-    PanelCtgSounds->SetAlign(alLeft);
-    PanelCtgSounds->SetWidth(142);
-    PanelCtgSounds->SetBevelOuter(bvNone);
-    PanelCtgSounds->SetColor(0xFFFFFF);
-
-    PanelButtonBack = new TPanel(this);
-    PanelButtonBack->SetName(QStringLiteral("PanelButtonBack"));
-    PanelButtonBack->SetParent(PanelCtgSounds);
-    PanelButtonBack->SetAlign(alTop);
-    PanelButtonBack->SetHeight(40);
-    PanelButtonBack->SetBevelOuter(bvNone);
-    PanelButtonBack->SetColor(0xFFFFFF);
-    ButtonBack = new TImageButton(this);
-    ButtonBack->SetName(QStringLiteral("ButtonBack"));
-    ButtonBack->SetParent(PanelButtonBack);
-    ButtonBack->SetBounds(8, 6, 126, 28);
-    ButtonBack->SetText(QStringLiteral("Назад"));
+    const TMediaPageLayout l = BuildMediaPageLayout(
+        this, this, {"PanelCtgSounds", "ListCtgSounds", "PanelBrowserSounds", "ImageEnSounds"}, 142,
+        TColor(0xFFFFFF), kPageBackground, kThumbWidth, kThumbHeight);
+    PanelCtgSounds = l.PanelCategories;
+    PanelButtonBack = l.PanelButtonBack;
+    ButtonBack = l.ButtonBack;
+    ListCtgSounds = l.ListCategories;
+    PanelBrowserSounds = l.PanelBrowser;
+    ImageEnSounds = l.Browser;
     ButtonBack->OnClick = [this](TObject *) {
         PausePlaying();
         FPage.PageBack();
     };
-
-    ListCtgSounds = new TListBox(this);
-    ListCtgSounds->SetName(QStringLiteral("ListCtgSounds"));
-    ListCtgSounds->SetParent(PanelCtgSounds);
-    ListCtgSounds->SetAlign(alClient);
-    ListCtgSounds->SetItemHeight(30);
     ListCtgSounds->OnClick = [this](TObject *S) { ListCtgSoundsClick(S); };
-
-    PanelBrowserSounds = new TPanel(this);
-    PanelBrowserSounds->SetName(QStringLiteral("PanelBrowserSounds"));
-    PanelBrowserSounds->SetParent(this);
-    PanelBrowserSounds->SetAlign(alClient);
-    PanelBrowserSounds->SetBevelOuter(bvNone);
-    PanelBrowserSounds->SetColor(kPageBackground);
-
-    ImageEnSounds = new TImageEnMView(this);
-    ImageEnSounds->SetName(QStringLiteral("ImageEnSounds"));
-    ImageEnSounds->SetParent(PanelBrowserSounds);
-    ImageEnSounds->SetAlign(alClient);
-    ImageEnSounds->SetThumbWidth(kThumbWidth);
-    ImageEnSounds->SetThumbHeight(kThumbHeight);
-    ImageEnSounds->SetHorizBorder(8);
-    ImageEnSounds->SetVertBorder(8);
-    ImageEnSounds->SetTextHeight(0);
-    ImageEnSounds->SetSelectionWidth(2);
-    ImageEnSounds->SetThumbnailsBackground(kPageBackground);
-    ImageEnSounds->SetColor(kPageBackground);
-    ImageEnSounds->SetEnableMultiSelect(true);
-    ImageEnSounds->SetMouseInteraction(false);
-    ImageEnSounds->SoftShadow.Enabled = false;
     ImageEnSounds->OnImageDraw2 = [this](TObject *, int32_t Idx, int32_t L, int32_t T, const TRect &,
                                          TCanvas *C) { ImageEnSoundsImageDraw2(Idx, L, T, C); };
     ImageEnSounds->OnClick = [this](TObject *S) { ImageEnSoundsClick(S); };
@@ -166,7 +127,6 @@ void TFrameAddSounds::BuildControls()
             ImageEnSounds->Invalidate();
         }
     };
-    ImageEnSounds->OnResize = [this](TObject *) { AlignImageEnThumbnailsWithBorder(ImageEnSounds); };
 
     TimerSoundProgress = new TTimer(this);
     TimerSoundProgress->SetEnabled(false);
