@@ -3,6 +3,7 @@
 // (`ffmpeg -i file -af silencedetect=n=-22dB:d=1 -f null -`), timed in the same run. The counter
 // "ratio" is our processor time over theirs (goal: at most 1.0); "wall_ratio" compares the clocks. "rescan_s"
 // is a second search of the same file at another threshold, which scans the held envelope without decoding.
+#include "bench/BenchRace.h"
 #include "platform/ffmedia/FFAdapters.h"
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/vcl/Thread.h"
@@ -23,6 +24,9 @@
 
 namespace
 {
+
+using bench::CpuSeconds;
+using bench::Since;
 
 constexpr int Rate = 44100;
 constexpr int64_t Minutes = 60;
@@ -82,20 +86,6 @@ QString Source()
     if (Ok && QFileInfo(File).size() > 0)
         Path = File;
     return Path;
-}
-
-// Processor seconds, user and system, of this process's threads or of its waited-for children.
-double CpuSeconds(int Who)
-{
-    rusage u{};
-    getrusage(Who, &u);
-    const auto s = [](const timeval &T) { return double(T.tv_sec) + double(T.tv_usec) / 1e6; };
-    return s(u.ru_utime) + s(u.ru_stime);
-}
-
-double Since(std::chrono::steady_clock::time_point T0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
 }
 
 class TList : public TPauseIntervalList
@@ -179,13 +169,8 @@ void BM_PauseSearchVsSilencedetect(benchmark::State &State)
         TheirsCpu += CpuSeconds(RUSAGE_CHILDREN) - C2;
         TheirFound = size_t(QString::fromUtf8(P.readAllStandardError()).count(QStringLiteral("silence_end")));
     }
+    bench::SetCpuRaceCounters(State, Ours, Theirs, OursCpu, TheirsCpu);
     const double Runs = double(State.iterations());
-    State.counters["ours_s"] = Ours / Runs;
-    State.counters["ffmpeg_s"] = Theirs / Runs;
-    State.counters["ours_cpu_s"] = OursCpu / Runs;
-    State.counters["ffmpeg_cpu_s"] = TheirsCpu / Runs;
-    State.counters["ratio"] = TheirsCpu > 0 ? OursCpu / TheirsCpu : 0;
-    State.counters["wall_ratio"] = Theirs > 0 ? Ours / Theirs : 0;
     State.counters["rescan_s"] = Rescan / Runs;
     State.counters["pauses"] = double(Found);
     State.counters["pauses_at_2pct"] = double(Refound);
@@ -198,9 +183,5 @@ BENCHMARK(BM_PauseSearchVsSilencedetect)->Iterations(2)->Unit(benchmark::kMillis
 
 int main(int argc, char **argv)
 {
-    QCoreApplication App(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks<QCoreApplication>(argc, argv);
 }

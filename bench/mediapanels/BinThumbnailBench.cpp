@@ -3,6 +3,7 @@
 // against `ffmpeg -ss <middle> -i file -frames:v 1 -s 140x104` per file, timed in the same run.
 // "ratio" is our processor time over theirs (goal: at most 1.0); "main_ms_per_item" the main
 // thread's time per item spent in the thread's synchronous calls (goal: at most 2 ms).
+#include "bench/BenchRace.h"
 #include "platform/vcl/Thread.h"
 #include "platform/win/Windows.h"
 #include "src/mediapanels/BinPreviewThreads.h"
@@ -23,6 +24,8 @@ namespace
 {
 
 using namespace mediabin;
+using bench::CpuSeconds;
+using bench::Since;
 
 constexpr int kFiles = 200;
 
@@ -65,19 +68,6 @@ QStringList Sources()
         Files << To;
     }
     return Files;
-}
-
-double CpuSeconds(int Who)
-{
-    rusage U{};
-    getrusage(Who, &U);
-    const auto S = [](const timeval &T) { return double(T.tv_sec) + double(T.tv_usec) / 1e6; };
-    return S(U.ru_utime) + S(U.ru_stime);
-}
-
-double Since(std::chrono::steady_clock::time_point T0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
 }
 
 class TBenchHost : public TBinThumbHost
@@ -140,13 +130,8 @@ void BM_BinThumbnailsVsFfmpeg(benchmark::State &State)
         Theirs += Since(T1);
         TheirsCpu += CpuSeconds(RUSAGE_CHILDREN) - C1;
     }
+    bench::SetCpuRaceCounters(State, Ours, Theirs, OursCpu, TheirsCpu);
     const double Runs = double(State.iterations());
-    State.counters["ours_s"] = Ours / Runs;
-    State.counters["ffmpeg_s"] = Theirs / Runs;
-    State.counters["ours_cpu_s"] = OursCpu / Runs;
-    State.counters["ffmpeg_cpu_s"] = TheirsCpu / Runs;
-    State.counters["ratio"] = TheirsCpu > 0 ? OursCpu / TheirsCpu : 0;
-    State.counters["wall_ratio"] = Theirs > 0 ? Ours / Theirs : 0;
     State.counters["main_ms_per_item"] = Main * 1000 / Runs / kFiles;
     State.counters["made"] = Made;
 }
@@ -157,9 +142,5 @@ BENCHMARK(BM_BinThumbnailsVsFfmpeg)->Iterations(1)->Unit(benchmark::kMillisecond
 
 int main(int argc, char **argv)
 {
-    QCoreApplication App(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 // against the ffprobe program reading the 100 demos' durations in the same run. The templates are
 // copies of the shipped ones. The counter "ratio" is our wall time over the program's (goal: at
 // most 2).
+#include "bench/BenchRace.h"
 #include "src/postcard/TemplateCatalogue.h"
 
 #include <QApplication>
@@ -18,11 +19,6 @@ namespace
 {
 
 constexpr int TemplateCount = 100;
-
-double Seconds(std::chrono::steady_clock::time_point Start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-}
 
 // TemplateCount copies of the shipped templates in Folder; their demos.
 QStringList MakeTemplates(const QString &Folder)
@@ -53,12 +49,11 @@ void BM_PostcardCatalogueVsFfprobe(benchmark::State &State)
         State.SkipWithError("the shipped templates are missing");
         return;
     }
-    for (auto _ : State) {
-        auto start = std::chrono::steady_clock::now();
+    const auto ours = [&folder] {
         const auto entries = postcard::LoadTemplateCatalogue(folder, QString());
-        const double ours = Seconds(start);
         benchmark::DoNotOptimize(entries.size());
-        start = std::chrono::steady_clock::now();
+    };
+    const auto theirs = [&demos] {
         for (const QString &demo : demos) {
             QProcess p;
             p.start(QStringLiteral("ffprobe"),
@@ -67,11 +62,9 @@ void BM_PostcardCatalogueVsFfprobe(benchmark::State &State)
                      demo});
             p.waitForFinished(60000);
         }
-        const double theirs = Seconds(start);
-        State.counters["ours_s"] = ours;
-        State.counters["ffprobe_s"] = theirs;
-        State.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
-    }
+    };
+    for (auto _ : State)
+        bench::RaceOnClock(State, ours, theirs, "ffprobe_s");
 }
 
 BENCHMARK(BM_PostcardCatalogueVsFfprobe)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -80,11 +73,5 @@ BENCHMARK(BM_PostcardCatalogueVsFfprobe)->Iterations(1)->Unit(benchmark::kMillis
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks<QApplication>(argc, argv);
 }

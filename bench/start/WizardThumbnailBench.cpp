@@ -1,6 +1,7 @@
 // Wizard thumbnails of 30 different 1080p clips (H.264, 10 s, 250-frame groups), against the ffmpeg
 // program taking each clip's middle frame scaled into 114x114 (`-ss M -i clip -frames:v 1 -vf scale`)
 // in the same run. The counter "ratio" is our wall time over the program's (goal: at most 1.5).
+#include "bench/BenchRace.h"
 #include "platform/gr32/Bitmap32.h"
 #include "src/project/WizardFileItems.h"
 
@@ -46,11 +47,6 @@ QStringList Clips()
     return clips;
 }
 
-double Seconds(std::chrono::steady_clock::time_point Start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-}
-
 void BM_WizardThumbnailsVsFfmpeg(benchmark::State &State)
 {
     const QStringList clips = Clips();
@@ -58,10 +54,10 @@ void BM_WizardThumbnailsVsFfmpeg(benchmark::State &State)
         State.SkipWithError("could not make the clips");
         return;
     }
-    const QString out =
-        QDir::tempPath() + QStringLiteral("/quorvel-bench-wizard-%1.png").arg(qApp->applicationPid());
-    for (auto _ : State) {
-        auto start = std::chrono::steady_clock::now();
+    // The program's frames go to a private folder of this run.
+    const QTemporaryDir outDir;
+    const QString out = outDir.filePath(QStringLiteral("frame.png"));
+    const auto ours = [&clips] {
         for (const QString &clip : clips) {
             TWizardFileItem item;
             item.FileName = clip;
@@ -69,17 +65,15 @@ void BM_WizardThumbnailsVsFfmpeg(benchmark::State &State)
             auto b = MakeWizardItemThumbnail(item, 114, 114, true);
             benchmark::DoNotOptimize(b->Width());
         }
-        const double ours = Seconds(start);
-        start = std::chrono::steady_clock::now();
+    };
+    const auto theirs = [&clips, &out] {
         for (const QString &clip : clips)
             Run({QStringLiteral("-ss"), QStringLiteral("5"), QStringLiteral("-i"), clip,
                  QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-vf"),
                  QStringLiteral("scale=114:114:force_original_aspect_ratio=decrease"), out});
-        const double theirs = Seconds(start);
-        State.counters["ours_s"] = ours;
-        State.counters["ffmpeg_s"] = theirs;
-        State.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
-    }
+    };
+    for (auto _ : State)
+        bench::RaceOnClock(State, ours, theirs, "ffmpeg_s");
 }
 
 BENCHMARK(BM_WizardThumbnailsVsFfmpeg)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -88,11 +82,5 @@ BENCHMARK(BM_WizardThumbnailsVsFfmpeg)->Iterations(1)->Unit(benchmark::kMillisec
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks<QApplication>(argc, argv);
 }

@@ -33,7 +33,14 @@ bool ListSources(const char *Format, int32_t Kind, TCaptureDeviceTable &Table)
         avdevice_free_list_devices(&List);
         return false;
     }
-    for (int I = 0; I < List->nb_devices; ++I) {
+    // The system's default source goes first: callers that have no choice record from the first.
+    std::vector<int> Order;
+    if (List->default_device >= 0 && List->default_device < List->nb_devices)
+        Order.push_back(List->default_device);
+    for (int I = 0; I < List->nb_devices; ++I)
+        if (I != List->default_device)
+            Order.push_back(I);
+    for (const int I : Order) {
         const AVDeviceInfo *D = List->devices[I];
         if (!D || !D->device_name)
             continue;

@@ -68,17 +68,8 @@ TComboBox *MakeList(TComponent *Owner, TWinControl *Parent, const char *Name, in
 
 } // namespace
 
-QString FormatRecordTime(int64_t Milliseconds)
-{
-    const int64_t S = std::max<int64_t>(0, Milliseconds) / 1000;
-    return QStringLiteral("%1:%2:%3")
-        .arg(S / 3600, 2, 10, QLatin1Char('0'))
-        .arg(S / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(S % 60, 2, 10, QLatin1Char('0'));
-}
-
 TFormAudioRecord::TFormAudioRecord(TComponent *AOwner, TCaptureDeviceTable Devices)
-    : TForm(AOwner), FFEncoder(std::make_unique<TFFEncoder>()), FDevices(std::move(Devices))
+    : TForm(AOwner), TVoiceRecorder(std::move(Devices), KCodecCount, QStringLiteral("Microphone recording"))
 {
     SetName(QStringLiteral("FormAudioRecord"));
     SetCaption(QString::fromUtf16(u"Запись с микрофона"));
@@ -113,7 +104,7 @@ TFormAudioRecord::TFormAudioRecord(TComponent *AOwner, TCaptureDeviceTable Devic
     ButtonRestartRecord = MakeButton(this, PanelRecord, "ButtonRestartRecord",
                                      QString::fromUtf16(u"Перезаписать"), 234, 80, 130);
 
-    PanelCodecInfo = Make<TPanel>(this, this, "PanelCodecInfo", 0, 174, 460, 71);
+    PanelCodecInfo = Make<TPanel>(this, this, "PanelCodecInfo", 0, 174, 460, 101);
     PanelCodecInfo->SetShowCaption(false);
     PanelCodecInfo->SetVisible(false);
     LabelCodec = MakeLabel(this, PanelCodecInfo, "LabelCodec", u"Формат:", 12, 8, 90);
@@ -127,6 +118,11 @@ TFormAudioRecord::TFormAudioRecord(TComponent *AOwner, TCaptureDeviceTable Devic
     ComboBoxBitrate = MakeList(this, PanelCodecInfo, "ComboBoxBitrate", 340, 100,
                                {"48 kbit/s", "64 kbit/s", "96 kbit/s", "128 kbit/s", "160 kbit/s",
                                 "192 kbit/s", "256 kbit/s", "320 kbit/s"});
+    LabelADevice = MakeLabel(this, PanelCodecInfo, "LabelADevice", u"Микрофон:", 12, 67, 100);
+    ComboBoxADevice = Make<TComboBox>(this, PanelCodecInfo, "ComboBoxADevice", 118, 64, 322, 24);
+    ComboBoxADevice->SetStyle(csDropDownList);
+    FillDeviceList();
+    ComboBoxADevice->OnChange = [this](TObject *) { StoreRecordDevice(ComboItemText(ComboBoxADevice)); };
     ButtonCloseCodec = Make<TButton>(this, PanelCodecInfo, "ButtonCloseCodec", 436, 2, 20, 20);
     ButtonCloseCodec->SetCaption(QStringLiteral("x"));
     ButtonCloseCodec->OnClick = [this](TObject *Sender) { LabelCodecInfoClick(Sender); };
@@ -214,30 +210,6 @@ void TFormAudioRecord::SaveParams() const
         Reg.WriteString(KParamsValue, FormatVoiceRecordParams(Format()));
 }
 
-bool TFormAudioRecord::Working() const
-{
-    return FFEncoder->Working();
-}
-
-QString TFormAudioRecord::NewRecordFileName() const
-{
-    const QString Folder = IncludeTrailingPathDelimiter(FRecordsFolder);
-    const QString Ext = Format().Extension();
-    // A file left from another session keeps its sound.
-    QString Name = Folder + FDefaultFileName + Ext;
-    for (int32_t N = 2; QFileInfo::exists(Name) && N < 10000; ++N)
-        Name = Folder + FDefaultFileName + QStringLiteral("_%1").arg(N) + Ext;
-    return Name;
-}
-
-void TFormAudioRecord::ReportError(const QString &Message)
-{
-    FLastError = Message;
-    if (AppLog)
-        AppLog->LogE(QStringLiteral("Microphone recording: ") + Message);
-    ShowMessageBoxStyled(MSG_ERR_PROC_RECORD + QLatin1Char('\n') + Message, 0x30, QString(), nullptr);
-}
-
 void TFormAudioRecord::ButtonStartRecordClick(TObject *)
 {
     if (Working())
@@ -246,23 +218,16 @@ void TFormAudioRecord::ButtonStartRecordClick(TObject *)
         FBassPlayer->Close();
     FFEncoder->ClearTasks();
     FLastError.clear();
-    const TVoiceRecordFormat F = Format();
     TCaptureDevice Device;
-    if (!FDevices.Device(ckAudio, 0, Device)) {
+    if (!SelectedDevice(Device)) {
         ReportError(QStringLiteral("No sound recording device was found."));
         return;
     }
     QDir().mkpath(FRecordsFolder);
-    FRecordFileName = NewRecordFileName();
+    FRecordFileName = NewRecordFileName(FRecordsFolder);
     FLastDuration = 0;
-    // The device gives its own format; the output options convert it to the chosen one.
-    const int32_t Task = FFEncoder->AddTask(CaptureInputName(Device), CaptureInputOptions(Device));
-    TOutputOptions Out;
-    Out.Options = F.EncoderOptions();
-    QString Error;
-    if (Task < 0 || FFEncoder->SetOutput(Task, FRecordFileName, Out) < 0) {
-        Error = FFEncoder->LastErrMsg();
-    } else {
+    QString Error = PrepareTask(Device);
+    if (Error.isEmpty()) {
         FWavePauseFlag.exchange(0);
         if (!FFEncoder->Start(1))
             Error = FFEncoder->LastErrMsg();
@@ -291,10 +256,7 @@ void TFormAudioRecord::ButtonStopRecordClick(TObject *)
 
 void TFormAudioRecord::ButtonPauseRecordClick(TObject *)
 {
-    if (FWavePauseFlag.exchange(FWavePauseFlag.load() ? 0 : 1) == 0)
-        FFEncoder->Pause();
-    else
-        FFEncoder->Resume();
+    TogglePause();
     UpdateRecordButtons(nullptr);
 }
 
@@ -369,12 +331,6 @@ void TFormAudioRecord::UpdateRecordButtons(TObject *Sender)
                                        : QStringLiteral("0:00:00 / ") + FormatRecordTime(FLastDuration)));
     if (Sender != TimerForBassPlayer)
         UpdateCodecInfo();
-}
-
-TVoiceFormatFields TFormAudioRecord::FormatFields() const
-{
-    return {LabelCodec,   LabelMode,      LabelSample,     LabelBitrate, ComboBoxCodec,
-            ComboBoxMode, ComboBoxSample, ComboBoxBitrate, KCodecCount};
 }
 
 void TFormAudioRecord::UpdateCodecInfo()

@@ -100,15 +100,6 @@ int32_t TextWidth(const TControl *C, const QString &Text)
     return QFontMetrics(C->Font().ToQFont()).horizontalAdvance(Text);
 }
 
-QString ClockText(int64_t Ms)
-{
-    const int64_t S = std::max<int64_t>(0, Ms) / 1000;
-    return QStringLiteral("%1:%2:%3")
-        .arg(S / 3600, 2, 10, QLatin1Char('0'))
-        .arg(S / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(S % 60, 2, 10, QLatin1Char('0'));
-}
-
 // What a record button shows when the panel is too narrow for its caption.
 QString CompactSign(const QString &Name)
 {
@@ -176,9 +167,10 @@ struct TFrameAudioRecord::TLevelRelay {
 };
 
 TFrameAudioRecord::TFrameAudioRecord(TComponent *AOwner, TFrameAudioRecordHost &Host)
-    : vcl::TFrame(AOwner), FHost(Host), FFEncoder(std::make_unique<TFFEncoder>()),
+    : vcl::TFrame(AOwner),
+      TVoiceRecorder(Host.CaptureDevices(), KCodecCount, QStringLiteral("Voice-over recording")), FHost(Host),
       FMonitor(std::make_unique<TMicMonitor>()), FMixer(std::make_unique<TMicMixer>()),
-      FRelay(std::make_shared<TLevelRelay>()), FDevices(Host.CaptureDevices())
+      FRelay(std::make_shared<TLevelRelay>())
 {
     SetName(QStringLiteral("FrameAudioRecord"));
     SetBounds(0, 0, 320, 520);
@@ -323,10 +315,16 @@ TFrameAudioRecord::TFrameAudioRecord(TComponent *AOwner, TFrameAudioRecordHost &
     ButtonDelRec =
         MakeButton(this, PanelAddProject, "ButtonDelRec", QString::fromUtf16(u"Удалить запись"), 140);
     ButtonDelRec->OnClick = [this](TObject *) { TimerStopRecorder->SetEnabled(true); };
-    ComboBoxADevice = Make<TComboBox>(this, PanelFrameAudioRecord, "ComboBoxADevice");
+    // The microphone row sits under the folder row of the format block.
+    LabelADevice = MakeLabel(this, PanelCodecInfo, "LabelADevice", QString::fromUtf16(u"Микрофон:"));
+    ComboBoxADevice = Make<TComboBox>(this, PanelCodecInfo, "ComboBoxADevice");
     ComboBoxADevice->SetStyle(csDropDownList);
-    ComboBoxADevice->SetVisible(false);
-    ComboBoxADevice->OnChange = [this](TObject *) { ReopenMicMonitor(); };
+    ComboBoxADevice->SetBounds(0, 0, 200, 24);
+    FillDeviceList();
+    ComboBoxADevice->OnChange = [this](TObject *) {
+        StoreRecordDevice(ComboItemText(ComboBoxADevice));
+        ReopenMicMonitor();
+    };
     LabelTest = MakeLabel(this, PanelFrameAudioRecord, "LabelTest", QString());
     LabelTest->SetVisible(false);
 
@@ -439,35 +437,6 @@ TFrameAudioRecord::~TFrameAudioRecord()
 
 // ---- State machine
 
-bool TFrameAudioRecord::Working() const
-{
-    return FFEncoder->Working();
-}
-
-void TFrameAudioRecord::ReportError(const QString &Message)
-{
-    FLastError = Message;
-    if (AppLog)
-        AppLog->LogE(QStringLiteral("Voice-over recording: ") + Message);
-    ShowMessageBoxStyled(MSG_ERR_PROC_RECORD + QLatin1Char('\n') + Message, 0x30, QString(), nullptr);
-}
-
-bool TFrameAudioRecord::SelectedDevice(TCaptureDevice &Device) const
-{
-    return FDevices.Device(ckAudio, ComboBoxADevice->ItemIndex(), Device);
-}
-
-QString TFrameAudioRecord::NewRecordFileName() const
-{
-    const QString Folder = IncludeTrailingPathDelimiter(EditPath->Text());
-    const QString Ext = Format().Extension();
-    // A file of an earlier session keeps its sound.
-    QString Name = Folder + FDefaultFileName + Ext;
-    for (int32_t N = 2; QFileInfo::exists(Name) && N < 10000; ++N)
-        Name = Folder + FDefaultFileName + QStringLiteral("_%1").arg(N) + Ext;
-    return Name;
-}
-
 void TFrameAudioRecord::ButtonStartRecordClick(TObject *)
 {
     if (Working() || fCounterTag == 1)
@@ -492,13 +461,8 @@ void TFrameAudioRecord::ButtonStartRecordClick(TObject *)
         return;
     }
     QDir().mkpath(EditPath->Text());
-    FRecordFileName = NewRecordFileName();
-    // The device gives its own format; the output options turn it into the chosen one.
-    const int32_t Task = FFEncoder->AddTask(CaptureInputName(Device), CaptureInputOptions(Device));
-    TOutputOptions Out;
-    Out.Options = Format().EncoderOptions();
-    if (Task < 0 || FFEncoder->SetOutput(Task, FRecordFileName, Out) < 0) {
-        const QString Error = FFEncoder->LastErrMsg();
+    FRecordFileName = NewRecordFileName(EditPath->Text());
+    if (const QString Error = PrepareTask(Device); !Error.isEmpty()) {
         FFEncoder->ClearTasks();
         FRecordFileName.clear();
         ReportError(Error);
@@ -620,10 +584,7 @@ void TFrameAudioRecord::ButtonPauseRecordClick(TObject *)
 {
     if (FHost.SlideCount() > 0 && fPrjPlayed)
         FHost.PlayClick();
-    if (FWavePauseFlag.exchange(FWavePauseFlag.load() ? 0 : 1) == 0)
-        FFEncoder->Pause();
-    else
-        FFEncoder->Resume();
+    TogglePause();
     UpdateRecordButtons(nullptr);
     PBMicVolume->SetPosition(0);
 }
@@ -711,7 +672,7 @@ void TFrameAudioRecord::FFEncoderProgress(const TProgressInfo &Info)
     // A report still on its way after a stop would show a time no record has.
     if (!FRecording)
         return;
-    LabelTime->SetCaption(ClockText(Info.CurrentDuration / 1000));
+    LabelTime->SetCaption(FormatRecordTime(Info.CurrentDuration / 1000));
     UpdateRecordButtons(nullptr);
 }
 
@@ -858,12 +819,6 @@ void TFrameAudioRecord::SaveParams()
         if (AppLog)
             AppLog->LogE(QStringLiteral("FrameAudioRecord settings: ") + QString::fromUtf8(E.what()));
     }
-}
-
-TVoiceFormatFields TFrameAudioRecord::FormatFields() const
-{
-    return {LabelCodec,   LabelMode,      LabelSample,     LabelBitrate, ComboBoxCodec,
-            ComboBoxMode, ComboBoxSample, ComboBoxBitrate, KCodecCount};
 }
 
 void TFrameAudioRecord::UpdateCodecInfo()
@@ -1090,7 +1045,12 @@ void TFrameAudioRecord::PanelCodecInfoResize()
     ButtonSelectPath->SetLeft(PanelPath->Width() - ButtonSelectPath->Width());
     ButtonSelectPath->SetTop(0);
     EditPath->SetBounds(0, 3, std::max(0, ButtonSelectPath->Left() - 6), 24);
-    const int32_t Needed = PathTop + PanelPath->Height() + 4;
+    const int32_t DeviceTop = PathTop + PanelPath->Height() + 4;
+    const int32_t DeviceLabelWidth = TextWidth(LabelADevice, LabelADevice->Caption()) + 6;
+    LabelADevice->SetBounds(PathLeft, DeviceTop + 3, DeviceLabelWidth, LH);
+    ComboBoxADevice->SetBounds(PathLeft + DeviceLabelWidth, DeviceTop,
+                               std::max(0, PathRight - PathLeft - DeviceLabelWidth), 24);
+    const int32_t Needed = DeviceTop + ComboBoxADevice->Height() + 4;
     if (PanelBlockParams->Height() != Needed)
         PanelBlockParams->SetHeight(Needed);
 }

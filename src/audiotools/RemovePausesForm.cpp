@@ -5,6 +5,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/MaskEdit.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/views/Image32.h"
 #include "platform/win/Registry.h"
@@ -22,6 +24,7 @@
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
+#include "src/foundation/Posbar.h"
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/ProgressForm.h"
 #include "src/foundation/TimeTexts.h"
@@ -262,28 +265,88 @@ void TFormRemovingPauses::BuildLayout()
 
     auto *right = MakePanel(this, PanelPageCutting, "sPanelRight", alClient);
     auto *bottom = MakePanel(this, right, "PlayerBottomPanel", alBottom);
-    bottom->SetHeight(Scale(180));
-    ButtonPlay = Make<TImageButton>(this, bottom, "ButtonPlay");
-    DrawClipGlyph(ButtonPlay->NormalImage(), TClipGlyph::Play, Scale(33), true);
+    bottom->SetHeight(Scale(220));
+    const auto glyph = [this, bottom](const char *Name, TClipGlyph Glyph, int32_t X) {
+        auto *b = Make<TImageButton>(this, bottom, Name);
+        DrawClipGlyph(b->NormalImage(), Glyph, Scale(33), true);
+        b->SetBounds(X, Scale(4), Scale(33), Scale(33));
+        return b;
+    };
+    ButtonBackStep = glyph("ButtonBackStep", TClipGlyph::StepBack, Scale(10));
+    ButtonPlay = glyph("ButtonPlay", TClipGlyph::Play, Scale(53));
     DrawClipGlyph(ButtonPlay->DownImage(), TClipGlyph::Pause, Scale(33), true);
-    ButtonPlay->SetBounds(Scale(10), Scale(4), Scale(33), Scale(33));
+    ButtonNextStep = glyph("ButtonNextStep", TClipGlyph::StepNext, Scale(96));
+    ButtonMute = glyph("ButtonMute", TClipGlyph::SoundOn, Scale(139));
+    ButtonMute->SetHint(ReadLangString(QStringLiteral("VERSION210"),
+                                       QStringLiteral("CAPTION_VOLUME_CHANGE_HINT"),
+                                       QString::fromUtf16(u"Изменить уровень громкости")));
     ButtonPlay->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
         ButtonPlayClick();
     };
+    ButtonBackStep->OnClick = [this](TObject *) { ButtonBackStepClick(); };
+    ButtonNextStep->OnClick = [this](TObject *) { ButtonNextStepClick(); };
+    ButtonMute->OnClick = [this](TObject *) { ButtonMuteClick(); };
     LabelDuration = Make<TsLabel>(this, bottom, "LabelDuration");
-    LabelDuration->SetBounds(Scale(60), Scale(12), Scale(200), Scale(18));
+    LabelDuration->SetBounds(Scale(190), Scale(12), Scale(200), Scale(18));
     AudioWavePosbar = Make<TAudioWavePosbar>(this, bottom, "AudioWavePosbar");
     AudioWavePosbar->SetBounds(0, Scale(44), bottom->Width(), Scale(130));
     AudioWavePosbar->SetAnchors({akLeft, akTop, akRight});
     AudioWavePosbar->AudioWavePosbarBlock()->BgColor = TColor32(0xFFF4F4F4);
     AudioWavePosbar->OnSelectInterval = [this](TObject *) {
+        PausePlayback();
         SelectFragment(AudioWavePosbar->AudioWavePosbarBlock()->WaveLayerTime().SelectInterval());
     };
+    AudioWavePosbar->OnBeginChangeTime = [this](TObject *) { PausePlayback(); };
     AudioWavePosbar->OnEndChangeTime = [this](TObject *) {
         if (FPlayerOpen)
             FPlayer->Seek(AudioWavePosbar->TimePosbarBlock()->TimePosition() * 1000, {sfBackward}, true);
         UpdateFragmentButtons();
     };
+    AudioWavePosbar->OnMoveMarker = [this](TObject *, int32_t Index, bool, int64_t NewTime, int64_t) {
+        MarkerMoved(Index, NewTime, false);
+    };
+    AudioWavePosbar->OnAfterMoveMarker = [this](TObject *, int32_t Index, bool, int64_t NewTime, int64_t) {
+        MarkerMoved(Index, NewTime, true);
+    };
+    // The zoom: out, the slider, in; at the bar's top right.
+    const auto zoomGlyph = [](TImageButton *B, bool In) {
+        const int32_t s = Scale(20);
+        QImage image(s, s, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setPen(QPen(QColor(60, 60, 60), std::max(1, s / 8)));
+            p.drawLine(s / 4, s / 2, s - s / 4, s / 2);
+            if (In)
+                p.drawLine(s / 2, s / 4, s / 2, s - s / 4);
+        }
+        TBitmap bitmap;
+        bitmap.AssignImage(image);
+        B->NormalImage().SetGraphic(&bitmap);
+    };
+    ButtonAudioWavePosbarScale2 = Make<TImageButton>(this, bottom, "ButtonAudioWavePosbarScale2");
+    zoomGlyph(ButtonAudioWavePosbarScale2, false);
+    PosbarScale = Make<TPosbar>(this, bottom, "PosbarScale");
+    ButtonAudioWavePosbarScale1 = Make<TImageButton>(this, bottom, "ButtonAudioWavePosbarScale1");
+    zoomGlyph(ButtonAudioWavePosbarScale1, true);
+    const int32_t zoomRight = bottom->Width() - Scale(10);
+    ButtonAudioWavePosbarScale1->SetBounds(zoomRight - Scale(20), Scale(12), Scale(20), Scale(20));
+    PosbarScale->SetBounds(zoomRight - Scale(146), Scale(16), Scale(120), Scale(12));
+    ButtonAudioWavePosbarScale2->SetBounds(zoomRight - Scale(172), Scale(12), Scale(20), Scale(20));
+    for (TControl *c : std::initializer_list<TControl *>{ButtonAudioWavePosbarScale1, PosbarScale,
+                                                         ButtonAudioWavePosbarScale2})
+        c->SetAnchors({akTop, akRight});
+    AudioWavePosbar->SetButtonScaleUp(ButtonAudioWavePosbarScale1);
+    AudioWavePosbar->SetButtonScaleDown(ButtonAudioWavePosbarScale2);
+    AudioWavePosbar->SetScalePosbar(PosbarScale);
+    AudioWavePosbar->OnChangeScale = [this](TObject *) { AudioWavePosbarChangeScale(); };
+    AudioWavePosbar->AudioWavePosbarBlock()->UpdateScaleControls();
+
+    // The selected pause's begin and end: set here, typed, or a frame at a time.
+    cutting::MakeBeginEndRowFor(*this, bottom);
+    sPaneCutBgnEnd->SetBounds(Scale(10), Scale(178), Scale(520), Scale(40));
+    CutBeginButton->SetHint(QString::fromUtf16(u"Установить как начало фрагмента"));
+    CutEndButton->SetHint(QString::fromUtf16(u"Установить как конец  фрагмента"));
     PanelPreview = Make<TClipVideoSurface>(this, right, "PanelPreview");
     PanelPreview->SetAlign(alClient);
     PanelPreview->SetColor(clBlack);
@@ -300,6 +363,9 @@ void TFormRemovingPauses::BuildLayout()
     ButtonOtherFormats->SetBounds(Scale(340), Scale(230), Scale(500), Scale(64));
     ButtonOtherFormats->OnClick = [this](TObject *) { ButtonOtherFormatsClick(); };
     ButtonPlay->SetEnabled(false);
+    ButtonBackStep->SetEnabled(false);
+    ButtonNextStep->SetEnabled(false);
+    ShowSelectedFragment();
 }
 
 bool TFormRemovingPauses::HasVideo() const
@@ -443,6 +509,7 @@ bool TFormRemovingPauses::LoadFile(const QString &FileName)
     block->SetEndTime(int32_t(endMs));
     block->SetStartTime(0);
     block->SetTimePosition(0);
+    block->UpdateScaleControls();
     LabelDuration->SetCaption(QStringLiteral(" / ") + UsToTimeStr(FDuration, FHourOut, true));
     // The bar's worker reads the waveform of the track's file, over the whole cut.
     block->SetFileName(FVideoMain->VideoFile);
@@ -477,6 +544,8 @@ bool TFormRemovingPauses::LoadFile(const QString &FileName)
     // A player that cannot tell the frame length still steps by a 25 fps frame.
     FFrameDuration = CuttingFrameDuration(FFrameDuration);
     ButtonPlay->SetEnabled(FPlayerOpen);
+    ButtonBackStep->SetEnabled(FPlayerOpen);
+    ButtonNextStep->SetEnabled(FPlayerOpen);
     block->SetFileName(FileName);
     SetActivePage(1);
     UpdateFragmentButtons();
@@ -489,6 +558,7 @@ void TFormRemovingPauses::ClearFragments()
     layer.ClearIntervals();
     layer.SetSelectInterval(-1);
     ListBoxCutting->Items().Clear();
+    ShowSelectedFragment();
     RefreshRuler();
 }
 
@@ -528,7 +598,235 @@ void TFormRemovingPauses::SelectFragment(int32_t Index)
         PausePlayback();
         FPlayer->Seek(Intervals()[size_t(s)].TimeStart * 1000, {sfBackward}, true);
     }
+    ShowSelectedFragment();
     RefreshRuler();
+}
+
+void TFormRemovingPauses::ShowSelectedFragment()
+{
+    const int32_t s = ListBoxCutting->ItemIndex();
+    const std::vector<TIntervalData> &list = Intervals();
+    TAudioWavePosbarLayerMarkers &layer = AudioWavePosbar->AudioWavePosbarBlock()->WaveLayerMarkers();
+    const bool selected = s >= 0 && size_t(s) < list.size();
+    sPaneCutBgnEnd->SetEnabled(selected);
+    for (TMaskEdit *e : {CutBeginEdit, CutEndEdit})
+        e->SetColor(selected ? clWhite : TColor(0xE8E8E8));
+    if (!selected) {
+        layer.Markers().clear();
+        layer.UpdateVisibleMarkers();
+        AudioWavePosbar->InvalidateComponent(false);
+        UpdateFragmentButtons();
+        return;
+    }
+    FMarkers.Begin = list[size_t(s)].TimeStart;
+    FMarkers.End = list[size_t(s)].TimeEnd;
+    FMarkers.StartTime = 0;
+    FMarkers.EndTime = FDuration / 1000;
+    FMarkers.FrameUs = FFrameDuration;
+    FMarkers.FileDurationUs = FDuration;
+    // A marker dragged with the mouse stays between the neighbouring pauses.
+    layer.TimeMin = s > 0 ? list[size_t(s) - 1].TimeEnd : 0;
+    layer.TimeMax = size_t(s) + 1 < list.size() ? list[size_t(s) + 1].TimeStart : FMarkers.EndTime;
+    ApplyMarkers();
+    UpdateFragmentButtons();
+}
+
+void TFormRemovingPauses::ApplyMarkers()
+{
+    TAudioWavePosbarLayerMarkers &layer = AudioWavePosbar->AudioWavePosbarBlock()->WaveLayerMarkers();
+    TMarkers &m = layer.Markers();
+    if (m.size() < 2)
+        m.assign(2, TMarkerData{});
+    m[0].Time = FMarkers.Begin;
+    m[1].Time = FMarkers.End;
+    m[0].Visible = m[1].Visible = true;
+    layer.UpdateVisibleMarkers();
+    AudioWavePosbar->InvalidateComponent(false);
+    ShowEdits();
+}
+
+void TFormRemovingPauses::ShowEdits()
+{
+    FShowingEdits = true;
+    cutting::ShowMarkerEdits(CutBeginEdit, CutEndEdit, FMarkers.Begin, FMarkers.End);
+    FShowingEdits = false;
+    FBeginTyped = FEndTyped = false;
+}
+
+void TFormRemovingPauses::StoreMarkersToFragment(bool BeginChanged)
+{
+    const int32_t s = ListBoxCutting->ItemIndex();
+    std::vector<TIntervalData> &list = IntervalsRef();
+    if (s < 0 || size_t(s) >= list.size())
+        return;
+    // Typed times and steps know nothing of the neighbours: the pause is kept between them.
+    const TCutRec c = ClampPauseToNeighbours(list, s, FMarkers.Begin, FMarkers.End, FDuration / 1000);
+    FMarkers.Begin = c.CutBegin;
+    FMarkers.End = c.CutEnd;
+    list[size_t(s)].TimeStart = c.CutBegin;
+    list[size_t(s)].TimeEnd = c.CutEnd;
+    ApplyMarkers();
+    if (BeginChanged)
+        InitFragmentBitmap(s);
+    RefreshList();
+    RefreshRuler();
+}
+
+void TFormRemovingPauses::ApplyFocusedEdit()
+{
+    if (CutBeginEdit->Focused())
+        CutBeginEditExit();
+    else if (CutEndEdit->Focused())
+        CutEndEditExit();
+}
+
+void TFormRemovingPauses::CutBeginButtonClick()
+{
+    if (ListBoxCutting->ItemIndex() < 0)
+        return;
+    PausePlayback();
+    FMarkers.BeginAtPlayhead(AudioWavePosbar->TimePosbarBlock()->TimePosition());
+    StoreMarkersToFragment(true);
+}
+
+void TFormRemovingPauses::CutEndButtonClick()
+{
+    if (ListBoxCutting->ItemIndex() < 0)
+        return;
+    PausePlayback();
+    FMarkers.EndAtPlayhead(AudioWavePosbar->TimePosbarBlock()->TimePosition());
+    StoreMarkersToFragment(false);
+}
+
+void TFormRemovingPauses::CutEditTyped(bool Begin)
+{
+    if (FShowingEdits)
+        return;
+    (Begin ? FBeginTyped : FEndTyped) = true;
+    PausePlayback();
+}
+
+void TFormRemovingPauses::CutBeginEditExit(bool Forced)
+{
+    if (!HasVideo() || ListBoxCutting->ItemIndex() < 0 || (!FBeginTyped && !Forced))
+        return;
+    if (!FMarkers.Typed(true, CutBeginEdit->Text())) {
+        FBeginTyped = false;
+        return;
+    }
+    StoreMarkersToFragment(true);
+}
+
+void TFormRemovingPauses::CutEndEditExit(bool)
+{
+    if (HasVideo() && ListBoxCutting->ItemIndex() >= 0 && FMarkers.Typed(false, CutEndEdit->Text()))
+        StoreMarkersToFragment(false);
+}
+
+void TFormRemovingPauses::NudgeMarker(bool Begin, bool Later)
+{
+    if (!HasVideo() || ListBoxCutting->ItemIndex() < 0)
+        return;
+    PausePlayback();
+    ApplyFocusedEdit();
+    FMarkers.Nudge(Begin, Later);
+    StoreMarkersToFragment(Begin);
+}
+
+void TFormRemovingPauses::MarkerMoved(int32_t Index, int64_t TimeMs, bool Complete)
+{
+    const int32_t s = ListBoxCutting->ItemIndex();
+    std::vector<TIntervalData> &list = IntervalsRef();
+    if (s < 0 || size_t(s) >= list.size() || Index < 0 || Index > 1)
+        return;
+    const int64_t endMs = FDuration / 1000;
+    int64_t t = std::clamp<int64_t>(TimeMs, 0, endMs);
+    // A dropped marker lands on the start of its frame, as the buttons put it.
+    if (Complete && t < endMs)
+        t = SnapToFrameMs(t, FFrameDuration);
+    (Index == 0 ? FMarkers.Begin : FMarkers.End) = t;
+    if (Complete) {
+        StoreMarkersToFragment(Index == 0);
+    } else {
+        // The pause follows the marker at once; it is kept between its neighbours on the drop.
+        (Index == 0 ? list[size_t(s)].TimeStart : list[size_t(s)].TimeEnd) = t;
+        FShowingEdits = true;
+        (Index == 0 ? CutBeginEdit : CutEndEdit)->SetText(UsToTimeStr(t * 1000, true, true));
+        FShowingEdits = false;
+        RefreshRuler();
+    }
+    SeekTo(t * 1000);
+}
+
+void TFormRemovingPauses::SeekTo(int64_t Us)
+{
+    if (!FPlayerOpen)
+        return;
+    // A drag asks faster than frames decode: a seek still running gives way to the newest.
+    if (FPlayer->IsSeeking())
+        FPlayer->SeekAbort();
+    FPlayer->Seek(Us, {sfBackward}, false);
+}
+
+void TFormRemovingPauses::ButtonBackStepClick()
+{
+    if (!FPlayerOpen || AudioWavePosbar->TimePosbarBlock()->TimePosition() == 0)
+        return;
+    PausePlayback();
+    const int64_t cur = FPlayer->CurrentPTS();
+    int64_t b = FrameStepBackUs(cur, FFrameDuration);
+    FPlayer->Seek(b, {sfBackward}, true);
+    // A seek that lands on the same frame tries up to two frames further back.
+    for (int tries = 0; tries < 2 && b > 0 && FPlayer->CurrentPTS() >= cur; ++tries) {
+        b = std::max<int64_t>(0, b - FFrameDuration);
+        FPlayer->Seek(b, {sfBackward}, true);
+    }
+    PlayerPosition(b);
+}
+
+void TFormRemovingPauses::ButtonNextStepClick()
+{
+    if (!FPlayerOpen)
+        return;
+    PausePlayback();
+    const int64_t b = FrameStepNextUs(FPlayer->CurrentPTS(), FFrameDuration, FDuration);
+    FPlayer->Seek(b, {sfBackward}, true);
+    PlayerPosition(b);
+}
+
+void TFormRemovingPauses::ButtonMuteClick()
+{
+    if (IsVolumeCuttingPopupActive()) {
+        HideVolumeCuttingPopup();
+        return;
+    }
+    if (FPlayerOpen) {
+        FPlayerMute = FPlayer->Mute();
+        FPlayerAudioVolume = int32_t(FPlayer->AudioVolume());
+    }
+    ShowVolumeCuttingPopupOver(
+        ButtonMute, [this](TObject *, bool NewMute, int32_t NewVolume) { VolumeChanged(NewMute, NewVolume); },
+        &FPlayerMute, &FPlayerAudioVolume);
+}
+
+void TFormRemovingPauses::VolumeChanged(bool NewMute, int32_t NewVolume)
+{
+    FPlayerMute = NewMute;
+    FPlayerAudioVolume = std::clamp(NewVolume, 0, 128);
+    if (FPlayerOpen) {
+        FPlayer->SetMute(FPlayerMute);
+        FPlayer->SetAudioVolume(TAudioVolume(FPlayerAudioVolume));
+    }
+    DrawClipGlyph(ButtonMute->NormalImage(), FPlayerMute ? TClipGlyph::SoundOff : TClipGlyph::SoundOn,
+                  Scale(33), true);
+    ButtonMute->Invalidate();
+}
+
+void TFormRemovingPauses::AudioWavePosbarChangeScale()
+{
+    // The buttons and the slider show the zoom the bar has now.
+    AudioWavePosbar->AudioWavePosbarBlock()->UpdateScaleControls();
+    AudioWavePosbar->InvalidateComponent(false);
 }
 
 void TFormRemovingPauses::DeleteSelectedFragment()
@@ -636,6 +934,10 @@ void TFormRemovingPauses::ButtonPlayClick()
         ListBoxCutting->SetItemIndex(-1);
         AudioWavePosbar->AudioWavePosbarBlock()->WaveLayerTime().SetSelectInterval(-1);
         ButtonDeleteFragment->SetEnabled(false);
+        ShowSelectedFragment();
+        // The popup's mute and volume last through playback.
+        FPlayer->SetMute(FPlayerMute);
+        FPlayer->SetAudioVolume(TAudioVolume(FPlayerAudioVolume));
         // Playback starts past the pauses the playhead is in, then watches for the next one.
         const int64_t at = AudioWavePosbar->TimePosbarBlock()->TimePosition();
         const int32_t inside = FragmentIndexAt(Intervals(), at);
@@ -745,6 +1047,7 @@ void TFormRemovingPauses::PlayerPosition(int64_t PositionUs)
     const int64_t ms = std::clamp<int64_t>(PositionUs / 1000, 0, FDuration / 1000);
     AudioWavePosbar->TimePosbarBlock()->SetTimePosition(int32_t(ms));
     AudioWavePosbar->InvalidateComponent(true);
+    ButtonNextStep->SetEnabled(FPlayerOpen && PositionUs / 1000 < (FDuration - FFrameDuration) / 1000);
     if (!Playing())
         UpdateFragmentButtons();
 }
@@ -768,6 +1071,14 @@ void TFormRemovingPauses::UpdateFragmentButtons()
     const int64_t at = AudioWavePosbar->TimePosbarBlock()->TimePosition();
     ButtonAddFragment->SetEnabled(HasVideo() && !Playing() && at < FDuration / 1000 &&
                                   CanAddFragmentAt(Intervals(), at));
+    const std::vector<TIntervalData> &list = Intervals();
+    const int32_t s = ListBoxCutting->ItemIndex();
+    const bool selected = s >= 0 && size_t(s) < list.size();
+    const bool first = selected && s == 0, last = selected && size_t(s) + 1 == list.size();
+    CutBeginButton->SetEnabled(selected && at < list[size_t(s)].TimeEnd &&
+                               (first || list[size_t(s) - 1].TimeEnd < at));
+    CutEndButton->SetEnabled(selected && list[size_t(s)].TimeStart < at &&
+                             (last || at < list[size_t(s) + 1].TimeStart));
 }
 
 void TFormRemovingPauses::ButtonAddFragmentClick()

@@ -5,6 +5,7 @@
 #include "platform/vcl/DragDrop.h"
 #include "platform/vcl/Forms.h"
 #include "src/audio/ThreadSearchPauses.h"
+#include "src/cutting/CutFragments.h"
 
 #include <QString>
 #include <cstdint>
@@ -17,6 +18,8 @@ class TFFPlayer;
 class TImage32;
 class TImageButton;
 class TListBox;
+class TMaskEdit;
+class TPosbar;
 class TRemovePausesHost;
 class TsBitBtn;
 class TsEdit;
@@ -47,6 +50,28 @@ public:
     void ButtonAddFragmentClick();
     // The ruler's playhead, in milliseconds.
     void SetPlayhead(int64_t TimeMs);
+    void SelectFragment(int32_t Index);
+    // The selected pause's begin or end at the playhead; the other end gives way when crossed.
+    void CutBeginButtonClick();
+    void CutEndButtonClick();
+    // The user changes a typed time: playback pauses.
+    void CutEditTyped(bool Begin);
+    // Applies a typed time; Forced acts even when nothing was typed.
+    void CutBeginEditExit(bool Forced = false);
+    void CutEndEditExit(bool Forced = false);
+    // One frame: Begin (else End), Later (else earlier).
+    void NudgeMarker(bool Begin, bool Later);
+    // A marker of the selected pause dragged to TimeMs; Complete on the drop.
+    void MarkerMoved(int32_t Index, int64_t TimeMs, bool Complete);
+    // The player one frame back or on.
+    void ButtonBackStepClick();
+    void ButtonNextStepClick();
+    // The volume popup over the mute button, and the player's sound as the popup sets it.
+    void ButtonMuteClick();
+    void VolumeChanged(bool NewMute, int32_t NewVolume);
+    bool PlayerMute() const { return FPlayerMute; }
+    // The ruler's zoom changed: its buttons follow it and the playhead stays in view.
+    void AudioWavePosbarChangeScale();
     void ButtonNextClick();
     void ButtonBackClick();
     void ButtonPlayClick();
@@ -93,8 +118,23 @@ public:
     TsBitBtn *ButtonAddFragment = nullptr;
     TClipVideoSurface *PanelPreview = nullptr;
     TImageButton *ButtonPlay = nullptr;
+    TImageButton *ButtonBackStep = nullptr;
+    TImageButton *ButtonNextStep = nullptr;
+    TImageButton *ButtonMute = nullptr;
     TsLabel *LabelDuration = nullptr;
     TAudioWavePosbar *AudioWavePosbar = nullptr;
+    TImageButton *ButtonAudioWavePosbarScale1 = nullptr;
+    TImageButton *ButtonAudioWavePosbarScale2 = nullptr;
+    TPosbar *PosbarScale = nullptr;
+    TsPanel *sPaneCutBgnEnd = nullptr;
+    TsBitBtn *CutBeginButton = nullptr;
+    TsBitBtn *CutEndButton = nullptr;
+    TMaskEdit *CutBeginEdit = nullptr;
+    TMaskEdit *CutEndEdit = nullptr;
+    TsBitBtn *ButtonCutBeginDown = nullptr;
+    TsBitBtn *ButtonCutBeginUp = nullptr;
+    TsBitBtn *ButtonCutEndDown = nullptr;
+    TsBitBtn *ButtonCutEndUp = nullptr;
     TsPanel *PanelPageCreate = nullptr;
     TsBitBtn *ButtonAddToProject = nullptr;
     TsBitBtn *ButtonOtherFormats = nullptr;
@@ -111,8 +151,14 @@ private:
     void ClearFragments();
     void RefreshList();
     void RefreshRuler();
-    void SelectFragment(int32_t Index);
     void PausePlayback();
+    // The selection's markers on the ruler and in the edits, limited to the gap between its neighbours.
+    void ShowSelectedFragment();
+    void ApplyMarkers();
+    void ShowEdits();
+    void StoreMarkersToFragment(bool BeginChanged);
+    void ApplyFocusedEdit();
+    void SeekTo(int64_t Us);
     void CloseProgress();
     void ReadSearchSettings(double &Threshold, int32_t &MinPauseMs, int32_t &BufferMs);
     void ClampSearchEdit(TsEdit *Edit);
@@ -132,6 +178,12 @@ private:
     int64_t FDuration = 0;      // microseconds
     int64_t FFrameDuration = 0; // microseconds
     int32_t FNextPauseIndex = -1;
+    TCutMarkers FMarkers;
+    bool FShowingEdits = false;
+    bool FBeginTyped = false;
+    bool FEndTyped = false;
+    bool FPlayerMute = false;
+    int32_t FPlayerAudioVolume = 128;
     int32_t FListIndexMouse = -1;
     bool FOverDeleteIcon = false;
     bool IsDragOnlyVideos = false;

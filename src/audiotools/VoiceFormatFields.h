@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class TCaptureDeviceTable;
 class TComboBox;
 class TLabel;
 
@@ -20,6 +21,8 @@ struct TVoiceFormatFields {
     TComboBox *Sample = nullptr;
     TComboBox *Bitrate = nullptr;
     int32_t CodecCount = 0;
+    // The microphone list, locked with the others.
+    TComboBox *Device = nullptr;
 
     // The lists as a format; BlockVisible says whether the lists are shown.
     TVoiceRecordFormat Read(bool BlockVisible) const;
@@ -28,6 +31,13 @@ struct TVoiceFormatFields {
     // format as one line ("MP3 (Stereo), 44100 Hz, 128 kbit/s"); empty while locked.
     QString Update(bool Locked) const;
 };
+
+// Lists the sound devices of Devices by name and chooses the one named Stored, else the first (the
+// system's default); an empty list is disabled.
+void FillRecordDevices(TComboBox *List, const TCaptureDeviceTable &Devices, const QString &Stored);
+// The microphone both recorders record from, by name; empty for the default.
+QString StoredRecordDevice();
+void StoreRecordDevice(const QString &Name);
 
 // The chosen item's text; empty when nothing is chosen.
 QString ComboItemText(const TComboBox *C);

@@ -2,6 +2,8 @@
 
 #include "src/foundation/TimeTexts.h"
 
+#include <algorithm>
+
 int64_t CuttingFrameDuration(int64_t MeasuredUs)
 {
     return MeasuredUs > 0 ? MeasuredUs : CuttingFallbackFrameUs;
@@ -11,6 +13,21 @@ int64_t SnapToFrameMs(int64_t Ms, int64_t FrameUs)
 {
     const int64_t f = CuttingFrameDuration(FrameUs);
     return (Ms * 1000 / f) * f / 1000;
+}
+
+int64_t FrameStepBackUs(int64_t CurUs, int64_t FrameUs)
+{
+    const int64_t f = CuttingFrameDuration(FrameUs);
+    return std::max<int64_t>(0, (CurUs / f - 1) * f);
+}
+
+int64_t FrameStepNextUs(int64_t CurUs, int64_t FrameUs, int64_t DurationUs)
+{
+    const int64_t f = CuttingFrameDuration(FrameUs);
+    int64_t b = (CurUs / f + 1) * f;
+    if (b / 1000 < (CurUs + f) / 1000)
+        b += f;
+    return std::min(b, std::max<int64_t>(0, DurationUs - f));
 }
 
 int64_t TCutMarkers::SnapTyped(int64_t A) const
@@ -54,6 +71,27 @@ void TCutMarkers::TypedBegin(int64_t A)
         End = A >= e ? A + FrameMs() : e;
         Begin = SnapTyped(A);
     }
+}
+
+bool TCutMarkers::Typed(bool Begin, const QString &Text)
+{
+    const int64_t a = TimeStrToMs(QString(Text).replace(QLatin1Char(' '), QLatin1Char('0')));
+    if (!Begin) {
+        TypedEnd(a);
+        return true;
+    }
+    if (a == this->Begin && !Text.contains(QLatin1Char(' ')))
+        return false;
+    TypedBegin(a);
+    return true;
+}
+
+void TCutMarkers::Nudge(bool Begin, bool Later)
+{
+    if (Begin)
+        Later ? BeginUp() : BeginDown();
+    else
+        Later ? EndUp() : EndDown();
 }
 
 void TCutMarkers::TypedEnd(int64_t A)

@@ -17,6 +17,11 @@ int64_t CuttingFrameDuration(int64_t MeasuredUs);
 // The start of the frame that holds Ms, in whole milliseconds.
 int64_t SnapToFrameMs(int64_t Ms, int64_t FrameUs);
 
+// Where a player's one-frame step goes from CurUs: a frame back (not before 0), or a frame on, into
+// the next millisecond and not past the last frame of a file of DurationUs.
+int64_t FrameStepBackUs(int64_t CurUs, int64_t FrameUs);
+int64_t FrameStepNextUs(int64_t CurUs, int64_t FrameUs, int64_t DurationUs);
+
 // The two markers of the selected fragment and the ruler's range they live in.
 struct TCutMarkers {
     int64_t Begin = 0, End = 0;
@@ -36,6 +41,10 @@ struct TCutMarkers {
     void BeginUp();
     void EndDown();
     void EndUp();
+    // A begin (else end) typed as Text, blanks read as 0; false when a begin is left as it was.
+    bool Typed(bool Begin, const QString &Text);
+    // One frame: the begin (else the end), later (else earlier).
+    void Nudge(bool Begin, bool Later);
 
 private:
     int64_t Snap(int64_t Ms) const { return SnapToFrameMs(Ms, FrameUs); }

@@ -282,58 +282,8 @@ void TFormCuttingVideo::BuildLayout()
         StoreMarkersInFragment(Index == 0);
     };
 
-    sPaneCutBgnEnd = MakePanel(this, bottom, "sPaneCutBgnEnd", alNone);
+    cutting::MakeBeginEndRowFor(*this, bottom);
     sPaneCutBgnEnd->SetBounds(Scale(10), Scale(112), Scale(520), Scale(70));
-    CutBeginButton = MakeButton(this, sPaneCutBgnEnd, "CutBeginButton", u"[");
-    CutBeginButton->SetBounds(0, Scale(4), Scale(34), Scale(30));
-    CutBeginButton->OnClick = [this](TObject *) { CutBeginButtonClick(); };
-    CutEndButton = MakeButton(this, sPaneCutBgnEnd, "CutEndButton", u"]");
-    CutEndButton->SetBounds(Scale(480), Scale(4), Scale(34), Scale(30));
-    CutEndButton->OnClick = [this](TObject *) { CutEndButtonClick(); };
-    const auto edit = [this](const char *Name, int32_t X) {
-        auto *e = Make<TMaskEdit>(this, sPaneCutBgnEnd, Name);
-        e->SetEditMask(QStringLiteral("!90:00:00.000;1; "));
-        e->SetBounds(X, Scale(6), Scale(120), Scale(24));
-        e->SetText(QStringLiteral("00:00:00.000"));
-        return e;
-    };
-    CutBeginEdit = edit("CutBeginEdit", Scale(70));
-    CutEndEdit = edit("CutEndEdit", Scale(320));
-    CutBeginEdit->OnExit = [this](TObject *) { CutBeginEditExit(); };
-    CutEndEdit->OnExit = [this](TObject *) { CutEndEditExit(); };
-    CutBeginEdit->OnChange = [this](TObject *) {
-        if (FShowingEdits)
-            return;
-        FBeginTyped = true;
-        PausePlayback();
-    };
-    CutEndEdit->OnChange = [this](TObject *) {
-        if (FShowingEdits)
-            return;
-        FEndTyped = true;
-        PausePlayback();
-    };
-    CutBeginEdit->OnKeyPress = [this](TObject *, QChar &Key) {
-        if (Key == QChar(13))
-            CutBeginEditExit();
-    };
-    CutEndEdit->OnKeyPress = [this](TObject *, QChar &Key) {
-        if (Key == QChar(13))
-            CutEndEditExit();
-    };
-    const auto nudge = [this](const char *Name, const char16_t *Caption, int32_t X, int32_t Y, bool Begin,
-                              bool Later) {
-        auto *b = MakeButton(this, sPaneCutBgnEnd, Name, Caption);
-        b->SetBounds(X, Y, Scale(24), Scale(17));
-        b->OnMouseDown = [this, Begin, Later](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
-            NudgeMarker(Begin, Later);
-        };
-        return b;
-    };
-    ButtonCutBeginUp = nudge("ButtonCutBeginUp", u"▲", Scale(40), Scale(1), true, true);
-    ButtonCutBeginDown = nudge("ButtonCutBeginDown", u"▼", Scale(40), Scale(19), true, false);
-    ButtonCutEndUp = nudge("ButtonCutEndUp", u"▲", Scale(446), Scale(1), false, true);
-    ButtonCutEndDown = nudge("ButtonCutEndDown", u"▼", Scale(446), Scale(19), false, false);
 
     auto *buttons = MakePanel(this, bottom, "PanelPlayerBottomBtns", alNone);
     buttons->SetBounds(Scale(560), Scale(112), Scale(173), Scale(41));
@@ -744,8 +694,7 @@ void TFormCuttingVideo::ApplyMarkers()
 void TFormCuttingVideo::ShowEdits()
 {
     FShowingEdits = true;
-    CutBeginEdit->SetText(UsToTimeStr(FMarkers.Begin * 1000, true, true));
-    CutEndEdit->SetText(UsToTimeStr(FMarkers.End * 1000, true, true));
+    cutting::ShowMarkerEdits(CutBeginEdit, CutEndEdit, FMarkers.Begin, FMarkers.End);
     FShowingEdits = false;
     FBeginTyped = FEndTyped = false;
 }
@@ -766,25 +715,26 @@ void TFormCuttingVideo::CutEndButtonClick()
     StoreMarkersInFragment(false);
 }
 
+void TFormCuttingVideo::CutEditTyped(bool Begin)
+{
+    if (FShowingEdits)
+        return;
+    (Begin ? FBeginTyped : FEndTyped) = true;
+    PausePlayback();
+}
+
 void TFormCuttingVideo::CutBeginEditExit(bool Forced)
 {
-    if (!HasSource() || (!FBeginTyped && !Forced))
+    if (!HasSource() || (!FBeginTyped && !Forced) || !FMarkers.Typed(true, CutBeginEdit->Text()))
         return;
-    const QString text = CutBeginEdit->Text();
-    const int64_t a = TimeStrToMs(QString(text).replace(QLatin1Char(' '), QLatin1Char('0')));
-    if (a == FMarkers.Begin && !text.contains(QLatin1Char(' ')))
-        return;
-    FMarkers.TypedBegin(a);
     ApplyMarkers();
     StoreMarkersInFragment(true);
 }
 
 void TFormCuttingVideo::CutEndEditExit(bool)
 {
-    if (!HasSource())
+    if (!HasSource() || !FMarkers.Typed(false, CutEndEdit->Text()))
         return;
-    const QString text = CutEndEdit->Text();
-    FMarkers.TypedEnd(TimeStrToMs(QString(text).replace(QLatin1Char(' '), QLatin1Char('0'))));
     ApplyMarkers();
     StoreMarkersInFragment(false);
 }
@@ -798,10 +748,7 @@ void TFormCuttingVideo::NudgeMarker(bool Begin, bool Later)
         CutBeginEditExit();
     else if (CutEndEdit->Focused())
         CutEndEditExit();
-    if (Begin)
-        Later ? FMarkers.BeginUp() : FMarkers.BeginDown();
-    else
-        Later ? FMarkers.EndUp() : FMarkers.EndDown();
+    FMarkers.Nudge(Begin, Later);
     ApplyMarkers();
     StoreMarkersInFragment(Begin);
 }
@@ -926,8 +873,7 @@ void TFormCuttingVideo::ButtonBackStepClick()
     if (!FPlayerOpen || TimePosbar->TimePosbarBlock()->TimePosition() == 0)
         return;
     PausePlayback();
-    const int64_t f = FFrameDuration;
-    const int64_t b = std::max<int64_t>(0, (FPlayer->CurrentPTS() / f - 1) * f);
+    const int64_t b = FrameStepBackUs(FPlayer->CurrentPTS(), FFrameDuration);
     FSeekPosition = b;
     FPlayer->Seek(b, {sfBackward}, true);
     PlayerPosition(b);
@@ -938,12 +884,7 @@ void TFormCuttingVideo::ButtonNextStepClick()
     if (!FPlayerOpen)
         return;
     PausePlayback();
-    const int64_t f = FFrameDuration;
-    const int64_t cur = FPlayer->CurrentPTS();
-    int64_t b = (cur / f + 1) * f;
-    if (b / 1000 < (cur + f) / 1000)
-        b += f;
-    b = std::min(b, std::max<int64_t>(0, FDuration - f));
+    const int64_t b = FrameStepNextUs(FPlayer->CurrentPTS(), FFrameDuration, FDuration);
     FSeekPosition = b;
     FPlayer->Seek(b, {sfBackward}, true);
     PlayerPosition(b);
@@ -1188,11 +1129,9 @@ void TFormCuttingVideo::ButtonMuteClick()
     }
     FPlayerMute = FPlayer->Mute();
     FPlayerAudioVolume = int32_t(FPlayer->AudioVolume());
-    const TPoint top = ButtonMute->ClientToScreen(TPoint{ButtonMute->Width() / 2, 0});
-    ShowVolumeCuttingPopup(
-        nullptr, top.X, top.Y,
-        [this](TObject *, bool NewMute, int32_t NewVolume) { VolumeChanged(NewMute, NewVolume); },
-        &FPlayerMute, &FPlayerAudioVolume, 128);
+    ShowVolumeCuttingPopupOver(
+        ButtonMute, [this](TObject *, bool NewMute, int32_t NewVolume) { VolumeChanged(NewMute, NewVolume); },
+        &FPlayerMute, &FPlayerAudioVolume);
 }
 
 void TFormCuttingVideo::VolumeChanged(bool NewMute, int32_t NewVolume)

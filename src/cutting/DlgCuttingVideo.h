@@ -76,6 +76,8 @@ public:
     void StoreMarkersInFragment(bool UpdateThumbnail);
     void CutBeginButtonClick();
     void CutEndButtonClick();
+    // The user changes a typed time: playback pauses.
+    void CutEditTyped(bool Begin);
     // Applies a typed time; Forced acts as after a button moved the markers.
     void CutBeginEditExit(bool Forced = false);
     void CutEndEditExit(bool Forced = false);

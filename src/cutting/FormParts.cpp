@@ -4,6 +4,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/DragDrop.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/MaskEdit.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/views/Image32.h"
 #include "platform/win/Registry.h"
@@ -11,6 +12,7 @@
 #include "src/foundation/FileRoutines.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProductInfo.h"
+#include "src/foundation/TimeTexts.h"
 #include "src/sharedforms/DroppedFiles.h"
 
 #include "platform/vcl/Timer.h"
@@ -186,6 +188,55 @@ QImage FragmentThumbnail(const QImage &Frame, int32_t Angle)
     const int32_t a = Angle == -90 ? 270 : Angle;
     const QImage turned = a == 90 || a == 180 || a == 270 ? Frame.transformed(QTransform().rotate(a)) : Frame;
     return turned.scaled(72, 62, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+TBeginEndRow MakeBeginEndRow(TComponent *Form, TWinControl *Parent, const TBeginEndEvents &Events)
+{
+    TBeginEndRow row{};
+    row.Panel = MakePanel(Form, Parent, "sPaneCutBgnEnd", alNone);
+    row.Panel->SetBounds(0, 0, Scale(520), Scale(40));
+    const auto button = [&](const char *Name, const char16_t *Caption, int32_t X, int32_t Y, int32_t W,
+                            int32_t H) {
+        auto *b = Make<TsBitBtn>(Form, row.Panel, Name);
+        b->SetCaption(QString::fromUtf16(Caption));
+        b->SetBounds(X, Y, W, H);
+        return b;
+    };
+    row.BeginButton = button("CutBeginButton", u"[", 0, Scale(4), Scale(34), Scale(30));
+    row.EndButton = button("CutEndButton", u"]", Scale(480), Scale(4), Scale(34), Scale(30));
+    for (const bool begin : {true, false}) {
+        (begin ? row.BeginButton : row.EndButton)->OnClick = [Events, begin](TObject *) {
+            Events.Set(begin);
+        };
+        auto *e = Make<TMaskEdit>(Form, row.Panel, begin ? "CutBeginEdit" : "CutEndEdit");
+        e->SetEditMask(QStringLiteral("!90:00:00.000;1; "));
+        e->SetBounds(begin ? Scale(70) : Scale(320), Scale(6), Scale(120), Scale(24));
+        e->SetText(QStringLiteral("00:00:00.000"));
+        e->OnExit = [Events, begin](TObject *) { Events.Exit(begin); };
+        e->OnChange = [Events, begin](TObject *) { Events.Typed(begin); };
+        e->OnKeyPress = [Events, begin](TObject *, QChar &Key) {
+            if (Key == QChar(13))
+                Events.Exit(begin);
+        };
+        (begin ? row.BeginEdit : row.EndEdit) = e;
+        const int32_t x = begin ? Scale(40) : Scale(446);
+        for (const bool later : {true, false}) {
+            TsBitBtn *b = button(begin ? (later ? "ButtonCutBeginUp" : "ButtonCutBeginDown")
+                                       : (later ? "ButtonCutEndUp" : "ButtonCutEndDown"),
+                                 later ? u"▲" : u"▼", x, later ? Scale(1) : Scale(19), Scale(24), Scale(17));
+            b->OnMouseDown = [Events, begin, later](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
+                Events.Nudge(begin, later);
+            };
+            (begin ? (later ? row.BeginUp : row.BeginDown) : (later ? row.EndUp : row.EndDown)) = b;
+        }
+    }
+    return row;
+}
+
+void ShowMarkerEdits(TMaskEdit *BeginEdit, TMaskEdit *EndEdit, int64_t Begin, int64_t End)
+{
+    BeginEdit->SetText(UsToTimeStr(Begin * 1000, true, true));
+    EndEdit->SetText(UsToTimeStr(End * 1000, true, true));
 }
 
 TWizardFrame MakeWizardFrame(TComponent *Form, int32_t HeadingLeft)

@@ -15,6 +15,7 @@ class TCanvas;
 class TImage32;
 class TImageButton;
 class TListBox;
+class TMaskEdit;
 class TPosbar;
 class TTimer;
 class TForm;
@@ -109,6 +110,43 @@ void SetUpFragmentList(TListBox *List, int32_t &Hot, bool &OverDelete,
                        std::function<bool()> Deletable, std::function<QString()> DeleteHint);
 // A frame turned by Angle degrees and fitted into a card's 72 x 62 thumbnail.
 QImage FragmentThumbnail(const QImage &Frame, int32_t Angle);
+
+// The begin and end row of a fragment editor, 520 by 40 pixels scaled: a "set here" button at each
+// end, a time edit with a one-frame spin beside each. Set puts a marker at the playhead, Typed tells
+// that the user edits a time, Exit applies an edit's time (also on Enter), Nudge steps a marker a frame.
+struct TBeginEndRow {
+    TsPanel *Panel;
+    TsBitBtn *BeginButton, *EndButton;
+    TMaskEdit *BeginEdit, *EndEdit;
+    TsBitBtn *BeginUp, *BeginDown, *EndUp, *EndDown;
+};
+struct TBeginEndEvents {
+    std::function<void(bool Begin)> Set, Typed, Exit;
+    std::function<void(bool Begin, bool Later)> Nudge;
+};
+TBeginEndRow MakeBeginEndRow(TComponent *Form, TWinControl *Parent, const TBeginEndEvents &Events);
+// The row for a fragment editor F (its CutBeginButtonClick, CutEndButtonClick, CutEditTyped,
+// CutBeginEditExit, CutEndEditExit and NudgeMarker answer it), kept in F's members of the row's names.
+template <class F> void MakeBeginEndRowFor(F &Form, TWinControl *Parent)
+{
+    TBeginEndEvents e;
+    e.Set = [&Form](bool Begin) { Begin ? Form.CutBeginButtonClick() : Form.CutEndButtonClick(); };
+    e.Typed = [&Form](bool Begin) { Form.CutEditTyped(Begin); };
+    e.Exit = [&Form](bool Begin) { Begin ? Form.CutBeginEditExit() : Form.CutEndEditExit(); };
+    e.Nudge = [&Form](bool Begin, bool Later) { Form.NudgeMarker(Begin, Later); };
+    const TBeginEndRow row = MakeBeginEndRow(&Form, Parent, e);
+    Form.sPaneCutBgnEnd = row.Panel;
+    Form.CutBeginButton = row.BeginButton;
+    Form.CutEndButton = row.EndButton;
+    Form.CutBeginEdit = row.BeginEdit;
+    Form.CutEndEdit = row.EndEdit;
+    Form.ButtonCutBeginUp = row.BeginUp;
+    Form.ButtonCutBeginDown = row.BeginDown;
+    Form.ButtonCutEndUp = row.EndUp;
+    Form.ButtonCutEndDown = row.EndDown;
+}
+// The two edits show Begin and End (ms) with hours and milliseconds.
+void ShowMarkerEdits(TMaskEdit *BeginEdit, TMaskEdit *EndEdit, int64_t Begin, int64_t End);
 
 // The frame of a three-page tool window: the top bar with the page's heading at HeadingLeft, and the
 // bottom bar with Cancel (the cancel button) at its right; Next, Save (hidden) and Back are laid

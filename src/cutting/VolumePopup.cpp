@@ -136,6 +136,13 @@ void ShowVolumeCuttingPopup(TComponent *AOwner, int32_t X, int32_t Y, TVolumeCha
     Popup->Popup(X, Y, std::move(CloseCallback), MuteRef, VolumeRef, MaxVolume);
 }
 
+void ShowVolumeCuttingPopupOver(TControl *Button, TVolumeChangeEvent CloseCallback, bool *MuteRef,
+                                int32_t *VolumeRef)
+{
+    const TPoint top = Button->ClientToScreen(TPoint{Button->Width() / 2, 0});
+    ShowVolumeCuttingPopup(nullptr, top.X, top.Y, std::move(CloseCallback), MuteRef, VolumeRef, 128);
+}
+
 void HideVolumeCuttingPopup()
 {
     if (TFormVolumeCuttingVideo *Popup = Instance(); Popup && Popup->Visible()) {

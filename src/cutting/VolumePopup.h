@@ -41,6 +41,9 @@ private:
 // The one popup of the program, created on first use (owned by AOwner, else by the application).
 void ShowVolumeCuttingPopup(TComponent *AOwner, int32_t X, int32_t Y, TVolumeChangeEvent CloseCallback,
                             bool *MuteRef, int32_t *VolumeRef, int32_t MaxVolume);
+// The popup centred above Button, for a player's mute and volume (0 to 128).
+void ShowVolumeCuttingPopupOver(TControl *Button, TVolumeChangeEvent CloseCallback, bool *MuteRef,
+                                int32_t *VolumeRef);
 // Hides a visible popup at once: no fade, no close steps, no callback.
 void HideVolumeCuttingPopup();
 bool IsVolumeCuttingPopupActive();

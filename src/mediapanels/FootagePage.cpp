@@ -1,5 +1,6 @@
 #include "src/mediapanels/FootagePage.h"
 
+#include "platform/ffmedia/FFPlayer.h"
 #include "platform/gr32/Canvas.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SwallowedException.h"
@@ -13,6 +14,10 @@
 #include "src/foundation/Languages.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/titles/NewItemMarks.h"
+#include "src/mediapanels/BrowserSelection.h"
+#include "src/mediapanels/CategoryRows.h"
+#include "src/mediapanels/FootageActions.h"
+#include "src/mediapanels/FootagePlayer.h"
 #include "src/mediapanels/MediaPageLayout.h"
 #include "src/mediapanels/MediaPanelHost.h"
 #include "src/mediapanels/SoundCatalogue.h"
@@ -34,24 +39,6 @@ constexpr TColor kPageBackground = 0xF8F8F8;
 // The catalogue row whose footages go onto the video-layer row.
 constexpr int32_t kLayerFootageRow = 6;
 
-QImage NewIcon()
-{
-    QImage Icon(26, 12, QImage::Format_ARGB32);
-    Icon.fill(Qt::transparent);
-    QPainter P(&Icon);
-    P.setRenderHint(QPainter::Antialiasing);
-    P.setPen(Qt::NoPen);
-    P.setBrush(QColor(0xE5, 0x3B, 0x3B));
-    P.drawRoundedRect(QRectF(0, 0, 26, 12), 3, 3);
-    P.setPen(Qt::white);
-    QFont F = P.font();
-    F.setPixelSize(9);
-    F.setBold(true);
-    P.setFont(F);
-    P.drawText(QRect(0, 0, 26, 12), Qt::AlignCenter, QStringLiteral("NEW"));
-    return Icon;
-}
-
 } // namespace
 
 QImage FootageDownloadIcon()
@@ -71,7 +58,8 @@ QImage FootageDownloadIcon()
 }
 
 TFrameAddFootages::TFrameAddFootages(TComponent *AOwner, TMediaPanelHost &Host, TMediaPageHost &Page)
-    : vcl::TFrame(AOwner), FHost(Host), FPage(Page), FDownloadIcon(FootageDownloadIcon()), FNewIcon(NewIcon())
+    : vcl::TFrame(AOwner), FHost(Host), FPage(Page), FDownloadIcon(FootageDownloadIcon()),
+      FNewIcon(NewBadgeIcon())
 {
     SetName(QStringLiteral("FrameAddFootages"));
     BuildControls();
@@ -80,6 +68,8 @@ TFrameAddFootages::TFrameAddFootages(TComponent *AOwner, TMediaPanelHost &Host, 
 
 TFrameAddFootages::~TFrameAddFootages()
 {
+    StopPlayerFootage();
+    FFramePlayerFootage.reset();
     FormDrag.reset();
 }
 
@@ -99,6 +89,10 @@ void TFrameAddFootages::BuildControls()
         FPage.PageBack();
     };
     ListCtgFootages->OnClick = [this](TObject *S) { ListCtgFootagesClick(S); };
+    FCategoryRows = std::make_unique<TCategoryRows>(ListCtgFootages, ListCtgFootages->Color(), FNewIcon);
+    FCategoryRows->IsNewCtg = [this](const QString &Text) {
+        return FNewCategoryMarks && FNewCategoryMarks->IsNewCtg(Text);
+    };
     ImageEnFootages->OnImageDraw2 = [this](TObject *, int32_t Idx, int32_t, int32_t, const TRect &R,
                                            TCanvas *C) { ImageEnFootagesImageDraw2(Idx, R, C); };
     ImageEnFootages->OnMouseDown = [this](TObject *, TMouseButton B, TShiftState S, int32_t X, int32_t Y) {
@@ -124,12 +118,27 @@ void TFrameAddFootages::LoadCatalogue(const TFootageCatalogue &Catalogue, const 
     FProgramFolder = ProgramFolder;
     FUserFolder = UserFolder;
     FNewMarks = NewMarks;
-    ListCtgFootages->Items().Clear();
+    QStringList Captions;
     for (const QString &Row : FCatalogue.Categories)
-        ListCtgFootages->Items().Add(FCatalogue.CategoryCaption(Row));
+        Captions << FCatalogue.CategoryCaption(Row);
+    // Built-in rows have no icon of the page's own; pack rows show the packs' in turn.
+    FCategoryRows->Fill(FCatalogue.Categories, Captions, FCatalogue.PackIcons, FCatalogue.InternalCount);
+    PanelCtgFootagesCalcWidth();
     SetTag(0);
     FKeys.clear();
     ImageEnFootages->Clear();
+}
+
+void TFrameAddFootages::SetNewCategoryMarks(const TActionsNewCtgFootages *Marks)
+{
+    FNewCategoryMarks = Marks;
+    PanelCtgFootagesCalcWidth();
+    ListCtgFootages->Invalidate();
+}
+
+void TFrameAddFootages::PanelCtgFootagesCalcWidth()
+{
+    PanelCtgFootages->SetWidth(FCategoryRows->CalcWidth());
 }
 
 void TFrameAddFootages::ListCtgFootagesClick(TObject *)
@@ -241,7 +250,8 @@ void TFrameAddFootages::SelectFootage(int32_t Index)
         return;
     const TFootageFiles Files = ResolveFootage(FKeys[Index], FProgramFolder, FUserFolder);
     FFootageSelectFileName = Files.Clip;
-    FPage.StopFootageClip();
+    if (FFramePlayerFootage)
+        FFramePlayerFootage->PlayerStop();
     if (!Files.Picture.isEmpty()) {
         const QImage Picture(Files.Picture);
         if (Picture.isNull() || Picture.width() <= 0 || Picture.height() <= 0)
@@ -257,11 +267,28 @@ void TFrameAddFootages::StartPlayFootage(const QString &Clip)
     if (FHost.MediaDragActive())
         return;
     if (Clip.isEmpty() || !QFileInfo(Clip).isFile()) {
-        FPage.StopFootageClip();
+        if (FFramePlayerFootage) {
+            FFramePlayerFootage->PlayerStop();
+            FFramePlayerFootage->SetVisible(false);
+        }
+        FPage.ShowPlayFootageButton(true);
         return;
     }
+    FPage.ShowPlayFootageButton(false);
+    if (!FFramePlayerFootage)
+        FFramePlayerFootage = std::make_unique<TFramePlayerFootage>(nullptr, FPage);
+    TFramePlayerFootage &Player = *FFramePlayerFootage;
+    // PlayerStop marks the pause as ours, so it brings no play button.
+    if (Player.IsPlayng() && Player.FileName() != Clip)
+        Player.PlayerStop();
     RaiseStatus(fstPreview);
-    FPage.PlayFootageClip(Clip);
+    if (Player.FileName() == Clip && !Player.Loading() && !Player.Closed()) {
+        Player.Player().Pause();
+        Player.Player().Seek(0, {sfBackward}, false);
+        Player.PlayerResume();
+        return;
+    }
+    Player.ThreadPlayFootage(Clip);
 }
 
 void TFrameAddFootages::PlayFootage()
@@ -279,7 +306,11 @@ void TFrameAddFootages::PlayFootage()
 
 void TFrameAddFootages::StopPlayerFootage()
 {
-    FPage.StopFootageClip();
+    if (!FFramePlayerFootage)
+        return;
+    FFramePlayerFootage->Player().Pause();
+    FPage.ShowPlayFootageButton(false);
+    FFramePlayerFootage->PlayerStop();
 }
 
 void TFrameAddFootages::DownloadFootagesFromSite(const QString &Clip)
@@ -304,6 +335,14 @@ void TFrameAddFootages::UpdateFootageThumbnail(const QString &Clip)
     if (Index < 0)
         return;
     ImageEnFootages->SetImage(Index, ThumbnailOf(FKeys[Index]));
+}
+
+void TFrameAddFootages::RunFootageAction(int32_t Action, const QString &Clip)
+{
+    if (Action == faPlay)
+        StartPlayFootage(Clip);
+    else if (Action == faAddToProject)
+        FHost.AddFootages({Clip}, -1);
 }
 
 void TFrameAddFootages::ImageEnFootagesImageSelect(TObject *, int32_t)
@@ -354,15 +393,8 @@ void TFrameAddFootages::ImageEnFootagesMouseDown(TMouseButton Button, TShiftStat
                          Shift.Contains(ssShift) || Shift.Contains(ssCtrl);
     if (Gesture) {
         if (Hit >= 0) {
-            std::vector<int32_t> Selected = ImageEnFootages->MultiSelectedImages();
-            if (Shift.Contains(ssCtrl) && !Selected.empty()) {
-                const auto It = std::find(Selected.begin(), Selected.end(), Hit);
-                if (It != Selected.end())
-                    Selected.erase(It);
-                else
-                    Selected.push_back(Hit);
-                ImageEnFootages->Deselect();
-                ImageEnFootages->SelectImages(Selected);
+            if (Shift.Contains(ssCtrl) && ImageEnFootages->MultiSelectedImagesCount() > 0) {
+                ToggleSelected(*ImageEnFootages, Hit);
             } else if (Hit != ImageEnFootages->SelectedImage()) {
                 ImageEnFootages->SetSelectedImage(Hit);
                 ImageEnFootagesImageSelect(ImageEnFootages, Hit);
@@ -378,6 +410,8 @@ void TFrameAddFootages::ImageEnFootagesMouseDown(TMouseButton Button, TShiftStat
                 SelectFootage(Hit);
                 RaiseStatus(fstBrowse);
                 DownloadFootagesFromSite(FFootageSelectFileName);
+                if (QFileInfo(FFootageSelectFileName).isFile())
+                    RunFootageAction(ShowFootageActionsDialog(), FFootageSelectFileName);
             }
             ScrollIntoView(Hit);
             if (Hit != ImageEnFootages->SelectedImage()) {
@@ -406,15 +440,15 @@ void TFrameAddFootages::BeginDrag()
     FDragging = true;
     FHost.SetMediaDragActive(true);
     FPage.HighlightFootageRows(true, FCatalogue.IsInCategory(kLayerFootageRow, FootageKey(Index).toLower()));
-    FPage.StopFootageClip();
+    StopPlayerFootage();
     FormDrag = std::make_unique<TFormDrag>(nullptr);
     const bool One = ImageEnFootages->MultiSelectedImagesCount() < 2;
     if (One)
         FormDrag->Image1->SetPicture(ImageEnFootages->GetImage(Index));
     FormDrag->Image1->SetVisible(One);
     FormDrag->Image2->SetVisible(!One);
-    const TPoint Cursor = ImageEnFootages->ClientToScreen(OldPosition);
-    FormDrag->SetBounds(Cursor.X - FPosition.X, Cursor.Y - MouseDy, kThumbWidth, kThumbHeight);
+    PlaceDragWindow(*FormDrag, *ImageEnFootages, OldPosition, FPosition.X, MouseDy, kThumbWidth,
+                    kThumbHeight);
     FormDrag->Show();
 }
 
@@ -431,9 +465,8 @@ void TFrameAddFootages::ImageEnFootagesMouseMove(TShiftState Shift, int32_t X, i
         return;
     }
     if (FDragging && FormDrag) {
-        const TPoint Cursor = ImageEnFootages->ClientToScreen({X, Y});
-        FormDrag->SetBounds(Cursor.X - FPosition.X, Cursor.Y - MouseDy, kThumbWidth, kThumbHeight);
-        FHost.StartMoving(false, FHost.ScreenToTimeline(Cursor));
+        PlaceDragWindow(*FormDrag, *ImageEnFootages, {X, Y}, FPosition.X, MouseDy, kThumbWidth, kThumbHeight);
+        FHost.StartMoving(false, FHost.ScreenToTimeline(ImageEnFootages->ClientToScreen({X, Y})));
         return;
     }
     FHost.SetMediaDragActive(false);
@@ -451,28 +484,13 @@ void TFrameAddFootages::ImageEnFootagesMouseUp(TMouseButton, TShiftState Shift, 
     RaiseStatus(fstBrowse);
     if (FDragging) {
         // The dragged footages whose clips are on disk go where the timeline's moving state ends.
-        std::vector<int32_t> Taken = ImageEnFootages->MultiSelectedImages();
-        if (Taken.empty() && ImageEnFootages->SelectedImage() >= 0)
-            Taken.push_back(ImageEnFootages->SelectedImage());
         QStringList Clips;
-        for (int32_t I : Taken)
+        for (int32_t I : DraggedIndexes(*ImageEnFootages))
             Clips << FootageClip(I);
         EndDrag();
         DropFootages(FHost, Clips);
     } else {
-        const int32_t End = ImageEnFootages->ImageAtPos(X, Y);
-        if (!Shift.Contains(ssShift)) {
-            ImageEnFootagesStartIndex = End;
-        } else if (ImageEnFootages->MultiSelectedImagesCount() > 0 && End >= 0) {
-            const int32_t Start = ImageEnFootagesStartIndex >= 0
-                                      ? ImageEnFootagesStartIndex
-                                      : ImageEnFootages->MultiSelectedImages().front();
-            std::vector<int32_t> Range;
-            for (int32_t I = std::min(Start, End); I <= std::max(Start, End); ++I)
-                Range.push_back(I);
-            ImageEnFootages->Deselect();
-            ImageEnFootages->SelectImages(Range);
-        }
+        ReleaseSelection(*ImageEnFootages, Shift, X, Y, ImageEnFootagesStartIndex);
         FHost.StopMoving();
     }
     FNewPos = false;

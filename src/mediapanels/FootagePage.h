@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+class TActionsNewCtgFootages;
 class TActionsNewFootages;
 class TCanvas;
 class TFormDrag;
@@ -25,6 +26,8 @@ namespace mediapages
 {
 
 class TMediaPageHost;
+class TFramePlayerFootage;
+class TCategoryRows;
 
 // The badge drawn on a footage whose clip is not downloaded yet.
 QImage FootageDownloadIcon();
@@ -43,6 +46,11 @@ public:
     // The catalogue and folders the page shows; the category list is refilled, nothing is shown.
     void LoadCatalogue(const TFootageCatalogue &Catalogue, const QString &ProgramFolder,
                        const QString &UserFolder, const TActionsNewFootages *NewMarks);
+    // The new marks of categories; the list is redrawn and the column sized again.
+    void SetNewCategoryMarks(const TActionsNewCtgFootages *Marks);
+    // The category column as wide as its widest caption needs.
+    void PanelCtgFootagesCalcWidth();
+    TCategoryRows &CategoryRows() const { return *FCategoryRows; }
 
     // Shows the list's selected row: row 0 every footage, another row its category.
     void ListCtgFootagesClick(TObject *Sender);
@@ -56,6 +64,8 @@ public:
     void StopPlayerFootage();
     void DownloadFootagesFromSite(const QString &Clip);
     void UpdateFootageThumbnail(const QString &Clip);
+    // What the dialog after a download chose for Clip: play it, or add it at the project's end.
+    void RunFootageAction(int32_t Action, const QString &Clip);
     void ImageEnFootagesImageSelect(TObject *Sender, int32_t Idx);
     void TimerFooragePlayTimer(TObject *Sender);
     void ImageEnFootagesMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
@@ -67,6 +77,8 @@ public:
     const QString &FootageSelectFileName() const { return FFootageSelectFileName; }
     TFootageStatus FootageStatus() const { return FFootageStatus; }
     bool Dragging() const { return FDragging; }
+    // The preview player, made on the first preview; null before.
+    TFramePlayerFootage *FramePlayerFootage() const { return FFramePlayerFootage.get(); }
 
     TPanel *PanelCtgFootages = nullptr;
     TListBox *ListCtgFootages = nullptr;
@@ -106,6 +118,9 @@ private:
     bool FDragging = false;
     int32_t ImageEnFootagesStartIndex = -1;
     std::unique_ptr<TFormDrag> FormDrag;
+    std::unique_ptr<TFramePlayerFootage> FFramePlayerFootage;
+    std::unique_ptr<TCategoryRows> FCategoryRows;
+    const TActionsNewCtgFootages *FNewCategoryMarks = nullptr;
 };
 
 } // namespace mediapages

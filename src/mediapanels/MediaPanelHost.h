@@ -9,6 +9,7 @@
 #include <vector>
 
 class QImage;
+class TBitmap32;
 namespace mediabin
 {
 struct TBinDropGeometry;
@@ -181,6 +182,16 @@ public:
 namespace mediapages
 {
 
+// The title preview's player controls as the footage player leaves them after an open: Enabled
+// for ButtonTitlePlay (released), ButtonMuteTitle, ProgressBar and ButtonFrameSaveTitle; the step
+// buttons; ProgressBarTitle's maximum in milliseconds, at position 0.
+struct TTitlePlayerControls {
+    bool Enabled = false;
+    bool BackEnabled = false;
+    bool NextEnabled = false;
+    int64_t BarMax = 0;
+};
+
 // What the footage and sound pages need of the main window besides the drop: the title preview
 // area, the footage preview player, the shared sound preview and the media panel's pages.
 class TMediaPageHost
@@ -217,6 +228,17 @@ public:
     virtual void ShowMessage(const QString &Text, uint32_t Flags) = 0;
     // The media panel goes back to its start page.
     virtual void PageBack() = 0;
+
+    // The footage preview player's picture target: the bitmap of PreviewTitleSlideImage (null when
+    // there is none), shown when hidden and repainted after each copy.
+    virtual TBitmap32 *TitlePreviewBitmap() { return nullptr; }
+    virtual void TitlePreviewUpdated() {}
+    // The title player's buttons and position bar after the footage player opened a file.
+    virtual void ShowTitlePlayerControls(const TTitlePlayerControls & /*Controls*/) {}
+    // ButtonPlayFootage shown or hidden over the title preview.
+    virtual void ShowPlayFootageButton(bool /*Visible*/) {}
+    // MenuItemDeinterlacing is checked.
+    virtual bool DeinterlaceVideo() const { return false; }
 };
 
 } // namespace mediapages

@@ -14,6 +14,8 @@
 #include "src/foundation/Languages.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/titles/NewItemMarks.h"
+#include "src/mediapanels/BrowserSelection.h"
+#include "src/mediapanels/CategoryRows.h"
 #include "src/mediapanels/MediaPageLayout.h"
 #include "src/sharedforms/FolderFiles.h"
 #include "src/sharedforms/FormDrag.h"
@@ -98,6 +100,10 @@ void TFrameAddSounds::BuildControls()
         FPage.PageBack();
     };
     ListCtgSounds->OnClick = [this](TObject *S) { ListCtgSoundsClick(S); };
+    FCategoryRows = std::make_unique<TCategoryRows>(ListCtgSounds, ListCtgSounds->Color(), NewBadgeIcon());
+    FCategoryRows->IsNewCtg = [this](const QString &Text) {
+        return FNewCategoryMarks && FNewCategoryMarks->IsNewCtg(Text);
+    };
     ImageEnSounds->OnImageDraw2 = [this](TObject *, int32_t Idx, int32_t L, int32_t T, const TRect &,
                                          TCanvas *C) { ImageEnSoundsImageDraw2(Idx, L, T, C); };
     ImageEnSounds->OnClick = [this](TObject *S) { ImageEnSoundsClick(S); };
@@ -142,12 +148,26 @@ void TFrameAddSounds::LoadCatalogue(const TSoundCatalogue &Catalogue, const QStr
     if (!FProgramFolder.endsWith(u'/'))
         FProgramFolder += u'/';
     FNewMarks = NewMarks;
-    ListCtgSounds->Items().Clear();
+    QStringList Captions;
     for (const QString &Row : FCatalogue.Categories)
-        ListCtgSounds->Items().Add(FCatalogue.CategoryCaption(Row));
+        Captions << FCatalogue.CategoryCaption(Row);
+    FCategoryRows->Fill(FCatalogue.Categories, Captions, FCatalogue.Icons, 0);
+    PanelCtgSoundsCalcWidth();
     SetTag(0);
     FThumbs.clear();
     ImageEnSounds->Clear();
+}
+
+void TFrameAddSounds::SetNewCategoryMarks(const TActionsNewCtgSounds *Marks)
+{
+    FNewCategoryMarks = Marks;
+    PanelCtgSoundsCalcWidth();
+    ListCtgSounds->Invalidate();
+}
+
+void TFrameAddSounds::PanelCtgSoundsCalcWidth()
+{
+    PanelCtgSounds->SetWidth(FCategoryRows->CalcWidth());
 }
 
 void TFrameAddSounds::ListCtgSoundsClick(TObject *)
@@ -440,15 +460,8 @@ void TFrameAddSounds::ImageEnSoundsMouseDown(TMouseButton Button, TShiftState Sh
             }
         }
     } else if (Hit >= 0) {
-        std::vector<int32_t> Selected = ImageEnSounds->MultiSelectedImages();
-        if (Shift.Contains(ssCtrl) && !Selected.empty()) {
-            const auto It = std::find(Selected.begin(), Selected.end(), Hit);
-            if (It != Selected.end())
-                Selected.erase(It);
-            else
-                Selected.push_back(Hit);
-            ImageEnSounds->Deselect();
-            ImageEnSounds->SelectImages(Selected);
+        if (Shift.Contains(ssCtrl) && ImageEnSounds->MultiSelectedImagesCount() > 0) {
+            ToggleSelected(*ImageEnSounds, Hit);
         } else if (Hit != ImageEnSounds->SelectedImage()) {
             SelectThumb(Hit);
         }
@@ -458,11 +471,8 @@ void TFrameAddSounds::ImageEnSoundsMouseDown(TMouseButton Button, TShiftState Sh
 
 std::vector<TSoundThumb> TFrameAddSounds::Dragged() const
 {
-    std::vector<int32_t> Taken = ImageEnSounds->MultiSelectedImages();
-    if (Taken.empty() && ImageEnSounds->SelectedImage() >= 0)
-        Taken.push_back(ImageEnSounds->SelectedImage());
     std::vector<TSoundThumb> Out;
-    for (int32_t I : Taken)
+    for (int32_t I : DraggedIndexes(*ImageEnSounds))
         if (I >= 0 && static_cast<size_t>(I) < FThumbs.size())
             Out.push_back(FThumbs[static_cast<size_t>(I)]);
     return Out;
@@ -503,8 +513,7 @@ void TFrameAddSounds::BeginDrag()
     }
     FormDrag->Image1->SetVisible(One);
     FormDrag->Image2->SetVisible(!One);
-    const TPoint Cursor = ImageEnSounds->ClientToScreen(OldPosition);
-    FormDrag->SetBounds(Cursor.X - FPosition.X, Cursor.Y - MouseDy, kThumbWidth, kThumbHeight);
+    PlaceDragWindow(*FormDrag, *ImageEnSounds, OldPosition, FPosition.X, MouseDy, kThumbWidth, kThumbHeight);
     FormDrag->Show();
 }
 
@@ -517,8 +526,9 @@ void TFrameAddSounds::ImageEnSoundsMouseMove(TShiftState Shift, int32_t X, int32
             return;
         }
         if (FDragging && FormDrag) {
+            PlaceDragWindow(*FormDrag, *ImageEnSounds, {X, Y}, FPosition.X, MouseDy, kThumbWidth,
+                            kThumbHeight);
             const TPoint Cursor = ImageEnSounds->ClientToScreen({X, Y});
-            FormDrag->SetBounds(Cursor.X - FPosition.X, Cursor.Y - MouseDy, kThumbWidth, kThumbHeight);
             FHost.StartMoving(true, FHost.ScreenToTimeline({Cursor.X - FPosition.X, Cursor.Y}));
             return;
         }
@@ -554,18 +564,7 @@ void TFrameAddSounds::ImageEnSoundsMouseUp(TMouseButton, TShiftState Shift, int3
         FDragging = false;
         DropSounds(FHost, Sounds, FCatalogue, FProgramFolder, Drop, MouseDx, MouseDy);
     } else {
-        const int32_t End = ImageEnSounds->ImageAtPos(X, Y);
-        if (!Shift.Contains(ssShift)) {
-            ImageEnSoundsStartIndex = End;
-        } else if (ImageEnSounds->MultiSelectedImagesCount() > 0 && End >= 0) {
-            const int32_t Start = ImageEnSoundsStartIndex >= 0 ? ImageEnSoundsStartIndex
-                                                               : ImageEnSounds->MultiSelectedImages().front();
-            std::vector<int32_t> Range;
-            for (int32_t I = std::min(Start, End); I <= std::max(Start, End); ++I)
-                Range.push_back(I);
-            ImageEnSounds->Deselect();
-            ImageEnSounds->SelectImages(Range);
-        }
+        ReleaseSelection(*ImageEnSounds, Shift, X, Y, ImageEnSoundsStartIndex);
         FDownMousePos = {X, Y};
     }
     FNewPos = false;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class TActionsNewCtgSounds;
 class TActionsNewSounds;
 class TCanvas;
 class TFormDrag;
@@ -25,6 +26,7 @@ namespace mediapages
 {
 
 class TMediaPageHost;
+class TCategoryRows;
 
 class TFrameAddSounds : public vcl::TFrame
 {
@@ -39,6 +41,11 @@ public:
 
     void LoadCatalogue(const TSoundCatalogue &Catalogue, const QString &ProgramFolder,
                        const TActionsNewSounds *NewMarks);
+    // The new marks of categories; the list is redrawn and the column sized again.
+    void SetNewCategoryMarks(const TActionsNewCtgSounds *Marks);
+    // The category column as wide as its widest caption needs.
+    void PanelCtgSoundsCalcWidth();
+    TCategoryRows &CategoryRows() const { return *FCategoryRows; }
     // Shows the selected row (row 0 when none is).
     void ListCtgSoundsClick(TObject *Sender);
     const std::vector<TSoundThumb> &Thumbs() const { return FThumbs; }
@@ -107,6 +114,8 @@ private:
     bool FDragging = false;
     int32_t ImageEnSoundsStartIndex = -1;
     std::unique_ptr<TFormDrag> FormDrag;
+    std::unique_ptr<TCategoryRows> FCategoryRows;
+    const TActionsNewCtgSounds *FNewCategoryMarks = nullptr;
 };
 
 } // namespace mediapages

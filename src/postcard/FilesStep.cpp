@@ -142,6 +142,40 @@ int32_t RemoveExcessFiles(TWizardFileItems &Items, const TFileNeeds &Need,
     return removed;
 }
 
+QString ReplaceFilesFilter(const TFileNeeds &Need, const TFileNeeds &Have, bool TargetVideo)
+{
+    const bool videos = Need.Videos > Have.Videos, photos = Need.Photos > Have.Photos;
+    TFileNeeds shown;
+    if (videos == photos && !videos)
+        shown = TargetVideo ? TFileNeeds{1, 0, 0} : TFileNeeds{0, 1, 0};
+    else if (videos && photos)
+        shown = {1, 1, 0};
+    else if (videos)
+        shown = TargetVideo ? TFileNeeds{1, 0, 0} : TFileNeeds{1, 1, 0};
+    else
+        shown = TargetVideo ? TFileNeeds{1, 1, 0} : TFileNeeds{0, 1, 0};
+    return AddFilesFilter(shown);
+}
+
+QString ReplacementFile(const TFileNeeds &Need, const TFileNeeds &Have, bool TargetVideo,
+                        const QStringList &Files)
+{
+    const bool videos = Need.Videos > Have.Videos, photos = Need.Photos > Have.Photos;
+    for (const QString &file : Files) {
+        const bool video = HasVideoExtension(file);
+        if (!video && !HasImageExtension(file))
+            continue;
+        if (videos || photos) {
+            if ((video && !TargetVideo && !videos) || (!video && TargetVideo && !photos))
+                continue;
+        } else if (video != TargetVideo) {
+            continue;
+        }
+        return file;
+    }
+    return {};
+}
+
 QStringList FilesToAdd(const TFileNeeds &Need, const TFileNeeds &Have, const QStringList &Files)
 {
     int32_t videos = std::max(0, Need.Videos - Have.Videos);

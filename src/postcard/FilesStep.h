@@ -50,6 +50,13 @@ inline constexpr int64_t kPostcardPhotoDuration = 7000;
 // photos are missing, audio files while audio is missing; none once no video or photo is missing.
 QStringList FilesToAdd(const TFileNeeds &Need, const TFileNeeds &Have, const QStringList &Files);
 
+// Replacing the file of one thumbnail (a video when TargetVideo): the dialog's filter, and the first
+// of Files taken. A replacement never lowers a count that is still short; with nothing short it keeps
+// the target's kind. Empty when none fits.
+QString ReplaceFilesFilter(const TFileNeeds &Need, const TFileNeeds &Have, bool TargetVideo);
+QString ReplacementFile(const TFileNeeds &Need, const TFileNeeds &Have, bool TargetVideo,
+                        const QStringList &Files);
+
 // Points Item at File as the loading loop does: a file other than the item's starts from the
 // defaults; the same file keeps its mute flag, volume and, for a photo, its display time. Trim, crop
 // and rotation are reset in both cases; the kind follows the file's extension.

@@ -1,6 +1,8 @@
 #pragma once
 // What the postcard wizard needs from the main window. The main window answers through an adapter;
 // tests answer with a stand-in. Main thread only.
+#include "platform/rtl/Types.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +11,11 @@
 class TBitmap32;
 class TForm;
 class TMemoryStream;
+
+namespace postcard
+{
+enum class TRatioItem : uint8_t;
+}
 
 // The shared open dialog's settings for one run.
 struct TPostcardOpenDialog {
@@ -38,4 +45,10 @@ public:
     virtual QStringList RunOpenDialog(const TPostcardOpenDialog &Settings) = 0;
     // Opens a saved project held in Stream as the current project (the finished postcard).
     virtual void ProjectOpenFromStream(TMemoryStream &Stream) = 0;
+    // The main project takes the postcard's ratio and the main window checks the ratio menu item
+    // Item (src/postcard/Generation.h names them).
+    virtual void SetProjectRatio(TPoint Ratio, postcard::TRatioItem Item) = 0;
+    // Starts a new empty project in the main window (its new-project command), before the
+    // postcard is opened.
+    virtual void NewProject() = 0;
 };

@@ -28,6 +28,7 @@
 #include "src/postcard/MusicStep.h"
 #include "src/postcard/PostcardHost.h"
 #include "src/postcard/TemplateDownload.h"
+#include "src/postcard/WizardEditor.h"
 #include "src/project/PostcardTemplates.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemPhoto.h"
@@ -136,6 +137,8 @@ TFormWizardPostcard::TFormWizardPostcard(TComponent *AOwner, TPostcardHost &Host
 {
     ManagerEffects = std::make_unique<TVideoEffectsManager>();
     BuildLayout();
+    BuildEditorPages();
+    FEditorParts = std::make_unique<postcard::TWizardEditor>(*this);
     FFPlayer = std::make_unique<TFFPlayer>();
     FFPlayer->SetMute(true);
     FFPlayer->DisableAudio = true;
@@ -157,6 +160,9 @@ TFormWizardPostcard::TFormWizardPostcard(TComponent *AOwner, TPostcardHost &Host
 TFormWizardPostcard::~TFormWizardPostcard()
 {
     OnCloseQuery = nullptr;
+    // The visible-layer worker and the preview's players stop before what they read goes.
+    TimerView->SetEnabled(false);
+    FEditorParts->Shutdown();
     TimerTemplateDemo->SetEnabled(false);
     TimerPreview->SetEnabled(false);
     TimerPlayerResume->SetEnabled(false);
@@ -315,6 +321,8 @@ void TFormWizardPostcard::BuildLayout()
         const TPoint p = BrowserFiles->ScreenToClient(Mouse->CursorPos());
         if (BrowserFiles->ImageAtPos(p.X, p.Y) < 0)
             ButtonAddFilesClick();
+        else
+            ReplaceSelectedFile();
     };
     BrowserFiles->OnViewChange = [this](TObject *) { PlaceClipButtons(); };
     BrowserFiles->OnMouseMove = [this](TObject *, TShiftState, int32_t X, int32_t Y) {
@@ -460,6 +468,36 @@ void TFormWizardPostcard::ButtonAddFilesClick()
     AddFiles(FHost.RunOpenDialog(settings));
 }
 
+void TFormWizardPostcard::ReplaceSelectedFile()
+{
+    const int32_t target = BrowserFiles->SelectedImage();
+    if (!ClipIndexValid(target))
+        return;
+    TPostcardOpenDialog settings;
+    settings.Filter = postcard::ReplaceFilesFilter(FNeed, postcard::CountWizardFileKinds(FileItems),
+                                                   FileItems[size_t(target)].IsVideoFile);
+    // The union entry, when offered, is the third.
+    settings.FilterIndex = settings.Filter.count(u'|') > 3 ? 3 : 1;
+    ReplaceFile(target, FHost.RunOpenDialog(settings));
+}
+
+bool TFormWizardPostcard::ReplaceFile(int32_t Index, const QStringList &Files)
+{
+    if (!ClipIndexValid(Index))
+        return false;
+    TWizardFileItem &item = FileItems[size_t(Index)];
+    const QString file =
+        postcard::ReplacementFile(FNeed, postcard::CountWizardFileKinds(FileItems), item.IsVideoFile, Files);
+    if (file.isEmpty())
+        return false;
+    postcard::SetWizardFile(item, file);
+    RefreshFileThumbnail(Index);
+    BrowserFiles->SetImageBottomText(Index, QFileInfo(file).fileName());
+    BrowserFiles->SelectImages({Index});
+    UpdateComponents();
+    return true;
+}
+
 void TFormWizardPostcard::DeleteSelectedFiles()
 {
     std::vector<int32_t> selected = BrowserFiles->MultiSelectedImages();
@@ -587,8 +625,7 @@ void TFormWizardPostcard::UpdateComponents()
 {
     ButtonBack->SetVisible(FStep > 0);
     ButtonBack->SetEnabled(FStep > 0);
-    // The editor step is built with the preview; until then the music page is the last one offered.
-    ButtonNext->SetEnabled(FStep < PageMusic);
+    ButtonNext->SetEnabled(FStep < PageFinish);
     for (int32_t i = 0; i < PageCount; ++i)
         Pages[i]->SetVisible(i == FStep);
     LabelNumPage->SetCaption(QString::number(FStep + 1) + QStringLiteral("/5"));
@@ -677,8 +714,23 @@ bool TFormWizardPostcard::NextFromFiles()
     return LoadTemplateMusic(file);
 }
 
+void TFormWizardPostcard::NextFromMusic()
+{
+    StopTemplateDemo();
+    TimerPreview->SetEnabled(false);
+    const QString file = TemplateFile(FOldIndexTemplate);
+    const bool sameTemplate = !FFileTemplate.isEmpty() && FFileTemplate == file;
+    FEditorParts->TextLayersData.clear();
+    if (sameTemplate)
+        SaveTextLayersData();
+    if (PrepareEditorStep(file, true))
+        FEditorParts->SaveTemplate();
+}
+
 void TFormWizardPostcard::ButtonNextClick(TObject *)
 {
+    if (FStep == PageEditor && GetPreviewPlaying())
+        ButtonPlayClick();
     bool ok = false;
     switch (FStep) {
     case PageTemplates:
@@ -690,6 +742,13 @@ void TFormWizardPostcard::ButtonNextClick(TObject *)
         break;
     case PageFiles:
         ok = NextFromFiles();
+        break;
+    case PageMusic:
+        NextFromMusic();
+        ok = true;
+        break;
+    case PageEditor:
+        ok = true;
         break;
     default:
         break;
@@ -704,6 +763,8 @@ void TFormWizardPostcard::ButtonBackClick(TObject *)
 {
     if (FStep <= 0)
         return;
+    if (GetPreviewPlaying())
+        ButtonPlayClick();
     --FStep;
     UpdateComponents();
 }
@@ -711,7 +772,8 @@ void TFormWizardPostcard::ButtonBackClick(TObject *)
 void TFormWizardPostcard::FormCloseQuery(bool &CanClose)
 {
     const postcard::TFileNeeds have = postcard::CountWizardFileKinds(FileItems);
-    if (ModalResult() != mrOk && have.Videos + have.Photos > 0)
+    const bool finished = ButtonEditPostcard->Tag() + ButtonSavePostcard->Tag() != 0;
+    if (!finished && have.Videos + have.Photos > 0)
         CanClose = ShowMessageBoxStyled(MSG_INF_POSTCARD_EXIT, MessageYesNoInfo, QString(), nullptr) == IdYes;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // The video postcard wizard: five steps, one page each: a template chosen by theme (its content
 // downloaded when missing), the photos and videos it asks for, its music, the editor with the
-// preview, and the finish page. This window holds the step machine and the first three pages; the
-// editor and finish pages come with the editor step.
+// preview, and the finish page.
 #include "platform/ffmedia/FFTypes.h"
 #include "platform/vcl/Forms.h"
 #include "src/postcard/FilesStep.h"
@@ -16,6 +15,9 @@
 
 class TButton;
 class TFFPlayer;
+class TScrollBox;
+class TTrackBar;
+class TVyqProjectView;
 class TImage;
 class TTimer;
 class TImageEnMView;
@@ -27,6 +29,11 @@ class TProjectVideoEditor;
 class TTimeLineModel;
 class TTrackList;
 class TVideoEffectsManager;
+
+namespace postcard
+{
+class TWizardEditor;
+}
 
 class TFormWizardPostcard : public TForm
 {
@@ -64,6 +71,10 @@ public:
     // Files page: the browser and FileItems change together.
     int32_t AddFiles(const QStringList &Files);
     void ButtonAddFilesClick();
+    // The double click on a thumbnail: its file replaced through the open dialog.
+    void ReplaceSelectedFile();
+    // Thumbnail Index takes the first of Files that fits; false when none did.
+    bool ReplaceFile(int32_t Index, const QStringList &Files);
     void DeleteSelectedFiles();
     void ClearFiles();
     void ButtonRandomClick();
@@ -89,6 +100,35 @@ public:
     void ListTemplateMusic();
     void DeleteSelectedMusic();
     void UpdateMusicDurationLabels();
+
+    // Editor page: the template loaded and filled with the user's files, its texts listed, the
+    // preview at the start. False when the file is missing, refused or the preparation failed.
+    bool PrepareEditorStep(const QString &TemplateFile, bool ReplaceMusic);
+    // The template prepared last; empty while none.
+    const QString &FileTemplate() const { return FFileTemplate; }
+    // Plays or pauses the preview; at the end it starts again from 0.
+    void ButtonPlayClick();
+    bool GetPreviewPlaying() const;
+    // The presenter's tick: the current frame under the layers, the bar and the time label.
+    void TimerViewTimer();
+    // The user moved the position bar: the preview seeks there.
+    void ProgressBarChange();
+    // One frame forward or back; the preview stays paused.
+    void ButtonNextStepClick();
+    void ButtonBackStepClick();
+    // After a step or a seek: the engine's position on the bar, the frame drawn on the next tick.
+    void ShowSteppedPosition();
+    void SaveTextLayersData();
+    TProjectVideoEditor *Editor() const { return FEditor.get(); }
+    TTimeLineModel *TimeLine() const { return FTimeLine.get(); }
+    postcard::TWizardEditor &EditorParts() { return *FEditorParts; }
+    TPostcardHost &Host() { return FHost; }
+
+    // Finish page: each closes the wizard with OK; the caller then runs GenerateProject.
+    void ButtonEditPostcardClick();
+    void ButtonSavePostcardClick();
+    // Hands the postcard to the main window through the host; false when nothing was opened.
+    bool GenerateProject();
 
     postcard::TFileNeeds Need() const { return FNeed; }
     // The length each video place of the chosen template needs, by the video's rank.
@@ -134,14 +174,32 @@ public:
     TLabel *LabelMusicTime1 = nullptr;
     TLabel *LabelMusicTime2 = nullptr;
 
+    TPanel *PanelVYQ = nullptr;
+    TVyqProjectView *VyqProjectView = nullptr;
+    TScrollBox *ListTextLayers = nullptr;
+    TTrackBar *ProgressBar = nullptr;
+    TButton *ButtonPlay = nullptr;
+    TButton *ButtonBackStep = nullptr;
+    TButton *ButtonNextStep = nullptr;
+    TLabel *LabelTime = nullptr;
+    TTimer *TimerView = nullptr;
+
+    TLabel *LabelPostcardReady = nullptr;
+    TButton *ButtonEditPostcard = nullptr;
+    TButton *ButtonSavePostcard = nullptr;
+
 private:
     void BuildLayout();
+    void BuildEditorPages();
+    void UpdatePreviewRange();
+    void ShowPreviewPosition(int64_t Ms);
     void FormCloseQuery(bool &CanClose);
     QImage TemplateThumbnail(int32_t Index) const;
     void UpdateFilesHint();
     void BrowserFilesImageDraw2(int32_t Index, const TRect &ImageRect, TCanvas *Canvas);
     bool NextFromTemplates();
     bool NextFromFiles();
+    void NextFromMusic();
 
     QSize DownloadBadgeSize() const;
     void PaintDemoBadges(QImage &Picture, int64_t PtsUs);
@@ -173,4 +231,10 @@ private:
     int64_t FProjectDuration = 0;
     std::unique_ptr<TTimeLineModel> FTimeLine;
     std::unique_ptr<TProjectVideoEditor> FEditor;
+    QString FFileTemplate;
+    bool FProgressChanging = false;
+    // The presenter draws the current frame again on its next tick.
+    bool FSourceUpdate = false;
+    // Last: the preview's players and worker read the members above.
+    std::unique_ptr<postcard::TWizardEditor> FEditorParts;
 };

@@ -21,6 +21,7 @@
 #include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/mainwindow/titles/TextCategories.h"
 #include "src/templateeditor/FrameTitleTemplate.h"
+#include "src/templateeditor/TemplateWizardParts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,20 +38,8 @@ TFormTitleWizard *FormTitleWizard = nullptr;
 namespace
 {
 
-QString Lang(const char *Key, const char16_t *Default)
-{
-    return ReadLangString(QStringLiteral("VERSION935"), QString::fromLatin1(Key),
-                          QString::fromUtf16(Default));
-}
-
-TButton *MakeButton(TComponent *Owner, TWinControl *Parent, const char *Name, const QString &Caption)
-{
-    auto *b = new TButton(Owner);
-    b->SetName(QString::fromLatin1(Name));
-    b->SetParent(Parent);
-    b->SetCaption(Caption);
-    return b;
-}
+using templatewizard::MakeButton;
+constexpr auto Lang = &templatewizard::Text;
 
 QSize ScreenSize()
 {
@@ -98,18 +87,7 @@ TFormTitleWizard::TFormTitleWizard(TComponent *AOwner, TTemplateEditorHost *Edit
     Constraints().SetMaxWidth(screen.width());
     Constraints().SetMaxHeight(screen.height());
 
-    PanelNavigation = new TPanel(this);
-    PanelNavigation->SetName(QStringLiteral("PanelNavigation"));
-    PanelNavigation->SetParent(this);
-    PanelNavigation->SetShowCaption(false);
-    PanelNavigation->SetBevelOuter(bvNone);
-    PanelNavigation->SetHeight(47);
-    PanelNavigation->SetAlign(alBottom);
-    ButtonCancel = MakeButton(this, PanelNavigation, "ButtonCancel", QString::fromUtf16(u"Отмена"));
-    ButtonCancel->SetBounds(ClientWidth() - 128, 9, 120, 30);
-    ButtonCancel->SetAnchors({akTop, akRight});
-    ButtonCancel->SetCancel(true);
-    ButtonCancel->SetModalResult(mrCancel);
+    PanelNavigation = templatewizard::MakeNavigation(this, ButtonCancel);
     ButtonNext = MakeButton(this, PanelNavigation, "ButtonNext", QString::fromUtf16(u"Далее"));
     ButtonNext->SetBounds(ClientWidth() - 256, 9, 120, 30);
     ButtonNext->SetAnchors({akTop, akRight});

@@ -293,6 +293,20 @@ void MoveHintVideoLayers(int32_t X, int32_t Y)
     Place(Slot(TBalloonKind::VideoLayers), X, Y);
 }
 
+void MoveVisibleHintBalloons(TBalloonHintHost &Host)
+{
+    for (const TBalloonKind kind :
+         {TBalloonKind::StretchInFrame, TBalloonKind::PanZoom, TBalloonKind::VideoLayers}) {
+        TFormHintBalloon *b = Slot(kind);
+        TControl *anchor = b && b->Visible() ? Host.Anchor(kind) : nullptr;
+        if (anchor == nullptr)
+            continue;
+        const TPoint p =
+            anchor->ClientToScreen(kind == TBalloonKind::StretchInFrame ? TPoint{-3, 5} : TPoint{13, 5});
+        Place(b, p.X, p.Y);
+    }
+}
+
 bool IsHintStretchInFrameVisible()
 {
     return Slot(TBalloonKind::StretchInFrame) && Slot(TBalloonKind::StretchInFrame)->Visible();

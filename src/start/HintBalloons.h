@@ -66,6 +66,9 @@ void ShowHintVideoLayers(TBalloonHintHost &Host, int32_t X, int32_t Y);
 void MoveHintStretchInFrame(int32_t X, int32_t Y);
 void MoveHintPanZoom(int32_t X, int32_t Y);
 void MoveHintVideoLayers(int32_t X, int32_t Y);
+// After the main window was resized: each visible balloon goes back to its button, the
+// stretch-in-frame one at the button's point (-3, 5), the others at (13, 5).
+void MoveVisibleHintBalloons(TBalloonHintHost &Host);
 bool IsHintStretchInFrameVisible();
 bool IsHintPanZoomVisible();
 bool IsHintVideoLayersVisible();

@@ -1,11 +1,22 @@
 #include "src/start/ProjectWizard.h"
 
+#include "platform/ffmedia/FFPlayer.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Bitmap32List.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Thread.h"
+#include "platform/vcl/Timer.h"
+#include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
+#include "src/audio/BassPlayer.h"
+#include "src/audiotools/MusicTrimDialog.h"
+#include "src/effects/UpdaterCurrPresetPage.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/FileRoutines.h"
@@ -16,6 +27,7 @@
 #include "src/start/FormProgressEvent.h"
 #include "src/start/FormTitleWizard.h"
 #include "src/start/ProjectWizardHost.h"
+#include "src/start/WizardFilesPage.h"
 #include "src/templateeditor/FrameTitleTemplate.h"
 #include "src/timeline/MusicTrack.h"
 
@@ -122,18 +134,11 @@ TFormWizardProject::TFormWizardProject(TComponent *AOwner, TProjectWizardHost &H
     }
 
     // Files.
-    TPanel *files = Pages[PageFiles];
-    BrowserFiles = Make<TListBox>(this, files, "BrowserFiles");
-    BrowserFiles->SetBounds(16, 8, 560, 370);
+    BuildFilesPage();
     LabelEmptyPhotos =
-        MakeLabel(this, files, "LabelEmptyPhotos",
-                  QString::fromUtf16(u"Добавьте фото и видео, из которых получится фильм"), 40, 180);
-    ButtonAddPhotos1 = MakeButton(this, files, "ButtonAddPhotos1", u"Добавить фото и видео", 592, 8, 152);
-    ButtonDelPhotos = MakeButton(this, files, "ButtonDelPhotos", u"Удалить", 592, 44, 152);
-    ButtonClearPhotos = MakeButton(this, files, "ButtonClearPhotos", u"Очистить", 592, 80, 152);
-    ButtonMoveLeft = MakeButton(this, files, "ButtonMoveLeft", u"Переместить выше", 592, 116, 152);
-    ButtonMoveRight = MakeButton(this, files, "ButtonMoveRight", u"Переместить ниже", 592, 152, 152);
-    LabelProjectDuration = MakeLabel(this, files, "LabelProjectDuration", QString(), 16, 390);
+        MakeLabel(this, BrowserFiles, "LabelEmptyPhotos",
+                  QString::fromUtf16(u"Для добавления видео и фото дважды кликните мышью..."), 110, 170);
+    LabelProjectDuration = MakeLabel(this, Pages[PageFiles], "LabelProjectDuration", QString(), 16, 390);
 
     // Titles.
     TPanel *titles = Pages[PageTitles];
@@ -145,6 +150,13 @@ TFormWizardProject::TFormWizardProject(TComponent *AOwner, TProjectWizardHost &H
     ButtonAddTitleEnd = MakeButton(this, titles, "ButtonAddTitleEnd", u"Выбрать шаблон", 16, 138);
     ButtonDelTitleEnd = MakeButton(this, titles, "ButtonDelTitleEnd", u"Удалить", 176, 138, 100);
     EditTitleEndDur = MakeDuration(this, titles, "EditTitleEndDur", 290, 140);
+    for (TImage **show : {&FirstSlideShow, &SecondSlideShow}) {
+        *show = Make<TImage>(this, titles, show == &FirstSlideShow ? "FirstSlideShow" : "SecondSlideShow");
+        (*show)->SetBounds(400, show == &FirstSlideShow ? 16 : 110, 144, 81);
+        (*show)->SetStretch(true);
+    }
+    SetTitlePicture(false, nullptr);
+    SetTitlePicture(true, nullptr);
 
     // Music.
     TPanel *music = Pages[PageMusic];
@@ -182,17 +194,13 @@ TFormWizardProject::TFormWizardProject(TComponent *AOwner, TProjectWizardHost &H
     // Effects: the film goes without one unless a preset is chosen.
     LabelEffects =
         MakeLabel(this, Pages[PageEffects], "LabelEffects", QString::fromUtf16(u"Без эффекта"), 24, 16);
+    LabelEffects->SetVisible(false);
+    BuildEffectsPage();
 
     ButtonNext->OnClick = [this](TObject *Sender) { ButtonNextClick(Sender); };
     ButtonFinish->OnClick = [this](TObject *Sender) { ButtonNextClick(Sender); };
     ButtonSkip->OnClick = [this](TObject *Sender) { ButtonNextClick(Sender); };
     ButtonBack->OnClick = [this](TObject *Sender) { ButtonBackClick(Sender); };
-    ButtonAddPhotos1->OnClick = [this](TObject *) { AddFilesFromDialog(); };
-    ButtonDelPhotos->OnClick = [this](TObject *) { DeleteSelectedFile(); };
-    ButtonClearPhotos->OnClick = [this](TObject *) { ClearFiles(); };
-    ButtonMoveLeft->OnClick = [this](TObject *) { MoveSelectedFile(-1); };
-    ButtonMoveRight->OnClick = [this](TObject *) { MoveSelectedFile(1); };
-    BrowserFiles->OnClick = [this](TObject *) { UpdateComponents(); };
     ButtonAddTitleBgn->OnClick = [this](TObject *) { AddTitleFromDialog(false); };
     ButtonAddTitleEnd->OnClick = [this](TObject *) { AddTitleFromDialog(true); };
     ButtonDelTitleBgn->OnClick = [this](TObject *) { DeleteTitle(false); };
@@ -202,14 +210,14 @@ TFormWizardProject::TFormWizardProject(TComponent *AOwner, TProjectWizardHost &H
     ButtonAddMusicFromFile->OnClick = [this](TObject *) { AddMusicFromDialog(); };
     ButtonDeleteMusic->OnClick = [this](TObject *) { DeleteSelectedMusic(); };
     ButtonClearMusic->OnClick = [this](TObject *) {
+        ResetMusicPreview();
         while (TempTrackList->Count() > 0)
             TempTrackList->DelTrack(0, false);
-        ListBoxMusic->Clear();
-        UpdateComponents();
+        UpdateTrackList(-1);
     };
     ButtonGoTop->OnClick = [this](TObject *) { MoveSelectedMusic(-1); };
     ButtonGoBottom->OnClick = [this](TObject *) { MoveSelectedMusic(1); };
-    ListBoxMusic->OnClick = [this](TObject *) { UpdateComponents(); };
+    BuildMusicList();
     OnClose = [this](TObject *, TCloseAction &Action) { CloseWizard(Action); };
 
     TranslateForm(this, QString());
@@ -221,13 +229,36 @@ TFormWizardProject::TFormWizardProject(TComponent *AOwner, TProjectWizardHost &H
 
 TFormWizardProject::~TFormWizardProject()
 {
+    FClose = true;
+    StopPresetPreviewUpdater();
+    if (FormCutMusic) {
+        FormCutMusic->OnChangeCut = nullptr;
+        FormCutMusic->SetBassPlayer(nullptr);
+    }
+    if (BassPlayer) {
+        BassPlayer->OnEndPlaying = nullptr;
+        BassPlayer->OnPause = nullptr;
+        ResetMusicPreview();
+    }
+    if (FFPlayer) {
+        FFPlayer->SetOnPosition(nullptr);
+        FFPlayer->SetOnPlayState(nullptr);
+        FFPlayer->SetOnFileOpen(nullptr);
+        FFPlayer->Stop(true);
+    }
     DoDestroy();
 }
 
 void TFormWizardProject::ButtonNextClick(TObject *)
 {
+    if (FFPlayer->HasPlayState() && !FFPlayer->Paused())
+        FFPlayer->Pause();
+    TimerPlayPhoto->SetEnabled(false);
+    ButtonPlay->SetDown(false);
     if (FStep == PageFiles && FileItems.empty())
         return;
+    if (FStep == PageFiles)
+        FPreviewFileName.clear();
     if (FStep == PageEffects) {
         SetModalResult(mrOk);
         return;
@@ -270,11 +301,14 @@ void TFormWizardProject::UpdateComponents()
 
     const bool any = !FileItems.empty();
     LabelEmptyPhotos->SetVisible(!any);
-    const int32_t sel = BrowserFiles->ItemIndex();
-    ButtonDelPhotos->SetEnabled(sel >= 0);
+    const bool selected = BrowserFiles->SelectedImage() >= 0 || BrowserFiles->MultiSelectedImagesCount() > 0;
+    ButtonDelPhotos->SetEnabled(selected);
+    ItemDelPhotos->SetEnabled(selected);
     ButtonClearPhotos->SetEnabled(any);
-    ButtonMoveLeft->SetEnabled(sel > 0);
-    ButtonMoveRight->SetEnabled(sel >= 0 && sel < int32_t(FileItems.size()) - 1);
+    ItemClearPhotos->SetEnabled(any);
+    ButtonRandom->SetEnabled(FileItems.size() >= 2);
+    UpdateMoveButtons();
+    UpdateCropButtonPos();
 
     const int32_t n = TempTrackList->Count();
     const int32_t m = ListBoxMusic->ItemIndex();
@@ -283,6 +317,23 @@ void TFormWizardProject::UpdateComponents()
     ButtonGoTop->SetEnabled(m > 0);
     ButtonGoBottom->SetEnabled(m >= 0 && m < n - 1);
     UpdateProjectDuration();
+
+    if (FStep != PageEffects) {
+        TimerView->SetEnabled(false);
+        return;
+    }
+    // The preview starts muted as the clip is.
+    for (const TWizardFileItem &item : FileItems)
+        if (item.IsVideoFile) {
+            ButtonPlayerMute->SetDown(item.IsVideoMute);
+            break;
+        }
+    FFPlayer->SetMute(ButtonPlayerMute->Down());
+    CheckSynchronize(0);
+    PrepareEffectPreview();
+    CheckSynchronize(0);
+    ResetEffectSelection();
+    BrowserEffectsImageSelect(BrowserEffects->SelectedImage());
 }
 
 void TFormWizardProject::UpdateProjectDuration()
@@ -301,60 +352,6 @@ void TFormWizardProject::UpdateProjectDuration()
                                 FormatWizardDuration(WizardTracksDuration(TempTrackList.get())));
 }
 
-bool TFormWizardProject::AddFile(const QString &FileName)
-{
-    const TWizardTypeFile kind = WizardTypeOfFile(FileName);
-    if (kind != TWizardTypeFile::wtfVideo && kind != TWizardTypeFile::wtfImage)
-        return false;
-    TWizardFileItem item;
-    item.FileName = FileName;
-    item.TypeFile = kind;
-    item.IsVideoFile = kind == TWizardTypeFile::wtfVideo;
-    if (item.IsVideoFile) {
-        const int64_t us = GetMediaFileDuration(FileName);
-        // A video that does not open is no clip.
-        if (us <= 0)
-            return false;
-        item.Duration = item.MaxDuration = us / 1000;
-    } else {
-        if (!QFileInfo(FileName).isFile())
-            return false;
-        item.Duration = 7000;
-    }
-    FileItems.push_back(item);
-    BrowserFiles->Items().Add(QFileInfo(FileName).fileName());
-    UpdateComponents();
-    return true;
-}
-
-void TFormWizardProject::DeleteSelectedFile()
-{
-    const int32_t i = BrowserFiles->ItemIndex();
-    if (!DeleteWizardFileItem(FileItems, i))
-        return;
-    BrowserFiles->Items().Delete(i);
-    UpdateComponents();
-}
-
-void TFormWizardProject::ClearFiles()
-{
-    FileItems.clear();
-    BrowserFiles->Clear();
-    UpdateComponents();
-}
-
-void TFormWizardProject::MoveSelectedFile(int32_t Delta)
-{
-    const int32_t i = BrowserFiles->ItemIndex();
-    const int32_t to = i + Delta;
-    if (i < 0 || to < 0 || to >= int32_t(FileItems.size()))
-        return;
-    MoveWizardFileItem(FileItems, i, to);
-    BrowserFiles->Items().Move(i, to);
-    BrowserFiles->SetItemIndex(to);
-    UpdateComponents();
-}
-
 void TFormWizardProject::SetTitle(bool Finish, const QString &TemplateFile)
 {
     TWizardTitleChoice &title = Finish ? SecondTitle : FirstTitle;
@@ -364,9 +361,30 @@ void TFormWizardProject::SetTitle(bool Finish, const QString &TemplateFile)
     UpdateComponents();
 }
 
+void TFormWizardProject::SetTitlePicture(bool Finish, const TBitmap32 *Page)
+{
+    std::unique_ptr<TBitmap32> &picture = Finish ? SecondBMP : FirstBMP;
+    TImage *show = Finish ? SecondSlideShow : FirstSlideShow;
+    if (Page == nullptr) {
+        picture.reset();
+        // The placeholder: a dark 16:9 field.
+        QImage empty(160, 90, QImage::Format_ARGB32);
+        empty.fill(QColor(0x50, 0x50, 0x50));
+        show->SetPicture(empty);
+        return;
+    }
+    if (!picture)
+        picture = std::make_unique<TBitmap32>();
+    const TWizardTitleChoice &title = Finish ? SecondTitle : FirstTitle;
+    FitWizardTitlePicture(*Page, title.Width, title.Height, *picture);
+    // The preview shows the rendered page itself.
+    show->SetPicture(Page->Image().copy());
+}
+
 void TFormWizardProject::DeleteTitle(bool Finish)
 {
     (Finish ? SecondTitle : FirstTitle) = TWizardTitleChoice{};
+    SetTitlePicture(Finish, nullptr);
     UpdateComponents();
 }
 
@@ -380,9 +398,7 @@ bool TFormWizardProject::AddMusic(const QString &FileName)
     track->CutBegin = 0;
     track->CutEnd = us / 1000;
     TempTrackList->AddTrack(track, true);
-    ListBoxMusic->Items().Add(QFileInfo(FileName).fileName());
-    ListBoxMusic->SetItemIndex(ListBoxMusic->Items().Count() - 1);
-    UpdateComponents();
+    UpdateTrackList(TempTrackList->Count() - 1);
     return true;
 }
 
@@ -391,9 +407,9 @@ void TFormWizardProject::DeleteSelectedMusic()
     const int32_t i = ListBoxMusic->ItemIndex();
     if (i < 0 || i >= TempTrackList->Count())
         return;
+    ResetMusicPreview();
     TempTrackList->DelTrack(i, false);
-    ListBoxMusic->Items().Delete(i);
-    UpdateComponents();
+    UpdateTrackList(i);
 }
 
 void TFormWizardProject::MoveSelectedMusic(int32_t Delta)
@@ -402,10 +418,9 @@ void TFormWizardProject::MoveSelectedMusic(int32_t Delta)
     const int32_t to = i + Delta;
     if (i < 0 || to < 0 || to >= TempTrackList->Count())
         return;
+    ResetMusicPreview();
     TempTrackList->MoveTrack(i, to);
-    ListBoxMusic->Items().Move(i, to);
-    ListBoxMusic->SetItemIndex(to);
-    UpdateComponents();
+    UpdateTrackList(to);
 }
 
 TWizardTransitionKind TFormWizardProject::TransitionKind() const
@@ -452,17 +467,6 @@ void TFormWizardProject::GenerateProject()
     });
 }
 
-void TFormWizardProject::AddFilesFromDialog()
-{
-    TOpenDialog dialog(this);
-    dialog.Options = {ofHideReadOnly, ofEnableSizing, ofAllowMultiSelect, ofFileMustExist};
-    dialog.Filter = QString::fromUtf16(u"Фото и видео|*.*");
-    if (!dialog.Execute())
-        return;
-    for (int32_t i = 0; i < dialog.Files().Count(); ++i)
-        AddFile(dialog.Files()[i]);
-}
-
 void TFormWizardProject::AddTitleFromDialog(bool Finish)
 {
     std::unique_ptr<QTemporaryDir> &folder = FTitleFolders[Finish ? 1 : 0];
@@ -487,6 +491,7 @@ void TFormWizardProject::AddTitleFromDialog(bool Finish)
     title.TemplateFile = dialog.TemplateFileName;
     title.LayersData = dialog.TemplateData;
     title.EffectData = dialog.FrameTitleTemplate->FEffectsData;
+    SetTitlePicture(Finish, dialog.ResultBMP.get());
     folder = std::move(fresh);
     UpdateComponents();
 }

@@ -5,17 +5,41 @@
 #include "src/project/WizardFileItems.h"
 #include "src/start/ProjectWizardGeneration.h"
 
+#include "platform/rtl/Types.h"
+
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <mutex>
+#include <vector>
 
+class IPresetThumbnailHost;
+class TBassPlayer;
+class TFormCutMusic;
+namespace musictrim
+{
+struct TSoundParams;
+}
+class TBitmap32;
+class TBitmap32List;
 class TButton;
+class TFFPlayer;
+class TImage;
+class TImageEnMView;
 class TLabel;
+class TMenuItem;
+class TCanvas;
 class TListBox;
 class TPanel;
+class TPopupMenu;
 class TProjectWizardHost;
 class TRadioButton;
+class TSpeedButton;
+class TTimer;
+class TPosbar;
 class TTrackList;
+class TUpdaterCurrPresetPage;
 class TVideoEffectsManager;
 class TsWzDecimalSpinEdit;
 
@@ -33,11 +57,38 @@ public:
     void UpdateComponents();
     void UpdateProjectDuration();
 
-    // Files: the list and FileItems change together.
+    // Files: the thumbnails and FileItems change together.
     bool AddFile(const QString &FileName);
-    void DeleteSelectedFile();
+    // Adds (or with Replace puts in place of the selected thumbnail) the files in this order;
+    // gives how many were added.
+    int32_t AddFiles(const QStringList &Files, bool Replace);
+    void AddFolder(const QString &Folder);
+    void ButtonAddPhotos1Click(TObject *Sender);
+    void ButtonAddPhotos2Click(TObject *Sender);
+    void ButtonDelPhotosClick(TObject *Sender);
+    void ButtonClearPhotosClick(TObject *Sender);
     void ClearFiles();
-    void MoveSelectedFile(int32_t Delta);
+    void MoveSelectedFiles(bool Forward);
+    void ButtonRandomClick(TObject *Sender);
+    void ButtonRotateClick(TObject *Sender);
+    void ButtonCropClick(TObject *Sender);
+    void ButtonMuteClick(TObject *Sender);
+    void BrowserFilesImageDraw2(int32_t Index, int32_t Left, const TRect &R, TCanvas *Canvas);
+    void CheckBrowserTimePanels();
+    int32_t HitTestTimePanel(int32_t X, int32_t Y) const;
+    void OnClickForTimePanel(int32_t Idx);
+    void UpdateCropButtonPos();
+    void UpdateMoveButtons();
+    void UpdateTrackList(int32_t SelectIndex);
+    void ListBoxMusicClick(TObject *Sender);
+    void ListBoxMusicDrawItem(int32_t Index, const TRect &R, bool Selected);
+    void OnHideFormCutMusic();
+    void TimerBassPlayerPositionTimer(TObject *Sender);
+    // The music list's own preview player and the dialog that trims a track.
+    TBassPlayer *BassPlayer = nullptr;
+    TTimer *TimerBassPlayerPosition = nullptr;
+    TFormCutMusic *FormCutMusic = nullptr;
+    std::unique_ptr<musictrim::TSoundParams> ParamsFormCutMusic;
     // A title from a packed template: Finish false for the start title.
     void SetTitle(bool Finish, const QString &TemplateFile);
     void DeleteTitle(bool Finish);
@@ -67,12 +118,27 @@ public:
 
     TLabel *LabelProjectDuration = nullptr;
     TLabel *LabelEmptyPhotos = nullptr;
-    TListBox *BrowserFiles = nullptr;
+    TImageEnMView *BrowserFiles = nullptr;
     TButton *ButtonAddPhotos1 = nullptr;
+    TButton *ButtonAddPhotos2 = nullptr;
     TButton *ButtonDelPhotos = nullptr;
     TButton *ButtonClearPhotos = nullptr;
-    TButton *ButtonMoveLeft = nullptr;
-    TButton *ButtonMoveRight = nullptr;
+    TButton *ButtonMoveImage1 = nullptr;
+    TButton *ButtonMoveImage2 = nullptr;
+    TButton *ButtonRandom = nullptr;
+    TButton *ButtonRotate = nullptr;
+    TButton *ButtonCrop = nullptr;
+    TSpeedButton *ButtonMute = nullptr;
+    TPopupMenu *PopupBrowserPhotos = nullptr;
+    TMenuItem *ItemDelPhotos = nullptr;
+    TMenuItem *ItemClearPhotos = nullptr;
+    TTimer *TimerUpdateComponents = nullptr;
+    TTimer *TimerClickForTimePanel = nullptr;
+    // Per thumbnail, as last drawn: its duration panel and its picture; (-1,-1,-1,-1) until drawn.
+    std::vector<TRect> BrowserTimePanels;
+    std::vector<TRect> BrowserPhotosRects;
+    bool FCropFlag = false;
+    bool FCutDialogOpen = false;
 
     TLabel *LabelTitleBgn = nullptr;
     TLabel *LabelTitleEnd = nullptr;
@@ -82,6 +148,13 @@ public:
     TButton *ButtonDelTitleEnd = nullptr;
     TsWzDecimalSpinEdit *EditTitleBgnDur = nullptr;
     TsWzDecimalSpinEdit *EditTitleEndDur = nullptr;
+    // The slides' previews, and their pictures at the title size (none while there is no slide).
+    TImage *FirstSlideShow = nullptr;
+    TImage *SecondSlideShow = nullptr;
+    std::unique_ptr<TBitmap32> FirstBMP;
+    std::unique_ptr<TBitmap32> SecondBMP;
+    // Shows a slide's rendered page in its preview and keeps it fitted to the title size.
+    void SetTitlePicture(bool Finish, const TBitmap32 *Page);
 
     TListBox *ListBoxMusic = nullptr;
     TButton *ButtonAddMusicFromFile = nullptr;
@@ -100,8 +173,97 @@ public:
 
     TLabel *LabelEffects = nullptr;
 
+    // Effects step: the preview player and the preset browser.
+    void PrepareEffectPreview();
+    void OpenPreviewVideo(const QString &FileName);
+    void SeekPreview(int64_t TimeUs, bool Immediate);
+    void ShowPlayerTime(int64_t Ms);
+    void UpdatePreviewFilters();
+    void RealignPreviewView();
+    void ResetEffectSelection();
+    void TimerViewTimer(TObject *Sender);
+    void TimerSeekTimer(TObject *Sender);
+    void TimerPlayPhotoTimer(TObject *Sender);
+    void FFPlayerFileOpen(int64_t DurationUs);
+    void FFPlayerPosition(int64_t PositionUs);
+    void FFPlayerState(int32_t State);
+    void ProgressBarChangePosBegin(int32_t Position);
+    void ProgressBarChangePosEnd(int32_t Position);
+    void ButtonPlayClick(TObject *Sender);
+    void ButtonBackStepClick(TObject *Sender);
+    void ButtonNextStepClick(TObject *Sender);
+    void ButtonPlayerMuteClick(TObject *Sender);
+    void PosBarPresetValChangePosMoving(TObject *Sender);
+    void SpeedButtonEffectClearClick(TObject *Sender);
+    void LoadPresetCategories();
+    void ListBoxPresetCategoryesListClick(TObject *Sender);
+    void PresetCategoryMenuClick(int32_t Row);
+    void BtnBackCategoryClick(TObject *Sender);
+    void BtnNextCategoryClick(TObject *Sender);
+    void BrowserEffectsImageSelect(int32_t Index);
+    void StartPresetPreviewUpdater();
+    void StopPresetPreviewUpdater();
+    bool PreviewIsVideo() const;
+    bool PlayerPlaying() const;
+    const TWizardFileItem *PreviewItem() const;
+
+    TPanel *PanelPlayer = nullptr;
+    TPanel *PanelVYQ = nullptr;
+    TImage *VyqProjectView = nullptr;
+    TLabel *LabelWait = nullptr;
+    TPosbar *ProgressBar = nullptr;
+    TLabel *LabelTime = nullptr;
+    TSpeedButton *ButtonPlay = nullptr;
+    TButton *ButtonBackStep = nullptr;
+    TButton *ButtonNextStep = nullptr;
+    TSpeedButton *ButtonPlayerMute = nullptr;
+    TPosbar *PosBarPresetVal = nullptr;
+    TLabel *LabelPresetVal = nullptr;
+    TButton *SpeedButtonEffectClear = nullptr;
+    TButton *BtnBackCategory = nullptr;
+    TButton *BtnCategoryList = nullptr;
+    TButton *BtnNextCategory = nullptr;
+    TListBox *ListBoxPresetCategoryesList = nullptr;
+    TPopupMenu *PopupMenuPresetCategoryes = nullptr;
+    TImageEnMView *BrowserEffects = nullptr;
+    TTimer *TimerView = nullptr;
+    TTimer *TimerSeek = nullptr;
+    TTimer *TimerPlayPhoto = nullptr;
+    std::unique_ptr<TFFPlayer> FFPlayer;
+
+    int32_t FPeviewClipIndex = -1;
+    QString FPreviewFileName;
+    std::unique_ptr<TBitmap32> FVideoPreview;
+    std::unique_ptr<TBitmap32> FPaintBitMap;
+    // The composed picture the view shows.
+    std::unique_ptr<TBitmap32> FPageBitmap;
+    TPoint DARInfo{1, 1};
+    double FFrameDuration = 40.0;
+    int64_t FSeekPosition = 0;
+    bool FUpdatePosition = false;
+    bool FTrackChanging = false;
+    bool FStartPaint = false;
+    bool FClose = false;
+    int32_t FOldLoadIDx = -1;
+    QString FNameNoEffects;
+    TPoint FRatio{16, 9};
+    // Playback held for a drag or a re-layout, to resume afterwards.
+    bool FResumeAfter = false;
+    // The user drags the position bar.
+    bool FBarDragging = false;
+    std::unique_ptr<TBitmap32List> PrewImageList;
+    std::unique_ptr<IPresetThumbnailHost> FThumbHost;
+    std::unique_ptr<TUpdaterCurrPresetPage> CurPrewUpdater;
+    std::mutex CS_CurPrewUpdater;
+
 private:
-    void AddFilesFromDialog();
+    void BuildEffectsPage();
+    void BuildFilesPage();
+    void BuildMusicList();
+    // Stops the list's preview and forgets its file.
+    void ResetMusicPreview();
+    // Puts File into thumbnail and item Index (made by the caller); false when it is no photo or video.
+    bool AddFileAt(int32_t Index, const QString &File, bool Replace);
     void AddTitleFromDialog(bool Finish);
     void AddMusicFromDialog();
     void CloseWizard(TCloseAction &Action);

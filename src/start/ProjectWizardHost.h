@@ -56,6 +56,13 @@ public:
                                                         const QString &LayersData, int32_t Width,
                                                         int32_t Height) = 0;
 
+    // The display name of an effect category (its key when it has none).
+    virtual QString EffectsCategoryName(const QString &Category) { return Category; }
+    // The display name of an effect preset by its base name; empty when it has none.
+    virtual QString PresetDisplayName(const QString &) { return {}; }
+    // The main window's deinterlacing is on: the preview player deinterlaces too.
+    virtual bool Deinterlacing() { return false; }
+
     virtual TProjectFunnel Funnel() = 0;
     virtual void SetFunnel(const TProjectFunnel &Funnel) = 0;
     virtual void SendEvent(const QString &Name, const QString &Value) = 0;

@@ -5,6 +5,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "src/foundation/Languages.h"
 #include "src/templateeditor/FrameTitleTemplate.h"
+#include "src/templateeditor/TemplateWizardParts.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -15,20 +16,8 @@ TFormTEMPLATEWizard *FormTEMPLATEWizard = nullptr;
 namespace
 {
 
-QString Lang(const char *Key, const char16_t *Default)
-{
-    return ReadLangString(QStringLiteral("VERSION935"), QString::fromLatin1(Key),
-                          QString::fromUtf16(Default));
-}
-
-TButton *MakeButton(TComponent *Owner, TWinControl *Parent, const char *Name, const QString &Caption)
-{
-    auto *b = new TButton(Owner);
-    b->SetName(QString::fromLatin1(Name));
-    b->SetParent(Parent);
-    b->SetCaption(Caption);
-    return b;
-}
+using templatewizard::MakeButton;
+constexpr auto Lang = &templatewizard::Text;
 
 } // namespace
 
@@ -43,18 +32,7 @@ TFormTEMPLATEWizard::TFormTEMPLATEWizard(TComponent *AOwner, TTemplateEditorHost
     Constraints().SetMinWidth(600);
     Constraints().SetMinHeight(450);
 
-    PanelNavigation = new TPanel(this);
-    PanelNavigation->SetName(QStringLiteral("PanelNavigation"));
-    PanelNavigation->SetParent(this);
-    PanelNavigation->SetShowCaption(false);
-    PanelNavigation->SetBevelOuter(bvNone);
-    PanelNavigation->SetHeight(47);
-    PanelNavigation->SetAlign(alBottom);
-    ButtonCancel = MakeButton(this, PanelNavigation, "ButtonCancel", QString::fromUtf16(u"Отмена"));
-    ButtonCancel->SetBounds(ClientWidth() - 128, 9, 120, 30);
-    ButtonCancel->SetAnchors({akTop, akRight});
-    ButtonCancel->SetCancel(true);
-    ButtonCancel->SetModalResult(mrCancel);
+    PanelNavigation = templatewizard::MakeNavigation(this, ButtonCancel);
     ButtonApply = MakeButton(this, PanelNavigation, "ButtonApply", QString::fromUtf16(u"Применить"));
     ButtonApply->SetBounds(ClientWidth() - 256, 9, 120, 30);
     ButtonApply->SetAnchors({akTop, akRight});

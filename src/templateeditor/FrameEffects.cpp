@@ -27,12 +27,14 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 #include "src/templateeditor/BrowserGrid.h"
+#include "src/templateeditor/PresetBrowserParts.h"
 #include "src/templateeditor/TemplateEditorHost.h"
 #include "src/templateeditor/TemplateFile.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -182,21 +184,10 @@ QString TFrameTitleTemplate::CategoryName(int32_t Row) const
 
 void TFrameTitleTemplate::LoadEffectCategories()
 {
-    ListBoxPresetCategoryesList->Items().Clear();
-    PopupMenuPresetCategoryes->Items()->Clear();
-    ManagerEffects->LoadPresetCategoryes();
-    const TStringList *categories = ManagerEffects->CategoryesList.get();
-    for (int32_t i = 0; categories != nullptr && i < categories->Count(); ++i) {
-        ListBoxPresetCategoryesList->Items().Add(categories->Strings(i));
-        auto *item = new TMenuItem(this);
-        item->SetName(QStringLiteral("NewItem") + QString::number(i));
-        item->SetTag(i);
-        item->SetCaption(CategoryName(i));
-        item->OnClick = [this, i](TObject *) { PresetCategoryItemClick(i); };
-        PopupMenuPresetCategoryes->Items()->Add(item);
-    }
-    if (ListBoxPresetCategoryesList->Items().Count() > 0)
-        ListBoxPresetCategoryesList->SetItemIndex(0);
+    presetbrowser::FillCategories(
+        *ManagerEffects, *ListBoxPresetCategoryesList, *PopupMenuPresetCategoryes, this,
+        [this](int32_t Row) { return CategoryName(Row); },
+        [this](int32_t Row) { PresetCategoryItemClick(Row); });
     BtnCategoryList->SetCaption(CategoryName(ListBoxPresetCategoryesList->ItemIndex()));
 }
 
@@ -299,27 +290,9 @@ void TFrameTitleTemplate::PresetCategoryItemClick(int32_t Row)
     ListBoxPresetCategoryesList->SetItemIndex(Row);
     BtnCategoryList->SetCaption(CategoryName(Row));
     ListBoxPresetCategoryesListClick(ListBoxPresetCategoryesList);
-    if (Row == ManagerEffects->CategoryIndex) {
-        // The current preset's own category shows it chosen again.
-        const int32_t own = ManagerEffects->PresetIndex + 1;
-        if (BrowserEffects->SelectedImage() != own) {
-            BrowserEffects->SetSelectedImage(own);
-            BrowserEffectsImageSelect(own);
-        }
-    } else {
-        // Elsewhere nothing is chosen while a preset is current, else the no-effect item.
-        if (ManagerEffects->PresetIndex >= 0)
-            BrowserEffects->Deselect();
-        else
-            BrowserEffects->SetSelectedImage(0);
-        BrowserEffectsImageSelect(BrowserEffects->SelectedImage());
-    }
-    try {
-        if (BrowserEffects->Enabled() && BrowserEffects->CanFocus())
-            BrowserEffects->SetFocus();
-    } catch (...) {
-        LogSwallowedException("TFrameTitleTemplate.PresetCategoryItemClick");
-    }
+    presetbrowser::ReselectPreset(*BrowserEffects, Row == ManagerEffects->CategoryIndex,
+                                  ManagerEffects->PresetIndex + 1, ManagerEffects->PresetIndex >= 0,
+                                  [this](int32_t Index) { BrowserEffectsImageSelect(Index); });
 }
 
 void TFrameTitleTemplate::BtnBackCategoryClick(TObject *)
@@ -327,8 +300,8 @@ void TFrameTitleTemplate::BtnBackCategoryClick(TObject *)
     const int32_t count = ListBoxPresetCategoryesList->Items().Count();
     if (count == 0)
         return;
-    const int32_t row = ListBoxPresetCategoryesList->ItemIndex();
-    PresetCategoryItemClick(row <= 0 ? count - 1 : row - 1);
+    PresetCategoryItemClick(
+        presetbrowser::NextCategory(ListBoxPresetCategoryesList->ItemIndex(), count, false));
 }
 
 void TFrameTitleTemplate::BtnNextCategoryClick(TObject *)
@@ -336,8 +309,8 @@ void TFrameTitleTemplate::BtnNextCategoryClick(TObject *)
     const int32_t count = ListBoxPresetCategoryesList->Items().Count();
     if (count == 0)
         return;
-    const int32_t row = ListBoxPresetCategoryesList->ItemIndex();
-    PresetCategoryItemClick(row < 0 || row >= count - 1 ? 0 : row + 1);
+    PresetCategoryItemClick(
+        presetbrowser::NextCategory(ListBoxPresetCategoryesList->ItemIndex(), count, true));
 }
 
 void TFrameTitleTemplate::BtnCategoryListClick(TObject *)
@@ -454,8 +427,12 @@ void TFrameTitleTemplate::MakeEffectsPreviewPicture()
             const int32_t w = std::max(1, int32_t(std::lround(page.Width() * k)));
             const int32_t h = std::max(1, int32_t(std::lround(page.Height() * k)));
             FVideoPreview->SetSize(w, h);
-            FVideoPreview->Image() =
-                page.Image().scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            // Image() only wraps the bitmap's pixels: the scaled copy has to be copied into them.
+            const QImage scaled = page.Image()
+                                      .scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                      .convertToFormat(QImage::Format_ARGB32);
+            for (int32_t y = 0; y < h; ++y)
+                std::memcpy(FVideoPreview->ScanLine(y), scaled.constScanLine(y), size_t(w) * 4);
         } else {
             FVideoPreview->SetSize(160, 90);
             FVideoPreview->Clear(0xFF808080);
@@ -471,47 +448,14 @@ void TFrameTitleTemplate::MakeEffectsPreviewPicture()
 
 void TFrameTitleTemplate::StartPresetPreviewUpdater()
 {
-    const std::lock_guard<std::mutex> lock(CS_CurPrewUpdater);
-    try {
-        if (!FVideoPreview)
-            return;
-        if (CurPrewUpdater && !CurPrewUpdater->Finished()) {
-            CurPrewUpdater->FIndex = -1;
-            CurPrewUpdater->FPTS = 0;
-            CurPrewUpdater->SetCategoryStartName(BtnCategoryList->Caption());
-            CurPrewUpdater->NewUpdate(*FVideoPreview);
-            return;
-        }
-        if (CurPrewUpdater)
-            CurPrewUpdater->Stop();
-        for (int32_t i = 0; i < BrowserEffects->ImageCount(); ++i)
-            BrowserEffects->SetImageTag(i, TUpdaterCurrPresetPage::TagToDraw);
-        CurPrewUpdater = std::make_unique<TUpdaterCurrPresetPage>(true, BrowserEffects, FThumbHost.get());
-        CurPrewUpdater->SetOriginalBitmap(*FVideoPreview);
-        CurPrewUpdater->SetCategoryStartName(BtnCategoryList->Caption());
-        CurPrewUpdater->FIndex = -1;
-        CurPrewUpdater->FPTS = 0;
-        CurPrewUpdater->SetBackground(BrowserEffects->ThumbnailsBackground());
-        CurPrewUpdater->Start();
-    } catch (...) {
-        LogSwallowedException("TFrameTitleTemplate.StartPresetPreviewUpdater");
-    }
+    if (FVideoPreview)
+        presetbrowser::StartUpdater(CS_CurPrewUpdater, CurPrewUpdater, *BrowserEffects, FThumbHost.get(),
+                                    *FVideoPreview, BtnCategoryList->Caption());
 }
 
 void TFrameTitleTemplate::StopPresetPreviewUpdater()
 {
-    std::unique_ptr<TUpdaterCurrPresetPage> old;
-    {
-        const std::lock_guard<std::mutex> lock(CS_CurPrewUpdater);
-        old = std::move(CurPrewUpdater);
-    }
-    // Outside the lock: the thread's last calls to the main thread are served while it ends.
-    try {
-        if (old)
-            old->Stop();
-    } catch (...) {
-        LogSwallowedException("TFrameTitleTemplate.StopPresetPreviewUpdater");
-    }
+    presetbrowser::StopUpdater(CS_CurPrewUpdater, CurPrewUpdater);
 }
 
 void TFrameTitleTemplate::EnterEffectsTab()

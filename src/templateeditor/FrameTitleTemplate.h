@@ -425,6 +425,8 @@ public:
     void TimerViewPreviewEffectTimer(TObject *Sender);
     void LoadEffectsPage();
     void MakeEffectsPreviewPicture();
+    // The page picture the effect thumbnails are made from; null before the first one.
+    const TBitmap32 *EffectsPreviewPicture() const { return FVideoPreview.get(); }
     void StartPresetPreviewUpdater();
     void StopPresetPreviewUpdater();
     // Asks the effect preview for one redraw.

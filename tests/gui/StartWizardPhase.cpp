@@ -93,11 +93,32 @@ GUI_PHASE(StartScreenWizard)
                   [&] { return Enabled(D, "FormWizardProject", "ButtonDelTitleBgn"); });
     });
 
-    D.Run(QStringLiteral("Finish builds the film onto the storyboard"), [&] {
+    D.Run(QStringLiteral("an effect is tried on the clip and cleared on the effects page"), [&] {
         for (int i = 0; i < 4 && !D.IsShown(QStringLiteral("FormWizardProject.ButtonFinish")); ++i) {
             D.Click(QStringLiteral("FormWizardProject.ButtonNext"));
             D.Settle(200);
         }
+        D.WaitShown(QStringLiteral("FormWizardProject.BrowserEffects"));
+        D.Settle(1000);
+        const QRect view = D.ControlRect(QStringLiteral("FormWizardProject.VyqProjectView"));
+        const QImage plain = D.Grab(view);
+        D.Expect(gui::ShareNear(plain, plain.rect(), QColor(0xD0, 0x20, 0x20), 60) > 0.5,
+                 QStringLiteral("the preview does not show the clip"));
+        // The second category's first preset, right of the no-effect item.
+        D.Click(QStringLiteral("FormWizardProject.BtnNextCategory"));
+        D.Settle(500);
+        D.Click(QStringLiteral("FormWizardProject.BrowserEffects"), 0.68, 0.15);
+        D.WaitFor(QStringLiteral("the effect's clear button"),
+                  [&] { return Enabled(D, "FormWizardProject", "SpeedButtonEffectClear"); });
+        D.Settle(800);
+        D.Shot(QStringLiteral("wizard-effect"));
+        D.Expect(D.Grab(view) != plain, QStringLiteral("the preview does not show the effect"));
+        D.Click(QStringLiteral("FormWizardProject.SpeedButtonEffectClear"));
+        D.WaitFor(QStringLiteral("the effect cleared"),
+                  [&] { return !Enabled(D, "FormWizardProject", "SpeedButtonEffectClear"); });
+    });
+
+    D.Run(QStringLiteral("Finish builds the film onto the storyboard"), [&] {
         D.Click(QStringLiteral("FormWizardProject.ButtonFinish"));
         D.WaitGone(QStringLiteral("FormWizardProject.ButtonFinish"), 30000);
         D.WaitFor(

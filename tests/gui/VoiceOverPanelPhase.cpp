@@ -8,10 +8,8 @@
 #include "TestSupport.h"
 #include "VoiceSteps.h"
 
-#include "platform/capture/CaptureDevices.h"
 #include "platform/vcl/Forms.h"
 #include "src/audiotools/FrameAudioRecord.h"
-#include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/timeline/MusicTrack.h"
@@ -44,18 +42,7 @@ GUI_PHASE(VoiceOverPanel)
     D.Run(QStringLiteral("a clip is added"), [&] { gui::AddFileThroughButton(D, C.File(KClip), 1); });
 
     D.Run(QStringLiteral("the voice row is given room"), [&] {
-        // The voice row lies below the music row: the timeline's splitter is dragged up.
-        if (gui::FirstVoiceTrack(D).Row.height() < 30) {
-            const QRect bar = D.ControlRect(QStringLiteral("SplitterTimeLine"));
-            D.Display().MoveTo(bar.center());
-            D.Display().ButtonDown(1);
-            for (int dy = 20; dy <= 300; dy += 20) {
-                D.Display().MoveTo(bar.center() - QPoint(0, dy));
-                D.Settle(30);
-            }
-            D.Display().ButtonUp(1);
-            D.Settle(500);
-        }
+        gui::GiveVoiceRowRoom(D);
         D.Expect(!gui::FirstVoiceTrack(D).Row.isEmpty(), QStringLiteral("the voice row is not shown"));
     });
 
@@ -65,11 +52,7 @@ GUI_PHASE(VoiceOverPanel)
             TMainForm *f = Main();
             if (!f)
                 return false;
-            // No microphone on the test machine: a sine stands in for it.
-            TCaptureDeviceTable devices;
-            devices.Add(ckAudio, SineCaptureStandIn(QStringLiteral("Test microphone"), 44100, 1));
-            f->Hosts().Voice.Devices = devices;
-            ProgramOptions.FAudioRecordsPath = records;
+            gui::UseStandInMicrophone(*f, records);
             f->TimeLineControl()->TimeLineBlock()->SetTimePosition(2000);
             PanelWindow = new TForm(nullptr);
             PanelWindow->SetName(QStringLiteral("FormVoiceOverPanel"));
@@ -110,11 +93,7 @@ GUI_PHASE(VoiceOverPanel)
         D.Expect(t.Duration >= 1700 && t.Duration <= 2600,
                  QStringLiteral("the record lasts %1 ms").arg(t.Duration));
         D.Shot(QStringLiteral("placed"));
-        const QRect box = t.Box.adjusted(2, 2, -2, -2);
-        D.Expect(box.width() > 10, QStringLiteral("the record's box is %1 wide").arg(box.width()));
-        const int drawn = box.width() > 10 ? gui::DifferentPixels(D.Grab(box)) : 0;
-        D.Expect(drawn > box.width(),
-                 QStringLiteral("only %1 pixels of the record's box are drawn").arg(drawn));
+        gui::ExpectRecordDrawn(D, t.Box);
     });
 
     D.Run(QStringLiteral("the panel goes"), [&] {
@@ -134,11 +113,6 @@ TEST(GuiStory, TheVoiceOverPanelRecordsWhereTheCursorStands)
 {
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
-    gui::TGuiRun run(QStringLiteral("voice-over-panel"));
-    ASSERT_TRUE(gui::MakeColourClip(run.File(KClip), KClipColour, KClipSeconds));
-    ASSERT_TRUE(run.RunPhase(QStringLiteral("VoiceOverPanel")));
-    const QStringList voices = gui::SavedVoices(run.File(KProject));
-    ASSERT_EQ(voices.size(), 1);
-    EXPECT_TRUE(voices[0].startsWith(run.File(QStringLiteral("panel-records")))) << voices[0].toStdString();
-    EXPECT_TRUE(QFileInfo::exists(voices[0]));
+    gui::RunVoiceStory(QStringLiteral("voice-over-panel"), QStringLiteral("VoiceOverPanel"), KClip,
+                       KClipColour, KClipSeconds, KProject, QStringLiteral("panel-records"));
 }

@@ -7,8 +7,6 @@
 #include "TestSupport.h"
 #include "VoiceSteps.h"
 
-#include "platform/capture/CaptureDevices.h"
-#include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/media/VoiceRecordAdapter.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
@@ -41,29 +39,14 @@ GUI_PHASE(VoiceRecord)
 
     const QString records = C.File(QStringLiteral("records"));
     D.OnMain([records] {
-        // No microphone on the test machine: a sine stands in for it.
-        TCaptureDeviceTable devices;
-        devices.Add(ckAudio, SineCaptureStandIn(QStringLiteral("Test microphone"), 44100, 1));
         if (TMainForm *f = Main())
-            f->Hosts().Voice.Devices = devices;
-        ProgramOptions.FAudioRecordsPath = records;
+            gui::UseStandInMicrophone(*f, records);
         return true;
     });
 
     QRect empty;
     D.Run(QStringLiteral("a double click on the empty voice row opens the recording dialog"), [&] {
-        // The voice row lies below the music row: the timeline's splitter is dragged up to make room.
-        if (gui::FirstVoiceTrack(D).Row.height() < 30) {
-            const QRect bar = D.ControlRect(QStringLiteral("SplitterTimeLine"));
-            D.Display().MoveTo(bar.center());
-            D.Display().ButtonDown(1);
-            for (int dy = 20; dy <= 300; dy += 20) {
-                D.Display().MoveTo(bar.center() - QPoint(0, dy));
-                D.Settle(30);
-            }
-            D.Display().ButtonUp(1);
-            D.Settle(500);
-        }
+        gui::GiveVoiceRowRoom(D);
         const gui::TVoiceTrack row = gui::FirstVoiceTrack(D);
         D.Expect(!row.Row.isEmpty(), QStringLiteral("the voice row is not shown"));
         D.Expect(row.Box.isEmpty(), QStringLiteral("the voice row holds a track already"));
@@ -93,12 +76,7 @@ GUI_PHASE(VoiceRecord)
         D.Expect(row.Duration >= 1800 && row.Duration <= 2500,
                  QStringLiteral("the record lasts %1 ms").arg(row.Duration));
         D.Shot(QStringLiteral("added"));
-        const QRect box = row.Box.adjusted(2, 2, -2, -2);
-        D.Expect(box.width() > 10, QStringLiteral("the record's box is %1 wide").arg(box.width()));
-        // The record's box is drawn (its wave and frame), where the row was plain before.
-        const int drawn = gui::DifferentPixels(D.Grab(box));
-        D.Expect(drawn > box.width(),
-                 QStringLiteral("only %1 pixels of the record's box are drawn").arg(drawn));
+        gui::ExpectRecordDrawn(D, row.Box);
     });
 
     gui::SaveAndExitStep(D, C.File(KProject));
@@ -108,11 +86,6 @@ TEST(GuiStory, AVoiceOverIsRecordedOnTheVoiceRowAndSaved)
 {
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
-    gui::TGuiRun run(QStringLiteral("voice-record"));
-    ASSERT_TRUE(gui::MakeColourClip(run.File(KClip), KClipColour, KClipSeconds));
-    ASSERT_TRUE(run.RunPhase(QStringLiteral("VoiceRecord")));
-    const QStringList voices = gui::SavedVoices(run.File(KProject));
-    ASSERT_EQ(voices.size(), 1);
-    EXPECT_TRUE(voices[0].startsWith(run.File(QStringLiteral("records")))) << voices[0].toStdString();
-    EXPECT_TRUE(QFileInfo::exists(voices[0]));
+    gui::RunVoiceStory(QStringLiteral("voice-record"), QStringLiteral("VoiceRecord"), KClip, KClipColour,
+                       KClipSeconds, KProject, QStringLiteral("records"));
 }

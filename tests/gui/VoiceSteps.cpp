@@ -1,6 +1,12 @@
 #include "VoiceSteps.h"
 
+#include "FileSteps.h"
+#include "GuiPhase.h"
 #include "MainWindowSteps.h"
+
+#include "platform/capture/CaptureDevices.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/mainwindow/shell/MainFormHosts.h"
 
 #include "src/mainwindow/MainForm.h"
 #include "src/project/storage/DataXML.h"
@@ -13,6 +19,8 @@
 #include "src/timeline/control/TimeLineRows.h"
 
 #include <QColor>
+#include <QFileInfo>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -82,6 +90,50 @@ QStringList SavedVoices(const QString &Project)
         names << tracks.ReadString(item, QStringLiteral("FileName"), QString());
     }
     return names;
+}
+
+void GiveVoiceRowRoom(TGuiDriver &D)
+{
+    if (FirstVoiceTrack(D).Row.height() >= 30)
+        return;
+    const QRect bar = D.ControlRect(QStringLiteral("SplitterTimeLine"));
+    D.Display().MoveTo(bar.center());
+    D.Display().ButtonDown(1);
+    for (int dy = 20; dy <= 300; dy += 20) {
+        D.Display().MoveTo(bar.center() - QPoint(0, dy));
+        D.Settle(30);
+    }
+    D.Display().ButtonUp(1);
+    D.Settle(500);
+}
+
+void ExpectRecordDrawn(TGuiDriver &D, const QRect &Box)
+{
+    const QRect box = Box.adjusted(2, 2, -2, -2);
+    D.Expect(box.width() > 10, QStringLiteral("the record's box is %1 wide").arg(box.width()));
+    // The record's box is drawn (its wave and frame), where the row was plain before.
+    const int drawn = DifferentPixels(D.Grab(box));
+    D.Expect(drawn > box.width(), QStringLiteral("only %1 pixels of the record's box are drawn").arg(drawn));
+}
+
+void UseStandInMicrophone(TMainForm &Form, const QString &Records)
+{
+    TCaptureDeviceTable devices;
+    devices.Add(ckAudio, SineCaptureStandIn(QStringLiteral("Test microphone"), 44100, 1));
+    Form.Hosts().Voice.Devices = devices;
+    ProgramOptions.FAudioRecordsPath = Records;
+}
+
+void RunVoiceStory(const QString &Story, const QString &Phase, const QString &Clip, const QColor &Colour,
+                   int Seconds, const QString &Project, const QString &Records)
+{
+    TGuiRun run(Story);
+    ASSERT_TRUE(MakeColourClip(run.File(Clip), Colour, Seconds));
+    ASSERT_TRUE(run.RunPhase(Phase));
+    const QStringList voices = SavedVoices(run.File(Project));
+    ASSERT_EQ(voices.size(), 1);
+    EXPECT_TRUE(voices[0].startsWith(run.File(Records))) << voices[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(voices[0]));
 }
 
 } // namespace gui

@@ -1,6 +1,7 @@
 #pragma once
 // Steps of the voice-row stories: the voice row and its first record on the screen, how much of a shot
-// differs from its corner, and the voice files a saved project names.
+// differs from its corner, the voice files a saved project names, the stand-in microphone and the
+// stories' shared test.
 #include "GuiDriver.h"
 
 #include <QImage>
@@ -9,6 +10,9 @@
 #include <QStringList>
 
 #include <cstdint>
+
+class QColor;
+class TMainForm;
 
 namespace gui
 {
@@ -28,5 +32,22 @@ int DifferentPixels(const QImage &Shot);
 
 // The saved project's voice tracks' file names.
 QStringList SavedVoices(const QString &Project);
+
+// The voice row lies below the music row: the timeline's splitter is dragged up to give it room,
+// unless it has room already.
+void GiveVoiceRowRoom(TGuiDriver &D);
+
+// Expects the record's box (Box less a 2-pixel margin) to be drawn: wider than 10 pixels, with more
+// pixels that differ from its corner than it is wide.
+void ExpectRecordDrawn(TGuiDriver &D, const QRect &Box);
+
+// No microphone on the test machine: a sine stands in for it, and records go to Records. Main
+// thread only.
+void UseStandInMicrophone(TMainForm &Form, const QString &Records);
+
+// A voice story's test: a clip of Seconds in Colour as Clip, the phase run, and then the saved
+// Project names one voice file, recorded into the run's folder Records and still there.
+void RunVoiceStory(const QString &Story, const QString &Phase, const QString &Clip, const QColor &Colour,
+                   int Seconds, const QString &Project, const QString &Records);
 
 } // namespace gui

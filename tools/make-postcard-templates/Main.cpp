@@ -2,8 +2,9 @@
 // display-name and music-title catalogues in english and russian, and in "STANDART/" four installed
 // templates, each a template project written through the project model's own item and track
 // writers (numbered photo and video placeholders, fixed pictures, its music), a drawn preview, a
-// 256x144 demo video, its ".Info" and ".vptex" files, code-drawn backgrounds in "Backgrounds/" and
-// synthesized music in "Audio/".
+// 256x144 demo video, its ".Info" and ".vptex" files, its greetings (text layers over the slides on
+// tracks of their own, with their texts in both languages in its ".ini"), code-drawn backgrounds in
+// "Backgrounds/" and synthesized music in "Audio/".
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -11,11 +12,22 @@ extern "C" {
 #include <libavutil/imgutils.h>
 }
 
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqLayerPolygon.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqText.h"
+#include "src/graphics/VyqView.h"
+#include "src/project/LayerSections.h"
+#include "src/project/TemplateText.h"
 #include "src/project/TrackSections.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/SimploXML.h"
+#include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 
@@ -221,6 +233,15 @@ struct TSlot {
     int64_t Duration;
 };
 
+// A greeting: its box on a 1280x720 page, its time, and its text in each language ("||" is a line
+// break, as in the ".ini" file).
+struct TGreeting {
+    TFloatRect Box;
+    int64_t Start, Duration;
+    const char *English;
+    const char *Russian;
+};
+
 struct TTemplate {
     const char *Name;
     const char *English;
@@ -229,7 +250,43 @@ struct TTemplate {
     std::vector<TSlot> Slots;
     std::vector<std::vector<int>> Tunes; // one music track each
     std::vector<const char *> TrackTitlesEnglish;
+    std::vector<TGreeting> Greetings;
 };
+
+// Page size the greetings are placed on; the wizard fits them to its preview.
+constexpr float PageW = 1280, PageH = 720;
+
+// The layer document of the greetings as the project stores it, with one track per greeting on
+// Row bound to it; the tracks point into View's layers, so View outlives their writing.
+QString GreetingLayers(const TTemplate &T, TlayersList &Row, TVyqProjectView &View)
+{
+    TVyqView *doc = View.View();
+    doc->Empty();
+    doc->Format()->SetUnits(u_Px);
+    doc->Format()->SetDpi(96);
+    doc->Format()->SetSize({PageW, PageH});
+    auto *page = doc->Pages()->Count() > 0 ? dynamic_cast<TVyqPage *>(doc->Pages()->Items(0)) : nullptr;
+    if (!page)
+        return {};
+    for (const TGreeting &g : T.Greetings) {
+        auto *layer = VyqCreate<TVyqLayerText>(page->Layers());
+        QString text = QString::fromUtf8(g.English);
+        layer->Text()->SetText(text.replace(QStringLiteral("||"), QStringLiteral("\r\n")));
+        layer->Text()->SetHAlign(tah_Center);
+        layer->Fill()->SetSolid(TColor32(0xFFFFFFFF));
+        layer->SetLocation(g.Box);
+        auto *track = new TLayerTrack(&Row);
+        track->CutBegin = g.Start;
+        track->CutEnd = g.Start + g.Duration;
+        if (Row.AddLayer(track, true) < 0)
+            return {};
+        layer->SetID(track->ID());
+        track->AddVyqLayer(track->ID(), layer);
+        track->Title = text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    }
+    QString stored;
+    return doc->SaveToString(stored) ? EscapeTemplateText(stored) : QString();
+}
 
 QImage Background(const TTemplate &T, int W, int H, double Phase)
 {
@@ -316,6 +373,8 @@ bool WriteTemplate(const QString &Folder, const TTemplate &T)
     for (const TSlot &s : T.Slots)
         duration += s.Duration;
     out.WriteInteger(root, QStringLiteral("ProjectDuration"), duration);
+    // Before the timeline: its greeting tracks point into this view's layers.
+    TVyqProjectView greetings(nullptr);
     TTimeLineModel timeline;
     int64_t start = 0;
     for (size_t i = 0; i < T.Tunes.size(); ++i) {
@@ -331,6 +390,14 @@ bool WriteTemplate(const QString &Folder, const TTemplate &T)
     }
     out.WriteString(root, QStringLiteral("MusicsData"),
                     SaveTracksToXml(QStringLiteral("TracksDataInfo"), timeline.TrackList()));
+    if (!T.Greetings.empty()) {
+        const QString layers = GreetingLayers(T, *timeline.LayersList(), greetings);
+        if (layers.isEmpty())
+            fail(name + QStringLiteral(" greetings"));
+        TElementDocXML *element = out.AddElementXML(QStringLiteral("Layers"), root);
+        out.WriteString(element, QStringLiteral("LayersData"), layers);
+        WriteLayersDataStreams(out, element, timeline.LayersList(), timeline.VideoLayersList(), QString());
+    }
     out.WriteInteger(root, QStringLiteral("SlideCount"), int64_t(T.Slots.size()));
     TElementDocXML *ratio = out.AddElementXML(QStringLiteral("Ratio"), root);
     out.WriteInteger(ratio, QStringLiteral("X"), 16);
@@ -378,6 +445,17 @@ bool WriteTemplate(const QString &Folder, const TTemplate &T)
         fail(name + QStringLiteral(".Info"));
     if (!WriteBytes(Folder + name + QStringLiteral(".vptex"), QByteArray("1\n")))
         fail(name + QStringLiteral(".vptex"));
+    if (!T.Greetings.empty()) {
+        QString ini;
+        for (const bool english : {true, false}) {
+            ini += english ? QStringLiteral("[english]\n") : QStringLiteral("[russian]\n");
+            for (size_t i = 0; i < T.Greetings.size(); ++i)
+                ini += QStringLiteral("Text%1=").arg(i + 1) +
+                       QString::fromUtf8(english ? T.Greetings[i].English : T.Greetings[i].Russian) + u'\n';
+        }
+        if (!WriteBytes(Folder + name + QStringLiteral(".ini"), ini.toUtf8()))
+            fail(name + QStringLiteral(".ini"));
+    }
     return ok;
 }
 
@@ -406,7 +484,9 @@ int main(int argc, char **argv)
          {{TSlot::Photo, 1, 3000}, {TSlot::Photo, 2, 3000}, {TSlot::Video, 1, 4000}, {TSlot::Photo, 3, 3000}},
          {{0, 4, 7, 12, 7, 4, 0, 4, 7, 12, 7, 4, 0, 4, 7, 12, 7, 4, 0, 4, 7, 12, 7, 4, 0, 0},
           {12, 11, 9, 7, 9, 11, 12, 12}},
-         {"Party Tune", "Candles"}},
+         {"Party Tune", "Candles"},
+         {{{240, 40, 1040, 170}, 0, 6000, "Happy Birthday!", "С днём рождения!"},
+          {{240, 540, 1040, 690}, 6000, 7000, "With love||from all of us", "С любовью||от всех нас"}}},
         {"wedding",
          "Wedding Day",
          "Свадьба",
@@ -414,7 +494,8 @@ int main(int argc, char **argv)
          QColor(255, 250, 250),
          {{TSlot::Photo, 1, 3000}, {TSlot::Photo, 2, 3000}, {TSlot::Photo, 3, 3000}, {TSlot::Photo, 4, 3000}},
          {{0, 5, 9, 12, 9, 5, 0, 5, 9, 12, 9, 5, 0, 5, 9, 12, 9, 5, 0, 5, 9, 12, 9, 5}},
-         {"Waltz"}},
+         {"Waltz"},
+         {{{200, 40, 1080, 170}, 0, 12000, "Just Married", "Совет да любовь"}}},
         {"holiday",
          "Holiday Trip",
          "Путешествие",
@@ -422,7 +503,9 @@ int main(int argc, char **argv)
          QColor(120, 220, 180),
          {{TSlot::Video, 1, 4000}, {TSlot::Video, 2, 4000}, {TSlot::Photo, 1, 3000}},
          {{2, 6, 9, 14, 9, 6, 2, 6, 9, 14, 9, 6, 2, 6, 9, 14, 9, 6, 2, 6, 9, 14}},
-         {"Sea Breeze"}},
+         {"Sea Breeze"},
+         {{{240, 560, 1040, 690}, 0, 5000, "Greetings from the sea", "Привет с моря"},
+          {{240, 40, 1040, 170}, 8000, 3000, "See you soon!", "До скорой встречи!"}}},
         {"friendship",
          "Best Friends",
          "Друзьям",
@@ -430,7 +513,8 @@ int main(int argc, char **argv)
          QColor(230, 90, 80),
          {{TSlot::FixedPhoto, 0, 2000}, {TSlot::Photo, 1, 3000}, {TSlot::Photo, 2, 3000}},
          {{0, 3, 7, 10, 7, 3, 0, 3, 7, 10, 7, 3, 0, 3, 7, 10}},
-         {"Together"}},
+         {"Together"},
+         {{{200, 280, 1080, 440}, 0, 2000, "To my best friends", "Лучшим друзьям"}}},
     };
 
     bool ok = true;

@@ -1,6 +1,7 @@
 #include "src/mainwindow/editing/ProjectWizardAdapter.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/Menus.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/audio/ActionsMusic.h"
 #include "src/foundation/AppLog.h"
@@ -9,11 +10,13 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/StoryboardSlides.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/preview/Refresher.h"
 #include "src/project/ClipTiming.h"
@@ -194,6 +197,22 @@ std::unique_ptr<TVideoItem> TMainFormProjectWizardHost::CreateTitleItem(const QS
     return title;
 }
 
+QString TMainFormProjectWizardHost::EffectsCategoryName(const QString &Category)
+{
+    return FForm.EffectsPage().Names.CategoryName(Category);
+}
+
+QString TMainFormProjectWizardHost::PresetDisplayName(const QString &BaseName)
+{
+    return FForm.EffectsPage().Names.PresetName(BaseName);
+}
+
+bool TMainFormProjectWizardHost::Deinterlacing()
+{
+    TMenuItem *item = FForm.MenuBar().Item("MenuItemDeinterlacing");
+    return item != nullptr && item->Checked();
+}
+
 TProjectFunnel TMainFormProjectWizardHost::Funnel()
 {
     return FFunnel;
@@ -213,5 +232,8 @@ void TMainFormProjectWizardHost::SendEvent(const QString &Name, const QString &V
 void OpenProjectWizard(TMainForm &Form)
 {
     TMainFormProjectWizardHost host(Form);
+    // The effects page shows categories and presets by their names, which load with the main
+    // window's effects page only when that page is first opened.
+    Form.EffectsPage().ReloadAssociateNamesList();
     ShowProjectWizard(host, &Form);
 }

@@ -27,6 +27,9 @@ public:
     void FinishGeneration() override;
     std::unique_ptr<TVideoItem> CreateTitleItem(const QString &TemplateFile, const QString &LayersData,
                                                 int32_t Width, int32_t Height) override;
+    QString EffectsCategoryName(const QString &Category) override;
+    QString PresetDisplayName(const QString &BaseName) override;
+    bool Deinterlacing() override;
     TProjectFunnel Funnel() override;
     void SetFunnel(const TProjectFunnel &Funnel) override;
     void SendEvent(const QString &Name, const QString &Value) override;

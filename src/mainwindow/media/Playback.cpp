@@ -41,30 +41,6 @@ int32_t SlideCount(TMainForm &F)
 
 } // namespace
 
-bool OnPreviewMainThread()
-{
-    return GetCurrentThreadId() == MainThreadID;
-}
-
-void HandToMainThread(const std::shared_ptr<bool> &Alive, std::function<void()> Call)
-{
-    if (OnPreviewMainThread()) {
-        Call();
-        return;
-    }
-    std::weak_ptr<bool> alive = Alive;
-    try {
-        TThread::Queue(nullptr, [alive, Call = std::move(Call)] {
-            if (alive.lock())
-                Call();
-        });
-    } catch (const std::exception &E) {
-        // The main loop has ended: nobody is left to show anything.
-        if (AppLog)
-            AppLog->LogW(QStringLiteral("HandToMainThread: ") + QString::fromUtf8(E.what()));
-    }
-}
-
 void TPreviewPart::WireEngineEvents()
 {
     // The engines' events; bound once the engines exist (the construction's players phase).

@@ -4,6 +4,7 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Thread.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/preview/PreviewTick.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -60,9 +61,3 @@ struct TPreviewPart::TPreviewParts {
     TBitmap Destination;
     TBitmap Mask;
 };
-
-// Whether the caller runs on the main thread.
-bool OnPreviewMainThread();
-// Runs Call on the main thread: at once there, queued from elsewhere; dropped when the window that
-// Alive belongs to is gone by then.
-void HandToMainThread(const std::shared_ptr<bool> &Alive, std::function<void()> Call);

@@ -11,6 +11,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/audiotools/FormVolume.h"
+#include "src/audiotools/RemovePausesForm.h"
 #include "src/censor/FormCensorship.h"
 #include "src/cutting/DlgCuttingVideo.h"
 #include "src/cutting/VolumePopup.h"
@@ -89,15 +90,21 @@ void TMainForm::ApplicationEventsMessage(TMsg &Msg, bool &Handled)
     }
 
     TFormCuttingVideo *cutting = EditingHost().CuttingVideo;
-    // A press outside the cutting tool's sound popup closes it; on the mute button it only closes it.
-    if ((Msg.message == WM_LBUTTONDOWN || Msg.message == WM_RBUTTONDOWN) && cutting &&
+    TFormRemovingPauses *pauses = EditingHost().RemovingPauses;
+    if (pauses && !pauses->Visible())
+        pauses = nullptr;
+    // A press outside the tools' sound popup closes it; on the mute button it only closes it.
+    TForm *soundTool = cutting ? static_cast<TForm *>(cutting) : pauses;
+    TControl *soundMute = cutting  ? static_cast<TControl *>(cutting->ButtonMute)
+                          : pauses ? static_cast<TControl *>(pauses->ButtonMute)
+                                   : nullptr;
+    if ((Msg.message == WM_LBUTTONDOWN || Msg.message == WM_RBUTTONDOWN) && soundTool && soundMute &&
         IsVolumeCuttingPopupActive() && !IsVolumeCuttingPopupHandle(Msg.hwnd)) {
         HideVolumeCuttingPopup();
-        const TPoint p = cutting->ButtonMute->ScreenToClient(Msg.pt);
-        if (p.X >= 0 && p.Y >= 0 && p.X <= cutting->ButtonMute->Width() &&
-            p.Y <= cutting->ButtonMute->Height())
+        const TPoint p = soundMute->ScreenToClient(Msg.pt);
+        if (p.X >= 0 && p.Y >= 0 && p.X <= soundMute->Width() && p.Y <= soundMute->Height())
             Handled = true;
-        cutting->SetFocus();
+        soundTool->SetFocus();
         return;
     }
 
@@ -108,7 +115,7 @@ void TMainForm::ApplicationEventsMessage(TMsg &Msg, bool &Handled)
             break;
         // Over the cutting tool or the censorship editor the wheel goes to the control under the
         // pointer (the rulers zoom).
-        if (cutting || (FormCensorship && FormCensorship->Visible())) {
+        if (cutting || pauses || (FormCensorship && FormCensorship->Visible())) {
             if (auto *w = dynamic_cast<TWinControl *>(c)) {
                 Handled = true;
                 SendInputMessage(w, WM_MOUSEWHEEL, Msg.wParam, Msg.lParam);
@@ -147,6 +154,15 @@ void TMainForm::ApplicationEventsMessage(TMsg &Msg, bool &Handled)
                     edit->OnExit(edit);
                 }
             }
+            // The remove-pauses tool's time and search edits take their own Enter.
+            if (pauses) {
+                TWinControl *active = Screen->ActiveControl();
+                if (dynamic_cast<TMaskEdit *>(active) || active == pauses->EditVolumeThreshold ||
+                    active == pauses->EditMinPause || active == pauses->EditSofteningBuffer) {
+                    Handled = true;
+                    SendInputMessage(active, WM_KEYDOWN, Msg.wParam, Msg.lParam);
+                }
+            }
             break;
         case VK_ESCAPE:
             if (FIsFullScreen)
@@ -160,6 +176,11 @@ void TMainForm::ApplicationEventsMessage(TMsg &Msg, bool &Handled)
                 if (Screen->ActiveForm() == cutting && !IsEditMemoOrButton(Screen->ActiveControl())) {
                     Handled = true;
                     cutting->ButtonPlayClick();
+                }
+            } else if (pauses) {
+                if (Screen->ActiveForm() == pauses && !IsEditMemoOrButton(Screen->ActiveControl())) {
+                    Handled = true;
+                    pauses->ButtonPlayClick();
                 }
             } else if (TFormCensorship *censor = FormCensorship; censor && censor->Visible()) {
                 if (Screen->ActiveForm() == censor && !IsEditMemoOrButton(Screen->ActiveControl())) {

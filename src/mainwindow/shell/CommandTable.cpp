@@ -19,6 +19,7 @@
 #include "src/mainwindow/media/ImportCommands.h"
 #include "src/mainwindow/media/MediaInfoAdapter.h"
 #include "src/mainwindow/media/MusicLibraryAdapter.h"
+#include "src/mainwindow/media/ScreenCastAdapter.h"
 #include "src/mainwindow/media/WebcamAdapter.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
@@ -163,7 +164,7 @@ const TCommand Commands[] = {
     {"MainMenuFile", nullptr, u"Файл", 0, 0, 0, nullptr, nullptr},
     {"MI_NewProject", "MainMenuFile", u"Новый проект", Ctrl('N'), 0, 0, QV_CLICK(MI_NewProjectClick), nullptr},
     {"ItemNewWizardProject", "MainMenuFile", u"Быстрое создание видео", 0, 0, cfHidden, [](TMainForm &F, TObject *) { OpenProjectWizard(F); }, nullptr},
-    {"ItemNewWizardPostcard", "MainMenuFile", u"Создать видеооткрытку", 0, 0, 0, nullptr, nullptr},
+    {"ItemNewWizardPostcard", "MainMenuFile", u"Создать видеооткрытку", 0, 0, 0, QV_CLICK(ItemNewWizardPostcardClick), nullptr},
     {Sep, "MainMenuFile", u"-", 0, 0, 0, nullptr, nullptr},
     {"MenuItemFileOpenProject", "MainMenuFile", u"Открыть проект", Ctrl('O'), 0, 0, QV_CLICK(MenuItemFileOpenProjectClick), nullptr},
     {"MenuItemFileOpenRecentFiles", "MainMenuFile", u"Недавние проекты", 0, 0, 0, nullptr, RecentProjects},
@@ -233,19 +234,19 @@ const TCommand Commands[] = {
     {"MenuItemSpeed", "MainMenuVideo", u"Изменить скорость видео", 0, 0, 0, [](TMainForm &F, TObject *Sender) { F.MenuItemSpeedClick(Sender); }, [](TMainForm &F) { const TSelectionState s = Sel(F); return s.VideoLayerSelected || s.ClipSelected; }},
     {"MenuItemVolume", "MainMenuVideo", u"Поменять громкость", 0, 0, 0, QV_CLICK(MI_TimeLineMusicFadersClick), [](TMainForm &F) { const TSelectionState s = Sel(F); return s.VideoLayerSelected || s.TrackSelected || s.ClipSelected; }},
     {Sep, "MainMenuVideo", u"-", 0, 0, cfHidden, nullptr, nullptr},
-    {"MenuItemVideoAudioCollection", "MainMenuVideo", u"Добавить музыку из коллекции программы", 0, 4, 0, nullptr, HasClips},
+    {"MenuItemVideoAudioCollection", "MainMenuVideo", u"Добавить музыку из коллекции программы", 0, 4, 0, [](TMainForm &F, TObject *) { MusicCollectionClick(F); }, HasClips},
     {"MenuItemFilePreview", "MainMenuVideo", u"Предпросмотр файлов при добавлении в проект", 0, 0, cfHidden | cfAutoCheck, nullptr, nullptr},
     {Sep, "MainMenuVideo", u"-", 0, 0, 0, nullptr, nullptr},
     {"MenuItemInfoFile", "MainMenuVideo", u"Информация о файле", 0, 0, 0, [](TMainForm &F, TObject *) { MediaInfoFileClick(F); }, [](TMainForm &F) { const TSelectionState s = Sel(F); return (s.ClipSelected && s.Item && s.Kind() != 4) || s.TrackSelected; }},
 
     {"MI_Tools", nullptr, u"Инструменты", 0, 0, 0, nullptr, nullptr},
     {"MI_VideoCard", "MI_Tools", u"Создание видеооткрытки", 0, 0, 0, nullptr, nullptr},
-    {"MI_VideoCardNew", "MI_VideoCard", u"Новые видеооткрытки", 0, 0, 0, nullptr, nullptr},
+    {"MI_VideoCardNew", "MI_VideoCard", u"Новые видеооткрытки", 0, 0, 0, QV_CLICK(ItemNewWizardPostcardClick), nullptr},
     {"MI_Cutting", "MI_Tools", u"Нарезка видео", 0, 0, 0, [](TMainForm &F, TObject *) { MI_CuttingClick(F); }, nullptr},
     {"MI_RemovingPauses", "MI_Tools", u"Удаление пауз", 0, 0, 0, [](TMainForm &F, TObject *) { RemovePausesClick(F); }, nullptr},
     {Sep, "MI_Tools", u"-", 0, 0, 0, nullptr, nullptr},
     {"MI_CaptureWeb", "MI_Tools", u"Запись видео с веб-камеры", 0, 0, 0, [](TMainForm &F, TObject *) { MI_CaptureWebClick(F); }, nullptr},
-    {"MI_ScreenCam", "MI_Tools", u"Захват видео с экрана", 0, 0, 0, nullptr, nullptr},
+    {"MI_ScreenCam", "MI_Tools", u"Захват видео с экрана", 0, 0, 0, [](TMainForm &F, TObject *) { MI_ScreenCamClick(F); }, nullptr},
     {"MI_TextToSpeech", "MI_Tools", u"Озвучка с помощью нейросети", 0, 0, cfHidden, nullptr, nullptr},
 
     {"MI_Settings", nullptr, u"Настройки", 0, 0, 0, nullptr, nullptr},
@@ -300,10 +301,7 @@ const TCommand Commands[] = {
 
 // What is still missing: these commands show "Not available yet" and stay disabled.
 const char *const NotAvailableYet[] = {
-    "ItemNewWizardPostcard",
     "MenuItemProjectAddFootage",
-    "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MI_VideoCardNew",
-    "MI_ScreenCam",
 };
 
 // Commands that work for layers and tracks whose part for a clip comes with the clip panel.

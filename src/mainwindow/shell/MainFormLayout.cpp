@@ -11,6 +11,8 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/ScopedLocks.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/shell/StartScreen.h"
+#include "src/start/HintBalloons.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineRows.h"
@@ -104,6 +106,7 @@ void TMainForm::FormResize(TObject *)
             PanelTimeLine->SetHeight(std::min(Height() - a, 364));
     }
     PlaceUndoHint();
+    MoveVisibleHintBalloons(BalloonHintHost(*this));
 }
 
 void TMainForm::ButtonMaximizeClick(TObject *)

@@ -16,6 +16,7 @@
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/media/DropTarget.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/media/ScreenCastAdapter.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/Frame.h"
@@ -67,8 +68,9 @@ void TMainForm::WndProc(TMessage &Message)
 {
     switch (Message.Msg) {
     case WM_COPYDATA:
-        // The screen recorder's channel: nothing here talks on it.
-        Message.Result = 0;
+        // The screen recorder's channel, once the tools menu started a recorder.
+        if (!ScreenCastCopyData(*this, Message))
+            Message.Result = 0;
         return;
     case WM_INSTANCE_PARAMS:
         InstanceParams();

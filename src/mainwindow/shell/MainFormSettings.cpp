@@ -59,6 +59,7 @@ void TMainForm::SaveSettings()
     s.Height = r.Height();
     s.MaxFrameFilterHeight = MaxFrameFilterHeight;
     s.Deinterlacing = MenuBar().Item("MenuItemDeinterlacing")->Checked();
+    s.FilePreview = MenuBar().Item("MenuItemFilePreview")->Checked();
     // The timeline's own height, also while the shorter storyboard shows.
     const bool storyboard = TimeLine->Mode() == tlmStoryBoard;
     s.StoryBoardMode = storyboard;

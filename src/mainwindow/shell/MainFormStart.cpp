@@ -5,6 +5,7 @@
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Timer.h"
 #include "src/audio/BassPlayer.h"
+#include "src/foundation/ImageButton.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/MainFormGlobals.h"
 #include "src/mainwindow/editing/ProjectWizardAdapter.h"
@@ -83,7 +84,12 @@ public:
     bool WebCamAvailable() const override { return !IsNotAvailableYet("MI_CaptureWeb"); }
     void OpenWebCam() override { Run("MI_CaptureWeb"); }
     bool PostcardAvailable() const override { return !IsNotAvailableYet("ItemNewWizardPostcard"); }
-    void OpenPostcardWizard() override { Run("ItemNewWizardPostcard"); }
+    // The start window puts its panel back and closes itself when the postcard took the editor.
+    void OpenPostcardWizard() override
+    {
+        TFormStart *start = StartWindow(FForm);
+        FForm.ItemNewWizardPostcardClick(start ? static_cast<TObject *>(start->ButtonCard) : &FForm);
+    }
     void OpenProjectWizard() override { ::OpenProjectWizard(FForm); }
     TMainForm &Form() { return FForm; }
 

@@ -2,14 +2,18 @@
 // what a pause leaves out, how failures show, and what the recording command hands to the window.
 #include "src/audiotools/FormAudioRecord.h"
 
+#include "platform/rtl/StringList.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/Registry.h"
 #include "src/audiotools/VoiceRecordHost.h"
 #include "src/foundation/MessageBox.h"
+#include "src/foundation/SettingsKey.h"
 #include "src/foundation/StringTable.h"
 #include "src/timeline/MusicTrack.h"
 #include "tests/platform/capture/CaptureRecording.h"
+#include "tests/src/audiotools/RecorderTestSupport.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <QCoreApplication>
@@ -24,33 +28,15 @@
 namespace
 {
 
+using recordertest::Spin;
+
 TCaptureDeviceTable StandIn()
 {
-    TCaptureDeviceTable T;
-    T.Add(ckAudio, SineCaptureStandIn(QStringLiteral("Test microphone"), 44100, 2));
-    return T;
+    return recordertest::StandIn(2);
 }
 
-// Runs the main thread's events for Ms of wall-clock time.
-void Spin(int Ms)
+class FormAudioRecord : public recordertest::TRecorderTest
 {
-    QElapsedTimer T;
-    T.start();
-    while (T.elapsed() < Ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-class FormAudioRecord : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (!Application)
-            FApp = std::make_unique<TApplication>();
-        ASSERT_TRUE(FDir.isValid());
-    }
-    std::unique_ptr<TApplication> FApp;
-    QTemporaryDir FDir;
 };
 
 class TFakeHost : public TVoiceRecordHost
@@ -193,6 +179,37 @@ TEST_F(FormAudioRecord, AFailedRecordingIsReportedAndLeavesNoRecord)
         EXPECT_TRUE(F.ButtonStartRecord->Visible());
     }
     EXPECT_TRUE(QDir(FDir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(FormAudioRecord, TheChosenMicrophoneIsRecordedAndRemembered)
+{
+    // The first device (the system's default) cannot be opened; the second is a working stand-in.
+    TCaptureDeviceTable Devices;
+    Devices.Add(ckAudio,
+                {QStringLiteral("Gone"), QStringLiteral("lavfi"), QStringLiteral("no_such_filter=1")});
+    Devices.Add(ckAudio, SineCaptureStandIn(QStringLiteral("Desk microphone"), 44100, 1));
+    {
+        TFormAudioRecord F(nullptr, Devices);
+        ASSERT_EQ(F.ComboBoxADevice->Items().Count(), 2);
+        EXPECT_EQ(F.ComboBoxADevice->ItemIndex(), 0); // nothing stored: the default
+        F.ComboBoxADevice->SetItemIndex(1);
+        F.ComboBoxADevice->OnChange(F.ComboBoxADevice);
+        F.FRecordsFolder = FDir.path();
+        F.SetFormat({0, 0, 1, 3, false});
+        F.ButtonStartRecordClick(F.ButtonStartRecord);
+        ASSERT_TRUE(F.Working()) << F.LastError().toStdString();
+        EXPECT_FALSE(F.ComboBoxADevice->Enabled()); // fixed while recording
+        Spin(1000);
+        F.ButtonStopRecordClick(F.ButtonStopRecord);
+        EXPECT_TRUE(F.LastError().isEmpty()) << F.LastError().toStdString();
+        EXPECT_GT(capturetest::Probe(F.FRecordFileName).Seconds, 0.5);
+    }
+    // The choice is kept for the next dialog; a device that is gone gives way to the default.
+    EXPECT_EQ(TFormAudioRecord(nullptr, Devices).ComboBoxADevice->ItemIndex(), 1);
+    EXPECT_EQ(TFormAudioRecord(nullptr, StandIn()).ComboBoxADevice->ItemIndex(), 0);
+    TFormAudioRecord None(nullptr, TCaptureDeviceTable());
+    EXPECT_EQ(None.ComboBoxADevice->Items().Count(), 0);
+    EXPECT_FALSE(None.ComboBoxADevice->Enabled());
 }
 
 TEST_F(FormAudioRecord, TheCommandHandsTheRecordOnlyAfterAdd)

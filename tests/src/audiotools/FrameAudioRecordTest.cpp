@@ -3,6 +3,7 @@
 // and the level meter and mixer controls.
 #include "src/audiotools/FrameAudioRecord.h"
 
+#include "platform/rtl/StringList.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -16,6 +17,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/timeline/MusicTrack.h"
 #include "tests/platform/capture/CaptureRecording.h"
+#include "tests/src/audiotools/RecorderTestSupport.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <QCoreApplication>
@@ -30,28 +32,12 @@
 namespace
 {
 
+using recordertest::Spin;
+using recordertest::SpinUntil;
+
 TCaptureDeviceTable StandIn()
 {
-    TCaptureDeviceTable T;
-    T.Add(ckAudio, SineCaptureStandIn(QStringLiteral("Test microphone"), 44100, 1));
-    return T;
-}
-
-void Spin(int Ms)
-{
-    QElapsedTimer T;
-    T.start();
-    while (T.elapsed() < Ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-template <class F> bool SpinUntil(F Done, int Ms)
-{
-    QElapsedTimer T;
-    T.start();
-    while (!Done() && T.elapsed() < Ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return Done();
+    return recordertest::StandIn(1);
 }
 
 class TFakeHost : public TFrameAudioRecordHost
@@ -107,25 +93,13 @@ public:
     int32_t UndoSteps = 0;
 };
 
-class FrameAudioRecord : public ::testing::Test
+class FrameAudioRecord : public recordertest::TRecorderTest
 {
 protected:
     void SetUp() override
     {
-        if (!Application)
-            FApp = std::make_unique<TApplication>();
-        ASSERT_TRUE(FDir.isValid());
-        ClearStored();
+        TRecorderTest::SetUp();
         Host.Folder = FDir.path();
-    }
-    void TearDown() override { ClearStored(); }
-    static void ClearStored()
-    {
-        TRegistry Reg;
-        if (OpenSettingsKey(&Reg)) {
-            Reg.DeleteValue(QStringLiteral("FrameAudioParams"));
-            Reg.DeleteValue(QStringLiteral("FrameAudioProjectPlay"));
-        }
     }
     std::unique_ptr<TFrameAudioRecord> Make()
     {
@@ -140,8 +114,6 @@ protected:
         F.ButtonStartRecordClick(F.ButtonStartRecord);
         ASSERT_TRUE(SpinUntil([&] { return F.Working(); }, 2000)) << F.LastError().toStdString();
     }
-    std::unique_ptr<TApplication> FApp;
-    QTemporaryDir FDir;
     TFakeHost Host;
 };
 
@@ -406,6 +378,50 @@ TEST_F(FrameAudioRecord, TheMeterFollowsTheMicrophoneAndNoMixerDisablesItsContro
         qputenv("PULSE_SERVER", Old);
     else
         qunsetenv("PULSE_SERVER");
+}
+
+TEST_F(FrameAudioRecord, TheChosenMicrophoneIsMonitoredRecordedAndRemembered)
+{
+    // The first device (the system's default) cannot be opened; the second is a working stand-in.
+    Host.Devices = TCaptureDeviceTable();
+    Host.Devices.Add(ckAudio,
+                     {QStringLiteral("Gone"), QStringLiteral("lavfi"), QStringLiteral("no_such_filter=1")});
+    Host.Devices.Add(ckAudio, SineCaptureStandIn(QStringLiteral("Desk microphone"), 44100, 1));
+    {
+        auto F = Make();
+        ASSERT_EQ(F->ComboBoxADevice->Items().Count(), 2);
+        EXPECT_EQ(F->ComboBoxADevice->Items().Get(1), QStringLiteral("Desk microphone"));
+        EXPECT_EQ(F->ComboBoxADevice->ItemIndex(), 0); // nothing stored: the default
+        EXPECT_FALSE(F->MonitorRunning());
+        F->ComboBoxADevice->SetItemIndex(1);
+        F->ComboBoxADevice->OnChange(F->ComboBoxADevice);
+        EXPECT_TRUE(F->MonitorRunning());
+    }
+    // The next panel opens on the stored choice and records from it.
+    {
+        auto F = Make();
+        EXPECT_EQ(F->ComboBoxADevice->ItemIndex(), 1);
+        EXPECT_TRUE(F->MonitorRunning());
+        Record(*F);
+        EXPECT_FALSE(F->ComboBoxADevice->Enabled()); // fixed while recording
+        Spin(1000);
+        F->ButtonStopRecordClick(F->ButtonStopRecord);
+        EXPECT_TRUE(F->LastError().isEmpty()) << F->LastError().toStdString();
+        ASSERT_EQ(Host.Placed.size(), 1);
+        EXPECT_TRUE(F->ComboBoxADevice->Enabled());
+    }
+    // A chosen device that is gone gives way to the default; without devices the list is off.
+    Host.Devices = StandIn();
+    {
+        auto F = Make();
+        EXPECT_EQ(F->ComboBoxADevice->ItemIndex(), 0);
+        EXPECT_TRUE(F->MonitorRunning());
+    }
+    Host.Devices = TCaptureDeviceTable();
+    auto F = Make();
+    EXPECT_EQ(F->ComboBoxADevice->Items().Count(), 0);
+    EXPECT_FALSE(F->ComboBoxADevice->Enabled());
+    EXPECT_FALSE(F->MonitorRunning());
 }
 
 TEST_F(FrameAudioRecord, ANarrowPanelFoldsItsButtonsSummaryAndFormatBlock)

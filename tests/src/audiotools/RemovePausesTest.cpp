@@ -2,19 +2,24 @@
 // window finds and whose rest is saved.
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/MaskEdit.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Windows.h"
 #include "src/audiotools/RemovePausesForm.h"
 #include "src/audiotools/RemovePausesHost.h"
 #include "src/audiotools/RemovePausesOutput.h"
+#include "src/cutting/VolumePopup.h"
 #include "src/cutting/ruler/WavePeaks.h"
 #include "src/cutting/ruler/WavePosbar.h"
 #include "src/cutting/ruler/WavePosbarBlock.h"
 #include "src/export/SaveVideoDriver.h"
 #include "src/export/VideoWizardParams.h"
+#include "src/foundation/ImageButton.h"
 #include "src/foundation/MessageBox.h"
+#include "src/foundation/Posbar.h"
 #include "src/foundation/TempManager.h"
+#include "src/foundation/TimeTexts.h"
 #include "src/presets/QorvVideoPresets.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
@@ -30,6 +35,7 @@
 #include <QLocale>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -340,6 +346,128 @@ TEST_F(RemovePausesTool, PausesAddedByHandArePlayedOver)
     Form->DeleteSelectedFragment();
     EXPECT_TRUE(Form->Intervals().empty());
     EXPECT_FALSE(Form->ButtonSave->Enabled());
+}
+
+TEST_F(RemovePausesTool, TypedTimesStepsAndDragsKeepThePauseBetweenItsNeighbours)
+{
+    ASSERT_TRUE(Form->LoadFile(Source));
+    // 25 fps: 40 ms frames. The middle pause is the one edited.
+    for (const int64_t at : {1000, 3000, 6000}) {
+        Form->SetPlayhead(at);
+        Form->ButtonAddFragmentClick();
+    }
+    ASSERT_EQ(Form->Intervals().size(), 3u);
+    TFormRemovingPauses &f = *Form;
+    const auto typed = [&f](TMaskEdit *Edit, const char *Text) {
+        Edit->SetText(QString::fromLatin1(Text));
+        Edit == f.CutBeginEdit ? f.CutBeginEditExit(true) : f.CutEndEditExit(true);
+    };
+    const struct {
+        const char *What;
+        int64_t Begin, End; // the middle pause before
+        std::function<void()> Act;
+        int64_t WantBegin, WantEnd;
+    } rows[] = {
+        {"typed begin", 3000, 3500, [&] { typed(f.CutBeginEdit, "00:00:02.000"); }, 2000, 3500},
+        {"typed begin inside the pause before", 3000, 3500, [&] { typed(f.CutBeginEdit, "00:00:01.200"); },
+         1500, 3500},
+        {"typed end past the next pause", 3000, 3500, [&] { typed(f.CutEndEdit, "00:00:07.000"); }, 3000,
+         6000},
+        {"typed begin after the end moves the end a frame on", 3000, 3500,
+         [&] { typed(f.CutBeginEdit, "00:00:04.000"); }, 4000, 4040},
+        {"Enter applies a typed begin", 3000, 3500,
+         [&] {
+             f.CutBeginEdit->SetText(QStringLiteral("00:00:02.520"));
+             f.CutBeginEdit->OnChange(f.CutBeginEdit);
+             QChar enter(13);
+             f.CutBeginEdit->OnKeyPress(f.CutBeginEdit, enter);
+         },
+         2520, 3500},
+        {"begin a frame earlier", 3000, 3500, [&] { f.NudgeMarker(true, false); }, 2960, 3500},
+        {"begin a frame later", 3000, 3500, [&] { f.NudgeMarker(true, true); }, 3040, 3500},
+        {"end a frame later", 3000, 3520, [&] { f.NudgeMarker(false, true); }, 3000, 3560},
+        {"a step into the pause before stops at it", 1500, 3500, [&] { f.NudgeMarker(true, false); }, 1500,
+         3500},
+        {"a step into the next pause stops at it", 3000, 6000, [&] { f.NudgeMarker(false, true); }, 3000,
+         6000},
+        {"begin at the playhead", 3000, 3500,
+         [&] {
+             f.SetPlayhead(2520);
+             f.CutBeginButtonClick();
+         },
+         2520, 3500},
+        {"end at the playhead", 3000, 3500,
+         [&] {
+             f.SetPlayhead(5000);
+             f.CutEndButtonClick();
+         },
+         3000, 5000},
+        {"a begin marker dropped in the pause before", 3000, 3500, [&] { f.MarkerMoved(0, 1200, true); },
+         1500, 3500},
+        {"an end marker dropped lands on its frame", 3000, 3500, [&] { f.MarkerMoved(1, 4013, true); }, 3000,
+         4000},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.What);
+        Form->StorePauseInterval(1, {r.Begin, r.End, r.End});
+        Form->SelectFragment(1);
+        r.Act();
+        ASSERT_EQ(Form->Intervals().size(), 3u);
+        EXPECT_EQ(Form->Intervals()[1].TimeStart, r.WantBegin);
+        EXPECT_EQ(Form->Intervals()[1].TimeEnd, r.WantEnd);
+        // The markers and the edits show what the pause holds.
+        const TMarkers &m = Form->AudioWavePosbar->AudioWavePosbarBlock()->WaveLayerMarkers().Markers();
+        ASSERT_EQ(m.size(), 2u);
+        EXPECT_EQ(m[0].Time, r.WantBegin);
+        EXPECT_EQ(m[1].Time, r.WantEnd);
+        EXPECT_EQ(Form->CutEndEdit->Text(), UsToTimeStr(r.WantEnd * 1000, true, true));
+        EXPECT_EQ(Form->Intervals()[0].TimeEnd, 1500);
+        EXPECT_EQ(Form->Intervals()[2].TimeStart, 6000);
+    }
+    // The begin and end buttons are offered only where the pause may reach.
+    Form->StorePauseInterval(1, {3000, 3500, 3500});
+    Form->SelectFragment(1);
+    Form->SetPlayhead(1200);
+    EXPECT_FALSE(Form->CutBeginButton->Enabled());
+    Form->SetPlayhead(2000);
+    EXPECT_TRUE(Form->CutBeginButton->Enabled());
+    EXPECT_FALSE(Form->CutEndButton->Enabled());
+    Form->SetPlayhead(7000);
+    EXPECT_FALSE(Form->CutEndButton->Enabled());
+    // Without a selection there is nothing to edit.
+    Form->SelectFragment(-1);
+    EXPECT_FALSE(Form->sPaneCutBgnEnd->Enabled());
+    EXPECT_TRUE(Form->AudioWavePosbar->AudioWavePosbarBlock()->WaveLayerMarkers().Markers().empty());
+}
+
+TEST_F(RemovePausesTool, ThePlayerStepsZoomsAndKeepsThePopupsMute)
+{
+    ASSERT_TRUE(Form->LoadFile(Source));
+    // The popup's mute lasts through playback: the popup opens again on it.
+    Form->VolumeChanged(true, 40);
+    Form->ButtonPlayClick();
+    ASSERT_TRUE(Form->Playing());
+    Form->ButtonPlayClick();
+    Form->ButtonMuteClick();
+    EXPECT_TRUE(IsVolumeCuttingPopupActive());
+    EXPECT_TRUE(Form->PlayerMute());
+    HideVolumeCuttingPopup();
+    // Frame steps: no step on from the last frame, none back from the start.
+    Form->PlayerPosition(10000000 - 40000);
+    EXPECT_FALSE(Form->ButtonNextStep->Enabled());
+    Form->PlayerPosition(0);
+    EXPECT_TRUE(Form->ButtonNextStep->Enabled());
+    Form->SetPlayhead(0);
+    Form->ButtonBackStepClick();
+    EXPECT_EQ(Form->AudioWavePosbar->TimePosbarBlock()->TimePosition(), 0);
+    Form->ButtonNextStepClick();
+    EXPECT_EQ(Form->AudioWavePosbar->TimePosbarBlock()->TimePosition(), 40);
+    // Zoom: fully out at first; in makes out possible and moves the slider.
+    EXPECT_EQ(Form->PosbarScale->Position(), 0);
+    EXPECT_FALSE(Form->ButtonAudioWavePosbarScale2->Enabled());
+    Form->ButtonAudioWavePosbarScale1->OnClick(Form->ButtonAudioWavePosbarScale1);
+    EXPECT_EQ(Form->PosbarScale->Position(), 1);
+    EXPECT_TRUE(Form->ButtonAudioWavePosbarScale2->Enabled());
 }
 
 TEST_F(RemovePausesTool, SearchSettingsKeepToTheirRanges)

@@ -1,7 +1,10 @@
 // The footage and sound pages over a recording host: categories and thumbnails in catalogue
 // order, the cells as drawn, a click previewing, the download badge, a drag handing the item to
 // the timeline, and Back.
+#include "src/mediapanels/CategoryRows.h"
+#include "src/mediapanels/FootageActions.h"
 #include "src/mediapanels/FootagePage.h"
+#include "src/mediapanels/FootagePlayer.h"
 #include "src/mediapanels/SoundPage.h"
 
 #include "platform/rtl/StringList.h"
@@ -10,10 +13,14 @@
 #include "platform/views/ImageEnMView.h"
 #include "src/audio/BassPlayer.h"
 #include "src/foundation/ImageButton.h"
+#include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/mediapanels/MediaPanelHost.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
 #include "tests/src/mediapanels/BinTestMedia.h"
 
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +37,7 @@ namespace
 {
 
 using testsupport::TempDir;
+using testsupport::TFormAnswer;
 using testsupport::WriteFileBytes;
 
 struct TPagesHost : TMediaPanelHost, TMediaPageHost {
@@ -66,8 +74,8 @@ struct TPagesHost : TMediaPanelHost, TMediaPageHost {
     void StopProjectPlayback() override {}
     void ShowFootagePicture(const QImage &Picture) override { Shown = Picture; }
     void SetPlayFootageEnabled(bool Enabled) override { PlayFootageEnabled = Enabled; }
-    void PlayFootageClip(const QString &Clip) override { Playing = Clip; }
-    void StopFootageClip() override { Playing.clear(); }
+    void PlayFootageClip(const QString &) override {}
+    void StopFootageClip() override {}
     void HighlightFootageRows(bool On, bool LayerFootage) override
     {
         Highlighted = On;
@@ -91,6 +99,7 @@ struct TPagesHost : TMediaPanelHost, TMediaPageHost {
     }
     void ShowMessage(const QString &Text, uint32_t) override { Messages << Text; }
     void PageBack() override { ++Backs; }
+    void ShowPlayFootageButton(bool Visible) override { PlayButton = Visible; }
 
     bool DragActive = false;
     int32_t DragIndex = -1;
@@ -103,13 +112,13 @@ struct TPagesHost : TMediaPanelHost, TMediaPageHost {
     int32_t FootageIndex = -3;
     QImage Shown;
     bool PlayFootageEnabled = false;
-    QString Playing;
     TBassPlayer *Player = nullptr;
     int32_t SoundShows = 0;
     TBinSoundControls Controls;
     int32_t Backs = 0;
     bool Highlighted = false;
     bool LayerRow = false;
+    bool PlayButton = false;
 };
 
 void WritePicture(const QString &File, QColor Color)
@@ -166,6 +175,12 @@ protected:
         Page->ListCtgFootages->SetItemIndex(Row);
         Page->ListCtgFootagesClick(Page->ListCtgFootages);
     }
+    // The clip handed to the preview player's loader and not opened yet (the fixtures' clips
+    // never open).
+    QString Requested() const
+    {
+        return Page->FramePlayerFootage() ? Page->FramePlayerFootage()->Loader().LoadFileName() : QString();
+    }
     QPoint Centre(int32_t I) const
     {
         return CellCentre(*Page->ImageEnFootages, I, TFrameAddFootages::kThumbWidth,
@@ -190,12 +205,13 @@ TEST_F(FootagePageTest, ListsCategoriesAndFootagesInCatalogueOrderAndPreviewsThe
     EXPECT_EQ(Page->FootageKey(1), "forest");
     EXPECT_EQ(Page->ImageEnFootages->SelectedImage(), 0);
     EXPECT_TRUE(Near(Host.Shown.pixelColor(10, 10), Qt::red));
-    EXPECT_EQ(Host.Playing, User + "sea.plvcvdt");
+    EXPECT_EQ(Requested(), User + "sea.plvcvdt");
+    EXPECT_FALSE(Host.PlayButton);
     EXPECT_TRUE(Host.PlayFootageEnabled);
     // The row already shown is left alone.
-    Host.Playing.clear();
+    Page->FramePlayerFootage()->Loader().ClearFileNameIfEqual(User + "sea.plvcvdt");
     ShowRow(1);
-    EXPECT_TRUE(Host.Playing.isEmpty());
+    EXPECT_TRUE(Requested().isEmpty());
     // Row 0 shows every picture of the user folder.
     ShowRow(0);
     EXPECT_EQ(Page->ImageEnFootages->ImageCount(), 2);
@@ -232,18 +248,58 @@ TEST_F(FootagePageTest, AClickShowsTheFootageAndTheBadgeDownloadsIt)
     EXPECT_TRUE(Near(Host.Shown.pixelColor(10, 10), Qt::green));
     // Its clip is missing: nothing plays, but the play button offers the download.
     Page->TimerFooragePlayTimer(Page->TimerFooragePlay);
-    EXPECT_TRUE(Host.Playing.isEmpty());
+    EXPECT_TRUE(Host.PlayButton);
+    EXPECT_TRUE(Page->FramePlayerFootage()->Closed());
+    EXPECT_NE(Requested(), User + "forest.plvcvdt");
     EXPECT_TRUE(Host.PlayFootageEnabled);
     EXPECT_TRUE(Host.Downloads.isEmpty());
     const int32_t R = Page->ImageEnFootages->ImageX(1) + TFrameAddFootages::kThumbWidth;
     const int32_t B = Page->ImageEnFootages->ImageY(1) + TFrameAddFootages::kThumbHeight;
-    Press(Page->ImageEnFootages, R - 5, B - 5);
-    Release(Page->ImageEnFootages, R - 5, B - 5);
+    {
+        TFormAnswer<TFormFootageActions> Answer([](TFormFootageActions &F) { F.ButtonCancel->Click(); });
+        Press(Page->ImageEnFootages, R - 5, B - 5);
+        Release(Page->ImageEnFootages, R - 5, B - 5);
+        EXPECT_EQ(Answer.Shown, 1);
+    }
     EXPECT_EQ(Host.Downloads, QStringList{User + "forest.plvcvdt"});
+    EXPECT_EQ(Host.FootageIndex, -3);
     const QImage Thumb = Page->ImageEnFootages->GetImage(1);
     EXPECT_TRUE(Near(Thumb.pixelColor(Thumb.width() - 19, Thumb.height() - 12), Qt::green));
     Page->PlayFootage();
-    EXPECT_EQ(Host.Playing, User + "forest.plvcvdt");
+    EXPECT_EQ(Requested(), User + "forest.plvcvdt");
+    EXPECT_FALSE(Host.PlayButton);
+}
+
+// After a download from the badge the dialog's choice is carried out: play, add, or nothing.
+TEST_F(FootagePageTest, TheDialogAfterADownloadPlaysOrAddsTheFootage)
+{
+    const struct {
+        TButton *TFormFootageActions::*Button;
+        bool Plays;
+        bool Added;
+    } Cases[] = {{&TFormFootageActions::ButtonPlay, true, false},
+                 {&TFormFootageActions::ButtonAddToPrj, false, true},
+                 {&TFormFootageActions::ButtonCancel, false, false}};
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(&C - Cases);
+        QFile::remove(User + "forest.plvcvdt");
+        ShowRow(0);
+        ShowRow(1);
+        Host.Footages.clear();
+        Host.FootageIndex = -3;
+        if (Page->FramePlayerFootage())
+            Page->FramePlayerFootage()->Loader().ClearFileNameIfEqual(Requested());
+        Page->UpdateFootageThumbnail(User + "forest.plvcvdt");
+        const int32_t R = Page->ImageEnFootages->ImageX(1) + TFrameAddFootages::kThumbWidth;
+        const int32_t B = Page->ImageEnFootages->ImageY(1) + TFrameAddFootages::kThumbHeight;
+        TFormAnswer<TFormFootageActions> Answer([&](TFormFootageActions &F) { (F.*C.Button)->Click(); });
+        Press(Page->ImageEnFootages, R - 5, B - 5);
+        Release(Page->ImageEnFootages, R - 5, B - 5);
+        EXPECT_EQ(Answer.Shown, 1);
+        EXPECT_EQ(Requested() == User + "forest.plvcvdt", C.Plays);
+        EXPECT_EQ(Host.Footages == QStringList{User + "forest.plvcvdt"}, C.Added);
+        EXPECT_EQ(Host.FootageIndex, C.Added ? -1 : -3);
+    }
 }
 
 TEST_F(FootagePageTest, ShiftPressOnTheCurrentOfSeveralShowsTheOther)
@@ -286,7 +342,66 @@ TEST_F(FootagePageTest, BackLeavesThePage)
     ShowRow(1);
     Page->ButtonBack->OnClick(Page->ButtonBack);
     EXPECT_EQ(Host.Backs, 1);
-    EXPECT_TRUE(Host.Playing.isEmpty());
+    ASSERT_NE(Page->FramePlayerFootage(), nullptr);
+    EXPECT_TRUE(Page->FramePlayerFootage()->Closed());
+}
+
+// The owner-drawn category rows: the selected row's colour and lines, the hover colour, a pack's
+// icon, the "new" badge at the right edge, and a caption too long for the list offered as its hint.
+TEST_F(FootagePageTest, CategoryRowsDrawSelectionHoverIconBadgeAndHint)
+{
+    const QString Icon = Dir.path() + "/icon.png";
+    QImage Blue(16, 16, QImage::Format_ARGB32);
+    Blue.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(Blue.save(Icon));
+    const QString Long = "Sky, clouds and the long quiet sea coast at dawn";
+    Catalogue.Categories << "ADDITIONS/sky";
+    Catalogue.AssociateNames = {"ADDITIONS/sky=" + Long};
+    Catalogue.Lists.push_back({});
+    Catalogue.PackIcons = {Icon};
+    TActionsNewCtgFootages Marks;
+    Marks.StringsNames = {"nature"};
+    Page->LoadCatalogue(Catalogue, Dir.path(), User, nullptr);
+    Page->SetNewCategoryMarks(&Marks);
+    TListBox *List = Page->ListCtgFootages;
+    List->SetItemIndex(0);
+    const int32_t Row = TCategoryRows::kRowHeight;
+    List->OnMouseMove(List, TShiftState{}, 60, Row + 10);
+    // Row rectangles are in the list's viewport, inside its frame.
+    auto *Area = qobject_cast<QAbstractScrollArea *>(List->Widget());
+    ASSERT_NE(Area, nullptr);
+    const QImage Shot = Area->viewport()->grab().toImage();
+    const int32_t Right = Area->viewport()->width();
+    const auto At = [&](int32_t X, int32_t Y) { return Shot.pixelColor(X, Y); };
+    EXPECT_EQ(At(5, 15), QColor(202, 235, 242));       // selected
+    EXPECT_EQ(At(5, 0), QColor(239, 239, 239));        // its top line
+    EXPECT_EQ(At(5, Row - 1), QColor(239, 239, 239));  // and bottom line
+    EXPECT_EQ(At(5, Row + 15), QColor(230, 245, 250)); // under the mouse
+    const TColor ListColor = ColorToRGB(List->Color());
+    const QColor Plain(GetRValue(ListColor), GetGValue(ListColor), GetBValue(ListColor));
+    EXPECT_EQ(At(5, 2 * Row + 15), Plain);
+    // The pack's icon, centred in its 21-pixel box at x = 11.
+    EXPECT_EQ(At(11 + 10, 2 * Row + 15), QColor(0, 0, 255));
+    EXPECT_EQ(At(11 + 1, 2 * Row + 15), Plain);
+    // "Nature" is new: its badge ends 2 pixels inside the row's right edge.
+    const QImage Badge = Page->CategoryRows().NewIcon();
+    EXPECT_EQ(At(Right - 2 - Badge.width() + 2, Row + Row / 2), QColor(0xE5, 0x3B, 0x3B));
+    EXPECT_NE(At(Right - 2 - Badge.width() + 2, Row / 2), QColor(0xE5, 0x3B, 0x3B));
+
+    // Hints: only the caption the list cuts (the column is held narrow, as a small window does).
+    EXPECT_TRUE(List->Hint().isEmpty());
+    EXPECT_GT(Page->PanelCtgFootages->Width(), 300);
+    Page->PanelCtgFootages->SetWidth(200);
+    List->OnMouseMove(List, TShiftState{}, 60, 2 * Row + 10);
+    EXPECT_EQ(List->Hint(), Long);
+    EXPECT_EQ(Page->CategoryRows().HotIndex(), 2);
+    List->OnMouseLeave(List);
+    EXPECT_EQ(Page->CategoryRows().HotIndex(), -1);
+    // Without the long caption the column keeps its least width.
+    Catalogue.Categories.removeLast();
+    Catalogue.Lists.pop_back();
+    Page->LoadCatalogue(Catalogue, Dir.path(), User, nullptr);
+    EXPECT_EQ(Page->PanelCtgFootages->Width(), 155);
 }
 
 class SoundPageTest : public ::testing::Test
@@ -356,6 +471,29 @@ TEST_F(SoundPageTest, ListsCategoriesAndSoundsInOrderAndDrawsThem)
         EXPECT_EQ(Shot.pixelColor(Page->ImageEnSounds->ImageX(I) + 10, Page->ImageEnSounds->ImageY(I) + 6),
                   QColor(0xE9, 0xF1, 0xF7))
             << I;
+}
+
+TEST_F(SoundPageTest, CategoryRowsAreOwnerDrawnWithTheirIcons)
+{
+    const QString Icon = Dir.path() + "/Data/Sounds/birds.png";
+    QImage Green(40, 40, QImage::Format_ARGB32);
+    Green.fill(QColor(0, 200, 0));
+    ASSERT_TRUE(Green.save(Icon));
+    Catalogue.Icons = {QString(), Icon};
+    Page->LoadCatalogue(Catalogue, Dir.path(), nullptr);
+    Page->ListCtgSounds->SetItemIndex(1);
+    auto *Area = qobject_cast<QAbstractScrollArea *>(Page->ListCtgSounds->Widget());
+    ASSERT_NE(Area, nullptr);
+    // A hidden list lays its rows out on the first query.
+    Page->ListCtgSounds->ItemAtPos({0, 0}, true);
+    const QImage Shot = Area->viewport()->grab().toImage();
+    const int32_t Row = TCategoryRows::kRowHeight;
+    // A larger icon is scaled down to fill the 21-pixel box on the selected row's colour.
+    EXPECT_EQ(Shot.pixelColor(11 + 1, Row + 15), QColor(0, 200, 0));
+    EXPECT_EQ(Shot.pixelColor(11 + 19, Row + 15), QColor(0, 200, 0));
+    EXPECT_EQ(Shot.pixelColor(11 + 23, Row + 15), QColor(202, 235, 242));
+    EXPECT_EQ(Shot.pixelColor(11 + 10, 15), Shot.pixelColor(3, 15));
+    EXPECT_EQ(Page->PanelCtgSounds->Width(), 155);
 }
 
 TEST_F(SoundPageTest, SelectingLoadsThePlayButtonPlaysAndPauses)

@@ -38,6 +38,8 @@ public:
     const TBitmap32 *TransitionIcon(int32_t) const override { return nullptr; }
     QStringList RunOpenDialog(const TPostcardOpenDialog &) override { return {}; }
     void ProjectOpenFromStream(TMemoryStream &) override {}
+    void SetProjectRatio(TPoint, postcard::TRatioItem) override {}
+    void NewProject() override {}
 
 private:
     QString FUserFolder;

@@ -167,6 +167,40 @@ TEST(FilesStep, AddingTakesWhatTheTemplateMisses)
     EXPECT_EQ(postcard::AddFilesFilter({1, 2, 0}).count(u'|'), 5);
 }
 
+// A replacement never lowers a count still short; with nothing short it keeps the target's kind.
+TEST(FilesStep, ReplacingKeepsWhatTheTemplateNeeds)
+{
+    const QStringList videoFirst{QStringLiteral("notes.txt"), QStringLiteral("a.mp4"),
+                                 QStringLiteral("b.jpg")};
+    const QStringList photoFirst{QStringLiteral("b.jpg"), QStringLiteral("a.mp4")};
+    const QStringList photoOnly{QStringLiteral("b.jpg")};
+    const QString video = postcard::AddFilesFilter({1, 0, 0}), photo = postcard::AddFilesFilter({0, 1, 0}),
+                  both = postcard::AddFilesFilter({1, 1, 0});
+    const struct {
+        const char *Case;
+        TFileNeeds Need, Have;
+        bool TargetVideo;
+        const QStringList &Files;
+        const char *Taken;
+        const QString &Filter;
+    } cases[] = {
+        {"nothing short, video target", {1, 1, 0}, {1, 1, 0}, true, photoFirst, "a.mp4", video},
+        {"nothing short, photo target", {1, 1, 0}, {1, 1, 0}, false, videoFirst, "b.jpg", photo},
+        {"both short", {2, 2, 0}, {1, 1, 0}, false, videoFirst, "a.mp4", both},
+        {"videos short, photo target", {2, 1, 0}, {1, 1, 0}, false, videoFirst, "a.mp4", both},
+        {"videos short, video target", {2, 1, 0}, {1, 1, 0}, true, photoFirst, "a.mp4", video},
+        {"photos short, video target", {1, 2, 0}, {1, 1, 0}, true, photoFirst, "b.jpg", both},
+        {"photos short, photo target", {1, 2, 0}, {1, 1, 0}, false, videoFirst, "b.jpg", photo},
+        {"no fit", {1, 1, 0}, {1, 1, 0}, true, photoOnly, "", video},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(postcard::ReplacementFile(c.Need, c.Have, c.TargetVideo, c.Files),
+                  QString::fromLatin1(c.Taken))
+            << c.Case;
+        EXPECT_EQ(postcard::ReplaceFilesFilter(c.Need, c.Have, c.TargetVideo), c.Filter) << c.Case;
+    }
+}
+
 TEST(FilesStep, VideoBadgesShowShortVideos)
 {
     TWizardFileItems items = Files("pvpvv");

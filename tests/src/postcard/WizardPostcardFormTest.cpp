@@ -4,13 +4,40 @@
 // and closing after adding files asks first.
 #include "src/postcard/WizardPostcardForm.h"
 
+#include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
+#include "src/audio/ActionsMusic.h"
+#include "src/audio/BassPlaylist.h"
+#include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/StringTable.h"
+#include "src/graphics/VyqFirstPage.h"
+#include "src/graphics/VyqLayerPolygon.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
+#include "src/media/PlayerCustom.h"
+#include "src/postcard/Generation.h"
 #include "src/postcard/PostcardHost.h"
+#include "src/postcard/PreviewTimeline.h"
+#include "src/postcard/TemplateTexts.h"
+#include "src/postcard/TextLayerFrame.h"
+#include "src/postcard/WizardEditor.h"
+#include "src/preview/Players.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/TemplateText.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemServicesBinding.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "tests/common/MainThreadWait.h"
 #include "tests/common/TestSupport.h"
 #include "tests/platform/net/LocalHttpServer.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
@@ -18,6 +45,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace
@@ -35,8 +63,24 @@ public:
     const TBitmap32 *DownloadIcon() const override { return nullptr; }
     const TBitmap32 *TransitionIcon(int32_t) const override { return nullptr; }
     QStringList RunOpenDialog(const TPostcardOpenDialog &) override { return Chosen; }
-    void ProjectOpenFromStream(TMemoryStream &) override {}
+    void ProjectOpenFromStream(TMemoryStream &Stream) override
+    {
+        Calls << QStringLiteral("open");
+        Opened.resize(qsizetype(Stream.Size() - Stream.Position()));
+        Stream.ReadBuffer(Opened.data(), Opened.size());
+    }
+    void SetProjectRatio(TPoint R, postcard::TRatioItem Item) override
+    {
+        Calls << QStringLiteral("ratio");
+        Ratio = R;
+        RatioItem = Item;
+    }
+    void NewProject() override { Calls << QStringLiteral("new"); }
     QStringList Chosen;
+    QStringList Calls;
+    QByteArray Opened;
+    TPoint Ratio;
+    postcard::TRatioItem RatioItem = postcard::TRatioItem::RatioXxY;
 
 private:
     QString FUserFolder;
@@ -116,8 +160,7 @@ TEST(WizardPostcardForm, StepsThroughTemplateFilesAndMusic)
     ASSERT_EQ(form.ListBoxMusic->Count(), 1);
     EXPECT_EQ(form.ListBoxMusic->Items()[0], QStringLiteral("Sea Breeze"));
     EXPECT_TRUE(form.LabelMusicTime2->Caption().endsWith(QStringLiteral("00:00:11")));
-    // The editor step is not offered yet.
-    EXPECT_FALSE(form.ButtonNext->Enabled());
+    EXPECT_TRUE(form.ButtonNext->Enabled());
 
     form.ButtonBackClick(nullptr);
     EXPECT_EQ(form.Step(), int32_t(TFormWizardPostcard::PageFiles));
@@ -172,3 +215,366 @@ TEST(WizardPostcardForm, MissingContentIsFetched)
 }
 
 } // namespace
+
+// A double click on a thumbnail replaces its file: another file of its kind starts afresh, the
+// same file keeps its sound settings.
+TEST(WizardPostcardForm, ThumbnailFileIsReplaced)
+{
+    TempDir dir;
+    TFakeHost host(dir.file(QStringLiteral("user/")));
+    TFormWizardPostcard form(nullptr, host, Shipped());
+    Select(form, IndexOf(form, "holiday"));
+    form.ButtonNextClick(nullptr);
+    const QString first = Shipped() + QStringLiteral("birthday.mp4");
+    ASSERT_EQ(form.AddFiles({first, Shipped() + QStringLiteral("wedding.mp4"),
+                             Shipped() + QStringLiteral("Backgrounds/holiday_bg1.jpg")}),
+              3);
+    form.FileItems[0].IsVideoMute = true;
+    form.BrowserFiles->SetSelectedImage(0);
+    const QString other = Shipped() + QStringLiteral("holiday.mp4");
+
+    // Nothing is short: the video's place takes a video only, and the dialog offers videos only.
+    host.Chosen = {Shipped() + QStringLiteral("Backgrounds/holiday_bg2.jpg"), other};
+    form.ReplaceSelectedFile();
+    EXPECT_EQ(form.FileItems[0].FileName, other);
+    EXPECT_FALSE(form.FileItems[0].IsVideoMute);
+    EXPECT_EQ(form.BrowserFiles->ImageBottomText(0), QStringLiteral("holiday.mp4"));
+    EXPECT_EQ(form.FileItems.size(), 3u);
+
+    form.FileItems[0].IsVideoMute = true;
+    EXPECT_TRUE(form.ReplaceFile(0, {other}));
+    EXPECT_TRUE(form.FileItems[0].IsVideoMute);
+    EXPECT_FALSE(form.ReplaceFile(0, {Shipped() + QStringLiteral("Backgrounds/holiday_bg2.jpg")}));
+    EXPECT_EQ(form.FileItems[0].FileName, other);
+}
+
+namespace
+{
+
+// A clip whose frames show a moving test pattern.
+QString MakeClip(const TempDir &Dir, const char *Name, int Seconds)
+{
+    const QString path = Dir.file(QString::fromLatin1(Name));
+    EXPECT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("testsrc=s=320x180:r=25:d=%1").arg(Seconds),
+                                        QStringLiteral("-c:v"), QStringLiteral("mpeg4"),
+                                        QStringLiteral("-q:v"), QStringLiteral("3")},
+                                       path));
+    return path;
+}
+
+QRgb PreviewPixel(TFormWizardPostcard &Form, int X, int Y)
+{
+    TVyqPage *page = FirstPage(Form.VyqProjectView->View());
+    if (!page || !page->Bitmap() || page->Bitmap()->Empty())
+        return 0;
+    return page->Bitmap()->Image().pixel(X, Y);
+}
+
+bool Black(QRgb C)
+{
+    return qRed(C) < 16 && qGreen(C) < 16 && qBlue(C) < 16;
+}
+
+} // namespace
+
+// The editor step over a shipped template filled with files made here: the preview shows the
+// first clip, a played second moves the position, the greetings are listed, and the finish hands
+// the postcard with the user's files to the main window.
+TEST(WizardPostcardForm, EditorStepPreviewsPlaysAndHandsOverThePostcard)
+{
+    InstallVideoItemServices();
+    TempDir dir;
+    const QString clip1 = MakeClip(dir, "one.mp4", 6);
+    const QString clip2 = MakeClip(dir, "two.mp4", 6);
+    const QString photo = dir.file(QStringLiteral("photo.png"));
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    ASSERT_TRUE(picture.save(photo));
+
+    TFakeHost host(dir.file(QStringLiteral("user/")));
+    TFormWizardPostcard form(nullptr, host, Shipped());
+    testsupport::TFormAnswer<TMessageForm> answer([&](TMessageForm &M) { M.SetModalResult(mrOk); });
+    Select(form, IndexOf(form, "holiday"));
+    form.ButtonNextClick(nullptr);
+    ASSERT_EQ(form.AddFiles({clip1, clip2, photo}), 3);
+    form.ButtonNextClick(nullptr);
+    ASSERT_EQ(form.Step(), int32_t(TFormWizardPostcard::PageMusic));
+    form.ButtonNextClick(nullptr);
+    ASSERT_EQ(form.Step(), int32_t(TFormWizardPostcard::PageEditor));
+    EXPECT_EQ(answer.Shown, 0);
+    EXPECT_EQ(form.FileTemplate(), Shipped() + QStringLiteral("holiday.vpt"));
+    EXPECT_EQ(form.LabelNumPage->Caption(), QStringLiteral("4/5"));
+
+    // The slides play the user's files.
+    ASSERT_EQ(form.TimeLine()->FrameList()->Count(), 3);
+    const TVideoItem *first = form.TimeLine()->FrameList()->GetFrame(0)->DataPointer();
+    ASSERT_NE(dynamic_cast<const TVideoItemFile *>(first), nullptr);
+    EXPECT_EQ(dynamic_cast<const TVideoItemFile *>(first)->VideoFile, clip1);
+    EXPECT_GT(form.ProgressBar->Max(), 7000);
+    EXPECT_TRUE(form.ButtonPlay->Enabled());
+
+    // The first clip's frame is drawn under the layers.
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        const QRgb c = PreviewPixel(form, 352, 198);
+        return c != 0 && !Black(c);
+    }));
+
+    // One editor frame per greeting, earliest first.
+    postcard::TWizardEditor &parts = form.EditorParts();
+    ASSERT_EQ(parts.TextEntries.size(), 2u);
+    EXPECT_EQ(parts.TextFrames->Items().size(), 2u);
+    EXPECT_LT(parts.TextEntries[0].Start, parts.TextEntries[1].Start);
+
+    // A played second moves the position and the time label.
+    form.ButtonPlayClick();
+    EXPECT_TRUE(form.GetPreviewPlaying());
+    EXPECT_TRUE(form.ButtonPlay->Enabled());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return form.ProgressBar->Position() >= 1000; }, 10000));
+    // The template's music plays with the preview.
+    ASSERT_GT(parts.Music->MusicPlayersCount(), 0);
+    EXPECT_TRUE(parts.Music->GetItemPlayerForMusics(0)->IsPlaying());
+    form.ButtonPlayClick();
+    EXPECT_FALSE(form.GetPreviewPlaying());
+    EXPECT_FALSE(parts.Music->GetItemPlayerForMusics(0) &&
+                 parts.Music->GetItemPlayerForMusics(0)->IsPlaying());
+    EXPECT_NE(form.LabelTime->Caption(), postcard::TimeLabelText(0));
+
+    // Play at the end starts again from 0.
+    form.ProgressBar->SetPosition(form.ProgressBar->Max());
+    form.ProgressBarChange();
+    form.ButtonPlayClick();
+    EXPECT_LT(form.ProgressBar->Position(), 1000);
+    form.ButtonPlayClick();
+    EXPECT_FALSE(form.GetPreviewPlaying());
+
+    // Moving the bar seeks the preview there.
+    form.ProgressBar->SetPosition(5000);
+    form.ProgressBarChange();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return form.EditorParts().Players->FilePlayIndex() == 1; }));
+
+    // Back to the music and on again: the editor step is prepared anew, at the start.
+    form.ButtonBackClick(nullptr);
+    form.ButtonNextClick(nullptr);
+    ASSERT_EQ(form.Step(), int32_t(TFormWizardPostcard::PageEditor));
+    EXPECT_EQ(form.ProgressBar->Position(), 0);
+    EXPECT_EQ(form.TimeLine()->FrameList()->Count(), 3);
+
+    form.ButtonNextClick(nullptr);
+    ASSERT_EQ(form.Step(), int32_t(TFormWizardPostcard::PageFinish));
+    EXPECT_FALSE(form.ButtonNext->Enabled());
+    form.ButtonSavePostcardClick();
+    EXPECT_EQ(form.ModalResult(), mrOk);
+    EXPECT_EQ(form.ButtonSavePostcard->Tag(), 1);
+    // Finished: closing asks nothing.
+    EXPECT_TRUE(form.CloseQuery());
+    EXPECT_EQ(answer.Shown, 0);
+
+    ASSERT_TRUE(form.GenerateProject());
+    EXPECT_EQ(host.Calls,
+              (QStringList{QStringLiteral("ratio"), QStringLiteral("new"), QStringLiteral("open")}));
+    EXPECT_EQ(host.RatioItem, postcard::RatioItemFor(form.Editor()->Ratio()));
+    TMemoryStream stream;
+    stream.WriteBuffer(host.Opened.constData(), host.Opened.size());
+    stream.SetPosition(0);
+    TTimeLineModel timeLine;
+    TProjectVideoEditor project;
+    project.StoryBoard = &timeLine;
+    ASSERT_TRUE(project.LoadProjectFromStream(&stream));
+    EXPECT_TRUE(project.ProjectFiles().contains(clip1));
+    EXPECT_TRUE(project.ProjectFiles().contains(clip2));
+    EXPECT_TRUE(project.ProjectFiles().contains(photo));
+    ASSERT_EQ(timeLine.FrameList()->Count(), 3);
+    EXPECT_EQ(
+        dynamic_cast<const TVideoItemFile *>(timeLine.FrameList()->GetFrame(1)->DataPointer())->VideoFile,
+        clip2);
+}
+
+namespace
+{
+
+// The view as the user sees it: the frame with the layers drawn over it.
+QImage ShownView(TFormWizardPostcard &Form)
+{
+    return Form.VyqProjectView->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Near-white pixels inside the fractions of the image given.
+int WhiteIn(const QImage &Image, QRectF Part)
+{
+    const QRect r(int(Part.left() * Image.width()), int(Part.top() * Image.height()),
+                  int(Part.width() * Image.width()), int(Part.height() * Image.height()));
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb c = Image.pixel(x, y);
+            n += qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200;
+        }
+    return n;
+}
+
+// The wizard on "wedding" (four photo slides of 3 s, one greeting over them all), filled with dark
+// photos so that only the greeting is white, and taken to the editor step.
+struct TWeddingEditor {
+    TempDir Dir;
+    TFakeHost Host{Dir.file(QStringLiteral("user/"))};
+    TFormWizardPostcard Form{nullptr, Host, Shipped()};
+
+    bool Open()
+    {
+        InstallVideoItemServices();
+        QStringList photos;
+        for (int i = 0; i < 4; ++i) {
+            QImage picture(640, 360, QImage::Format_RGB32);
+            picture.fill(QColor(20 + 30 * i, 30, 90));
+            photos << Dir.file(QStringLiteral("p%1.png").arg(i));
+            if (!picture.save(photos.back()))
+                return false;
+        }
+        Select(Form, IndexOf(Form, "wedding"));
+        Form.ButtonNextClick(nullptr);
+        if (Form.AddFiles(photos) != 4)
+            return false;
+        Form.ButtonNextClick(nullptr);
+        Form.ButtonNextClick(nullptr);
+        return Form.Step() == int32_t(TFormWizardPostcard::PageEditor);
+    }
+};
+
+} // namespace
+
+// A greeting typed in its frame shows over the preview at once and goes into the postcard.
+TEST(WizardPostcardForm, TypedGreetingShowsInThePreviewAndThePostcard)
+{
+    TWeddingEditor w;
+    testsupport::TFormAnswer<TMessageForm> answer([&](TMessageForm &M) { M.SetModalResult(mrOk); });
+    ASSERT_TRUE(w.Open());
+    TFormWizardPostcard &form = w.Form;
+    postcard::TWizardEditor &parts = form.EditorParts();
+    ASSERT_EQ(parts.TextFrames->Items().size(), 1u);
+    postcard::TFrameEditTextLayer *frame = parts.TextFrames->Items()[0].Frame;
+    ASSERT_NE(frame->FVyqTextLayer, nullptr);
+    // The template's own greeting, in the UI language, is the one offered.
+    const QStringList texts = postcard::ReadTemplateTexts(form.FileTemplate(), GetLanguageName());
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(postcard::TextOfLayer(frame->FVyqTextLayer), texts[0]);
+    EXPECT_EQ(frame->EditorText(), texts[0]);
+
+    // The greeting's box lies over the top of the picture.
+    const QRectF box(200.0 / 1280, 40.0 / 720, 880.0 / 1280, 130.0 / 720);
+    // Inside the view's frame line.
+    const QRectF below(0.05, 0.5, 0.9, 0.45);
+    // Once the dark photo is drawn, white is the greeting's alone.
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        const QImage shown = ShownView(form);
+        return WhiteIn(shown, below) == 0 && WhiteIn(shown, box) > 50;
+    }));
+
+    // Emptied, the greeting leaves the picture; typed, it is back at once.
+    parts.TextFrames->TextFrameEditorEnter(frame->Edit);
+    frame->Edit->SetText(QString());
+    EXPECT_EQ(WhiteIn(ShownView(form), box), 0);
+    const QString greeting = QStringLiteral("Love you, Anna and Tom");
+    frame->Edit->SetText(greeting);
+    EXPECT_EQ(postcard::TextOfLayer(frame->FVyqTextLayer), greeting);
+    EXPECT_GT(WhiteIn(ShownView(form), box), 50);
+    parts.TextFrames->TextFrameEditorExit(frame->Edit);
+
+    // The postcard handed over carries the typed greeting.
+    form.ButtonNextClick(nullptr);
+    ASSERT_EQ(form.Step(), int32_t(TFormWizardPostcard::PageFinish));
+    form.ButtonSavePostcardClick();
+    ASSERT_TRUE(form.GenerateProject());
+    TMemoryStream stream;
+    stream.WriteBuffer(w.Host.Opened.constData(), w.Host.Opened.size());
+    stream.SetPosition(0);
+    TTimeLineModel timeLine;
+    TProjectVideoEditor project;
+    project.StoryBoard = &timeLine;
+    ASSERT_TRUE(project.LoadProjectFromStream(&stream));
+    EXPECT_TRUE(UnescapeTemplateText(project.LayersData()).contains(greeting));
+    ASSERT_EQ(timeLine.LayersList()->Count(), 1);
+    EXPECT_EQ(timeLine.LayersList()->GetLayer(0)->Title, greeting);
+}
+
+// The frame steps move the paused preview one frame, across a slide boundary both ways.
+TEST(WizardPostcardForm, FrameStepsCrossASlideBoundary)
+{
+    TWeddingEditor w;
+    testsupport::TFormAnswer<TMessageForm> answer([&](TMessageForm &M) { M.SetModalResult(mrOk); });
+    ASSERT_TRUE(w.Open());
+    TFormWizardPostcard &form = w.Form;
+    postcard::TWizardEditor &parts = form.EditorParts();
+    EXPECT_TRUE(form.ButtonNextStep->Enabled());
+    EXPECT_TRUE(form.ButtonBackStep->Enabled());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return parts.Players->FilePlayIndex() == 0; }));
+
+    // At 0 a step back is refused.
+    form.ButtonBackStepClick();
+    EXPECT_EQ(form.ProgressBar->Position(), 0);
+    EXPECT_EQ(parts.Players->FilePlayIndex(), 0);
+
+    // A step forward inside the first slide moves by about a frame.
+    form.ButtonNextStepClick();
+    EXPECT_FALSE(form.GetPreviewPlaying());
+    EXPECT_GT(form.ProgressBar->Position(), 0);
+    EXPECT_LE(form.ProgressBar->Position(), 100);
+    EXPECT_EQ(parts.Players->FilePlayIndex(), 0);
+
+    // A step back returns towards the start.
+    const int32_t stepped = form.ProgressBar->Position();
+    form.ButtonBackStepClick();
+    EXPECT_LT(form.ProgressBar->Position(), stepped);
+    EXPECT_EQ(parts.Players->FilePlayIndex(), 0);
+
+    // From the last frame of the first slide (it plays on under the transition into the second
+    // one) a step forward shows the second slide.
+    const TVideoItem *slide = form.TimeLine()->FrameList()->GetFrame(0)->DataPointer();
+    const int64_t end = slide->time_offset_us / 1000 + slide->Duration;
+    form.ProgressBar->SetPosition(int32_t(end - 20));
+    form.ProgressBarChange();
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        TPlayerCustom *p = parts.Players->MainPlayer();
+        return parts.Players->FilePlayIndex() == 0 && p &&
+               std::abs(p->CurrentPTS() - (end - 20) * 1000) < 30000;
+    }));
+    form.ButtonNextStepClick();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return parts.Players->FilePlayIndex() == 1; }));
+    EXPECT_GE(form.ProgressBar->Position(), end - 20);
+    EXPECT_FALSE(parts.StepBusy());
+}
+
+// A press on the preview pauses it and the release plays on; a greeting dropped off the page comes
+// back to its edge and the template stores where it went.
+TEST(WizardPostcardForm, DroppedLayerStaysOnThePage)
+{
+    TWeddingEditor w;
+    testsupport::TFormAnswer<TMessageForm> answer([&](TMessageForm &M) { M.SetModalResult(mrOk); });
+    ASSERT_TRUE(w.Open());
+    TFormWizardPostcard &form = w.Form;
+    postcard::TWizardEditor &parts = form.EditorParts();
+
+    form.ButtonPlayClick();
+    ASSERT_TRUE(form.GetPreviewPlaying());
+    parts.ViewMouseDown(mbLeft, {}, 3, 3);
+    EXPECT_FALSE(form.GetPreviewPlaying());
+    parts.ViewMouseUp();
+    EXPECT_TRUE(form.GetPreviewPlaying());
+    form.ButtonPlayClick();
+    EXPECT_FALSE(form.GetPreviewPlaying());
+
+    ASSERT_EQ(parts.TextEntries.size(), 1u);
+    TVyqLayerText *greeting = parts.TextEntries[0].Layer;
+    form.VyqProjectView->View()->SelectLayer(greeting, false);
+    ASSERT_EQ(form.VyqProjectView->GetActiveLayer(), greeting);
+    const QString before = form.Editor()->LayersData();
+    const TFloatRect box = greeting->Location();
+    greeting->SetLocation({-5000, -5000, -5000 + box.Width(), -5000 + box.Height()});
+    parts.ViewMouseUp();
+    const TFloatRect kept = greeting->Location();
+    const TFloatPoint scale = form.VyqProjectView->ViewScale();
+    EXPECT_FLOAT_EQ(kept.Right, 5 * scale.X);
+    EXPECT_FLOAT_EQ(kept.Bottom, 5 * scale.Y);
+    EXPECT_FLOAT_EQ(kept.Width(), box.Width());
+    EXPECT_NE(form.Editor()->LayersData(), before);
+}

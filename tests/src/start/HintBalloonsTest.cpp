@@ -211,3 +211,34 @@ TEST_F(HintBalloonsTest, VideoLayersNeedClipsAndLongTextsWidenTheBalloon)
     const QString longText(60, QLatin1Char('W'));
     EXPECT_GT(BalloonWidthFor({QStringLiteral("short"), longText}, 330), 330);
 }
+
+TEST_F(HintBalloonsTest, AResizedWindowTakesVisibleBalloonsToTheirButtons)
+{
+    ShowHintStretchInFrame(*Host, 10, 495);
+    ShowHintPanZoom(*Host, 10, 495);
+    TFormHintBalloon *stretch = HintBalloon(TBalloonKind::StretchInFrame);
+    TFormHintBalloon *pan = HintBalloon(TBalloonKind::PanZoom);
+    ASSERT_NE(stretch, nullptr);
+    ASSERT_NE(pan, nullptr);
+    // The buttons move as a resize would move them.
+    Host->Buttons[TBalloonKind::StretchInFrame]->SetLeft(300);
+    Host->Buttons[TBalloonKind::PanZoom]->SetLeft(400);
+    MoveVisibleHintBalloons(*Host);
+    const TPoint s = Host->Buttons[TBalloonKind::StretchInFrame]->ClientToScreen({-3, 5});
+    const TPoint p = Host->Buttons[TBalloonKind::PanZoom]->ClientToScreen({13, 5});
+    // The bubble's bottom-left corner is at the point.
+    const auto corner = [](TFormHintBalloon *B) {
+        return B->ClientToScreen({B->Image->Left(), B->Image->Top() + B->Image->Height()});
+    };
+    EXPECT_EQ(corner(stretch).X, s.X);
+    EXPECT_EQ(corner(stretch).Y, s.Y);
+    EXPECT_EQ(corner(pan).X, p.X);
+    EXPECT_EQ(corner(pan).Y, p.Y);
+
+    // A closed balloon stays where it was.
+    stretch->CloseHint(false);
+    const int32_t left = stretch->Image->Left();
+    Host->Buttons[TBalloonKind::StretchInFrame]->SetLeft(200);
+    MoveVisibleHintBalloons(*Host);
+    EXPECT_EQ(stretch->Image->Left(), left);
+}

@@ -5,6 +5,7 @@
 #include "common/TestSupport.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/views/ImageEnMView.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
@@ -362,17 +363,24 @@ TEST_F(ProjectWizardFilm, WindowStepsAndGeneration)
     form.ButtonNextClick(nullptr);
     EXPECT_EQ(form.Step(), TFormWizardProject::PageFiles);
 
-    EXPECT_FALSE(form.AddFile(Dir.file(QStringLiteral("gone.png"))));
+    // A picture that does not load still becomes an item of 7 s, without a picture.
+    ASSERT_TRUE(form.AddFile(Dir.file(QStringLiteral("gone.png"))));
+    EXPECT_EQ(form.FileItems[0].Duration, 7000);
+    EXPECT_TRUE(form.BrowserFiles->GetImage(0).isNull());
+    form.BrowserFiles->SetSelectedImage(0);
+    form.ButtonDelPhotosClick(nullptr);
+    EXPECT_EQ(form.BrowserFiles->ImageCount(), 0);
+    EXPECT_TRUE(form.FileItems.empty());
     ASSERT_TRUE(form.AddFile(Photo));
     ASSERT_TRUE(form.AddFile(Clip));
     ASSERT_TRUE(form.AddFile(Photo2));
     EXPECT_EQ(form.FileItems[1].Duration, 8000);
     EXPECT_TRUE(form.ButtonNext->Enabled());
     // Moving a row moves its item.
-    form.BrowserFiles->SetItemIndex(2);
-    form.MoveSelectedFile(-1);
+    form.BrowserFiles->SetSelectedImage(2);
+    form.MoveSelectedFiles(false);
     EXPECT_EQ(form.FileItems[1].FileName, Photo2);
-    EXPECT_EQ(form.BrowserFiles->Items().Strings(1), QStringLiteral("b.jpg"));
+    EXPECT_EQ(form.BrowserFiles->ImageBottomText(1), QStringLiteral("b.jpg"));
     EXPECT_TRUE(form.LabelProjectDuration->Caption().endsWith(QStringLiteral("00:00:22")));
 
     form.ButtonNextClick(nullptr);

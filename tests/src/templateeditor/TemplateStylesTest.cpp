@@ -354,3 +354,16 @@ TEST_F(TemplateEffectsTest, TheEffectPreviewKeepsTheTitlesBackground)
 }
 
 } // namespace
+
+TEST_F(TemplateEffectsTest, TheThumbnailSourceHoldsThePagePicture)
+{
+    F->MakeEffectsPreviewPicture();
+    ASSERT_TRUE(F->EffectsPreviewPicture());
+    const TBitmap32 &picture = *F->EffectsPreviewPicture();
+    ASSERT_FALSE(picture.Empty());
+    int32_t drawn = 0;
+    for (int32_t y = 0; y < picture.Height(); ++y)
+        for (int32_t x = 0; x < picture.Width(); ++x)
+            drawn += (picture.ScanLine(y)[x] >> 24) != 0 ? 1 : 0;
+    EXPECT_GT(drawn, 0) << "the scaled page reaches the bitmap, not a temporary copy";
+}

@@ -3,11 +3,14 @@
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
 
+#include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/ProjectWizardAdapter.h"
 #include "src/mainwindow/editing/StoryboardSlides.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/start/ProjectWizard.h"
 #include "src/start/ProjectWizardGeneration.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/MusicTrack.h"
@@ -118,4 +121,20 @@ TEST_F(ProjectWizardWindowTest, AFailureLeavesTheWindowWorking)
     EXPECT_EQ(SlideCount(editor), 1);
     EXPECT_EQ(editor.Count(), 1);
     EXPECT_TRUE(editor.Modified());
+}
+
+TEST_F(ProjectWizardWindowTest, TheWizardFindsTheEffectCategoryNamesLoaded)
+{
+    TMainForm &f = Make();
+    f.EffectsPage().Names = {};
+    QString first;
+    testsupport::TFormAnswer<TFormWizardProject> close([&](TFormWizardProject &D) {
+        first = f.EffectsPage().Names.CategoryName(QStringLiteral("01_Retro"));
+        D.SetModalResult(mrCancel);
+    });
+    OpenProjectWizard(f);
+    ASSERT_EQ(close.Shown, 1);
+    // The effects page of the main window was never opened: the wizard still shows names, not keys.
+    EXPECT_FALSE(f.EffectsPage().Names.Ctg.isEmpty());
+    EXPECT_NE(first, QStringLiteral("01_Retro"));
 }

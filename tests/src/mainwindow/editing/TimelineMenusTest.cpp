@@ -279,14 +279,14 @@ TEST_F(TimelineMenusTest, EveryClipCommandThatIsOnDoesSomethingForTheClip)
                      m.TrackList()->Count(),
                      clipboard};
     };
-    // Trim, crop, the motion set-up, censorship, pause removal and the file information open windows
-    // of their own (their tests drive them); a volume point goes where the menu was opened, which a menu
-    // opened without the mouse does not have (the volume point tests cover it).
-    const std::set<std::string> ownWindows = {"SpeedButtonToolsCut",     "SpeedButtonToolsCrop",
-                                              "PopupMenuTimeCut",        "MI_AddSoundMarker",
-                                              "SpeedButtonToolsPanZoom", "MenuItemCensor",
-                                              "SpeedButtonCensorship",   "PopupMenuRemovingPauses",
-                                              "MenuItemInfoFile",        "PopupMenuTimeLineFileInfo"};
+    // Trim, crop, the motion set-up, censorship, pause removal, the file information and the music
+    // library open windows of their own (their tests drive them); a volume point goes where the menu
+    // was opened, which a menu opened without the mouse does not have (the volume point tests cover it).
+    const std::set<std::string> ownWindows = {
+        "SpeedButtonToolsCut",       "SpeedButtonToolsCrop",        "PopupMenuTimeCut",
+        "MI_AddSoundMarker",         "SpeedButtonToolsPanZoom",     "MenuItemCensor",
+        "SpeedButtonCensorship",     "PopupMenuRemovingPauses",     "MenuItemInfoFile",
+        "PopupMenuTimeLineFileInfo", "MenuItemVideoAudioCollection"};
     std::vector<const TCommand *> rows;
     for (const TCommand &c : MainWindowCommands()) {
         const std::string_view parent = c.Parent ? c.Parent : "";

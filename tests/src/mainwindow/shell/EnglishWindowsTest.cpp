@@ -28,6 +28,7 @@
 #include "src/mainwindow/shell/AboutForm.h"
 #include "src/mainwindow/shell/ExceptionLog.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
+#include "src/mainwindow/shell/PostcardWizard.h"
 #include "src/mainwindow/shell/ProgramOptionsForm.h"
 #include "src/mainwindow/shell/ProjectExportForm.h"
 #include "src/mainwindow/shell/ReviewForm.h"
@@ -37,6 +38,7 @@
 #include "src/mediapanels/MediaInfoForm.h"
 #include "src/mediapanels/WebcamForm.h"
 #include "src/mediapanels/WebcamSettings.h"
+#include "src/postcard/WizardPostcardForm.h"
 #include "src/presets/FramePresets.h"
 #include "src/project/DlgFileNotFound.h"
 #include "src/render/FrmMain.h"
@@ -57,6 +59,7 @@
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineMoving.h"
 #include "tests/common/ProgramFolderScope.h"
+#include "tests/common/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -229,6 +232,8 @@ TEST_F(EnglishWindowsTest, NoDialogShowsARussianText)
     TMainFormRenderHost renderHost(main);
     TMainFormCreateVideo createVideoSource(main);
     TMainFormProjectWizardHost wizardHost(main);
+    testsupport::TempDir userData;
+    TMainFormPostcardHost postcardHost(main, userData.path());
     using TMake = std::function<std::unique_ptr<TForm>()>;
     const std::vector<std::pair<const char *, TMake>> windows = {
         {"about", [] { return std::make_unique<TAboutForm>(nullptr); }},
@@ -279,6 +284,11 @@ TEST_F(EnglishWindowsTest, NoDialogShowsARussianText)
         {"title duration", [] { return std::make_unique<TFormCutTitles>(nullptr); }},
         {"progress event", [] { return std::make_unique<TFormProgressEvent>(nullptr); }},
         {"title slide wizard", [] { return std::make_unique<TFormTitleWizard>(nullptr, nullptr); }},
+        {"postcard wizard",
+         [&postcardHost] {
+             return std::make_unique<TFormWizardPostcard>(
+                 nullptr, postcardHost, ProgramFolder + QStringLiteral("Templates/POSTCARD/STANDART/"));
+         }},
         {"first save note", [] { return std::make_unique<TFormFirstSave>(nullptr); }},
         {"news", [] { return std::make_unique<TFormNews2>(nullptr); }},
         {"webcam connection", [] { return std::make_unique<TFormWebConnect>(nullptr); }},

@@ -13,8 +13,12 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Messages.h"
+#include "src/audiotools/RemovePausesForm.h"
+#include "src/audiotools/RemovePausesHost.h"
 #include "src/censor/FormCensorship.h"
+#include "src/cutting/ruler/WavePosbar.h"
 #include "src/foundation/ImageButton.h"
+#include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/shell/ExceptionLog.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
@@ -146,6 +150,63 @@ TEST_F(InputRoutingTest, SpaceOverTheCensorshipEditorPlaysItsPreview)
     censor->TimerPlayPhoto->SetEnabled(false);
     censor->Hide();
     (void)f;
+}
+
+namespace
+{
+
+class TIdleRemovePausesHost : public TRemovePausesHost
+{
+public:
+    bool DeinterlacingWanted() const override { return false; }
+    int32_t SaveWithoutPauses(TForm *, TVideoWizardParams &, TVideoItemFile &,
+                              const std::vector<TCutRec> &) override
+    {
+        return 0;
+    }
+    bool PutPartsInProject(const TVideoItemFile &, const std::vector<TCutRec> &, bool,
+                           const std::function<bool(int32_t)> &) override
+    {
+        return false;
+    }
+    void UsageEvent(const QString &, const QString &) override {}
+};
+
+} // namespace
+
+TEST_F(InputRoutingTest, TheRemovePausesToolTakesEnterSpaceAndTheWheel)
+{
+    TMainForm &f = MakeActive();
+    TIdleRemovePausesHost host;
+    std::unique_ptr<TFormRemovingPauses> tool = TFormRemovingPauses::Create(nullptr, host);
+    ASSERT_NE(tool, nullptr);
+    f.EditingHost().RemovingPauses = tool.get();
+    const auto reset = qScopeGuard([&f] { f.EditingHost().RemovingPauses = nullptr; });
+    tool->SetActivePage(1);
+    tool->Show();
+    tool->Widget()->activateWindow();
+    const QDeadlineTimer deadline(3000);
+    while (Screen->ActiveForm() != tool.get() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(Screen->ActiveForm(), tool.get());
+
+    // Enter in a search edit reaches the edit, which keeps its value in range.
+    tool->EditMinPause->SetText(QStringLiteral("30"));
+    tool->SetActiveControl(tool->EditMinPause);
+    EXPECT_TRUE(Route(WM_KEYDOWN, VK_RETURN));
+    QApplication::processEvents();
+    EXPECT_TRUE(tool->EditMinPause->Text().startsWith(QStringLiteral("10")))
+        << tool->EditMinPause->Text().toStdString();
+    // Space plays the tool's video unless an edit has the focus.
+    EXPECT_FALSE(Route(WM_KEYDOWN, VK_SPACE));
+    tool->SetActiveControl(nullptr);
+    EXPECT_TRUE(Route(WM_KEYDOWN, VK_SPACE));
+    EXPECT_EQ(Plays, 0);
+    // The wheel over the ruler goes to the ruler, whatever has the focus.
+    tool->SetActiveControl(tool->EditMinPause);
+    const TPoint at = tool->AudioWavePosbar->ClientToScreen(TPoint{50, 20});
+    EXPECT_TRUE(Route(WM_MOUSEWHEEL, WPARAM(uint32_t(-120) << 16), tool->EditMinPause, at));
+    tool->Hide();
 }
 
 TEST_F(InputRoutingTest, TheWheelOverAnUnfocusedListScrollsIt)

@@ -116,8 +116,14 @@ TEST_F(MenuBarTest, TheBarHasOneLabelPerTopLevelItemWithItsEntriesAndNoNativeMen
             }
     EXPECT_GT(lines, 10);
     // Items of windows still to come stay off, with the hint.
-    EXPECT_FALSE(f.MenuBar().Item("MI_ScreenCam")->Enabled());
-    EXPECT_EQ(f.MenuBar().Item("MI_ScreenCam")->Hint(), MenuItemNotAvailableHint());
+    for (const char *name : CommandsNotAvailableYet()) {
+        if (TMenuItem *item = f.MenuBar().Item(name)) {
+            EXPECT_FALSE(item->Enabled()) << name;
+            EXPECT_EQ(item->Hint(), MenuItemNotAvailableHint()) << name;
+        }
+    }
+    // The screen recorder's item works.
+    EXPECT_TRUE(f.MenuBar().Item("MI_ScreenCam")->Enabled());
     // The cutting tool is there: its item works.
     EXPECT_TRUE(f.MenuBar().Item("MI_Cutting")->Enabled());
     EXPECT_NE(f.MenuBar().Item("MI_Cutting")->Hint(), MenuItemNotAvailableHint());

@@ -1,0 +1,854 @@
+#include "src/postcard/WizardEditor.h"
+
+#include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SwallowedException.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "src/audio/ActionsMusic.h"
+#include "src/foundation/Languages.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/StringTable.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFirstPage.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqLayerPolygon.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
+#include "src/mainwindow/titles/LayersParams.h"
+#include "src/mainwindow/titles/LayersTemplate.h"
+#include "src/media/PlayerCustom.h"
+#include "src/postcard/EditorStep.h"
+#include "src/postcard/MusicStep.h"
+#include "src/postcard/PostcardHost.h"
+#include "src/postcard/PreviewTimeline.h"
+#include "src/postcard/TemplateFilling.h"
+#include "src/postcard/TemplateLoading.h"
+#include "src/postcard/WizardPostcardForm.h"
+#include "src/preview/PlayerContext.h"
+#include "src/preview/PlayerVideoLayers.h"
+#include "src/preview/Players.h"
+#include "src/preview/PreviewTiming.h"
+#include "src/project/PreviewDocHelpers.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/TimeLineModel.h"
+
+#include "platform/vcl/Thread.h"
+#include "src/media/PlayerImage.h"
+#include "src/project/VideoItemFile.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+namespace postcard
+{
+
+namespace
+{
+
+// The frame steps' view of the wizard's storyboard engine.
+class TWizardStepEngine final : public TFrameStepEngine
+{
+public:
+    TWizardStepEngine(TFormWizardPostcard &Form, TWizardEditor &Editor) : FForm(Form), FEditor(Editor) {}
+
+    void Refresh()
+    {
+        FSlides.clear();
+        for (const TVideoItem *item : FEditor.Players->Items()) {
+            TSlideTiming s;
+            const TItemSpan span = ItemSpan(*item);
+            s.Video = item->TypeItem == 1;
+            s.DurationMs = item->Duration;
+            s.TransitionMs = int32_t(span.TransMs);
+            s.TimeOffsetUs = item->time_offset_us;
+            s.Speed = float(span.Speed);
+            s.CutBeginMs = span.CutBgn;
+            s.CutEndMs = span.CutEnd;
+            // The frame duration in ms kept exactly enough as a rate of 1e6 / (ms * 1000).
+            if (const auto *file = dynamic_cast<const TVideoItemFile *>(item);
+                file && file->FrameDuration() > 0) {
+                s.RateNum = 1000000;
+                s.RateDen = int32_t(std::llround(file->FrameDuration() * 1000));
+            }
+            s.PanZoom = item->TypeItem == 2 && item->PanZoomInfo.Apply;
+            FSlides.push_back(s);
+        }
+    }
+
+    const std::vector<TSlideTiming> &Slides() const override { return FSlides; }
+    int32_t ShownIndex() const override { return FEditor.Players->FilePlayIndex(); }
+    bool Seeking() const override { return FEditor.Players->Seeking(true); }
+    bool Playing() const override { return FEditor.Players->Playing(); }
+    void PausePlayback() override { FForm.ButtonPlayClick(); }
+    void DeselectLayers() override
+    {
+        TVyqView *view = FForm.VyqProjectView->View();
+        if (view->GetActiveLayerCount() > 0)
+            view->UnSelectLayer(true);
+    }
+    int64_t PlayerPts() const override
+    {
+        TPlayerCustom *p = FEditor.Players->MainPlayer();
+        return p ? p->CurrentPTS() : -1;
+    }
+    bool PlayerAtEnd() const override
+    {
+        TPlayerCustom *p = FEditor.Players->MainPlayer();
+        return p && p->PlayState() == psEnd;
+    }
+    void StepToNextFrame() override
+    {
+        if (TPlayerCustom *p = FEditor.Players->MainPlayer()) {
+            FBefore = p->CurrentPTS();
+            p->StepToNextFrame();
+        }
+    }
+    bool WaitPaused(int32_t TimeoutMs) override
+    {
+        TPlayerCustom *p = FEditor.Players->MainPlayer();
+        if (!p)
+            return true;
+        // The new picture arrives through a call to the main thread: the wait serves those calls.
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            if (p->PlayState() == psEnd || (p->Paused() && p->CurrentPTS() != FBefore))
+                return true;
+            const qint64 left = TimeoutMs - waited.elapsed();
+            if (left <= 0)
+                return p->Paused();
+            CheckSynchronize(int(std::min<qint64>(left, 20)));
+        }
+    }
+    void PausePlayer() override
+    {
+        if (TPlayerCustom *p = FEditor.Players->MainPlayer())
+            p->Pause();
+    }
+    void PrepareNextPlayer() override { FEditor.Players->PrepareNextPlayer(); }
+    void InitNextContext() override
+    {
+        if (TPlayerContext *ctx = FEditor.Players->GetPlayerContext(NextIndex()))
+            ctx->InitCurrFrame();
+    }
+    bool NextContextReady() const override
+    {
+        TPlayerContext *ctx = FEditor.Players->GetPlayerContext(NextIndex());
+        if (!ctx || ctx->IdxFramePlay < 0)
+            return false;
+        TFrameRec &slot = ctx->FFrames[size_t(ctx->IdxFramePlay.load())];
+        TSlotLock lock(slot, QStringLiteral("ButtonNextStepClick"));
+        return slot.BmpOrig && slot.BmpOrig->Width() > 0 && slot.BmpOrig->Height() > 0;
+    }
+    void SwitchPlayer() override { FEditor.Players->SwitchPlayer(); }
+    void SeekPlayers(int64_t Us) override { Seek(Us); }
+    void Seek(int64_t Us) override
+    {
+        FEditor.Players->Seek(std::max<int64_t>(Us, 0), true, true);
+        FForm.ShowSteppedPosition();
+    }
+    int64_t ProgressPositionMs() const override { return FForm.ProgressBar->Position(); }
+    int64_t ProjectDurationMs() const override { return FForm.ProgressBar->Max(); }
+    bool PlayerStreamEnded() const override { return PlayerAtEnd(); }
+    void SeekPlayerToStart() override
+    {
+        if (TPlayerCustom *p = FEditor.Players->MainPlayer())
+            p->Seek(0, TSeekFlags{sfAny}, true);
+    }
+    void TimerViewOff() override { FForm.TimerView->SetEnabled(false); }
+    void ShowSteppedPosition() override { FForm.ShowSteppedPosition(); }
+    void UpdateVideoLayers(int64_t Ms) override
+    {
+        FEditor.VideoLayers->UpdateCurrentLevels(Ms, false);
+        FEditor.Layers.RequestTime(Ms);
+    }
+
+private:
+    int32_t NextIndex() const
+    {
+        const int32_t main = FEditor.Players->MainPlayerIndex();
+        return main + 1 > 2 ? 0 : main + 1;
+    }
+
+    TFormWizardPostcard &FForm;
+    TWizardEditor &FEditor;
+    std::vector<TSlideTiming> FSlides;
+    int64_t FBefore = -1;
+};
+
+// The music rows' side of the wizard: its timeline and its preview.
+class TWizardMusicHost final : public TActionsMusicHost
+{
+public:
+    TWizardMusicHost(TFormWizardPostcard &Form, TWizardEditor &Editor) : FForm(Form), FEditor(Editor) {}
+    TTimeLineModel *TimeLine() const override { return FForm.TimeLine(); }
+    int32_t PlayingSlideIndex() const override
+    {
+        return FEditor.Players ? FEditor.Players->FilePlayIndex() : -1;
+    }
+    int64_t ProjectDuration() const override
+    {
+        return FForm.Editor() ? FForm.Editor()->GetProjectDuration() : 0;
+    }
+    int64_t PositionMax() const override { return FForm.ProgressBar->Max(); }
+    int64_t Position() const override { return FForm.ProgressBar->Position(); }
+    // The wizard shows no music rows.
+    void SetTracksMute(bool, bool) override {}
+    void SetVolumeControlMain(bool, TVolumeMapControl *) override {}
+
+private:
+    TFormWizardPostcard &FForm;
+    TWizardEditor &FEditor;
+};
+
+} // namespace
+
+TWizardEditor::TWizardEditor(TFormWizardPostcard &Form) : Layers(*this), FForm(Form)
+{
+    Players = std::make_unique<TPlayers>(Form.TimeLine());
+    Players->SetVyqViewColor(clBlack);
+    VideoLayers = std::make_unique<TPlayerVideoLayers>(Form.TimeLine());
+    VideoLayers->FCS_UpdateLayer = &Layers.CS_UpdateLayer;
+    VideoLayers->FGetMuteCallback = [] { return false; };
+    VideoLayers->FGetPlayingCallback = [this] { return Playing.load(); };
+    VideoLayers->fVYQInvalidateCallback = [this] { FForm.VyqProjectView->Invalidate(); };
+    TextFrames = std::make_unique<TTextLayerFrames>(&Form, *this);
+    Store = std::make_unique<TLayersTemplateStore>();
+    MusicHost = std::make_unique<TWizardMusicHost>(Form, *this);
+    Music = std::make_unique<TActionsMusic>(MusicHost.get(), ProgramFolder + QStringLiteral("Bass/bass.dll"),
+                                            ProgramFolder + QStringLiteral("Bass/bass_fx.dll"));
+    StepEngine = std::make_unique<TWizardStepEngine>(Form, *this);
+    Steps = std::make_unique<TFrameSteps>(*StepEngine);
+    Worker = std::make_unique<TVyqUpdateVisibleLayerTherad_>(Layers, *this);
+    Worker->Start();
+}
+
+void TWizardEditor::ViewMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
+{
+    TVyqProjectView *view = FForm.VyqProjectView;
+    if (Players->Playing()) {
+        view->SetTag(1);
+        FForm.ButtonPlayClick();
+    }
+    TVyqPage *page = ::FirstPage(view->View());
+    if (Button != mbLeft || !page)
+        return;
+    // A release and a new press make a layer the view's own press just selected draggable at once.
+    const TFloatPoint at{float(X), float(Y)};
+    page->Layers()->MouseUp(Button, Shift, at);
+    TVyqLayer *active = view->GetActiveLayer();
+    if (!active)
+        return;
+    FActiveLayerSize = active->LocationSize();
+    page->Layers()->MouseDown(Button, Shift, at);
+    FViewDownPos = {X, Y};
+    FViewMouseDown = true;
+    FRefPosition = active->Position();
+    FRefAngle = active->Angle();
+}
+
+void TWizardEditor::ViewMouseMove(int32_t X, int32_t Y)
+{
+    if (!FViewMouseDown || TPoint{X, Y} == FViewDownPos)
+        return;
+    TVyqLayer *active = FForm.VyqProjectView->GetActiveLayer();
+    TVyqPage *page = ::FirstPage(FForm.VyqProjectView->View());
+    if (!active || active->DragCorner() < 1 || active->DragCorner() > 10 || !page)
+        return;
+    TLayerTrack *track = FindLayerTrack(*active);
+    if (!track || track->VyqCount() <= 1)
+        return;
+    // Only the mates above the dragged layer follow it.
+    const int32_t activeIndex = page->Layers()->IndexOf(active);
+    for (int64_t i = 0; i < track->VyqCount(); ++i) {
+        TVyqLayer *layer = track->GetVyqLayerFromIndex(i);
+        if (!layer || layer == active || page->Layers()->IndexOf(layer) <= activeIndex)
+            continue;
+        float da = 0;
+        const TFloatRect p = CarryDrag(active->DragCorner(), FRefPosition, FRefAngle, active->Position(),
+                                       active->Angle(), layer->Position(), da);
+        {
+            TVyqUpdateBracket bracket(*layer);
+            layer->SetPosition(p);
+            if (active->DragCorner() == DragHandleRotate)
+                layer->SetAngle(layer->Angle() + da);
+        }
+        FRefPosition = active->Position();
+        FRefAngle = active->Angle();
+    }
+}
+
+void TWizardEditor::ViewMouseUp()
+{
+    FViewMouseDown = false;
+    TVyqProjectView *view = FForm.VyqProjectView;
+    if (TVyqLayer *active = view->GetActiveLayer()) {
+        TFloatRect location = active->Location();
+        if (KeepOnPage(location, view->ViewScale(), view->View()->Format()->Size())) {
+            TVyqUpdateBracket bracket(*active);
+            active->SetLocation(location);
+        }
+        const TFloatPoint size = active->LocationSize();
+        if (size.X != FActiveLayerSize.X || size.Y != FActiveLayerSize.Y)
+            VideoLayers->UpdateCurrentLevels(PositionMs, true);
+        SaveTemplate();
+    }
+    if (view->Tag() == 1) {
+        view->SetTag(0);
+        FForm.ButtonPlayClick();
+    }
+}
+
+void TWizardEditor::ViewMouseLeave()
+{
+    TVyqPage *page = ::FirstPage(FForm.VyqProjectView->View());
+    if (!page)
+        return;
+    // The hover mark goes with the pointer.
+    for (int32_t i = 0; i < page->Layers()->Count(); ++i)
+        if (auto *layer = dynamic_cast<TVyqLayer *>(page->Layers()->Items(i));
+            layer && layer->DragMode() == ldm_HitTest) {
+            TVyqUpdateBracket bracket(*layer);
+            layer->SetDragMode(ldm_None);
+        }
+}
+
+void TWizardEditor::RefreshStepSlides()
+{
+    static_cast<TWizardStepEngine &>(*StepEngine).Refresh();
+}
+
+TWizardEditor::~TWizardEditor()
+{
+    Shutdown();
+}
+
+void TWizardEditor::Shutdown()
+{
+    // The worker reads the rows, the view and the players: it goes first.
+    if (Worker) {
+        Worker->Stop();
+        Worker.reset();
+    }
+    if (Players) {
+        Players->TimerSeekDisable();
+        Players->SeekAbort(false);
+        Players->PlayersStop(true);
+    }
+    if (VideoLayers)
+        VideoLayers->PlayersStop(true);
+    if (Music)
+        Music->CloseAll();
+    Music.reset();
+    Playing = false;
+    Players.reset();
+    VideoLayers.reset();
+    if (TextFrames)
+        TextFrames->Clear();
+}
+
+void TWizardEditor::StopPreview()
+{
+    PausePlayers();
+    Players->SeekLock = true;
+    Players->TimerSeekDisable();
+    Players->SeekAbort(true);
+    Players->SeekLock = false;
+    Players->PlayersStop(true);
+    Players->ResetProcessedFrames();
+    VideoLayers->PlayersStop(true);
+}
+
+void TWizardEditor::PausePlayers()
+{
+    if (Players->Playing())
+        Players->Pause();
+    VideoLayers->PlayersPause();
+    if (Music)
+        Music->Pause();
+    Playing = false;
+}
+
+TVisibleLayerPassInput TWizardEditor::LayerPassInput()
+{
+    TVisibleLayerPassInput in;
+    TTimeLineModel *timeLine = FForm.TimeLine();
+    in.TextLayers = timeLine->LayersList();
+    in.VideoLayers = timeLine->VideoLayersList();
+    in.Active = dynamic_cast<TVyqLayer *>(ActiveLayer());
+    in.ProjectDuration = FForm.ProgressBar->Max();
+    return in;
+}
+
+void TWizardEditor::ShowVideoLayersAt(int64_t T)
+{
+    VideoLayers->UpdateCurrentLevels(T, false);
+}
+
+void TWizardEditor::InvalidateLayerView()
+{
+    FForm.VyqProjectView->Invalidate();
+}
+
+void TWizardEditor::UpdateVideoLayerPlayers()
+{
+    VideoLayers->UpdateStatePlayers(PositionMs);
+}
+
+TVyqObject *TWizardEditor::ActiveLayer() const
+{
+    return FForm.VyqProjectView->View()->GetActiveLayer();
+}
+
+void TWizardEditor::PausePreview()
+{
+    if (Playing)
+        FForm.ButtonPlayClick();
+}
+
+void TWizardEditor::SelectTextLayer(TVyqLayerText &Layer, TLayerTrack *Track, int64_t SeekMs)
+{
+    TVyqView *view = FForm.VyqProjectView->View();
+    view->UnSelectLayer(false);
+    view->SelectLayer(&Layer, false);
+    if (Track) {
+        FForm.ProgressBar->SetPosition(int32_t(SeekMs));
+        FForm.ProgressBarChange();
+    }
+    FForm.VyqProjectView->Invalidate();
+}
+
+TLayerTrack *TWizardEditor::FindLayerTrack(TVyqLayer &Layer) const
+{
+    TlayersList *row = FForm.TimeLine()->LayersList();
+    for (int32_t t = 0; t < row->Count(); ++t)
+        if (TLayerTrack *track = row->GetLayer(t); track && track->VyqLayerFind(&Layer) >= 0)
+            return track;
+    return nullptr;
+}
+
+void TWizardEditor::SuspendEditorTimers()
+{
+    FForm.TimerView->SetEnabled(false);
+    Worker->Pause_();
+}
+
+void TWizardEditor::ResumeEditorTimers()
+{
+    Worker->Resume_();
+    FForm.TimerView->SetEnabled(true);
+}
+
+void TWizardEditor::EnableTimerView()
+{
+    FForm.TimerView->SetEnabled(true);
+}
+
+void TWizardEditor::SaveTemplate()
+{
+    if (!FForm.Editor())
+        return;
+    const QString error = postcard::SaveTemplate(*Store, *FForm.VyqProjectView, *FForm.TimeLine(),
+                                                 *FForm.Editor(), LockTemplate);
+    if (!error.isEmpty())
+        LogSwallowedException("TFormWizardPostcard.SaveTemplate", error);
+}
+
+TVyqGraphic2 *TWizardEditor::FirstPage() const
+{
+    return ::FirstPage(FForm.VyqProjectView->View());
+}
+
+void TWizardEditor::ShowLayersAtStart()
+{
+    Layers.ResetWindow();
+    Layers.VyqUpdateVisibleLayer(0);
+}
+
+void TWizardEditor::SetMainRatio(TPoint Ratio, TRatioItem Item)
+{
+    FForm.Host().SetProjectRatio(Ratio, Item);
+}
+
+void TWizardEditor::NewMainProject()
+{
+    FForm.Host().NewProject();
+}
+
+void TWizardEditor::ProjectOpenFromStream(TMemoryStream &Stream)
+{
+    FForm.Host().ProjectOpenFromStream(Stream);
+}
+
+} // namespace postcard
+
+using postcard::TWizardEditor;
+
+void TFormWizardPostcard::BuildEditorPages()
+{
+    TPanel *editor = Pages[PageEditor];
+    ListTextLayers = new TScrollBox(this);
+    ListTextLayers->SetName(QStringLiteral("ListTextLayers"));
+    ListTextLayers->SetParent(editor);
+    ListTextLayers->SetBounds(10, 10, 250, 500);
+    PanelVYQ = new TPanel(this);
+    PanelVYQ->SetName(QStringLiteral("PanelVYQ"));
+    PanelVYQ->SetParent(editor);
+    PanelVYQ->SetBounds(270, 10, 704, 440);
+    PanelVYQ->SetBevelOuter(bvNone);
+    PanelVYQ->SetShowCaption(false);
+    PanelVYQ->SetColor(clBlack);
+    VyqProjectView = new TVyqProjectView(this);
+    VyqProjectView->SetName(QStringLiteral("VyqProjectView"));
+    VyqProjectView->SetParent(PanelVYQ);
+    VyqProjectView->SetBounds(0, 0, 704, 396);
+    VyqProjectView->OnMouseDown = [this](TObject *, TMouseButton Button, TShiftState Shift, int32_t X,
+                                         int32_t Y) {
+        if (FEditorParts)
+            FEditorParts->ViewMouseDown(Button, Shift, X, Y);
+    };
+    VyqProjectView->OnMouseMove = [this](TObject *, TShiftState, int32_t X, int32_t Y) {
+        if (FEditorParts)
+            FEditorParts->ViewMouseMove(X, Y);
+    };
+    VyqProjectView->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
+        if (FEditorParts)
+            FEditorParts->ViewMouseUp();
+    };
+    VyqProjectView->OnMouseLeave = [this](TObject *) {
+        if (FEditorParts)
+            FEditorParts->ViewMouseLeave();
+    };
+    ProgressBar = new TTrackBar(this);
+    ProgressBar->SetName(QStringLiteral("ProgressBar"));
+    ProgressBar->SetParent(editor);
+    ProgressBar->SetBounds(270, 458, 704, 26);
+    ProgressBar->OnChange = [this](TObject *) { ProgressBarChange(); };
+    auto button = [&](const char *Name, const char16_t *Caption, int32_t X, int32_t W) {
+        auto *b = new TButton(this);
+        b->SetName(QString::fromLatin1(Name));
+        b->SetParent(editor);
+        b->SetCaption(QString::fromUtf16(Caption));
+        b->SetBounds(X, 490, W, 32);
+        return b;
+    };
+    ButtonBackStep = button("ButtonBackStep", u"◀|", 270, 44);
+    ButtonPlay = button("ButtonPlay", u"▶", 320, 64);
+    ButtonNextStep = button("ButtonNextStep", u"|▶", 390, 44);
+    ButtonPlay->OnClick = [this](TObject *) { ButtonPlayClick(); };
+    ButtonBackStep->OnClick = [this](TObject *) { ButtonBackStepClick(); };
+    ButtonNextStep->OnClick = [this](TObject *) { ButtonNextStepClick(); };
+    LabelTime = new TLabel(this);
+    LabelTime->SetName(QStringLiteral("LabelTime"));
+    LabelTime->SetParent(editor);
+    LabelTime->SetAutoSize(true);
+    LabelTime->SetBounds(450, 497, 120, 20);
+    LabelTime->SetCaption(postcard::TimeLabelText(0));
+    TimerView = new TTimer(this);
+    TimerView->SetName(QStringLiteral("TimerView"));
+    TimerView->SetEnabled(false);
+    TimerView->SetInterval(100);
+    TimerView->SetOnTimer([this](TObject *) { TimerViewTimer(); });
+
+    TPanel *finish = Pages[PageFinish];
+    LabelPostcardReady = new TLabel(this);
+    LabelPostcardReady->SetName(QStringLiteral("LabelPostcardReady"));
+    LabelPostcardReady->SetParent(finish);
+    LabelPostcardReady->SetAutoSize(true);
+    LabelPostcardReady->SetCaption(QString::fromUtf16(u"Ваша видеооткрытка готова!"));
+    LabelPostcardReady->SetBounds(335, 150, 314, 30);
+    auto finishButton = [&](const char *Name, const char16_t *Caption, int32_t Y) {
+        auto *b = new TButton(this);
+        b->SetName(QString::fromLatin1(Name));
+        b->SetParent(finish);
+        b->SetCaption(QString::fromUtf16(Caption));
+        b->SetBounds(335, Y, 314, 46);
+        return b;
+    };
+    ButtonEditPostcard = finishButton("ButtonEditPostcard", u"Продолжить редактирование проекта", 230);
+    ButtonSavePostcard = finishButton("ButtonSavePostcard", u"Сохранить видеооткрытку", 290);
+    ButtonEditPostcard->OnClick = [this](TObject *) { ButtonEditPostcardClick(); };
+    ButtonSavePostcard->OnClick = [this](TObject *) { ButtonSavePostcardClick(); };
+}
+
+bool TFormWizardPostcard::GetPreviewPlaying() const
+{
+    return FEditorParts && FEditorParts->Players && FEditorParts->Players->Playing();
+}
+
+void TFormWizardPostcard::UpdatePreviewRange()
+{
+    const int64_t duration = FEditor ? FEditor->GetProjectDuration() : 0;
+    FProgressChanging = true;
+    ProgressBar->SetMax(int32_t(std::clamp<int64_t>(duration, 0, INT32_MAX)));
+    FProgressChanging = false;
+    const postcard::TPlayerControlsState controls =
+        postcard::PlayerControlsState(true, FTimeLine->FrameList()->Count());
+    ButtonPlay->SetEnabled(controls.Enabled);
+    ButtonBackStep->SetEnabled(controls.Enabled);
+    ButtonNextStep->SetEnabled(controls.Enabled);
+    ProgressBar->SetEnabled(controls.Enabled);
+    TFont font = LabelTime->Font();
+    font.Color = TColor(controls.LabelColor);
+    LabelTime->SetFont(font);
+}
+
+void TFormWizardPostcard::ShowPreviewPosition(int64_t Ms)
+{
+    FProgressChanging = true;
+    ProgressBar->SetPosition(int32_t(std::clamp<int64_t>(Ms, 0, ProgressBar->Max())));
+    FProgressChanging = false;
+    LabelTime->SetCaption(postcard::TimeLabelText(ProgressBar->Position()));
+    FEditorParts->PositionMs = ProgressBar->Position();
+}
+
+bool TFormWizardPostcard::PrepareEditorStep(const QString &TemplateFile, bool ReplaceMusic)
+{
+    FFileTemplate.clear();
+    if (!QFileInfo(TemplateFile).isFile())
+        return false;
+    TWizardEditor &e = *FEditorParts;
+    bool ok = false;
+    try {
+        if (!FEditor) {
+            FEditor = std::make_unique<TProjectVideoEditor>();
+            FEditor->StoryBoard = FTimeLine.get();
+            SetCaption(CAPTION_WIZARD_POSTCARD);
+        }
+        TimerView->SetEnabled(false);
+        e.StopPreview();
+        e.TextFrames->Clear();
+        e.TextEntries.clear();
+        {
+            std::lock_guard lock(e.Layers.CS_UpdateLayer);
+            FEditor->SetLayersData(QString());
+            FEditor->Clear();
+            VyqProjectView->View()->Empty();
+        }
+        ok = FEditor->LoadTemplate(TemplateFile, nullptr, fAppPostcardPath);
+        postcard::RemoveEmptyVideoLayers(*FTimeLine);
+        if (ok) {
+            postcard::UpdateItemTimeOffsets(*FTimeLine);
+            UpdatePreviewRange();
+            const TPoint ratio = FEditor->Ratio();
+            postcard::TViewFit fit;
+            if (postcard::FitPreviewView(PanelVYQ->ClientWidth(), PanelVYQ->ClientHeight(), ratio.X, ratio.Y,
+                                         fit)) {
+                VyqProjectView->SetBounds(fit.Left, fit.Top, fit.Width, fit.Height);
+                SetProjectViewFormatSize(VyqProjectView, float(fit.Width), float(fit.Height), true, false);
+                e.Players->SetFrameSize(fit.Width, fit.Height);
+            }
+            FFileTemplate = TemplateFile;
+            TLayersTemplateTarget target;
+            target.View = VyqProjectView;
+            target.TimeLine = FTimeLine.get();
+            target.Project = FEditor.get();
+            target.FrameWidth = e.Players->FrameWidth();
+            target.FrameHeight = e.Players->FrameHeight();
+            postcard::LoadVyqTemplateFromString(
+                target, true, QFileInfo(TemplateFile).absolutePath() + QStringLiteral("/Layers/"),
+                fAppPostcardPath, e.LockTemplate);
+            postcard::TFillSource source;
+            source.FileItems = &FileItems;
+            source.Ratio = ratio;
+            source.AutoRatio = FEditor->AutoRatio();
+            source.FrameSize = {e.Players->FrameWidth(), e.Players->FrameHeight()};
+            source.TemplateFile = TemplateFile;
+            source.MusicList = TempTrackList.get();
+            ok = postcard::FillTemplatePlaceholders(*FTimeLine, source);
+            FEditor->VyqParamsLayers = GetVYQParamsLayers(*VyqProjectView, *FTimeLine);
+            FEditor->UpdateFromTimeLine();
+            if (FTimeLine->FrameList()->Count() > 0)
+                FTimeLine->SelectFrame(0, false, true);
+            postcard::UpdateVideoLayerFrames(*FTimeLine->LayersList(), 0, e.Layers.CS_UpdateLayer, false);
+            postcard::UpdateVideoLayerFrames(*FTimeLine->VideoLayersList(), 0, e.Layers.CS_UpdateLayer,
+                                             false);
+            postcard::UpdateLayerTrackPreviews(*FTimeLine, true);
+            postcard::ExtractTitleTextLayers(*FTimeLine, *VyqProjectView);
+            e.TextEntries =
+                postcard::PrepareTextLayerList(*FTimeLine, TemplateFile, e.TextLayersData, GetLanguageName());
+            for (const postcard::TTextLayerEntry &entry : e.TextEntries)
+                e.TextFrames->CreateTextLayerFrame(ListTextLayers, entry.Layer, entry.TemplateText);
+            if (ReplaceMusic)
+                postcard::ReplaceTemplateTracks(*TempTrackList, *FTimeLine->TrackList());
+        }
+        postcard::UpdateItemTimeOffsets(*FTimeLine);
+        UpdatePreviewRange();
+        ShowPreviewPosition(0);
+        e.Layers.ResetWindow();
+        e.Layers.VyqUpdateVisibleLayer(0);
+        if (FTimeLine->FrameList()->Count() > 0)
+            e.Players->Seek(0, true, false);
+        // The first frame is drawn by the presenter's next tick.
+        FSourceUpdate = true;
+        TimerView->SetEnabled(true);
+    } catch (const Exception &E) {
+        LogSwallowedException("TFormWizardPostcard.PrepareEditorStep", E.Message());
+        ok = false;
+    }
+    return ok;
+}
+
+void TFormWizardPostcard::SaveTextLayersData()
+{
+    FEditorParts->TextLayersData = postcard::KeepTexts(FEditorParts->TextEntries);
+}
+
+void TFormWizardPostcard::ButtonPlayClick()
+{
+    TWizardEditor &e = *FEditorParts;
+    ButtonPlay->SetEnabled(false);
+    try {
+        if (e.Players->Playing()) {
+            e.PausePlayers();
+        } else if (FTimeLine->FrameList()->Count() > 0) {
+            if (ProgressBar->Position() >= ProgressBar->Max()) {
+                e.Players->Seek(0, true, true);
+                ShowPreviewPosition(0);
+            }
+            e.Music->UpdatePlayers();
+            e.Music->PlayWithPrepare(ProgressBar->Position(), true);
+            e.VideoLayers->PreparePlayers(ProgressBar->Position());
+            e.Players->Resume();
+            e.Music->PlayWithPrepare(ProgressBar->Position(), false);
+            e.Playing = e.Players->Playing();
+            e.Worker->Wake();
+        }
+    } catch (const Exception &E) {
+        LogSwallowedException("TFormWizardPostcard.ButtonPlayClick", E.Message());
+    }
+    // Enabled again whatever happened, so that a failed start leaves the preview usable.
+    ButtonPlay->SetEnabled(true);
+    ButtonPlay->SetCaption(GetPreviewPlaying() ? QString::fromUtf16(u"❚❚") : QString::fromUtf16(u"▶"));
+    TimerView->SetEnabled(true);
+}
+
+void TFormWizardPostcard::TimerViewTimer()
+{
+    TWizardEditor &e = *FEditorParts;
+    // A frame step moves the engine itself; its end draws the frame.
+    if (!e.Players || FTimeLine->FrameList()->Count() == 0 || e.Players->FilePlayIndex() < 0 ||
+        e.StepBusy() || e.Players->SeekTimerTag() == 1)
+        return;
+    const bool playing = e.Players->Playing();
+    TimerView->SetInterval(playing ? 20 : 100);
+    if (!playing && !FSourceUpdate)
+        return;
+    try {
+        std::lock_guard section(e.Players->CS_TimerView());
+        TBitmap32 frame;
+        if (!e.Players->ComposeCurrentFrame(frame))
+            return;
+        FSourceUpdate = false;
+        if (TVyqPage *page = ::FirstPage(VyqProjectView->View()); page && page->Bitmap()) {
+            std::lock_guard layers(e.Layers.CS_UpdateLayer);
+            page->BeginUpdate();
+            page->Bitmap()->Assign(frame);
+            page->EndUpdate(0);
+        }
+        const int64_t ms = e.Players->Position() / 1000;
+        ShowPreviewPosition(ms);
+        e.Layers.RequestTime(ms);
+        if (playing) {
+            // The last slide played to its end: the preview stops with the bar at its end.
+            const TItemList items = e.Players->Items();
+            const int32_t index = e.Players->FilePlayIndex();
+            TPlayerCustom *player = e.Players->MainPlayer();
+            if (index == int32_t(items.size()) - 1 && player) {
+                const TItemSpan span = ItemSpan(*items[size_t(index)]);
+                const int64_t end = (span.Kind == 1 ? span.CutEnd : items[size_t(index)]->Duration) * 1000;
+                if (player->CurrentPTS() >= end - 40000) {
+                    e.PausePlayers();
+                    ShowPreviewPosition(ProgressBar->Max());
+                    ButtonPlay->SetCaption(QString::fromUtf16(u"▶"));
+                }
+            }
+        }
+        VyqProjectView->Invalidate();
+        // Extra repaints asked for (a frame step asks for three) come on the next ticks.
+        if (TimerView->Tag() > 0) {
+            FSourceUpdate = true;
+            TimerView->SetTag(TimerView->Tag() - 1);
+        }
+    } catch (const Exception &E) {
+        // A frame that fails is tried again on the next tick.
+        LogSwallowedException("TFormWizardPostcard.TimerViewTimer", E.Message());
+        FSourceUpdate = true;
+    }
+}
+
+void TFormWizardPostcard::ShowSteppedPosition()
+{
+    FSourceUpdate = true;
+    TimerView->SetTag(3);
+    if (FEditorParts->Players)
+        ShowPreviewPosition(FEditorParts->Players->Position() / 1000);
+    TimerView->SetEnabled(true);
+}
+
+void TFormWizardPostcard::ButtonNextStepClick()
+{
+    TWizardEditor &e = *FEditorParts;
+    if (!e.Players || FTimeLine->FrameList()->Count() == 0)
+        return;
+    e.RefreshStepSlides();
+    e.Steps->ButtonNextStepClick();
+    // Drawn now rather than on the presenter's next tick, so the step answers within a frame.
+    if (!e.StepBusy())
+        TimerViewTimer();
+}
+
+void TFormWizardPostcard::ButtonBackStepClick()
+{
+    TWizardEditor &e = *FEditorParts;
+    if (!e.Players || FTimeLine->FrameList()->Count() == 0)
+        return;
+    e.RefreshStepSlides();
+    e.Steps->ButtonBackStepClick();
+    if (!e.StepBusy())
+        TimerViewTimer();
+}
+
+void TFormWizardPostcard::ProgressBarChange()
+{
+    if (FProgressChanging || !FEditorParts || FTimeLine->FrameList()->Count() == 0)
+        return;
+    TWizardEditor &e = *FEditorParts;
+    const int64_t ms = ProgressBar->Position();
+    LabelTime->SetCaption(postcard::TimeLabelText(ms));
+    e.PositionMs = ms;
+    e.Players->Seek(ms * 1000, false, true);
+    e.Layers.RequestTime(ms);
+    FSourceUpdate = true;
+    TimerView->SetEnabled(true);
+}
+
+void TFormWizardPostcard::ButtonEditPostcardClick()
+{
+    ButtonEditPostcard->SetTag(1);
+    SetModalResult(mrOk);
+}
+
+void TFormWizardPostcard::ButtonSavePostcardClick()
+{
+    ButtonSavePostcard->SetTag(1);
+    SetModalResult(mrOk);
+}
+
+bool TFormWizardPostcard::GenerateProject()
+{
+    if (!FEditor)
+        return false;
+    FEditorParts->StopPreview();
+    return postcard::GenerateProject(*FEditor, *FTimeLine, FileItems, *TempTrackList, *FEditorParts);
+}

@@ -1,0 +1,229 @@
+// The wizard's music list: one drawn row per track with its play button, name and cut length; a
+// click on the play area previews the track's cut, one on the cut area opens the trim popup.
+#include "src/start/ProjectWizard.h"
+
+#include "platform/gr32/Canvas.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "src/audio/BassPlayer.h"
+#include "src/audiotools/MusicTrimDialog.h"
+#include "src/start/ProjectWizardGeneration.h"
+#include "src/start/WizardFilesPage.h"
+#include "src/timeline/MusicTrack.h"
+
+#include <QColor>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+QColor FromTColor(int32_t C)
+{
+    return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF);
+}
+
+} // namespace
+
+void TFormWizardProject::BuildMusicList()
+{
+    ParamsFormCutMusic = std::make_unique<musictrim::TSoundParams>();
+    ListBoxMusic->SetStyle(lbOwnerDrawFixed);
+    ListBoxMusic->SetItemHeight(34);
+    ListBoxMusic->SetColor(clWhite);
+    ListBoxMusic->OnDrawItem = [this](TWinControl *, int32_t Index, const TRect &R, TOwnerDrawState State) {
+        ListBoxMusicDrawItem(Index, R, State.Contains(odSelected));
+    };
+    ListBoxMusic->OnClick = [this](TObject *Sender) { ListBoxMusicClick(Sender); };
+    ListBoxMusic->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
+        UpdateComponents();
+    };
+    ListBoxMusic->OnMouseMove = [this](TObject *, TShiftState, int32_t X, int32_t Y) {
+        const bool row = ListBoxMusic->ItemAtPos({X, Y}, true) >= 0;
+        ListBoxMusic->SetCursor(
+            row && WizardMusicArea(X, ListBoxMusic->ClientWidth()) != TWizardMusicArea::None ? crHandPoint
+                                                                                             : crDefault);
+    };
+    ListBoxMusic->OnExit = [this](TObject *) { ResetMusicPreview(); };
+
+    BassPlayer = new TBassPlayer(this);
+    BassPlayer->SetName(QStringLiteral("BassPlayer"));
+    BassPlayer->Init(nullptr);
+    TimerBassPlayerPosition = new TTimer(this);
+    TimerBassPlayerPosition->SetName(QStringLiteral("TimerBassPlayerPosition"));
+    TimerBassPlayerPosition->SetEnabled(false);
+    TimerBassPlayerPosition->SetInterval(20);
+    TimerBassPlayerPosition->SetOnTimer([this](TObject *Sender) { TimerBassPlayerPositionTimer(Sender); });
+    const TNotifyEvent stopped = [this](TObject *) {
+        TimerBassPlayerPosition->SetEnabled(false);
+        ListBoxMusic->Invalidate();
+    };
+    BassPlayer->OnEndPlaying = stopped;
+    BassPlayer->OnPause = stopped;
+}
+
+void TFormWizardProject::ResetMusicPreview()
+{
+    TimerBassPlayerPosition->SetEnabled(false);
+    try {
+        BassPlayer->Stop();
+        BassPlayer->ClearParams();
+    } catch (...) {
+        LogSwallowedException("TFormWizardProject.ResetMusicPreview");
+    }
+    ListBoxMusic->Invalidate();
+}
+
+void TFormWizardProject::UpdateTrackList(int32_t SelectIndex)
+{
+    ListBoxMusic->Items().Clear();
+    for (int32_t i = 0; i < TempTrackList->Count(); ++i)
+        ListBoxMusic->Items().Add(QString());
+    ListBoxMusic->SetItemIndex(WizardTrackSelection(SelectIndex, ListBoxMusic->Items().Count()));
+    UpdateComponents();
+}
+
+void TFormWizardProject::ListBoxMusicDrawItem(int32_t Index, const TRect &R, bool Selected)
+{
+    if (Index < 0 || Index >= TempTrackList->Count())
+        return;
+    const TMusicTrack *track = TempTrackList->GetTrack(Index);
+    TCanvas *canvas = ListBoxMusic->Canvas();
+    if (canvas == nullptr || track == nullptr)
+        return;
+    canvas->Brush().Style = bsSolid;
+    if (Selected) {
+        const bool white = (ListBoxMusic->Color() & 0xFFFFFF) == 0xFFFFFF;
+        const QColor top = FromTColor(white ? 16640666 : 9496831),
+                     bottom = FromTColor(white ? 15899976 : 5284085);
+        const int32_t h = std::max(1, R.Bottom - R.Top);
+        for (int32_t y = R.Top; y < R.Bottom; ++y) {
+            const double k = double(y - R.Top) / h;
+            const auto mix = [k](int A, int B) { return int(std::lround(A + (B - A) * k)); };
+            canvas->Brush().Color =
+                TColor(mix(top.red(), bottom.red()) | mix(top.green(), bottom.green()) << 8 |
+                       mix(top.blue(), bottom.blue()) << 16);
+            canvas->FillRect(TRect{R.Left, y, R.Right, y + 1});
+        }
+        canvas->Font().Color = clBlack;
+    } else {
+        canvas->Brush().Color = ListBoxMusic->Color();
+        canvas->FillRect(R);
+        canvas->Font().Color = ListBoxMusic->Font().Color;
+    }
+    canvas->Font().Size = 10;
+    canvas->Font().Height = 0;
+    // The play mark turns into a stop while this row's file plays from the list.
+    const bool playing = BassPlayer->UserData == ListBoxMusic && BassPlayer->Mode() == bsmPlay &&
+                         BassPlayer->FileName == track->FileName;
+    const int32_t ix = R.Left + 6, iy = R.Top + 3;
+    canvas->Pen().Color = playing ? TColor(0x3030D0) : TColor(0x309030);
+    canvas->Brush().Color = canvas->Pen().Color;
+    if (playing)
+        canvas->Rectangle(ix + 5, iy + 5, ix + 19, iy + 19);
+    else
+        canvas->Polygon({{ix + 6, iy + 4}, {ix + 6, iy + 20}, {ix + 20, iy + 12}});
+    canvas->Brush().Style = bsClear;
+    const QFontMetrics metrics(canvas->Font().ToQFont());
+    const int32_t textTop = R.Top + (R.Bottom - R.Top - metrics.height()) / 2;
+    const QString name = track->Title.isEmpty() ? QFileInfo(track->FileName).fileName() : track->Title;
+    const TRect nameRect{35, R.Top, std::max(35, R.Right - 86), R.Bottom};
+    canvas->TextRect(nameRect, nameRect.Left, textTop,
+                     metrics.elidedText(name, Qt::ElideRight, nameRect.Right - nameRect.Left));
+    if (Selected) {
+        // The scissors of the cut area.
+        const int32_t cx = R.Right - 24 + 8, cy = R.Top + 8 + 8;
+        canvas->Pen().Color = clBlack;
+        canvas->Polygon({{cx - 6, cy - 6}, {cx + 6, cy + 6}});
+        canvas->Polygon({{cx - 6, cy + 6}, {cx + 6, cy - 6}});
+    }
+    const QString cut = FormatWizardDuration(track->CutEnd - track->CutBegin);
+    const TRect cutRect{R.Right - 84, R.Top, R.Right - 32, R.Bottom};
+    canvas->TextRect(cutRect, cutRect.Right - metrics.horizontalAdvance(cut), textTop, cut);
+}
+
+void TFormWizardProject::ListBoxMusicClick(TObject *Sender)
+{
+    const int32_t i = ListBoxMusic->ItemIndex();
+    const TMusicTrack *track = i >= 0 && i < TempTrackList->Count() ? TempTrackList->GetTrack(i) : nullptr;
+    const bool wasPlaying =
+        track != nullptr && BassPlayer->Mode() == bsmPlay && BassPlayer->FileName == track->FileName;
+    ResetMusicPreview();
+    if (Sender != nullptr && track != nullptr) {
+        const TPoint at = ListBoxMusic->ScreenToClient(Mouse->CursorPos());
+        const TWizardMusicArea area = ListBoxMusic->ItemAtPos(at, true) == i
+                                          ? WizardMusicArea(at.X, ListBoxMusic->ClientWidth())
+                                          : TWizardMusicArea::None;
+        try {
+            if (area == TWizardMusicArea::Cut) {
+                BassPlayer->Close();
+                BassPlayer->ClearParams();
+                BassPlayer->FileName = track->FileName;
+                if (BassPlayer->Open())
+                    ParamsFormCutMusic->Duration = BassPlayer->Length();
+                BassPlayer->Close();
+                if (FormCutMusic == nullptr)
+                    FormCutMusic = new TFormCutMusic(this);
+                FormCutMusic->SetBassPlayer(BassPlayer);
+                ParamsFormCutMusic->FileName = track->FileName;
+                ParamsFormCutMusic->CutBegin = track->CutBegin;
+                ParamsFormCutMusic->CutEnd = track->CutEnd;
+                FormCutMusic->LoadParams(ParamsFormCutMusic.get());
+                const TRect row = ListBoxMusic->ItemRect(i);
+                const TPoint corner = ListBoxMusic->ClientToScreen({0, row.Bottom});
+                int32_t left = corner.X + row.Right - FormCutMusic->Width() / 2 + 10;
+                const int32_t screen = Screen ? Screen->Width() : left + FormCutMusic->Width();
+                left = std::max(0, std::min(left, screen - FormCutMusic->Width()));
+                FormCutMusic->SetLeft(left);
+                FormCutMusic->SetTop(corner.Y);
+                FormCutMusic->OnChangeCut = [this](TObject *) { OnHideFormCutMusic(); };
+                FormCutMusic->Show();
+            } else if (area == TWizardMusicArea::Play && !wasPlaying) {
+                BassPlayer->FileName = track->FileName;
+                BassPlayer->UserData = ListBoxMusic;
+                BassPlayer->MaxVolume = TempTrackList->Volume();
+                if (BassPlayer->Open()) {
+                    BassPlayer->MinPosition = track->CutBegin;
+                    BassPlayer->MaxPosition = track->CutEnd;
+                    BassPlayer->SetPosition(track->CutBegin);
+                    BassPlayer->FaderIn = TempTrackList->FadersEnabled() ? TempTrackList->FadersStart() : 0;
+                    BassPlayer->FaderOut = TempTrackList->FadersEnabled() ? TempTrackList->FadersEnd() : 0;
+                    TimerBassPlayerPosition->SetEnabled(true);
+                    BassPlayer->Play();
+                }
+            }
+        } catch (...) {
+            LogSwallowedException("TFormWizardProject.ListBoxMusicClick");
+        }
+    }
+    ListBoxMusic->Invalidate();
+    UpdateComponents();
+}
+
+void TFormWizardProject::TimerBassPlayerPositionTimer(TObject *)
+{
+    if (BassPlayer->Mode() != bsmPlay || BassPlayer->Position() < BassPlayer->MaxPosition)
+        return;
+    BassPlayer->Pause();
+    BassPlayer->SetPosition(BassPlayer->MinPosition);
+    TimerBassPlayerPosition->SetEnabled(false);
+    ListBoxMusic->Invalidate();
+}
+
+void TFormWizardProject::OnHideFormCutMusic()
+{
+    const int32_t i = ListBoxMusic->ItemIndex();
+    if (i >= 0 && i < TempTrackList->Count()) {
+        TMusicTrack *track = TempTrackList->GetTrack(i);
+        track->CutBegin = ParamsFormCutMusic->CutBegin;
+        track->CutEnd = ParamsFormCutMusic->CutEnd;
+    }
+    ListBoxMusic->Invalidate();
+    UpdateComponents();
+}
