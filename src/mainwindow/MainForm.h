@@ -281,6 +281,8 @@ public:
     void DestroyMedia();
     // The add-video-and-photo command; Source is a TAddClipSource.
     void AddVideoAndPhotoClick(int32_t Source);
+    // Project > add footage: the files tab on its footage page.
+    void ProjectAddFootageClick();
     // Pictures, or videos, as layers from StartTime (ms), one undo step (media/LayersFromFiles.h).
     void AddFilesToLayers(const QStringList &FileNames, int64_t StartTime);
     void AddFilesToVideoLayers(const QStringList &FileNames, int64_t StartTime);
@@ -1099,7 +1101,6 @@ private:
     TTimer *TimerResize = nullptr;
     TTimer *TimerAddNewFiles = nullptr;
     // The files page's add command.
-    TSpeedButton *ButtonAddFiles = nullptr;
 
     // Project model and engines.
     std::unique_ptr<TProjectVideoEditor> Editor;

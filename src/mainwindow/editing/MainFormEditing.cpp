@@ -25,6 +25,7 @@
 #include "src/mainwindow/editing/UndoCommands.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/layers/RestingTransparency.h"
+#include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
@@ -176,6 +177,7 @@ void PageControlChange(TMainForm &F)
         F.PlayerShow();
     if (name == QLatin1String("PageLayers"))
         F.UpdateLayerOptionsPanels();
+    FilesPanelPageChanged(F);
     if (name == QLatin1String("PageEffects"))
         F.EffectsPage().LoadManagerEffect();
     else

@@ -21,12 +21,14 @@
 #include "src/mainwindow/layers/LayerPreviews.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/DropTarget.h"
+#include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/mainwindow/media/LayersFromFiles.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/mainwindow/shell/StartScreen.h"
+#include "src/mediapanels/FilesPanelNew.h"
 #include "src/preview/Players.h"
 #include "src/preview/Refresher.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -271,6 +273,34 @@ void TMainFormImportHost::StopPlaying()
 {
     if (FForm.Preview().Players() && FForm.Preview().Players()->Playing())
         FForm.PlaybackStop();
+    StopFilesPanelVideo(FForm);
+}
+
+bool TMainFormImportHost::FilesPanelExists() const
+{
+    return FilesPanelOf(FForm) != nullptr;
+}
+
+void TMainFormImportHost::SetFilesPanelSubPage(int32_t Page)
+{
+    if (TFramePanelFilesNew *panel = FilesPanelOf(FForm))
+        panel->SetPage(Page);
+}
+
+void TMainFormImportHost::RefreshFilesPanels()
+{
+    if (TFramePanelFilesNew *panel = FilesPanelOf(FForm))
+        panel->PanelFilesRefr();
+}
+
+void TMainFormImportHost::OpenFootageLibrary()
+{
+    OpenFootagePage(FForm);
+}
+
+void TMainFormAddMediaHost::FilesPanelAddFiles(const QStringList &Files, bool Selection)
+{
+    ::FilesPanelAddFiles(FForm, Files, Selection);
 }
 
 void TMainFormImportHost::SetTimelineEnabled(bool Value)
@@ -468,6 +498,12 @@ void TMainForm::DestroyMedia()
 void TMainForm::AddVideoAndPhotoClick(int32_t Source)
 {
     AddClipsCommand(*AddQueue, *FImportHost, static_cast<TAddClipSource>(Source));
+}
+
+void TMainForm::ProjectAddFootageClick()
+{
+    if (FImportHost && Editor)
+        MenuItemProjectAddFootageClick(*FImportHost, int32_t(Editor->ProjectFiles().size()));
 }
 
 void TMainForm::AddFilesToLayers(const QStringList &FileNames, int64_t StartTime)

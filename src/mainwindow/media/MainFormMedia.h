@@ -10,6 +10,7 @@ class TMainFormAddMediaHost : public TAddMediaHost
 {
 public:
     explicit TMainFormAddMediaHost(TMainForm &Form) : FForm(Form) {}
+    void FilesPanelAddFiles(const QStringList &Files, bool Selection) override;
     void SetAddTimerEnabled(bool Value) override;
     THistoryVEManager *History() override;
     // In editing/TimelineEvents.cpp, beside the selection handlers they switch.
@@ -58,6 +59,10 @@ public:
     void StartPlacingDrag() override;
     void ShowWorkArea() override;
     bool FilesPageActive() const override;
+    bool FilesPanelExists() const override;
+    void SetFilesPanelSubPage(int32_t Page) override;
+    void RefreshFilesPanels() override;
+    void OpenFootageLibrary() override;
     void ActivateFilesPage() override;
     bool StartScreenUp() const override;
     void CloseStartScreen() override;

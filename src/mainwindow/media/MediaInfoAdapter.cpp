@@ -8,6 +8,7 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/AddMediaHost.h"
+#include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/mainwindow/media/MediaInfo.h"
 #include "src/mediapanels/MediaInfoForm.h"
 #include "src/timeline/Frame.h"
@@ -23,6 +24,7 @@ class TMainFormMediaInfoHost final : public TMediaInfoHost
 {
 public:
     explicit TMainFormMediaInfoHost(TMainForm &F) : Form(F) {}
+    void StopFilesPanelVideo() override { ::StopFilesPanelVideo(Form); }
 
     void FrameAudioRecordStop() override
     {
@@ -97,4 +99,10 @@ void MediaInfoVideoLayerClick(TMainForm &F)
     if (!layer || !layer->Image() || !layer->Image()->IsVideo())
         return;
     ItemVideoLayerInfoClick(host, layer->Image()->FileName());
+}
+
+void MediaInfoOfFile(TMainForm &F, const QString &File)
+{
+    TMainFormMediaInfoHost host(F);
+    ItemVideoLayerInfoClick(host, File);
 }

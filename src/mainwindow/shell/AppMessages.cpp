@@ -21,6 +21,7 @@
 #include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
+#include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/sharedforms/HintBalloon.h"
@@ -165,14 +166,17 @@ void TMainForm::ApplicationEventsMessage(TMsg &Msg, bool &Handled)
             }
             break;
         case VK_ESCAPE:
-            if (FIsFullScreen)
+            if (FIsFullScreen && !FilesPanelEscape(*this))
                 SetFullScreenPlayer(false);
             break;
         case VK_SPACE:
             if (!IsEditMemoOrButton(ActiveControl()) && Screen->ActiveForm() == this &&
                 PanelPlayer->Showing() && TimeLineModel()->FrameList()->Count() > 0)
                 Preview().PressPlay();
-            else if (cutting) {
+            else if (!IsEditMemoOrButton(ActiveControl()) && Screen->ActiveForm() == this &&
+                     FilesPanelSpace(*this)) {
+                // The bin's clip in the title preview took it.
+            } else if (cutting) {
                 if (Screen->ActiveForm() == cutting && !IsEditMemoOrButton(Screen->ActiveControl())) {
                     Handled = true;
                     cutting->ButtonPlayClick();

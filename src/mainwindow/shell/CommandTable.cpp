@@ -208,7 +208,7 @@ const TCommand Commands[] = {
     {"MenuItemProjectAddVideo", "MainMenuProject", u"Добавить видео и фото", 0, 0, 0, [](TMainForm &F, TObject *) { F.AddVideoAndPhotoClick(int32_t(TAddClipSource::ProjectMenu)); }, ProjectOpen},
     {"MenuItemProjectAddVideoLayer", "MainMenuProject", u"Наложить видео поверх видео", 0, 0, 0, QV_CLICK(SpeedButtonAddVideoLayerClick), HasClips},
     {"MenuItemProjectAddTitle", "MainMenuProject", u"Добавить текст", 0, 3, 0, MenuItemProjectAddTitleClick, ProjectOpen},
-    {"MenuItemProjectAddFootage", "MainMenuProject", u"Добавить видеофон", 0, 1, 0, nullptr, ProjectOpen},
+    {"MenuItemProjectAddFootage", "MainMenuProject", u"Добавить видеофон", 0, 1, 0, [](TMainForm &F, TObject *) { F.ProjectAddFootageClick(); }, ProjectOpen},
     {Sep, "MainMenuProject", u"-", 0, 0, 0, nullptr, nullptr},
     {"MenuItemProjectSelectEffect", "MainMenuProject", u"Выбрать переходы между видео", 0, 4, 0, [](TMainForm &F, TObject *S) { F.TransitionsPage().ButtonTransitionsClick(S); }, CurrentClip},
     {"MenuItemProjectMusic", "MainMenuProject", u"Музыка проекта", 0, 5, cfHidden, [](TMainForm &F, TObject *) { MusicCollectionClick(F); }, CurrentClip},
@@ -276,7 +276,6 @@ const TCommand Commands[] = {
     {"MenuItemHelpAbout", "MainMenuHelp", u"О программе...", 0, 0, 0, QV_CLICK(MenuItemHelpAboutClick), nullptr},
 
     // Tool buttons of commands that have no menu item.
-    {"ButtonAddFiles", nullptr, u"Добавить видео и фото", 0, 0, cfToolButton, [](TMainForm &F, TObject *) { F.AddVideoAndPhotoClick(int32_t(TAddClipSource::OldFilesPanelButton)); }, nullptr},
     {"ButtonConvert", nullptr, u"СОХРАНИТЬ ВИДЕО", 0, 0, cfToolButton, QV_CLICK(ButtonConvertClick), nullptr},
     {"ButtonImportFiles", nullptr, u"ФАЙЛЫ", 0, 0, cfToolButton, QV_CLICK(ButtonImportFilesClick), nullptr},
     {"ButtonTitles", nullptr, u"ТИТРЫ", 0, 0, cfToolButton, QV_CLICK(ButtonTitlesClick), nullptr},
@@ -300,9 +299,7 @@ const TCommand Commands[] = {
 };
 
 // What is still missing: these commands show "Not available yet" and stay disabled.
-const char *const NotAvailableYet[] = {
-    "MenuItemProjectAddFootage",
-};
+constexpr std::array<const char *, 0> NotAvailableYet{};
 
 // Commands that work for layers and tracks whose part for a clip comes with the clip panel.
 constexpr std::array<const char *, 0> NotAvailableYetForClips{};

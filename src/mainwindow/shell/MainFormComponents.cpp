@@ -147,9 +147,6 @@ void TMainForm::CreateComponents()
     PageControl->SetAlign(alClient);
     PageFiles = Make<TTabSheet>(this, nullptr, "PageFiles");
     PageFiles->SetPageControl(PageControl);
-    ButtonAddFiles = Make<TSpeedButton>(this, PageFiles, "ButtonAddFiles");
-    ButtonAddFiles->SetCaption(QString::fromUtf16(u"Добавить видео и фото"));
-    ButtonAddFiles->SetBounds(Scaled(20), Scaled(20), Scaled(220), Scaled(40));
 
     SplitterPlayer = Make<TSplitter>(this, PanelMain, "SplitterPlayer");
     SplitterPlayer->SetAlign(alLeft);

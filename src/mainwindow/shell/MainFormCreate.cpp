@@ -40,6 +40,7 @@
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/layers/LayerPreviews.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/mainwindow/media/ImportCommands.h"
 #include "src/mainwindow/media/MainFormMedia.h"
 #include "src/mainwindow/media/MainFormRenderHost.h"
@@ -153,10 +154,12 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     AlignWidthPanelsCtg(*this);
     FLayerOptions->CreatePageHintPanels();
     WireTimelineDoubleClicks();
+    CreateFilesPanel(*this);
 }
 
 TMainForm::~TMainForm()
 {
+    DestroyFilesPanel(*this);
     FormDestroy(this);
     FreeFormHintHistory();
     if (MainForm == this)

@@ -62,7 +62,7 @@ TEST_F(MainWindowTest, AClipAndAPhotoAreAddedUndoneRedoneSavedAndOpenedAgain)
     {
         TModalAnswers answers;
         answers.File(clip);
-        FindNamed<TSpeedButton>(f, "ButtonAddFiles")->Click();
+        f.MenuBar().Item("MenuItemProjectAddVideo")->Click();
         ASSERT_TRUE(
             WaitFor([&] { return Slides(f) == 1 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled(); }));
     }
