@@ -235,7 +235,7 @@ GUI_PHASE(EditCommands)
 {
     D.Run(QStringLiteral("a clip and a caption are added"), [&] {
         D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
-        D.Click(QStringLiteral("ButtonAddFiles"));
+        D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectAddVideo")});
         gui::ChooseFile(D, C.File(KClip));
         ExpectClips(D, Clips(1), QStringLiteral("the clip on the timeline"));
         ExpectThumbnail(D, 0);

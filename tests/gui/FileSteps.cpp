@@ -105,7 +105,7 @@ void ChooseFiles(TGuiDriver &D, const QString &Folder, const QStringList &Names,
 void AddFilesThroughButton(TGuiDriver &D, const QString &Folder, const QStringList &Names, int Clips)
 {
     D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
-    D.Click(QStringLiteral("ButtonAddFiles"));
+    D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectAddVideo")});
     ChooseFiles(D, Folder, Names);
     WaitClipCount(D, Clips);
 }
@@ -113,7 +113,7 @@ void AddFilesThroughButton(TGuiDriver &D, const QString &Folder, const QStringLi
 void AddFileThroughButton(TGuiDriver &D, const QString &Path, int Clips)
 {
     D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
-    D.Click(QStringLiteral("ButtonAddFiles"));
+    D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectAddVideo")});
     ChooseFile(D, Path);
     WaitClipCount(D, Clips);
 }

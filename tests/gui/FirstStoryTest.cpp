@@ -176,7 +176,7 @@ GUI_PHASE(FirstStart)
     });
 
     D.Run(QStringLiteral("three clips are added through the add dialog"), [&] {
-        D.Click(QStringLiteral("ButtonAddFiles"));
+        D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectAddVideo")});
         D.WaitShown(QStringLiteral("fileNameEdit"));
         D.Shot(QStringLiteral("add-dialog"));
         D.Type(C.Work + QStringLiteral("/"));

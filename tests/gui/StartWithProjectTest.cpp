@@ -143,7 +143,7 @@ GUI_PHASE(MakeProject)
         D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
         // The next start saves through the wizard, whatever the clock chose at this one.
         gui::StoreExportDialogVariant(D, false);
-        D.Click(QStringLiteral("ButtonAddFiles"));
+        D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectAddVideo")});
         QStringList names;
         for (const TClip &c : KClips)
             names << QString::fromLatin1(c.File);

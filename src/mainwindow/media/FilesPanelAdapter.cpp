@@ -684,6 +684,7 @@ TFramePanelFilesNew *CreateFilesPanel(TMainForm &Form)
                 previous(Sender);
         };
     }
+    FilesPanelPageChanged(Form);
     return link->Frame;
 }
 
