@@ -37,6 +37,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <functional>
@@ -62,10 +63,16 @@ struct TForgetBackups {
     ~TForgetBackups() { TProjectBackups::DelBkpFromRegisrty(); }
 };
 
-// The variant of the older dialog for one test.
+// The variant of the older dialog for one test. Without its catalogue the pages fall back to bare
+// defaults (no 720-line size, no audio frequency), which reads as a dialog fault.
 struct TOlderDialog {
     QString Saved = ExportDialogVariant;
-    TOlderDialog() { ExportDialogVariant = QStringLiteral("expdialog=1"); }
+    TOlderDialog()
+    {
+        EXPECT_TRUE(QFileInfo::exists(testsupport::BinDir() + QStringLiteral("/Presets/Presets.dat")))
+            << "the build writes the older catalogue (target qv_older_presets_data)";
+        ExportDialogVariant = QStringLiteral("expdialog=1");
+    }
     ~TOlderDialog() { ExportDialogVariant = Saved; }
 };
 
