@@ -107,16 +107,23 @@ bool ToMusicStep(TFormWizardPostcard &Form, int32_t Index, const TFiles &Files)
     return Form.Step() == TFormWizardPostcard::PageMusic;
 }
 
+// What both benchmarks start from: the files made, the wizard's services and a user folder.
+struct TBenchEnv {
+    TFiles Files;
+    QTemporaryDir User;
+    TBenchHost Host{User.path() + QStringLiteral("/")};
+    TBenchEnv() { InstallVideoItemServices(); }
+};
+
 void BM_PrepareEditorStep(benchmark::State &State)
 {
-    InstallVideoItemServices();
-    TFiles files;
-    if (!files.Ok) {
+    TBenchEnv env;
+    if (!env.Files.Ok) {
         State.SkipWithError("no ffmpeg program for the files");
         return;
     }
-    QTemporaryDir user;
-    TBenchHost host(user.path() + QStringLiteral("/"));
+    const TFiles &files = env.Files;
+    TBenchHost &host = env.Host;
     double slowest = 0;
     for (auto _ : State) {
         TFormWizardPostcard probe(nullptr, host, Shipped());
@@ -145,14 +152,13 @@ BENCHMARK(BM_PrepareEditorStep)->Iterations(1)->Unit(benchmark::kMillisecond)->U
 
 void BM_PlayPostcard(benchmark::State &State)
 {
-    InstallVideoItemServices();
-    TFiles files;
-    if (!files.Ok) {
+    TBenchEnv env;
+    if (!env.Files.Ok) {
         State.SkipWithError("no ffmpeg program for the files");
         return;
     }
-    QTemporaryDir user;
-    TBenchHost host(user.path() + QStringLiteral("/"));
+    const TFiles &files = env.Files;
+    TBenchHost &host = env.Host;
     TFormWizardPostcard form(nullptr, host, Shipped());
     int32_t holiday = -1;
     for (size_t i = 0; i < form.Templates().size(); ++i)

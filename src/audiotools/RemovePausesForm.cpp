@@ -7,11 +7,14 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/MaskEdit.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/views/Image32.h"
 #include "platform/win/Registry.h"
 #include "src/audiotools/RemovePausesHost.h"
 #include "src/audiotools/RemovePausesOutput.h"
+#include "src/audiotools/VideoStill.h"
+#include "src/cutting/AspectMenu.h"
 #include "src/cutting/ClipGlyphs.h"
 #include "src/cutting/ClipVideoSurface.h"
 #include "src/cutting/CutFragments.h"
@@ -29,6 +32,7 @@
 #include "src/foundation/ProgressForm.h"
 #include "src/foundation/TimeTexts.h"
 #include "src/media/DecoderFactory.h"
+#include "src/project/BlurredBackground.h"
 #include "src/project/VideoItemFile.h"
 
 #include <QCoreApplication>
@@ -94,6 +98,9 @@ TFormRemovingPauses::TFormRemovingPauses(TComponent *AOwner, TRemovePausesHost &
     BuildLayout();
     TranslateForm(this, QString());
     TranslateForm(this, QStringLiteral("VERSION260"));
+    // The settings' texts carry the unit in the program's language.
+    for (TsEdit *edit : {EditVolumeThreshold, EditMinPause, EditSofteningBuffer})
+        ClampSearchEdit(edit);
     ReadPlace();
     FThreadSearchPauses = std::make_unique<TThreadSearchPauses>(this);
     std::weak_ptr<bool> alive = FAlive;
@@ -209,6 +216,9 @@ void TFormRemovingPauses::BuildLayout()
         LoadFile(name);
     };
     Image2->OnDblClick = [this](TObject *) { sBitBtnAddVideo->Click(); };
+    sPanelVideo->Margins().SetBounds(Scale(20), Scale(20), Scale(20), Scale(20));
+    PanelPageSelectVideo->OnResize = [this](TObject *) { PanelPageSelectVideoResize(); };
+    PanelPageSelectVideoResize();
 
     // Page 1: search settings and fragments at the left, the player and the waveform ruler.
     PanelPageCutting = MakePanel(this, this, "PanelPageCutting", alClient);
@@ -362,6 +372,19 @@ void TFormRemovingPauses::BuildLayout()
     ButtonOtherFormats->SetHint(QString::fromUtf16(u"Сохранение видео без пауз в любом формате"));
     ButtonOtherFormats->SetBounds(Scale(340), Scale(230), Scale(500), Scale(64));
     ButtonOtherFormats->OnClick = [this](TObject *) { ButtonOtherFormatsClick(); };
+    const cutting::TAspectMenu aspectMenu = cutting::MakeAspectMenu(
+        this, [this] { return HasVideo() && Image2->Visible(); }, [this] { return FVideoMain->DARUserInfo; },
+        [this](TPoint DAR) {
+            if (DAR.X > 0 && DAR.Y > 0)
+                SetUserAspect(DAR.X, DAR.Y);
+            else
+                PopupMenuVideoDARAutoClick();
+        });
+    PopupMenuVideo = aspectMenu.Menu;
+    MenuItemDAR = aspectMenu.Aspect;
+    Image2->SetPopupMenu(PopupMenuVideo);
+    PanelPreview->SetPopupMenu(PopupMenuVideo);
+
     ButtonPlay->SetEnabled(false);
     ButtonBackStep->SetEnabled(false);
     ButtonNextStep->SetEnabled(false);
@@ -500,7 +523,7 @@ bool TFormRemovingPauses::LoadFile(const QString &FileName)
     PausePlayback();
     FVideoMain = std::move(probe);
     FVideoMain->Size = FVideoMain->VideoSize;
-    Image2->SetBitmap(*still);
+    ShowStill(still->Image());
     FDuration = FVideoMain->FileDuration();
     FHourOut = FDuration >= int64_t(3600) * 1000000;
     const int64_t endMs = FDuration / 1000;
@@ -550,6 +573,152 @@ bool TFormRemovingPauses::LoadFile(const QString &FileName)
     SetActivePage(1);
     UpdateFragmentButtons();
     return true;
+}
+
+bool TFormRemovingPauses::ShowVideoStill()
+{
+    if (!HasVideo())
+        return false;
+    try {
+        const QString file = FVideoMain->VideoFile;
+        std::unique_ptr<TBitmap32> still;
+        if ((!DecodeFrameToBitmap(file, std::max<int64_t>(0, GetMediaFileDuration(file) / 2), still,
+                                  QString()) &&
+             !DecodeFrameToBitmap(file, 0, still, QString())) ||
+            !still)
+            return false;
+        ShowStill(still->Image());
+        return true;
+    } catch (...) {
+        LogSwallowedException("TFormRemovingPauses.ShowVideoStill");
+        return false;
+    }
+}
+
+void TFormRemovingPauses::ShowStill(const QImage &Frame)
+{
+    TVideoItemFile &v = *FVideoMain;
+    if (v.DARUserInfo.X >= 1 && v.DARUserInfo.Y >= 1) {
+        v.PARInfo = {100, 100};
+        v.DARInfo = v.DARUserInfo;
+    } else {
+        // A file that tells no ratio keeps what probing it found.
+        TPoint par, dar;
+        if (ReadVideoAspectRatios(v.VideoFile, par, dar) && dar.X > 0 && dar.Y > 0) {
+            v.PARInfo = par;
+            v.DARInfo = dar;
+        }
+    }
+    const QImage shaped = cutting::AspectStill(Frame, v.DARInfo, v.MetaInfo.AngleRotate);
+    VideoBitMap = std::make_unique<TBitmap32>(shaped.width(), shaped.height());
+    {
+        QImage target = VideoBitMap->Image();
+        QPainter painter(&target);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, shaped);
+    }
+    RedrawVideoStill();
+}
+
+void TFormRemovingPauses::RedrawVideoStill()
+{
+    if (!VideoBitMap) {
+        ShowVideoStill();
+        return;
+    }
+    TMargins &m = sPanelVideo->Margins();
+    const int32_t room = sBitBtnAddVideo->Top();
+    const TPoint box{PanelPageSelectVideo->Width() - m.Left() - m.Right(),
+                     room - m.Top() - m.Bottom() - sBitBtnAddVideo->Height() - 10};
+    const TPoint size = videostill::FitStillSize({VideoBitMap->Width(), VideoBitMap->Height()}, box);
+    TFont font;
+    font.Name = Font().Name;
+    font.Size = 14;
+    font.Color = clWhite;
+    const QImage drawn = videostill::CaptionedStill(VideoBitMap->Image(), size, FVideoMain->VideoFile, font,
+                                                    sPanelVideo->Color(), FStillCaption);
+    TBitmap32 bitmap(drawn.width(), drawn.height());
+    {
+        QImage target = bitmap.Image();
+        QPainter painter(&target);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, drawn);
+    }
+    Image2->SetBitmap(bitmap);
+    sPanelVideo->SetBounds((PanelPageSelectVideo->Width() - drawn.width()) / 2,
+                           std::max(0, int32_t(std::lround((room - drawn.height()) / 2.0))), drawn.width(),
+                           drawn.height());
+}
+
+void TFormRemovingPauses::PanelPageSelectVideoResize()
+{
+    if (HasVideo() && VideoBitMap) {
+        RedrawVideoStill();
+        return;
+    }
+    TMargins &m = sPanelVideo->Margins();
+    const int32_t room = sBitBtnAddVideo->Top();
+    const int32_t width = std::max(1, PanelPageSelectVideo->Width() - m.Left() - m.Right());
+    const int32_t height = std::max(1, room - m.Top() - m.Bottom());
+    sPanelVideo->SetBounds((PanelPageSelectVideo->Width() - width) / 2,
+                           std::max(0, int32_t(std::lround((room - height) / 2.0))), width, height);
+}
+
+void TFormRemovingPauses::SetUserAspect(int32_t X, int32_t Y)
+{
+    if (!HasVideo() || FVideoMain->TypeItem != 1)
+        return;
+    TVideoItemFile &v = *FVideoMain;
+    v.VideoSize = v.Size;
+    v.DARUserInfo = v.DARInfo = {X, Y};
+    v.PARInfo = {100, 100};
+    v.VideoSize.Y = int32_t(std::lround(double(v.VideoSize.X) / X * Y));
+    ShowVideoStill();
+    FPlayer->AspectRatio = double(X) / Y;
+    SetActivePage(FActivePage);
+}
+
+void TFormRemovingPauses::PopupMenuVideoDARAutoClick()
+{
+    if (!HasVideo() || FVideoMain->TypeItem != 1)
+        return;
+    TVideoItemFile &v = *FVideoMain;
+    v.DARUserInfo = {0, 0};
+    v.VideoSize = v.Size;
+    TPoint par, dar;
+    if (ReadVideoAspectRatios(v.VideoFile, par, dar)) {
+        v.PARInfo = par;
+        v.DARInfo = dar;
+        if (dar.X > 0 && dar.Y > 0)
+            v.VideoSize.Y = int32_t(std::lround(double(v.VideoSize.X) * dar.Y / dar.X));
+    } else if (v.VideoSize.X > 0 && v.VideoSize.Y > 0) {
+        const int32_t g = GreatestCommonDivisor(v.VideoSize.X, v.VideoSize.Y);
+        v.DARInfo = {v.VideoSize.X / g, v.VideoSize.Y / g};
+        v.PARInfo = {v.VideoSize.X / v.DARInfo.X, v.VideoSize.Y / v.DARInfo.Y};
+    }
+    ShowVideoStill();
+    FPlayer->AspectRatio = 0.0;
+    SetActivePage(FActivePage);
+}
+
+void TFormRemovingPauses::PopupMenuVideoDAR4_3Click()
+{
+    SetUserAspect(4, 3);
+}
+
+void TFormRemovingPauses::PopupMenuVideoDAR5_4Click()
+{
+    SetUserAspect(5, 4);
+}
+
+void TFormRemovingPauses::PopupMenuVideoDAR16_9Click()
+{
+    SetUserAspect(16, 9);
+}
+
+double TFormRemovingPauses::PlayerAspectRatio() const
+{
+    return FPlayer->AspectRatio;
 }
 
 void TFormRemovingPauses::ClearFragments()

@@ -12,13 +12,17 @@
 #include <memory>
 #include <vector>
 
+class QImage;
 class TAudioWavePosbar;
+class TBitmap32;
 class TClipVideoSurface;
 class TFFPlayer;
 class TImage32;
 class TImageButton;
 class TListBox;
 class TMaskEdit;
+class TMenuItem;
+class TPopupMenu;
 class TPosbar;
 class TRemovePausesHost;
 class TsBitBtn;
@@ -94,6 +98,21 @@ public:
     HRESULT DragOver(uint32_t KeyState, TPoint Pt, uint32_t &Effect) override;
     HRESULT DragLeave() override;
     HRESULT Drop(IDataObject *DataObj, uint32_t KeyState, TPoint Pt, uint32_t &Effect) override;
+    // The aspect menu's choices: the ratio the video is shown and saved at, or as the file says.
+    void PopupMenuVideoDARAutoClick();
+    void PopupMenuVideoDAR4_3Click();
+    void PopupMenuVideoDAR5_4Click();
+    void PopupMenuVideoDAR16_9Click();
+    // The first page's picture: the middle frame (else the first) at the chosen aspect, turned as
+    // the video is. False when no frame can be decoded.
+    bool ShowVideoStill();
+    // Lays the still out again in the page as it is now sized, with the file's name under it.
+    void RedrawVideoStill();
+    // The file name as written under the still.
+    QString StillCaption() const { return FStillCaption; }
+    // The ratio the player shows the video at; 0 follows the file.
+    double PlayerAspectRatio() const;
+
     // What the last search ended with: empty, or the error it gave.
     QString LastSearchError() const { return FSearchError; }
 
@@ -138,6 +157,8 @@ public:
     TsPanel *PanelPageCreate = nullptr;
     TsBitBtn *ButtonAddToProject = nullptr;
     TsBitBtn *ButtonOtherFormats = nullptr;
+    TPopupMenu *PopupMenuVideo = nullptr;
+    TMenuItem *MenuItemDAR = nullptr;
 
     // TPauseIntervalList: the ruler's interval array, main thread only.
     TPauseIntervals PauseIntervals() const override;
@@ -167,9 +188,16 @@ private:
     void InitFragmentBitmap(int32_t Index);
     void UpdateFragmentButtons();
     std::vector<TIntervalData> &IntervalsRef() const;
+    // Shows the video at a fixed display ratio.
+    void SetUserAspect(int32_t X, int32_t Y);
+    void ShowStill(const QImage &Frame);
+    void PanelPageSelectVideoResize();
 
     TRemovePausesHost &FHost;
     std::unique_ptr<TVideoItemFile> FVideoMain;
+    // The still at its aspect and turn, before it is fitted to the page.
+    std::unique_ptr<TBitmap32> VideoBitMap;
+    QString FStillCaption;
     std::unique_ptr<TFFPlayer> FPlayer;
     std::unique_ptr<TThreadSearchPauses> FThreadSearchPauses;
     class TProgressForm *FProgress = nullptr;

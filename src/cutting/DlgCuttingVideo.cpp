@@ -14,6 +14,7 @@
 #include "platform/views/Image32.h"
 #include "platform/win/Registry.h"
 #include "platform/win/Windows.h"
+#include "src/cutting/AspectMenu.h"
 #include "src/cutting/ClipGlyphs.h"
 #include "src/cutting/ClipVideoSurface.h"
 #include "src/cutting/ClipWindowsHost.h"
@@ -49,7 +50,6 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QStandardPaths>
-#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -74,14 +74,6 @@ TsBitBtn *MakeButton(TFormCuttingVideo *Form, TWinControl *Parent, const char *N
     auto *b = Make<TsBitBtn>(Form, Parent, Name);
     b->SetCaption(QString::fromUtf16(Caption));
     return b;
-}
-
-QImage Turned(const QImage &Image, int32_t Angle)
-{
-    const int32_t a = Angle == -90 ? 270 : Angle;
-    if (a != 90 && a != 180 && a != 270)
-        return Image;
-    return Image.transformed(QTransform().rotate(a));
 }
 
 // The source-format route's questions, answered by the save dialog and a message box.
@@ -321,38 +313,11 @@ void TFormCuttingVideo::BuildLayout()
     ButtonSourceFormat->OnClick = [this](TObject *) { ButtonSourceFormatClick(); };
     ButtonOtherFormats->OnClick = [this](TObject *) { ButtonOtherFormatsClick(); };
 
-    PopupMenuVideo = new TPopupMenu(this);
-    PopupMenuVideo->SetName(QStringLiteral("PopupMenuVideo"));
-    MenuItemDAR = new TMenuItem(this);
-    MenuItemDAR->SetName(QStringLiteral("PopupMenuVideoDAR"));
-    MenuItemDAR->SetCaption(QString::fromUtf16(u"Пропорции видео"));
-    PopupMenuVideo->Items()->Add(MenuItemDAR);
-    const struct {
-        const char *Name;
-        const char16_t *Caption;
-        TPoint DAR;
-    } ratios[] = {{"PopupMenuVideoDARAuto", u"Определить автоматически", {0, 0}},
-                  {"PopupMenuVideoDAR4_3", u"4:3", {4, 3}},
-                  {"PopupMenuVideoDAR5_4", u"5:4", {5, 4}},
-                  {"PopupMenuVideoDAR16_9", u"16:9", {16, 9}}};
-    for (const auto &r : ratios) {
-        auto *item = new TMenuItem(this);
-        item->SetName(QString::fromLatin1(r.Name));
-        item->SetCaption(QString::fromUtf16(r.Caption));
-        item->SetRadioItem(true);
-        const TPoint dar = r.DAR;
-        item->OnClick = [this, dar](TObject *) { DisplayAspectClick(dar); };
-        MenuItemDAR->Add(item);
-    }
-    PopupMenuVideo->OnPopup = [this](TObject *) {
-        const bool usable = HasSource() && Image2->Visible();
-        MenuItemDAR->SetEnabled(usable);
-        const TPoint user = FVideo->DARUserInfo;
-        for (int32_t i = 0; i < MenuItemDAR->Count(); ++i) {
-            static const TPoint kinds[] = {{0, 0}, {4, 3}, {5, 4}, {16, 9}};
-            MenuItemDAR->Items(i)->SetChecked(user.X == kinds[i].X && user.Y == kinds[i].Y);
-        }
-    };
+    const cutting::TAspectMenu aspectMenu = cutting::MakeAspectMenu(
+        this, [this] { return HasSource() && Image2->Visible(); }, [this] { return FVideo->DARUserInfo; },
+        [this](TPoint DAR) { DisplayAspectClick(DAR); });
+    PopupMenuVideo = aspectMenu.Menu;
+    MenuItemDAR = aspectMenu.Aspect;
     Image2->SetPopupMenu(PopupMenuVideo);
     Panel1->SetPopupMenu(PopupMenuVideo);
 
@@ -562,10 +527,7 @@ bool TFormCuttingVideo::BuildSourcePreview()
         dar = FVideo->DARUserInfo;
     else
         ReadVideoAspectRatios(file, par, dar);
-    if (dar.X > 0 && dar.Y > 0 && dar.X != dar.Y)
-        picture =
-            picture.scaled(picture.width(), int32_t(std::lround(picture.width() / double(dar.X) * dar.Y)));
-    FSourcePreview = Turned(picture, FAngleRotate);
+    FSourcePreview = cutting::AspectStill(picture, dar, FAngleRotate);
     TBitmap32 shown;
     shown.SetSize(FSourcePreview.width(), FSourcePreview.height());
     QImage target = shown.Image();

@@ -10,6 +10,7 @@
 #include "platform/vcl/PropertyTable.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Registry.h"
+#include "src/foundation/AppLog.h"
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
@@ -32,6 +33,29 @@ const QString LineBreakMark = QStringLiteral("||");
 const QString CRLF = QStringLiteral("\r\n");
 // Default of memo lines: tells a missing entry from one present with an empty value.
 const QString MissingLineMark = QStringLiteral("fsdef");
+
+// English.ini loaded beneath another language: what the chosen file lacks shows in English rather
+// than as the built-in Russian default or the previous language's text. It serves only the file it
+// was loaded with.
+struct TEnglishBeneath {
+    std::unique_ptr<TMemIniFile> Ini;
+    const TMemIniFile *Above = nullptr;
+    QString AboveFileName;
+};
+
+TEnglishBeneath &EnglishBeneath()
+{
+    static TEnglishBeneath beneath;
+    return beneath;
+}
+
+TMemIniFile *EnglishFallback()
+{
+    TEnglishBeneath &beneath = EnglishBeneath();
+    if (beneath.Ini && LangIni && LangIni.get() == beneath.Above && LangFileName == beneath.AboveFileName)
+        return beneath.Ini.get();
+    return nullptr;
+}
 
 QString ReplaceLineBreaks(QString Text)
 {
@@ -227,6 +251,7 @@ void LoadLanguageFile(int32_t Index)
     LangIni.reset();
     LangFileName.clear();
     LanguageIndex = -1;
+    EnglishBeneath() = TEnglishBeneath{};
 
     const QString path = LanguageFolder() + LanguageFileNameOf(Index);
     if (!FileExists(path))
@@ -239,6 +264,20 @@ void LoadLanguageFile(int32_t Index)
         // An unreadable file counts as a missing one.
         LogSwallowedException("LoadLanguageFile", path);
         LangIni.reset();
+        return;
+    }
+    const QString english = LanguageFolder() + LanguageFileNameOf(LANG_ENGLISH);
+    if (path == english || !FileExists(english))
+        return;
+    try {
+        TEnglishBeneath &beneath = EnglishBeneath();
+        beneath.Ini = std::make_unique<TMemIniFile>(english);
+        beneath.Above = LangIni.get();
+        beneath.AboveFileName = LangFileName;
+    } catch (const Exception &) {
+        // Without English beneath, missing entries keep their defaults.
+        LogSwallowedException("LoadLanguageFile", english);
+        EnglishBeneath() = TEnglishBeneath{};
     }
 }
 
@@ -248,7 +287,11 @@ QString ReadLangString(const QString &Section, const QString &Key, const QString
     if (!LangIni)
         return result;
     try {
-        QString text = Trim(ReplaceLineBreaks(LangIni->ReadString(Section, Key, Default)));
+        QString text = Trim(ReplaceLineBreaks(LangIni->ReadString(Section, Key, QString())));
+        if (TMemIniFile *english = EnglishFallback(); text.isEmpty() && english)
+            text = Trim(ReplaceLineBreaks(english->ReadString(Section, Key, QString())));
+        if (text.isEmpty() && !LangIni->ValueExists(Section, Key))
+            text = Trim(ReplaceLineBreaks(Default));
         if (text.isEmpty())
             text = Trim(Default);
         result = text;
@@ -303,6 +346,8 @@ void TranslateForm(TComponent *Control, const QString &SectionName)
 {
     if (!LangIni || Control == nullptr)
         return;
+    if (TMemIniFile *english = EnglishFallback())
+        TranslateComponents({Control}, english, SectionName);
     TranslateComponents({Control}, LangIni.get(), SectionName);
 }
 
@@ -367,8 +412,12 @@ void InitLanguage()
     if (chosen == LANG_RUSSIAN)
         chosen = LANG_ENGLISH;
     LoadLanguageFile(chosen);
-    if (!LangIni && chosen != LANG_ENGLISH)
+    if (!LangIni && chosen != LANG_ENGLISH) {
+        if (AppLog != nullptr)
+            AppLog->LogW(QStringLiteral("The language file %1 is missing; the English texts are used")
+                             .arg(LanguageFileNameOf(chosen)));
         LoadLanguageFile(LANG_ENGLISH);
+    }
 
     SetIdentityAndAddresses();
     FillStringTable();
@@ -403,6 +452,7 @@ void LanguagesInitialization()
 void LanguagesFinalization()
 {
     ClearStringTable();
+    EnglishBeneath() = TEnglishBeneath{};
     LangIni.reset();
     LangFileName.clear();
 }

@@ -54,8 +54,15 @@ QImage NewBadgeIcon()
     return Icon;
 }
 
+QImage SelectedRowMarker()
+{
+    QImage Marker(3, 35, QImage::Format_ARGB32);
+    Marker.fill(ToColor(TCategoryRows::kMarkerColor));
+    return Marker;
+}
+
 TCategoryRows::TCategoryRows(TListBox *List, TColor IconBack, QImage NewIcon)
-    : FList(List), FIconBack(IconBack), FNewIcon(std::move(NewIcon))
+    : FList(List), FIconBack(IconBack), FNewIcon(std::move(NewIcon)), FSelMarker(SelectedRowMarker())
 {
     FList->SetStyle(lbOwnerDrawFixed);
     FList->SetItemHeight(kRowHeight);
@@ -114,6 +121,9 @@ void TCategoryRows::DrawItem(TWinControl *, int32_t Index, const TRect &Rect, TO
             const TColor Fill = Selected ? kSelectedColor : kHotColor;
             C->Brush().Color = Fill;
             C->FillRect(Rect);
+            if (Selected)
+                C->Draw(Rect.Left, Rect.Top,
+                        FSelMarker.scaled(FSelMarker.width(), std::max(1, Rect.Bottom - Rect.Top)));
             C->Brush().Color = kLineColor;
             C->FillRect({Rect.Left, Rect.Top, Rect.Right, Rect.Top + 1});
             C->FillRect({Rect.Left, Rect.Bottom - 1, Rect.Right, Rect.Bottom});

@@ -1,7 +1,8 @@
 #pragma once
 // The owner-drawn category list of the footage and sound pages: 30-pixel rows with a 21-pixel
-// icon, the caption cut with an ellipsis, a "new" badge, a highlighted selected row and a lighter
-// row under the mouse. A caption too wide for the list is offered as the list's hint.
+// icon, the caption cut with an ellipsis, a "new" badge, a highlighted selected row with the marker
+// strip at its left edge and a lighter row under the mouse. A caption too wide for the list is
+// offered as the list's hint.
 #include "platform/rtl/Types.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -28,6 +29,7 @@ public:
     static constexpr TColor kSelectedColor = RGB(202, 235, 242);
     static constexpr TColor kHotColor = RGB(230, 245, 250);
     static constexpr TColor kLineColor = RGB(239, 239, 239);
+    static constexpr TColor kMarkerColor = RGB(38, 150, 200);
 
     // Takes over List's drawing and hover; IconBack is the column's colour behind plain rows' icons.
     TCategoryRows(TListBox *List, TColor IconBack, QImage NewIcon);
@@ -48,6 +50,7 @@ public:
     int32_t CalcWidth() const;
     int32_t HotIndex() const { return FHotIndex; }
     const QImage &NewIcon() const { return FNewIcon; }
+    const QImage &SelMarker() const { return FSelMarker; }
 
 private:
     bool IsNew(int32_t Row) const;
@@ -56,6 +59,7 @@ private:
     TListBox *FList;
     TColor FIconBack;
     QImage FNewIcon;
+    QImage FSelMarker;
     QStringList FItems;
     std::vector<QImage> FIcons;
     int32_t FHotIndex = -1;
@@ -63,5 +67,7 @@ private:
 
 // The "new" badge the pages draw on categories and thumbnails.
 QImage NewBadgeIcon();
+// The strip that marks the selected category row: 3 by 35 pixels, stretched to the row's height.
+QImage SelectedRowMarker();
 
 } // namespace mediapages

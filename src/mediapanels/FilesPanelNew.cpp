@@ -16,6 +16,7 @@
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
+#include "src/mediapanels/FilesPanelParts.h"
 #include "src/mediapanels/FootagePage.h"
 #include "src/mediapanels/MediaPanelHost.h"
 #include "src/mediapanels/ProjectFilesFrame.h"
@@ -58,10 +59,8 @@ template <class T> T *Make(TComponent *Owner, TWinControl *Parent, const char *N
     return C;
 }
 
-int32_t Scaled(int32_t Value)
-{
-    return static_cast<int32_t>(std::lround(Value * ScreenScale));
-}
+using filespanelparts::ButtonFace;
+using filespanelparts::Scaled;
 
 QColor ColourOf(TColor C)
 {
@@ -81,19 +80,6 @@ std::unique_ptr<TPicture> PictureOf(const QImage &Image)
     auto Picture = std::make_unique<TPicture>();
     AssignPicture(*Picture, Image);
     return Picture;
-}
-
-// A rounded button face; State 0 normal, 1 under the mouse, 2 pressed.
-QImage ButtonFace(int32_t W, int32_t H, int32_t State, QColor Fill, QColor Back)
-{
-    QImage Face(W, H, QImage::Format_ARGB32);
-    Face.fill(Back);
-    QPainter P(&Face);
-    P.setRenderHint(QPainter::Antialiasing);
-    P.setPen(QPen(Fill.darker(State == 2 ? 130 : 115), 1));
-    P.setBrush(State == 1 ? Fill.lighter(108) : State == 2 ? Fill.darker(110) : Fill);
-    P.drawRoundedRect(QRectF(0.5, 0.5, W - 1, H - 1), 8, 8);
-    return Face;
 }
 
 // The tool buttons' glyphs, 28 × 28: a note, a screen, a camera, an envelope, a voice.
@@ -134,49 +120,6 @@ QImage ToolIcon(int32_t Kind)
         break;
     }
     return Icon;
-}
-
-// The page-bar icons, 20 × 20: files, footage, sound, microphone.
-QImage PageIcon(int32_t Kind)
-{
-    QImage Icon(20, 20, QImage::Format_ARGB32);
-    Icon.fill(Qt::transparent);
-    QPainter P(&Icon);
-    P.setRenderHint(QPainter::Antialiasing);
-    const QColor Ink(0x55, 0x55, 0x55);
-    P.setPen(QPen(Ink, 1.6));
-    switch (Kind) {
-    case 0:
-        P.drawRect(QRectF(3, 4, 14, 12));
-        P.drawLine(QPointF(3, 8), QPointF(17, 8));
-        break;
-    case 1:
-        P.drawRoundedRect(QRectF(2, 4, 16, 12), 2, 2);
-        P.setBrush(Ink);
-        P.drawPolygon(QPolygonF({QPointF(8, 7), QPointF(13, 10), QPointF(8, 13)}));
-        break;
-    case 2:
-        P.drawPolyline(QPolygonF({QPointF(3, 8), QPointF(7, 8), QPointF(11, 4), QPointF(11, 16),
-                                  QPointF(7, 12), QPointF(3, 12), QPointF(3, 8)}));
-        P.drawArc(QRectF(9, 6, 8, 8), -60 * 16, 120 * 16);
-        break;
-    default:
-        P.drawRoundedRect(QRectF(7, 2, 6, 10), 3, 3);
-        P.drawArc(QRectF(4, 6, 12, 9), 180 * 16, 180 * 16);
-        P.drawLine(QPointF(10, 15), QPointF(10, 18));
-        break;
-    }
-    return Icon;
-}
-
-// The measure of a page-bar caption: a caption that wraps at its first space counts its longer part.
-int32_t CaptionMeasure(const QFontMetrics &Metrics, const QString &Caption)
-{
-    const int32_t Space = static_cast<int32_t>(Caption.indexOf(QLatin1Char(' ')));
-    if (Space < 0)
-        return Metrics.horizontalAdvance(Caption);
-    const QString Part = Space > Caption.size() / 2 ? Caption.left(Space) : Caption.mid(Space + 1);
-    return Metrics.horizontalAdvance(Part);
 }
 
 int32_t WidestLine(const QFontMetrics &Metrics, const QString &Text)
@@ -278,49 +221,20 @@ void TFramePanelFilesNew::BuildControls()
     PanelAddFilesTop->SetColor(kPanelColour);
     PanelAddFilesTop->OnResize = [this](TObject *) { PanelAddFilesTopResize(); };
 
-    TCustomImageList *Icons = FHosts.Panel.PageButtonImages();
-    if (!Icons) {
-        Icons = new TCustomImageList(this, 20, 20);
-        Icons->SetName(QStringLiteral("PageButtonImages"));
-        for (int32_t Kind = 0; Kind < 4; ++Kind)
-            Icons->Add(PageIcon(Kind));
-    }
-    const bool Shared = Icons != FindComponent(QStringLiteral("PageButtonImages"));
-    auto PageBarButton = [&](const char *Name, const char16_t *Caption, int32_t Icon, int32_t Own) {
-        auto *B = Make<TSpeedButton>(this, PanelAddFilesTop, Name);
-        B->SetFlat(true);
-        B->SetCaption(QString::fromUtf16(Caption));
-        B->SetImages(Icons);
-        B->SetImageIndex(Shared ? Icon : Own);
-        B->SetHeight(40);
-        return B;
-    };
-    ButtonFiles = PageBarButton("ButtonFiles", u"Файлы", 0, 0);
-    ButtonAddFootages = PageBarButton("ButtonAddFootages", u"Видеофоны", 1, 1);
-    ButtonAddSound = PageBarButton("ButtonAddSound", u"Звуки", 7, 2);
-    ButtonMicRecord = PageBarButton("ButtonMicRecord", u"Звукозапись", 8, 3);
+    const filespanelparts::TPageBar Bar =
+        filespanelparts::BuildPageBar(this, PanelAddFilesTop, FHosts.Panel.PageButtonImages(), "ButtonFiles");
+    ButtonFiles = Bar.Buttons[0];
+    ButtonAddFootages = Bar.Buttons[1];
+    ButtonAddSound = Bar.Buttons[2];
+    ButtonMicRecord = Bar.Buttons[3];
+    ImageShapeAddFiles = Bar.Separators[0];
+    ImageShapeAddFootage = Bar.Separators[1];
+    ImageShapeMAddSound = Bar.Separators[2];
+    ImageSelectAdFiles = Bar.Selection;
     ButtonFiles->OnClick = [this](TObject *S) { ButtonFilesClick(S); };
     ButtonAddFootages->OnClick = [this](TObject *S) { ButtonAddFootagesClick(S); };
     ButtonAddSound->OnClick = [this](TObject *S) { ButtonAddSoundClick(S); };
     ButtonMicRecord->OnClick = [this](TObject *S) { ButtonMicRecordClick(S); };
-
-    QImage Separator(2, 28, QImage::Format_RGB32);
-    Separator.fill(QColor(0xDD, 0xDD, 0xDD));
-    auto SeparatorImage = [&](const char *Name) {
-        auto *I = Make<TImage>(this, PanelAddFilesTop, Name);
-        I->SetPicture(Separator);
-        I->SetBounds(0, 8, 2, 28);
-        return I;
-    };
-    ImageShapeAddFiles = SeparatorImage("ImageShapeAddFiles");
-    ImageShapeAddFootage = SeparatorImage("ImageShapeAddFootage");
-    ImageShapeMAddSound = SeparatorImage("ImageShapeMAddSound");
-    ImageSelectAdFiles = Make<TImage>(this, PanelAddFilesTop, "ImageSelectAdFiles");
-    QImage Underline(2, 2, QImage::Format_RGB32);
-    Underline.fill(QColor(0x31, 0x7F, 0xCC));
-    ImageSelectAdFiles->SetStretch(true);
-    ImageSelectAdFiles->SetPicture(Underline);
-    ImageSelectAdFiles->SetBounds(0, 42, 2, 2);
 
     PanelAddFilesButtons = Make<TPanel>(this, PanelFiles, "PanelAddFilesButtons");
     PanelAddFilesButtons->SetAlign(alBottom);
@@ -397,12 +311,9 @@ void TFramePanelFilesNew::BuildControls()
 
 void TFramePanelFilesNew::FillFrame()
 {
-    TranslateForm(this, QString());
-    for (const char *Section : {"VERSION180", "VERSION185", "VERSION190"})
-        TranslateForm(this, QString::fromLatin1(Section));
+    filespanelparts::FillFrame(this);
     if (ButtonFiles)
-        FPageCaptions = {ButtonFiles->Caption(), ButtonAddFootages->Caption(), ButtonAddSound->Caption(),
-                         ButtonMicRecord->Caption()};
+        FPageCaptions = filespanelparts::PageCaptions(PageBar());
 }
 
 void TFramePanelFilesNew::InitLangResource()
@@ -442,17 +353,17 @@ TSpeedButton *TFramePanelFilesNew::PageButton(int32_t Page) const
     }
 }
 
+filespanelparts::TPageBar TFramePanelFilesNew::PageBar() const
+{
+    return {PanelAddFilesTop,
+            {ButtonFiles, ButtonAddFootages, ButtonAddSound, ButtonMicRecord},
+            {ImageShapeAddFiles, ImageShapeAddFootage, ImageShapeMAddSound},
+            ImageSelectAdFiles};
+}
+
 void TFramePanelFilesNew::ShowPageBarSelection()
 {
-    TSpeedButton *Current = PageButton(Page());
-    for (TSpeedButton *B : {ButtonFiles, ButtonAddFootages, ButtonAddSound, ButtonMicRecord}) {
-        if (B == Current)
-            B->Font().Style.Include(fsBold);
-        else
-            B->Font().Style.Exclude(fsBold);
-    }
-    ImageSelectAdFiles->SetBounds(Current->Left() + 10, PanelAddFilesTop->Height() - 2,
-                                  std::max(0, Current->Width() - 20), 2);
+    filespanelparts::ShowPageBarSelection(PageBar(), PageButton(Page()));
 }
 
 void TFramePanelFilesNew::PanelFilesRefr()
@@ -728,29 +639,12 @@ void TFramePanelFilesNew::UpdateFiles(const TProjectUsedFiles &Used)
 
 void TFramePanelFilesNew::ButtonScreenCamClick(TObject *Sender)
 {
-    FHosts.Media.SendEvent(QStringLiteral("AddScreenCast"),
-                           Sender == ButtonScreenCam ? QStringLiteral("Button") : QStringLiteral("Menu"));
-    FHosts.Panel.StartScreenRecorder();
+    filespanelparts::StartScreenRecorder(FHosts, Sender == ButtonScreenCam);
 }
 
 void TFramePanelFilesNew::ButtonMusicCollectionClick(TObject *)
 {
-    FHosts.Panel.StopPreviewPlayback();
-    TFormMusicLibraryParams Params;
-    Params.AppID = QStringLiteral("PLAVIC");
-    Params.SrcPath = FHosts.Panel.ProgramFolder() + QStringLiteral("Audio/MusicLibrary/");
-    Params.DstAppDataPath = FHosts.Panel.UserFolder() + QStringLiteral("Audio/MusicLibrary/");
-    Params.Language = FHosts.Panel.LanguageName().toLower();
-    if (Params.Language.isEmpty())
-        Params.Language = QStringLiteral("english");
-    Params.IsBlackSkin = false;
-    Params.BassPlayer = FHosts.Files.SoundPlayer();
-    QStringList Files, Titles;
-    const int32_t Result = FHosts.Panel.ShowMusicLibrary(Params, Files, Titles);
-    if (Result != 1 || Files.isEmpty())
-        return;
-    FHosts.Media.SendEvent(QStringLiteral("AddMusic"), QStringLiteral("Collection"));
-    FHosts.Panel.AddCollectionMusic(Files, Titles);
+    filespanelparts::OpenMusicCollection(FHosts);
 }
 
 void TFramePanelFilesNew::ButtonWebClick(TObject *)
@@ -812,63 +706,7 @@ void TFramePanelFilesNew::PanelAddFilesTopResize()
     if (FLayingOut || FPageCaptions.size() != 4)
         return;
     FLayingOut = true;
-    const int32_t s = ImageShapeAddFiles->Width();
-    const int32_t W = PanelAddFilesTop->Width();
-    const bool Mic = ButtonMicRecord->Visible();
-    const int32_t b = Mic ? (W - 3 * s) / 4 : (W - 2 * s) / 3;
-    ButtonFiles->SetWidth(b);
-
-    TFont Bold = ButtonFiles->Font();
-    Bold.Style.Include(fsBold);
-    const QFontMetrics Metrics(Bold.ToQFont());
-    const std::vector<TSpeedButton *> All = {ButtonFiles, ButtonAddFootages, ButtonAddSound, ButtonMicRecord};
-    std::vector<TSpeedButton *> Shown;
-    std::vector<int32_t> Measures;
-    int32_t m = 0;
-    for (size_t I = 0; I < All.size(); ++I) {
-        if (!All[I]->Visible())
-            continue;
-        All[I]->SetCaption(FPageCaptions[static_cast<int32_t>(I)]);
-        Shown.push_back(All[I]);
-        Measures.push_back(CaptionMeasure(Metrics, All[I]->Caption()));
-        m = std::max(m, Measures.back());
-    }
-    const int32_t n = static_cast<int32_t>(Shown.size());
-    const int32_t i = ButtonFiles->Images() ? ButtonFiles->Images()->Width() : 0;
-    const int32_t p = Scaled(6);
-    if (n > 0 && b < m + i + p) {
-        int32_t T = 0;
-        for (int32_t K = 0; K < n; ++K) {
-            Shown[K]->SetWidth(Measures[K] + i + p);
-            T += Shown[K]->Width();
-        }
-        T += (n - 1) * s / n;
-        if (W < T) {
-            for (TSpeedButton *B : Shown) {
-                B->SetWidth(b);
-                B->SetCaption(QString());
-            }
-        } else if (T < W) {
-            for (TSpeedButton *B : Shown)
-                B->SetWidth(B->Width() + (W - T) / n);
-        }
-    } else {
-        for (TSpeedButton *B : {ButtonAddFootages, ButtonAddSound, ButtonMicRecord})
-            B->SetWidth(b);
-    }
-    // Left-aligned in order, each of the first three followed by its separator.
-    TImage *const Separators[] = {ImageShapeAddFiles, ImageShapeAddFootage, ImageShapeMAddSound};
-    int32_t X = 0;
-    for (size_t I = 0; I < All.size(); ++I) {
-        if (!All[I]->Visible())
-            continue;
-        All[I]->SetBounds(X, 2, All[I]->Width(), PanelAddFilesTop->Height() - 4);
-        X += All[I]->Width();
-        if (I < 3) {
-            Separators[I]->SetLeft(All[I]->Left() + All[I]->Width() - 1);
-            X += s;
-        }
-    }
+    filespanelparts::LayOutPageBar(PageBar(), FPageCaptions);
     ShowPageBarSelection();
     FLayingOut = false;
 }

@@ -25,6 +25,11 @@ class TShape;
 class TSpeedButton;
 struct TFormMusicLibraryParams;
 
+namespace filespanelparts
+{
+struct TPageBar;
+}
+
 namespace mediapages
 {
 class TFrameAddFootages;
@@ -90,6 +95,18 @@ public:
     // The postcard wizard; false while the main window has none, so the button stays off.
     virtual bool PostcardAvailable() const = 0;
     virtual void NewWizardPostcard(TObject *Sender) = 0;
+
+    // Only the older variant asks these; the newer one has its own open dialog and no voice link.
+    // The main window's open dialog for videos and photos, as its timeline hint offers it.
+    virtual void AddVideosAndPhotos(TObject *Sender) { (void)Sender; }
+    // The main window's open dialog for music tracks, onto the music row.
+    virtual void AddMusicFiles() {}
+    // Whether Sender is the main window's timeline (its add-voice button).
+    virtual bool IsTimeline(const TObject *Sender) const
+    {
+        (void)Sender;
+        return false;
+    }
 };
 
 struct TFilesPanelHosts {
@@ -178,6 +195,7 @@ private:
     void BuildControls();
     TSpeedButton *PageButton(int32_t Page) const;
     void PageBarSwitch(int32_t Page);
+    filespanelparts::TPageBar PageBar() const;
     void ShowPageBarSelection();
     std::vector<TImageButton *> ToolButtons() const;
     void SetToolPictures(TCustomImageList *List, bool Halves);

@@ -32,7 +32,8 @@ class TCategoryRows;
 // The badge drawn on a footage whose clip is not downloaded yet.
 QImage FootageDownloadIcon();
 
-enum TFootageStatus { fstNone, fstBrowse, fstPreview };
+// How far the user went on the page since the panel opened it; the page only raises it.
+enum TFootageStatus { fstNone, fstNoChange, fstBrowse, fstPreview, fstAddToProject };
 
 class TFrameAddFootages : public vcl::TFrame
 {
@@ -76,6 +77,8 @@ public:
 
     const QString &FootageSelectFileName() const { return FFootageSelectFileName; }
     TFootageStatus FootageStatus() const { return FFootageStatus; }
+    // The files panel opens a visit, and closes it once reported.
+    void SetFootageStatus(TFootageStatus Value) { FFootageStatus = Value; }
     bool Dragging() const { return FDragging; }
     // The preview player, made on the first preview; null before.
     TFramePlayerFootage *FramePlayerFootage() const { return FFramePlayerFootage.get(); }

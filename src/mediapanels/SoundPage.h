@@ -70,6 +70,8 @@ public:
     void ImageEnSoundsMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
     bool Dragging() const { return FDragging; }
     int32_t MouseIndex() const { return FImageEnSoundsMouseIndex; }
+    // Whether the files panel badges its sound button: the library has sounds marked new.
+    bool FButtonAddSoundNewIconVisible = false;
     bool PlayAreaEntered() const { return FSoundPlayerBtnEnter; }
 
     TPanel *PanelCtgSounds = nullptr;

@@ -279,16 +279,7 @@ TMoveButtons MoveFileButtons(std::vector<int32_t> Selected, int32_t Count)
 
 int32_t NextRotateAngle(int32_t Angle)
 {
-    switch (Angle) {
-    case 0:
-        return 90;
-    case 90:
-        return 180;
-    case 180:
-        return 270;
-    default:
-        return 0;
-    }
+    return NextWizardRotation(Angle);
 }
 
 std::vector<std::pair<int32_t, int32_t>> MoveSelectedFiles(std::vector<int32_t> &Selected, int32_t Count,

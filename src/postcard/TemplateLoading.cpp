@@ -58,6 +58,15 @@ void LoadVyqTemplateFromString(const TLayersTemplateTarget &Target, bool Forced,
     // Pictures still missing come from the user's downloaded template layers.
     if (!AppPostcardPath.isEmpty() && Target.View)
         CorrectVyqPathLayers(Target.View, AppPostcardPath + QStringLiteral("Layers/"), false);
+    // A page border grows the page past the frame: the view would shrink and shift the picture to
+    // fit it and draw the border's band over it, so the preview would no longer be the film's frame.
+    // The shift worked out for the bordered page must not stay either: the page fills the control
+    // from its corner.
+    if (Target.View) {
+        if (TVyqPage *page = FirstPage(Target.View->View()))
+            page->SetBorder({0, 0, 0, 0});
+        Target.View->SetViewShift({0, 0});
+    }
     if (AfterLoad)
         AfterLoad();
 }

@@ -6,15 +6,18 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "src/audio/ActionsMusic.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/foundation/ProgressForm.h"
 #include "src/foundation/StringTable.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFirstPage.h"
 #include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
@@ -32,6 +35,7 @@
 #include "src/preview/PlayerContext.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
+#include "src/preview/PreviewTick.h"
 #include "src/preview/PreviewTiming.h"
 #include "src/project/PreviewDocHelpers.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -217,6 +221,11 @@ TWizardEditor::TWizardEditor(TFormWizardPostcard &Form) : Layers(*this), FForm(F
 {
     Players = std::make_unique<TPlayers>(Form.TimeLine());
     Players->SetVyqViewColor(clBlack);
+    // Raised on the players' threads; a blocking hand-over could wait on a thread that waits on us.
+    Players->OnChangeFilePlayIndex = [this](int32_t Index) {
+        HandToMainThread(Alive, [this, Index] { FForm.OnChangeFilePlayIndex(Index); });
+    };
+    Pictures = MakePresenterPictures();
     VideoLayers = std::make_unique<TPlayerVideoLayers>(Form.TimeLine());
     VideoLayers->FCS_UpdateLayer = &Layers.CS_UpdateLayer;
     VideoLayers->FGetMuteCallback = [] { return false; };
@@ -335,6 +344,7 @@ TWizardEditor::~TWizardEditor()
 
 void TWizardEditor::Shutdown()
 {
+    Alive.reset();
     // The worker reads the rows, the view and the players: it goes first.
     if (Worker) {
         Worker->Stop();
@@ -482,17 +492,155 @@ void TWizardEditor::SetMainRatio(TPoint Ratio, TRatioItem Item)
 
 void TWizardEditor::NewMainProject()
 {
+    StepPreparingProgress();
     FForm.Host().NewProject();
 }
 
 void TWizardEditor::ProjectOpenFromStream(TMemoryStream &Stream)
 {
+    StepPreparingProgress();
     FForm.Host().ProjectOpenFromStream(Stream);
 }
 
 } // namespace postcard
 
 using postcard::TWizardEditor;
+
+namespace
+{
+
+// A step button's Tag is 1 while its step runs, so the presenter leaves the engine to it.
+struct TButtonBusy {
+    TButton &Button;
+    explicit TButtonBusy(TButton &B) : Button(B) { Button.SetTag(1); }
+    ~TButtonBusy() { Button.SetTag(0); }
+    TButtonBusy(const TButtonBusy &) = delete;
+    TButtonBusy &operator=(const TButtonBusy &) = delete;
+};
+
+// The shared progress dialog of a preparation, shown without Cancel while the work blocks the
+// message loop; freed and the shared variable given back however the work ends.
+class TPreparingDataDialog
+{
+public:
+    TPreparingDataDialog(TForm *Owner, TForm *Parent, int32_t Max) : FPrevious(ProgressForm)
+    {
+        FDialog = std::make_unique<TProgressForm>(Owner);
+        FDialog->SetCaption(CAPTION_PREPARING_DATA);
+        FDialog->ProgressBar->SetMax(Max);
+        FDialog->ProgressBar->SetPosition(0);
+        FDialog->SetPosition(poOwnerFormCenter);
+        FDialog->SetSettingsDlg(Parent, false);
+        ProgressForm = FDialog.get();
+        FDialog->Show();
+        FDialog->Repaint();
+    }
+    ~TPreparingDataDialog()
+    {
+        ProgressForm = FPrevious;
+        FDialog->Hide();
+    }
+    TPreparingDataDialog(const TPreparingDataDialog &) = delete;
+    TPreparingDataDialog &operator=(const TPreparingDataDialog &) = delete;
+
+private:
+    std::unique_ptr<TProgressForm> FDialog;
+    TProgressForm *FPrevious;
+};
+
+} // namespace
+
+void postcard::StepPreparingProgress()
+{
+    if (!ProgressForm)
+        return;
+    ProgressForm->ProgressBar->SetPosition(ProgressForm->ProgressBar->Position() + 1);
+    ProgressForm->Repaint();
+}
+
+void TFormWizardPostcard::OnChangeFilePlayIndex(int32_t Index)
+{
+    if (Index < 0 || Index >= FTimeLine->FrameList()->Count())
+        return;
+    TWizardEditor &e = *FEditorParts;
+    if (FTimeLine->IsLayersSelect() > 0 || FTimeLine->FirstSelectVideoLayer()) {
+        FTimeLine->DeselectLayers(-1);
+        VyqProjectView->View()->UnSelectLayer(true);
+        if (!e.TextFrames->SelectingFromList())
+            e.TextFrames->SetItemIndex(-1);
+    }
+    FTimeLine->SelectFrame(Index, false, false);
+    if (!GetPreviewPlaying())
+        e.Layers.RequestTime(ProgressBar->Position());
+}
+
+void TFormWizardPostcard::VyqProjectViewChangeActiveLayer()
+{
+    TWizardEditor &e = *FEditorParts;
+    TVyqView *view = VyqProjectView->View();
+    if (!::FirstPage(view))
+        return;
+    auto *active = dynamic_cast<TVyqLayer *>(view->GetActiveLayer());
+    const bool fromList = e.TextFrames->SelectingFromList();
+    try {
+        if (!active) {
+            e.TextFrames->SetItemIndex(-1);
+            FTimeLine->DeselectLayers(-1);
+        } else {
+            VyqProjectView->SetTag(0);
+            auto *text = dynamic_cast<TVyqLayerText *>(active);
+            const auto *image = dynamic_cast<const TVyqImage *>(active);
+            const bool video = image && image->IsVideo();
+            TlayersList *row = video ? FTimeLine->VideoLayersList() : FTimeLine->LayersList();
+            int32_t trackIndex = -1;
+            TLayerTrack *track = nullptr;
+            for (int32_t t = 0; t < row->Count() && !track; ++t)
+                if (TLayerTrack *candidate = row->GetLayer(t);
+                    candidate && candidate->VyqLayerFind(active) >= 0) {
+                    track = candidate;
+                    trackIndex = t;
+                }
+            if (track) {
+                const int64_t at = track->VyqLayerFind(active);
+                const PVyqRec rec = track->GetVyqRecFromIndex(at);
+                active->SetTransparent(rec ? float(rec->Transparent) : 0.0f);
+                active->SetLayerAnimation(laNone);
+                if (!fromList) {
+                    FTimeLine->DeselectAll(-1);
+                    if (video)
+                        FTimeLine->LayersDeselect(-1);
+                    else
+                        FTimeLine->DeselectVideoLayers(-1);
+                    FTimeLine->DeselectTracks();
+                    if (video)
+                        FTimeLine->SelectVideoLayer(trackIndex);
+                    else
+                        FTimeLine->SelectLayer(trackIndex);
+                }
+            }
+            if (!fromList) {
+                const int32_t item = text ? e.TextFrames->IndexOfTextLayerFrame(text) : -1;
+                e.TextFrames->SetItemIndex(item);
+                if (item >= 0) {
+                    postcard::TFrameEditTextLayer *frame = e.TextFrames->Items()[size_t(item)].Frame;
+                    if (frame->Edit && frame->Edit->Visible())
+                        frame->Edit->SetFocus();
+                    else if (frame->Memo && frame->Memo->Visible())
+                        frame->Memo->SetFocus();
+                }
+            }
+        }
+    } catch (const std::exception &E) {
+        // Following the selection is a courtesy: the layers are updated all the same.
+        LogSwallowedException("TFormWizardPostcard.VyqProjectViewChangeActiveLayer",
+                              QString::fromUtf8(E.what()));
+    }
+    e.Layers.VyqUpdateVisibleLayer(ProgressBar->Position());
+    if (auto *text = dynamic_cast<TVyqLayerText *>(view->GetActiveLayer())) {
+        TVyqUpdateBracket bracket(*text);
+        text->SetUpdateLevel(2);
+    }
+}
 
 void TFormWizardPostcard::BuildEditorPages()
 {
@@ -512,6 +660,8 @@ void TFormWizardPostcard::BuildEditorPages()
     VyqProjectView->SetName(QStringLiteral("VyqProjectView"));
     VyqProjectView->SetParent(PanelVYQ);
     VyqProjectView->SetBounds(0, 0, 704, 396);
+    // What the page leaves uncovered is the film's black, not the control's face colour.
+    VyqProjectView->SetColor(clBlack);
     VyqProjectView->OnMouseDown = [this](TObject *, TMouseButton Button, TShiftState Shift, int32_t X,
                                          int32_t Y) {
         if (FEditorParts)
@@ -559,6 +709,24 @@ void TFormWizardPostcard::BuildEditorPages()
     TimerView->SetEnabled(false);
     TimerView->SetInterval(100);
     TimerView->SetOnTimer([this](TObject *) { TimerViewTimer(); });
+    TimerStartPlay = new TTimer(this);
+    TimerStartPlay->SetName(QStringLiteral("TimerStartPlay"));
+    TimerStartPlay->SetEnabled(false);
+    TimerStartPlay->SetInterval(50);
+    TimerStartPlay->SetOnTimer([this](TObject *) { TimerStartPlayTimer(); });
+    PanelWaitPlay = new TPanel(this);
+    PanelWaitPlay->SetName(QStringLiteral("PanelWaitPlay"));
+    PanelWaitPlay->SetParent(PanelVYQ);
+    PanelWaitPlay->SetShowCaption(false);
+    PanelWaitPlay->SetBounds((PanelVYQ->Width() - 420) / 2, (PanelVYQ->Height() - 40) / 2, 420, 40);
+    PanelWaitPlay->SetVisible(false);
+    LabelWait = new TLabel(this);
+    LabelWait->SetName(QStringLiteral("LabelWait"));
+    LabelWait->SetParent(PanelWaitPlay);
+    LabelWait->SetAutoSize(true);
+    LabelWait->SetBounds(10, 10, 400, 20);
+    LabelWait->SetCaption(QString::fromUtf16(u"Пожалуйста, ждите. Идет подготовка к воспроизведению."));
+    VyqProjectView->View()->OnChangeActiveLayer = [this](TObject *) { VyqProjectViewChangeActiveLayer(); };
 
     TPanel *finish = Pages[PageFinish];
     LabelPostcardReady = new TLabel(this);
@@ -619,6 +787,7 @@ bool TFormWizardPostcard::PrepareEditorStep(const QString &TemplateFile, bool Re
         return false;
     TWizardEditor &e = *FEditorParts;
     bool ok = false;
+    const TPreparingDataDialog progress(this, this, 4);
     try {
         if (!FEditor) {
             FEditor = std::make_unique<TProjectVideoEditor>();
@@ -636,6 +805,7 @@ bool TFormWizardPostcard::PrepareEditorStep(const QString &TemplateFile, bool Re
             VyqProjectView->View()->Empty();
         }
         ok = FEditor->LoadTemplate(TemplateFile, nullptr, fAppPostcardPath);
+        postcard::StepPreparingProgress();
         postcard::RemoveEmptyVideoLayers(*FTimeLine);
         if (ok) {
             postcard::UpdateItemTimeOffsets(*FTimeLine);
@@ -666,6 +836,7 @@ bool TFormWizardPostcard::PrepareEditorStep(const QString &TemplateFile, bool Re
             source.TemplateFile = TemplateFile;
             source.MusicList = TempTrackList.get();
             ok = postcard::FillTemplatePlaceholders(*FTimeLine, source);
+            postcard::StepPreparingProgress();
             FEditor->VyqParamsLayers = GetVYQParamsLayers(*VyqProjectView, *FTimeLine);
             FEditor->UpdateFromTimeLine();
             if (FTimeLine->FrameList()->Count() > 0)
@@ -681,6 +852,7 @@ bool TFormWizardPostcard::PrepareEditorStep(const QString &TemplateFile, bool Re
                 e.TextFrames->CreateTextLayerFrame(ListTextLayers, entry.Layer, entry.TemplateText);
             if (ReplaceMusic)
                 postcard::ReplaceTemplateTracks(*TempTrackList, *FTimeLine->TrackList());
+            postcard::StepPreparingProgress();
         }
         postcard::UpdateItemTimeOffsets(*FTimeLine);
         UpdatePreviewRange();
@@ -689,6 +861,7 @@ bool TFormWizardPostcard::PrepareEditorStep(const QString &TemplateFile, bool Re
         e.Layers.VyqUpdateVisibleLayer(0);
         if (FTimeLine->FrameList()->Count() > 0)
             e.Players->Seek(0, true, false);
+        postcard::StepPreparingProgress();
         // The first frame is drawn by the presenter's next tick.
         FSourceUpdate = true;
         TimerView->SetEnabled(true);
@@ -707,9 +880,19 @@ void TFormWizardPostcard::SaveTextLayersData()
 void TFormWizardPostcard::ButtonPlayClick()
 {
     TWizardEditor &e = *FEditorParts;
+    const bool start = !e.Players->Playing();
+    // A start waiting for the engine comes from TimerStartPlay; presses meanwhile do nothing.
+    if (start && TimerStartPlay->Enabled())
+        return;
+    if (start && FTimeLine->FrameList()->Count() > 0 && postcard::EngineBusy(*e.Players)) {
+        PanelWaitPlay->SetVisible(true);
+        TimerStartPlay->SetEnabled(true);
+        return;
+    }
+    PanelWaitPlay->SetVisible(false);
     ButtonPlay->SetEnabled(false);
     try {
-        if (e.Players->Playing()) {
+        if (!start) {
             e.PausePlayers();
         } else if (FTimeLine->FrameList()->Count() > 0) {
             if (ProgressBar->Position() >= ProgressBar->Max()) {
@@ -733,60 +916,6 @@ void TFormWizardPostcard::ButtonPlayClick()
     TimerView->SetEnabled(true);
 }
 
-void TFormWizardPostcard::TimerViewTimer()
-{
-    TWizardEditor &e = *FEditorParts;
-    // A frame step moves the engine itself; its end draws the frame.
-    if (!e.Players || FTimeLine->FrameList()->Count() == 0 || e.Players->FilePlayIndex() < 0 ||
-        e.StepBusy() || e.Players->SeekTimerTag() == 1)
-        return;
-    const bool playing = e.Players->Playing();
-    TimerView->SetInterval(playing ? 20 : 100);
-    if (!playing && !FSourceUpdate)
-        return;
-    try {
-        std::lock_guard section(e.Players->CS_TimerView());
-        TBitmap32 frame;
-        if (!e.Players->ComposeCurrentFrame(frame))
-            return;
-        FSourceUpdate = false;
-        if (TVyqPage *page = ::FirstPage(VyqProjectView->View()); page && page->Bitmap()) {
-            std::lock_guard layers(e.Layers.CS_UpdateLayer);
-            page->BeginUpdate();
-            page->Bitmap()->Assign(frame);
-            page->EndUpdate(0);
-        }
-        const int64_t ms = e.Players->Position() / 1000;
-        ShowPreviewPosition(ms);
-        e.Layers.RequestTime(ms);
-        if (playing) {
-            // The last slide played to its end: the preview stops with the bar at its end.
-            const TItemList items = e.Players->Items();
-            const int32_t index = e.Players->FilePlayIndex();
-            TPlayerCustom *player = e.Players->MainPlayer();
-            if (index == int32_t(items.size()) - 1 && player) {
-                const TItemSpan span = ItemSpan(*items[size_t(index)]);
-                const int64_t end = (span.Kind == 1 ? span.CutEnd : items[size_t(index)]->Duration) * 1000;
-                if (player->CurrentPTS() >= end - 40000) {
-                    e.PausePlayers();
-                    ShowPreviewPosition(ProgressBar->Max());
-                    ButtonPlay->SetCaption(QString::fromUtf16(u"▶"));
-                }
-            }
-        }
-        VyqProjectView->Invalidate();
-        // Extra repaints asked for (a frame step asks for three) come on the next ticks.
-        if (TimerView->Tag() > 0) {
-            FSourceUpdate = true;
-            TimerView->SetTag(TimerView->Tag() - 1);
-        }
-    } catch (const Exception &E) {
-        // A frame that fails is tried again on the next tick.
-        LogSwallowedException("TFormWizardPostcard.TimerViewTimer", E.Message());
-        FSourceUpdate = true;
-    }
-}
-
 void TFormWizardPostcard::ShowSteppedPosition()
 {
     FSourceUpdate = true;
@@ -802,7 +931,10 @@ void TFormWizardPostcard::ButtonNextStepClick()
     if (!e.Players || FTimeLine->FrameList()->Count() == 0)
         return;
     e.RefreshStepSlides();
-    e.Steps->ButtonNextStepClick();
+    {
+        const TButtonBusy busy(*ButtonNextStep);
+        e.Steps->ButtonNextStepClick();
+    }
     // Drawn now rather than on the presenter's next tick, so the step answers within a frame.
     if (!e.StepBusy())
         TimerViewTimer();
@@ -814,7 +946,10 @@ void TFormWizardPostcard::ButtonBackStepClick()
     if (!e.Players || FTimeLine->FrameList()->Count() == 0)
         return;
     e.RefreshStepSlides();
-    e.Steps->ButtonBackStepClick();
+    {
+        const TButtonBusy busy(*ButtonBackStep);
+        e.Steps->ButtonBackStepClick();
+    }
     if (!e.StepBusy())
         TimerViewTimer();
 }
@@ -850,5 +985,7 @@ bool TFormWizardPostcard::GenerateProject()
     if (!FEditor)
         return false;
     FEditorParts->StopPreview();
+    TForm *main = FHost.MainWindow();
+    const TPreparingDataDialog progress(main ? main : this, main, 2);
     return postcard::GenerateProject(*FEditor, *FTimeLine, FileItems, *TempTrackList, *FEditorParts);
 }

@@ -24,6 +24,18 @@ class TPlayers;
 namespace postcard
 {
 
+// The pictures a transition step is blended in, kept between the presenter's ticks.
+struct TPresenterPictures;
+struct TPresenterPicturesDeleter {
+    void operator()(TPresenterPictures *Pictures) const;
+};
+using TPresenterPicturesPtr = std::unique_ptr<TPresenterPictures, TPresenterPicturesDeleter>;
+TPresenterPicturesPtr MakePresenterPictures();
+// Advances the shared progress dialog of a preparation by one stage, when there is one.
+void StepPreparingProgress();
+// The engine still seeks or prepares a player: a start has to wait.
+bool EngineBusy(const TPlayers &Players);
+
 class TWizardEditor final : public TVisibleLayersHost, public TTextLayerEditHost, public TGenerationHost
 {
 public:
@@ -87,6 +99,9 @@ public:
     // The postcard's music, played with the preview; Music reads MusicHost.
     std::unique_ptr<TActionsMusicHost> MusicHost;
     std::unique_ptr<TActionsMusic> Music;
+    TPresenterPicturesPtr Pictures;
+    // Gone with the editor: calls queued from the players' threads are dropped then.
+    std::shared_ptr<bool> Alive = std::make_shared<bool>(true);
     std::mutex LockTemplate;
     // The texts the user gave the prepared template, kept while going back and forth.
     TTextLayerRecs TextLayersData;

@@ -12,6 +12,7 @@
 #include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
+#include "src/audio/BassPlayer.h"
 #include "src/audiotools/FormVolume.h"
 #include "src/cutting/DlgCrop.h"
 #include "src/cutting/DlgCutVideo.h"
@@ -24,6 +25,8 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/foundation/TimeTexts.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
 #include "src/postcard/FilesShuffle.h"
 #include "src/postcard/MusicStep.h"
 #include "src/postcard/PostcardHost.h"
@@ -32,6 +35,7 @@
 #include "src/project/PostcardTemplates.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemPhoto.h"
+#include "src/start/ProjectWizard.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 
@@ -47,6 +51,7 @@ namespace
 
 constexpr int32_t ThumbWidth = 256;
 constexpr int32_t ThumbHeight = 144;
+constexpr int32_t MessageError = 16;
 constexpr int32_t MessageInfo = 64;
 constexpr int32_t MessageYesNoInfo = 68;
 constexpr int32_t IdYes = 6;
@@ -162,6 +167,13 @@ TFormWizardPostcard::~TFormWizardPostcard()
     OnCloseQuery = nullptr;
     // The visible-layer worker and the preview's players stop before what they read goes.
     TimerView->SetEnabled(false);
+    TimerStartPlay->SetEnabled(false);
+    TimerBassPlayerPosition->SetEnabled(false);
+    BassPlayer->OnEndPlaying = nullptr;
+    BassPlayer->OnPause = nullptr;
+    BassPlayer->ClearParams();
+    BassPlayer->FreeBass();
+    VyqProjectView->View()->OnChangeActiveLayer = nullptr;
     FEditorParts->Shutdown();
     TimerTemplateDemo->SetEnabled(false);
     TimerPreview->SetEnabled(false);
@@ -348,7 +360,21 @@ void TFormWizardPostcard::BuildLayout()
     ButtonDeleteMusic = MakeButton(this, music, "ButtonDeleteMusic", u"Удалить", 814, 20);
     ButtonClearMusic = MakeButton(this, music, "ButtonClearMusic", u"Очистить", 814, 70);
     ButtonDeleteMusic->OnClick = [this](TObject *) { DeleteSelectedMusic(); };
+    ListBoxMusic->OnDblClick = [this](TObject *) { PlayMusicTrack(ListBoxMusic->ItemIndex()); };
+    BassPlayer = new TBassPlayer(this);
+    BassPlayer->SetName(QStringLiteral("BassPlayer"));
+    BassPlayer->BassLibrary = ProgramFolder + QStringLiteral("Bass/bass.dll");
+    BassPlayer->Init(nullptr);
+    BassPlayer->OnEndPlaying = [this](TObject *) {
+        if (FStep == PageMusic)
+            BassPlayer->SetPosition(0);
+        TimerBassPlayerPosition->SetEnabled(false);
+    };
+    BassPlayer->OnPause = [this](TObject *) { TimerBassPlayerPosition->SetEnabled(false); };
+    TimerBassPlayerPosition =
+        MakeTimer(this, "TimerBassPlayerPosition", 20, [this] { TimerBassPlayerPositionTimer(); });
     ButtonClearMusic->OnClick = [this](TObject *) {
+        StopMusicPreview();
         TempTrackList->Clear();
         ListBoxMusic->Clear();
         UpdateComponents();
@@ -570,9 +596,53 @@ void TFormWizardPostcard::DeleteSelectedMusic()
     const int32_t i = ListBoxMusic->ItemIndex();
     if (i < 0 || i >= TempTrackList->Count())
         return;
+    StopMusicPreview();
     TempTrackList->DelTrack(i, false);
     ListBoxMusic->Items().Delete(i);
     UpdateComponents();
+}
+
+void TFormWizardPostcard::StopMusicPreview()
+{
+    TimerBassPlayerPosition->SetEnabled(false);
+    BassPlayer->ClearParams();
+}
+
+void TFormWizardPostcard::PlayMusicTrack(int32_t Index)
+{
+    const TMusicTrack *track =
+        Index >= 0 && Index < TempTrackList->Count() ? TempTrackList->GetTrack(Index) : nullptr;
+    const bool wasPlaying = track && BassPlayer->Mode() == bsmPlay && BassPlayer->FileName == track->FileName;
+    StopMusicPreview();
+    if (!track || wasPlaying)
+        return;
+    BassPlayer->UserData = ListBoxMusic;
+    BassPlayer->FileName = track->FileName;
+    BassPlayer->MaxVolume = TempTrackList->Volume();
+    if (BassPlayer->Open() == 0) {
+        ShowMessageBoxStyled(QString(MSG_ERR_OPEN_FILENAME_AUDIO)
+                                 .replace(QStringLiteral("%s"), QFileInfo(track->FileName).fileName()),
+                             MessageError, QString(), nullptr);
+        return;
+    }
+    BassPlayer->MinPosition = track->CutBegin;
+    BassPlayer->MaxPosition = track->CutEnd;
+    BassPlayer->SetPosition(track->CutBegin);
+    const bool faders = TempTrackList->FadersEnabled();
+    BassPlayer->FaderIn = faders ? TempTrackList->FadersStart() : 0;
+    BassPlayer->FaderOut = faders ? TempTrackList->FadersEnd() : 0;
+    TimerBassPlayerPosition->SetEnabled(true);
+    BassPlayer->Play();
+}
+
+void TFormWizardPostcard::TimerBassPlayerPositionTimer()
+{
+    if (BassPlayer->Mode() != bsmPlay || BassPlayer->MaxPosition <= 0 ||
+        BassPlayer->Position() < BassPlayer->MaxPosition)
+        return;
+    BassPlayer->Pause();
+    BassPlayer->SetPosition(BassPlayer->MinPosition);
+    TimerBassPlayerPosition->SetEnabled(false);
 }
 
 void TFormWizardPostcard::UpdateMusicDurationLabels()
@@ -729,6 +799,7 @@ void TFormWizardPostcard::NextFromMusic()
 
 void TFormWizardPostcard::ButtonNextClick(TObject *)
 {
+    StopMusicPreview();
     if (FStep == PageEditor && GetPreviewPlaying())
         ButtonPlayClick();
     bool ok = false;
@@ -763,6 +834,7 @@ void TFormWizardPostcard::ButtonBackClick(TObject *)
 {
     if (FStep <= 0)
         return;
+    StopMusicPreview();
     if (GetPreviewPlaying())
         ButtonPlayClick();
     --FStep;
@@ -1205,13 +1277,7 @@ int32_t TFormWizardPostcard::AddFolder(const QString &Folder)
 
 int32_t TFormWizardPostcard::TimePanelAtPos(int32_t X, int32_t Y) const
 {
-    if (X < 0 || Y < 0 || X >= BrowserFiles->Width() || Y >= BrowserFiles->Height())
-        return -1;
-    const int32_t i = BrowserFiles->ImageAtPos(X, Y);
-    if (i < 0 || i >= int32_t(BrowserTimePanels.size()))
-        return -1;
-    const TRect &r = BrowserTimePanels[size_t(i)];
-    return X >= r.Left && X < r.Right && Y >= r.Top && Y < r.Bottom ? i : -1;
+    return ::TimePanelAtPos(*BrowserFiles, BrowserTimePanels, X, Y);
 }
 
 void TFormWizardPostcard::BrowserFilesMouse(int32_t X, int32_t Y)

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class TBassPlayer;
 class TButton;
 class TFFPlayer;
 class TScrollBox;
@@ -100,6 +101,11 @@ public:
     void ListTemplateMusic();
     void DeleteSelectedMusic();
     void UpdateMusicDurationLabels();
+    // Listens to track Index in its cut range, or stops it when it is the one playing.
+    void PlayMusicTrack(int32_t Index);
+    void StopMusicPreview();
+    // The end of the play range: the preview pauses back at its start.
+    void TimerBassPlayerPositionTimer();
 
     // Editor page: the template loaded and filled with the user's files, its texts listed, the
     // preview at the start. False when the file is missing, refused or the preparation failed.
@@ -111,6 +117,12 @@ public:
     bool GetPreviewPlaying() const;
     // The presenter's tick: the current frame under the layers, the bar and the time label.
     void TimerViewTimer();
+    // The engine plays slide Index now (main thread): the timeline selects it.
+    void OnChangeFilePlayIndex(int32_t Index);
+    // Retries a start that had to wait for the engine.
+    void TimerStartPlayTimer();
+    // The view's active layer changed: its track and its text frame follow.
+    void VyqProjectViewChangeActiveLayer();
     // The user moved the position bar: the preview seeks there.
     void ProgressBarChange();
     // One frame forward or back; the preview stays paused.
@@ -173,6 +185,9 @@ public:
     TButton *ButtonClearMusic = nullptr;
     TLabel *LabelMusicTime1 = nullptr;
     TLabel *LabelMusicTime2 = nullptr;
+    // The music page's own preview player.
+    TBassPlayer *BassPlayer = nullptr;
+    TTimer *TimerBassPlayerPosition = nullptr;
 
     TPanel *PanelVYQ = nullptr;
     TVyqProjectView *VyqProjectView = nullptr;
@@ -183,6 +198,10 @@ public:
     TButton *ButtonNextStep = nullptr;
     TLabel *LabelTime = nullptr;
     TTimer *TimerView = nullptr;
+    TTimer *TimerStartPlay = nullptr;
+    // Shown while a start waits for the engine.
+    TPanel *PanelWaitPlay = nullptr;
+    TLabel *LabelWait = nullptr;
 
     TLabel *LabelPostcardReady = nullptr;
     TButton *ButtonEditPostcard = nullptr;
@@ -235,6 +254,9 @@ private:
     bool FProgressChanging = false;
     // The presenter draws the current frame again on its next tick.
     bool FSourceUpdate = false;
+    // The presenter fetches the idle main player's frame again.
+    bool FSource32Update = false;
+
     // Last: the preview's players and worker read the members above.
     std::unique_ptr<postcard::TWizardEditor> FEditorParts;
 };

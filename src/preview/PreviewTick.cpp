@@ -2,6 +2,7 @@
 #include "src/preview/PreviewTick.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/Thread.h"
 #include "platform/win/Windows.h"
 #include "src/foundation/AppLog.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 bool OnPreviewMainThread()
 {
@@ -84,6 +86,23 @@ bool Composed(TPlayerContext &C, TFrameRec &Slot, const char *Holder)
         Slot.processed = true;
     }
     return !Slot.BmpEff->Empty();
+}
+
+void CopyToBitmap(const TBitmap32 &Source, TBitmap &Target)
+{
+    Target.SetPixelFormat(pf32bit);
+    Target.SetSize(Source.Width(), Source.Height());
+    const size_t row = size_t(Source.Width()) * 4;
+    for (int32_t y = 0; y < Source.Height(); ++y)
+        std::memcpy(Target.ScanLine(y), Source.ScanLine(y), row);
+}
+
+void CopyFromBitmap(const TBitmap &Source, TBitmap32 &Target)
+{
+    Target.SetSize(Source.Width(), Source.Height());
+    const size_t row = size_t(Source.Width()) * 4;
+    for (int32_t y = 0; y < Source.Height(); ++y)
+        std::memcpy(Target.ScanLine(y), Source.ScanLine(y), row);
 }
 
 // Outlines the bars beside or above and below a picture whose proportions differ from the frame's.

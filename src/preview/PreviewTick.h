@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class TBitmap;
 class TBitmap32;
 class TVideoItem;
 struct TContextItem;
@@ -26,6 +27,9 @@ int32_t VolumeAt(const TContextItem &Item, int64_t PosUs);
 void CatchUp(TPlayerContext &C, int64_t P, int32_t Limit, bool Exact, bool OntoWrite);
 // The slot's display picture, composed once; false when the slot holds no picture yet.
 bool Composed(TPlayerContext &C, TFrameRec &Slot, const char *Holder);
+// A ring picture into a transition's 32-bit picture and the blended result back.
+void CopyToBitmap(const TBitmap32 &Source, TBitmap &Target);
+void CopyFromBitmap(const TBitmap &Source, TBitmap32 &Target);
 // Outlines the bars beside or above and below a picture whose proportions differ from the frame's.
 void MarkBlackBars(TBitmap32 &Background, const TVideoItem &Item, int32_t Rotation, int32_t FrameW,
                    int32_t FrameH);

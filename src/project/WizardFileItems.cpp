@@ -68,6 +68,20 @@ bool MoveWizardFileItem(TWizardFileItems &Items, int32_t FromIndex, int32_t ToIn
     return true;
 }
 
+int32_t NextWizardRotation(int32_t Angle)
+{
+    switch (Angle) {
+    case 0:
+        return 90;
+    case 90:
+        return 180;
+    case 180:
+        return 270;
+    default:
+        return 0;
+    }
+}
+
 TWizardTypeFile WizardTypeOfFile(const QString &FileName)
 {
     if (HasVideoExtension(FileName))

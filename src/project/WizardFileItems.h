@@ -42,6 +42,9 @@ int32_t InsertWizardFileItem(TWizardFileItems &Items, int32_t Index);
 // ToIndex counts after the removal; out of range puts the entry last.
 bool MoveWizardFileItem(TWizardFileItems &Items, int32_t FromIndex, int32_t ToIndex);
 
+// A quarter turn on: 0, 90, 180, 270, then 0 (any other angle gives 0).
+int32_t NextWizardRotation(int32_t Angle);
+
 // The kind a file's extension names.
 TWizardTypeFile WizardTypeOfFile(const QString &FileName);
 

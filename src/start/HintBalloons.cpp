@@ -57,6 +57,19 @@ void Remember(const QString &Name)
     }
 }
 
+// The skin's window animations: on while a balloon shows; its closing turns the form ones off again
+// and leaves dialogs animated.
+void SwitchSkinAnimations(bool On)
+{
+    TsSkinManager *skin = TsSkinManager::DefaultManager();
+    if (!skin)
+        return;
+    skin->AnimEffects.FormShow.Active = On;
+    skin->AnimEffects.FormHide.Active = On;
+    if (On)
+        skin->AnimEffects.DialogShow.Active = true;
+}
+
 TFormHintBalloon *Make(TBalloonHintHost &Host, TBalloonKind Kind)
 {
     TFormHintBalloon *&slot = Slot(Kind);
@@ -195,6 +208,7 @@ void TFormHintBalloon::CloseHint(bool Record)
 
 void TFormHintBalloon::BeforeHide()
 {
+    SwitchSkinAnimations(false);
     FHost.SetAnchorHighlighted(FKind, false);
 }
 
@@ -244,6 +258,7 @@ void ShowHintStretchInFrame(TBalloonHintHost &Host, int32_t X, int32_t Y)
     if (!ProgramOptions.FormHintStretchInFrame || !Host.Window())
         return;
     TFormHintBalloon *b = Make(Host, TBalloonKind::StretchInFrame);
+    SwitchSkinAnimations(true);
     Host.SetAnchorHighlighted(TBalloonKind::StretchInFrame, true);
     b->PlaceBubble(X, Y);
     TControl *anchor = Host.Anchor(TBalloonKind::StretchInFrame);
@@ -263,6 +278,7 @@ void ShowHintPanZoom(TBalloonHintHost &Host, int32_t X, int32_t Y)
     if (!wanted || !Host.WindowActive() || !Host.Window())
         return;
     TFormHintBalloon *b = Make(Host, TBalloonKind::PanZoom);
+    SwitchSkinAnimations(true);
     Host.SetAnchorHighlighted(TBalloonKind::PanZoom, true);
     b->PlaceBubble(X, Y);
     b->Offer();
@@ -273,6 +289,7 @@ void ShowHintVideoLayers(TBalloonHintHost &Host, int32_t X, int32_t Y)
     if (!Host.WindowActive() || Host.ClipCount() <= 0 || !Host.Window())
         return;
     TFormHintBalloon *b = Make(Host, TBalloonKind::VideoLayers);
+    SwitchSkinAnimations(true);
     Host.SetAnchorHighlighted(TBalloonKind::VideoLayers, true);
     b->PlaceBubble(X, Y);
     b->Offer();

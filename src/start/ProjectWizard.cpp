@@ -25,10 +25,8 @@
 #include "src/foundation/SpinEdits.h"
 #include "src/media/DecoderFactory.h"
 #include "src/start/FormProgressEvent.h"
-#include "src/start/FormTitleWizard.h"
 #include "src/start/ProjectWizardHost.h"
 #include "src/start/WizardFilesPage.h"
-#include "src/templateeditor/FrameTitleTemplate.h"
 #include "src/timeline/MusicTrack.h"
 
 #include <QDir>
@@ -85,7 +83,7 @@ TsWzDecimalSpinEdit *MakeDuration(TFormWizardProject *Form, TWinControl *Parent,
     e->SetMinValue(0.5);
     e->SetMaxValue(10800);
     e->SetIncrement(1.0);
-    e->SetDecimalPlaces(1);
+    e->SetDecimalPlaces(2);
     e->SetValue(7.0);
     return e;
 }
@@ -150,11 +148,33 @@ TFormWizardProject::TFormWizardProject(TComponent *AOwner, TProjectWizardHost &H
     ButtonAddTitleEnd = MakeButton(this, titles, "ButtonAddTitleEnd", u"Выбрать шаблон", 16, 138);
     ButtonDelTitleEnd = MakeButton(this, titles, "ButtonDelTitleEnd", u"Удалить", 176, 138, 100);
     EditTitleEndDur = MakeDuration(this, titles, "EditTitleEndDur", 290, 140);
+    // "Replace" stands where the add button was; one of the two shows.
+    ButtonAddTitleBgn1 = MakeButton(this, titles, "ButtonAddTitleBgn1", u"Заменить", 16, 44);
+    ButtonAddTitleEnd1 = MakeButton(this, titles, "ButtonAddTitleEnd1", u"Заменить", 16, 138);
+    ButtonEditTitleBgn = MakeButton(this, titles, "ButtonEditTitleBgn", u"Редактировать", 556, 44, 160);
+    ButtonEditTitleEnd = MakeButton(this, titles, "ButtonEditTitleEnd", u"Редактировать", 556, 138, 160);
+    const struct {
+        TButton *Button;
+        const char16_t *Hint;
+    } hints[] = {{ButtonAddTitleBgn, u"Добавить начальные титры"},
+                 {ButtonAddTitleEnd, u"Добавить финальные титры"},
+                 {ButtonAddTitleBgn1, u"Заменить начальные титры"},
+                 {ButtonAddTitleEnd1, u"Заменить финальные титры"},
+                 {ButtonEditTitleBgn, u"Редактировать начальные титры"},
+                 {ButtonEditTitleEnd, u"Редактировать финальные титры"},
+                 {ButtonDelTitleBgn, u"Удалить титры в начале"},
+                 {ButtonDelTitleEnd, u"Удалить титры в конце"}};
+    for (const auto &h : hints) {
+        h.Button->SetHint(QString::fromUtf16(h.Hint));
+        h.Button->SetShowHint(true);
+    }
     for (TImage **show : {&FirstSlideShow, &SecondSlideShow}) {
         *show = Make<TImage>(this, titles, show == &FirstSlideShow ? "FirstSlideShow" : "SecondSlideShow");
         (*show)->SetBounds(400, show == &FirstSlideShow ? 16 : 110, 144, 81);
         (*show)->SetStretch(true);
     }
+    FirstSlideShow->OnDblClick = [this](TObject *Sender) { ButtonAddTitleBgnClick(Sender); };
+    SecondSlideShow->OnDblClick = [this](TObject *Sender) { ButtonAddTitleEndClick(Sender); };
     SetTitlePicture(false, nullptr);
     SetTitlePicture(true, nullptr);
 
@@ -201,10 +221,14 @@ TFormWizardProject::TFormWizardProject(TComponent *AOwner, TProjectWizardHost &H
     ButtonFinish->OnClick = [this](TObject *Sender) { ButtonNextClick(Sender); };
     ButtonSkip->OnClick = [this](TObject *Sender) { ButtonNextClick(Sender); };
     ButtonBack->OnClick = [this](TObject *Sender) { ButtonBackClick(Sender); };
-    ButtonAddTitleBgn->OnClick = [this](TObject *) { AddTitleFromDialog(false); };
-    ButtonAddTitleEnd->OnClick = [this](TObject *) { AddTitleFromDialog(true); };
-    ButtonDelTitleBgn->OnClick = [this](TObject *) { DeleteTitle(false); };
-    ButtonDelTitleEnd->OnClick = [this](TObject *) { DeleteTitle(true); };
+    ButtonAddTitleBgn->OnClick = [this](TObject *Sender) { ButtonAddTitleBgnClick(Sender); };
+    ButtonAddTitleBgn1->OnClick = [this](TObject *Sender) { ButtonAddTitleBgnClick(Sender); };
+    ButtonAddTitleEnd->OnClick = [this](TObject *Sender) { ButtonAddTitleEndClick(Sender); };
+    ButtonAddTitleEnd1->OnClick = [this](TObject *Sender) { ButtonAddTitleEndClick(Sender); };
+    ButtonEditTitleBgn->OnClick = [this](TObject *Sender) { ButtonEditTitleBgnClick(Sender); };
+    ButtonEditTitleEnd->OnClick = [this](TObject *Sender) { ButtonEditTitleEndClick(Sender); };
+    ButtonDelTitleBgn->OnClick = [this](TObject *Sender) { ButtonDelTitleBgnClick(Sender); };
+    ButtonDelTitleEnd->OnClick = [this](TObject *Sender) { ButtonDelTitleBgnClick(Sender); };
     EditTitleBgnDur->OnChange = [this](TObject *) { UpdateProjectDuration(); };
     EditTitleEndDur->OnChange = [this](TObject *) { UpdateProjectDuration(); };
     ButtonAddMusicFromFile->OnClick = [this](TObject *) { AddMusicFromDialog(); };
@@ -291,9 +315,18 @@ void TFormWizardProject::UpdateComponents()
 
     const bool start = FirstTitle.Present, finish = SecondTitle.Present;
     ButtonDelTitleBgn->SetEnabled(start);
-    EditTitleBgnDur->SetEnabled(start);
     ButtonDelTitleEnd->SetEnabled(finish);
-    EditTitleEndDur->SetEnabled(finish);
+    for (TsWzDecimalSpinEdit *edit : {EditTitleBgnDur, EditTitleEndDur}) {
+        const bool on = edit == EditTitleBgnDur ? start : finish;
+        edit->SetEnabled(on);
+        edit->SetColor(on ? clWhite : clBtnFace);
+    }
+    ButtonAddTitleBgn->SetVisible(!start);
+    ButtonAddTitleBgn1->SetVisible(start);
+    ButtonAddTitleEnd->SetVisible(!finish);
+    ButtonAddTitleEnd1->SetVisible(finish);
+    ButtonEditTitleBgn->SetVisible(FirstBMP != nullptr);
+    ButtonEditTitleEnd->SetVisible(SecondBMP != nullptr);
     LabelTitleBgn->SetCaption(start ? QFileInfo(FirstTitle.TemplateFile).completeBaseName()
                                     : FTitleBgnCaption);
     LabelTitleEnd->SetCaption(finish ? QFileInfo(SecondTitle.TemplateFile).completeBaseName()
@@ -350,42 +383,6 @@ void TFormWizardProject::UpdateProjectDuration()
     LabelMusicTime1->SetCaption(Lang("CAPTION_MUSIC_ALL_DURATION", u"Общая длительность музыки:") +
                                 QLatin1Char(' ') +
                                 FormatWizardDuration(WizardTracksDuration(TempTrackList.get())));
-}
-
-void TFormWizardProject::SetTitle(bool Finish, const QString &TemplateFile)
-{
-    TWizardTitleChoice &title = Finish ? SecondTitle : FirstTitle;
-    title = TWizardTitleChoice{};
-    title.Present = QFileInfo(TemplateFile).isFile();
-    title.TemplateFile = title.Present ? TemplateFile : QString();
-    UpdateComponents();
-}
-
-void TFormWizardProject::SetTitlePicture(bool Finish, const TBitmap32 *Page)
-{
-    std::unique_ptr<TBitmap32> &picture = Finish ? SecondBMP : FirstBMP;
-    TImage *show = Finish ? SecondSlideShow : FirstSlideShow;
-    if (Page == nullptr) {
-        picture.reset();
-        // The placeholder: a dark 16:9 field.
-        QImage empty(160, 90, QImage::Format_ARGB32);
-        empty.fill(QColor(0x50, 0x50, 0x50));
-        show->SetPicture(empty);
-        return;
-    }
-    if (!picture)
-        picture = std::make_unique<TBitmap32>();
-    const TWizardTitleChoice &title = Finish ? SecondTitle : FirstTitle;
-    FitWizardTitlePicture(*Page, title.Width, title.Height, *picture);
-    // The preview shows the rendered page itself.
-    show->SetPicture(Page->Image().copy());
-}
-
-void TFormWizardProject::DeleteTitle(bool Finish)
-{
-    (Finish ? SecondTitle : FirstTitle) = TWizardTitleChoice{};
-    SetTitlePicture(Finish, nullptr);
-    UpdateComponents();
 }
 
 bool TFormWizardProject::AddMusic(const QString &FileName)
@@ -465,35 +462,6 @@ void TFormWizardProject::GenerateProject()
             return !Dialog->Stop;
         });
     });
-}
-
-void TFormWizardProject::AddTitleFromDialog(bool Finish)
-{
-    std::unique_ptr<QTemporaryDir> &folder = FTitleFolders[Finish ? 1 : 0];
-    auto fresh = std::make_unique<QTemporaryDir>(GetTempPath() + QStringLiteral("WizardTitle-XXXXXX"));
-    if (!fresh->isValid())
-        return;
-    TFormTitleWizard dialog(this, nullptr);
-    FormTitleWizard = &dialog;
-    struct TClear {
-        ~TClear() { FormTitleWizard = nullptr; }
-    } clear;
-    dialog.SetCaption(Lang("CAPTION_EDITOR_TITLES", u"Редактирование титров"));
-    dialog.LabelTab1->SetCaption(Lang("CAPTION_CASE_TEMPLATE_TITLES", u"Выберите шаблон титров"));
-    dialog.Duration = std::llround((Finish ? EditTitleEndDur : EditTitleBgnDur)->Value() * 1000);
-    dialog.TempPath = fresh->path() + QLatin1Char('/');
-    dialog.ShowModal();
-    if (!dialog.ResultBMP)
-        return;
-    TWizardTitleChoice &title = Finish ? SecondTitle : FirstTitle;
-    title = TWizardTitleChoice{};
-    title.Present = true;
-    title.TemplateFile = dialog.TemplateFileName;
-    title.LayersData = dialog.TemplateData;
-    title.EffectData = dialog.FrameTitleTemplate->FEffectsData;
-    SetTitlePicture(Finish, dialog.ResultBMP.get());
-    folder = std::move(fresh);
-    UpdateComponents();
 }
 
 void TFormWizardProject::AddMusicFromDialog()

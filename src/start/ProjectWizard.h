@@ -7,6 +7,7 @@
 
 #include "platform/rtl/Types.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -91,6 +92,15 @@ public:
     std::unique_ptr<musictrim::TSoundParams> ParamsFormCutMusic;
     // A title from a packed template: Finish false for the start title.
     void SetTitle(bool Finish, const QString &TemplateFile);
+    // Creates or replaces a slide through the title slide wizard.
+    void ButtonAddTitleBgnClick(TObject *Sender);
+    void ButtonAddTitleEndClick(TObject *Sender);
+    // Edits a slide in the template editor window.
+    void ButtonEditTitleBgnClick(TObject *Sender);
+    void ButtonEditTitleEndClick(TObject *Sender);
+    // Either delete button: removes its slide after a question.
+    void ButtonDelTitleBgnClick(TObject *Sender);
+    // Removes a slide without asking; its layers and effect texts stay.
     void DeleteTitle(bool Finish);
     bool AddMusic(const QString &FileName);
     void DeleteSelectedMusic();
@@ -146,6 +156,16 @@ public:
     TButton *ButtonAddTitleEnd = nullptr;
     TButton *ButtonDelTitleBgn = nullptr;
     TButton *ButtonDelTitleEnd = nullptr;
+    TButton *ButtonAddTitleBgn1 = nullptr;
+    TButton *ButtonAddTitleEnd1 = nullptr;
+    TButton *ButtonEditTitleBgn = nullptr;
+    TButton *ButtonEditTitleEnd = nullptr;
+    // A slide's picture name in its folder ("StartSlide.bmp", "FinishSlide.bmp"); empty without it.
+    QString FirstFileName;
+    QString SecondFileName;
+    // Each slide's folder, taken at its first creation and kept while the wizard runs.
+    QString TempPath1;
+    QString TempPath2;
     TsWzDecimalSpinEdit *EditTitleBgnDur = nullptr;
     TsWzDecimalSpinEdit *EditTitleEndDur = nullptr;
     // The slides' previews, and their pictures at the title size (none while there is no slide).
@@ -201,6 +221,10 @@ public:
     void BtnBackCategoryClick(TObject *Sender);
     void BtnNextCategoryClick(TObject *Sender);
     void BrowserEffectsImageSelect(int32_t Index);
+    // A preset whose thumbnail is not rendered yet wears the pending mark at its cell's corner.
+    void BrowserEffectsImageDraw2(int32_t Index, int32_t Left, int32_t Top, TCanvas *Canvas);
+    // The hovered preset's full name as the hint, when its caption does not fit under it.
+    void BrowserEffectsMouseMove(int32_t X, int32_t Y);
     void StartPresetPreviewUpdater();
     void StopPresetPreviewUpdater();
     bool PreviewIsVideo() const;
@@ -245,6 +269,9 @@ public:
     bool FStartPaint = false;
     bool FClose = false;
     int32_t FOldLoadIDx = -1;
+    // The preset under the mouse at its last move; -1 for none.
+    int32_t FEffectHintIndex = -1;
+    QImage FPendingMark;
     QString FNameNoEffects;
     TPoint FRatio{16, 9};
     // Playback held for a drag or a re-layout, to resume afterwards.
@@ -265,6 +292,9 @@ private:
     // Puts File into thumbnail and item Index (made by the caller); false when it is no photo or video.
     bool AddFileAt(int32_t Index, const QString &File, bool Replace);
     void AddTitleFromDialog(bool Finish);
+    void EditTitle(bool Finish);
+    // The slide's folder, made on first use; empty when it cannot be made.
+    QString TitleFolder(bool Finish);
     void AddMusicFromDialog();
     void CloseWizard(TCloseAction &Action);
 
@@ -272,9 +302,12 @@ private:
     int32_t FStep = PageFiles;
     QString FTitleBgnCaption;
     QString FTitleEndCaption;
-    // Where each title's template copy and pictures stay while the wizard runs.
+    // Where each slide's template copy and pictures stay while the wizard runs.
     std::unique_ptr<QTemporaryDir> FTitleFolders[2];
 };
 
 // Runs the wizard modally; on Finish the film is built through Host. True when it was built.
 bool ShowProjectWizard(TProjectWizardHost &Host, TComponent *Owner);
+// The thumbnail of Browser whose duration badge (Panels, by thumbnail) holds the client point; -1
+// for none.
+int32_t TimePanelAtPos(const TImageEnMView &Browser, const std::vector<TRect> &Panels, int32_t X, int32_t Y);

@@ -7,6 +7,7 @@
 #include "platform/ffmedia/FFPlayer.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Bitmap32List.h"
+#include "platform/gr32/Canvas.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Application.h"
@@ -34,6 +35,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
@@ -138,6 +140,19 @@ void TFormWizardProject::BuildEffectsPage()
     BrowserEffects->SetThumbnailsBackground(TColor(0xF8F8F8));
     BrowserEffects->SetGridWidth(2);
     BrowserEffects->OnImageSelect = [this](TObject *, int32_t Index) { BrowserEffectsImageSelect(Index); };
+    // A press chooses the preset at once (the browser selects on mouse down).
+    BrowserEffects->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
+        BrowserEffects->SetTag(0);
+    };
+    BrowserEffects->OnImageDraw2 = [this](TObject *, int32_t Index, int32_t Left, int32_t Top, const TRect &,
+                                          TCanvas *Canvas) {
+        BrowserEffectsImageDraw2(Index, Left, Top, Canvas);
+    };
+    BrowserEffects->OnMouseMove = [this](TObject *, TShiftState, int32_t X, int32_t Y) {
+        BrowserEffectsMouseMove(X, Y);
+    };
+    BrowserEffects->SetShowHint(true);
+    FPendingMark = WizardPendingMark(int32_t(std::lround(24.0 * double(ScreenScale))));
 
     // Strength under the browser.
     PosBarPresetVal = new TPosbar(this);
@@ -743,7 +758,7 @@ void TFormWizardProject::ListBoxPresetCategoryesListClick(TObject *)
                     QFileInfo(files.Strings(i)).absoluteFilePath() != none)
                     presets.push_back(files.Strings(i));
             presets.push_back(FNameNoEffects);
-            const auto names = [this](const QString &Base) { return FHost.PresetDisplayName(Base); };
+            const auto names = [this](const QString &Base) { return FHost.PresetDisplayName(Base, true); };
             std::stable_sort(presets.begin(), presets.end(), [&](const QString &A, const QString &B) {
                 return CompareWizardEffectItems(A, B, FNameNoEffects, row == 0, names) < 0;
             });
@@ -757,7 +772,7 @@ void TFormWizardProject::ListBoxPresetCategoryesListClick(TObject *)
                 BrowserEffects->SetImageFileName(i, file);
                 BrowserEffects->SetImageTag(i, TUpdaterCurrPresetPage::TagToDraw);
                 const QString base = QFileInfo(file).completeBaseName();
-                const QString shown = FHost.PresetDisplayName(base);
+                const QString shown = FHost.PresetDisplayName(base, true);
                 BrowserEffects->SetImageBottomText(
                     i, file == FNameNoEffects ? ReadLangString(QStringLiteral("VERSION100"),
                                                                QStringLiteral("CAPTION_NO_EFFECTS"),
@@ -829,6 +844,38 @@ void TFormWizardProject::BrowserEffectsImageSelect(int32_t Index)
     FUpdatePosition = true;
     TimerView->SetEnabled(true);
     SpeedButtonEffectClear->SetEnabled(!file.isEmpty() && QFileInfo(file).absoluteFilePath() != none);
+}
+
+void TFormWizardProject::BrowserEffectsImageDraw2(int32_t Index, int32_t Left, int32_t Top, TCanvas *Canvas)
+{
+    if (Canvas == nullptr || Index < 0 || Index >= BrowserEffects->ImageCount() ||
+        BrowserEffects->ImageTag(Index) == TUpdaterCurrPresetPage::TagDone)
+        return;
+    Canvas->Draw(Left + 8, Top + 8, FPendingMark);
+}
+
+void TFormWizardProject::BrowserEffectsMouseMove(int32_t X, int32_t Y)
+{
+    const int32_t i = BrowserEffects->ImageAtPos(X, Y);
+    if (i != FEffectHintIndex && Application)
+        Application->CancelHint();
+    FEffectHintIndex = i;
+    if (i < 0 || i >= BrowserEffects->ImageCount()) {
+        BrowserEffects->SetHint(QString());
+        return;
+    }
+    const QString file = BrowserEffects->ImageFileName(i);
+    const QString base = QFileInfo(file).completeBaseName();
+    // In the user's own category their names come first; elsewhere the shipped ones.
+    const bool userFirst = BtnCategoryList->Caption() == QString(CAPTION_USER_PRESET_CATEGORY_NAME);
+    QString caption = FHost.PresetDisplayName(base, userFirst);
+    if (caption.isEmpty())
+        caption = file == FNameNoEffects ? BrowserEffects->ImageBottomText(i) : base;
+    caption.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    // Only a caption cut short under its picture needs the hint.
+    const int32_t width = QFontMetrics(BrowserEffects->Font().ToQFont()).horizontalAdvance(caption);
+    const bool cut = width >= ThumbWidth - int32_t(std::lround(2.0 * double(ScreenScale)));
+    BrowserEffects->SetHint(cut ? caption : QString());
 }
 
 void TFormWizardProject::StartPresetPreviewUpdater()

@@ -487,15 +487,20 @@ void TFormWizardProject::CheckBrowserTimePanels()
         BrowserTimePanels.assign(count, TRect{-1, -1, -1, -1});
 }
 
+int32_t TimePanelAtPos(const TImageEnMView &Browser, const std::vector<TRect> &Panels, int32_t X, int32_t Y)
+{
+    if (X < 0 || Y < 0 || X >= Browser.ClientWidth() || Y >= Browser.ClientHeight())
+        return -1;
+    const int32_t i = Browser.ImageAtPos(X, Y);
+    if (i < 0 || i >= int32_t(Panels.size()))
+        return -1;
+    const TRect &r = Panels[size_t(i)];
+    return X >= r.Left && X < r.Right && Y >= r.Top && Y < r.Bottom ? i : -1;
+}
+
 int32_t TFormWizardProject::HitTestTimePanel(int32_t X, int32_t Y) const
 {
-    if (X < 0 || Y < 0 || X >= BrowserFiles->ClientWidth() || Y >= BrowserFiles->ClientHeight())
-        return -1;
-    const int32_t i = BrowserFiles->ImageAtPos(X, Y);
-    if (i < 0 || i >= int32_t(BrowserTimePanels.size()))
-        return -1;
-    const TRect &r = BrowserTimePanels[size_t(i)];
-    return X >= r.Left && X < r.Right && Y >= r.Top && Y < r.Bottom ? i : -1;
+    return TimePanelAtPos(*BrowserFiles, BrowserTimePanels, X, Y);
 }
 
 void TFormWizardProject::BrowserFilesImageDraw2(int32_t Index, int32_t, const TRect &R, TCanvas *Canvas)

@@ -58,8 +58,9 @@ public:
 
     // The display name of an effect category (its key when it has none).
     virtual QString EffectsCategoryName(const QString &Category) { return Category; }
-    // The display name of an effect preset by its base name; empty when it has none.
-    virtual QString PresetDisplayName(const QString &) { return {}; }
+    // The display name of an effect preset by its base name, the user's names asked first when
+    // UserFirst, the shipped ones first otherwise; empty when it has none.
+    virtual QString PresetDisplayName(const QString &, bool /*UserFirst*/) { return {}; }
     // The main window's deinterlacing is on: the preview player deinterlaces too.
     virtual bool Deinterlacing() { return false; }
 

@@ -146,3 +146,23 @@ QString WizardPlayerTime(int64_t Ms)
 {
     return FormatMicrosecondsTime(Ms * 1000, true, true);
 }
+
+QImage WizardPendingMark(int32_t Side)
+{
+    const int32_t side = std::max(Side, 8);
+    QImage mark(side, side, QImage::Format_ARGB32_Premultiplied);
+    mark.fill(Qt::transparent);
+    QPainter p(&mark);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double pen = std::max(1.5, side / 12.0);
+    const QRectF face(pen, pen, side - 2 * pen, side - 2 * pen);
+    p.setPen(QPen(QColor(0x60, 0x60, 0x60), pen));
+    p.setBrush(QColor(0xFF, 0xFF, 0xFF, 0xE0));
+    p.drawEllipse(face);
+    // Hands at a quarter to three.
+    const QPointF c = face.center();
+    p.setPen(QPen(QColor(0x30, 0x30, 0x30), pen, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(c, QPointF(c.x(), face.top() + face.height() * 0.22));
+    p.drawLine(c, QPointF(face.right() - face.width() * 0.28, c.y()));
+    return mark;
+}

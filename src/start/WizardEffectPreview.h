@@ -4,6 +4,7 @@
 // order of the effect presets in the browser.
 #include "platform/rtl/Types.h"
 
+#include <QImage>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -38,3 +39,6 @@ int32_t CompareWizardEffectItems(const QString &FileA, const QString &FileB, con
 
 // The player's "00:00:00.000" time of Ms milliseconds.
 QString WizardPlayerTime(int64_t Ms);
+
+// The mark of a preset whose thumbnail is not rendered yet: a small clock, Side pixels square.
+QImage WizardPendingMark(int32_t Side);

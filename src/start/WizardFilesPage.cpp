@@ -40,20 +40,6 @@ TWizardMoveButtons WizardMoveButtons(std::vector<int32_t> Selected, int32_t Coun
     return r;
 }
 
-int32_t NextWizardRotation(int32_t Angle)
-{
-    switch (Angle) {
-    case 0:
-        return 90;
-    case 90:
-        return 180;
-    case 180:
-        return 270;
-    default:
-        return 0;
-    }
-}
-
 TWizardToolPlaces WizardToolPlaces(const TRect &Picture, int32_t RotateWidth, int32_t CropWidth,
                                    int32_t MuteWidth, int32_t ButtonHeight, bool Video)
 {

@@ -21,9 +21,6 @@ struct TWizardMoveButtons {
 };
 TWizardMoveButtons WizardMoveButtons(std::vector<int32_t> Selected, int32_t Count);
 
-// A quarter turn on: 0, 90, 180, 270, then 0 (any other angle gives 0).
-int32_t NextWizardRotation(int32_t Angle);
-
 // Lefts of the rotate, crop and mute buttons centred on Picture, and their top.
 struct TWizardToolPlaces {
     int32_t Rotate = 0;

@@ -5,15 +5,30 @@
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 
+#include "platform/views/ImageEnMView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/media/FilesPanelAdapter.h"
+#include "src/mediapanels/FilesPanelNew.h"
+#include "src/mediapanels/FootagePage.h"
+#include "src/mediapanels/SoundPage.h"
+#include "src/project/storage/DataXML.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
 #include "src/timeline/Frame.h"
+#include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineRows.h"
 #include "src/timeline/control/TimeLineSlides.h"
 
 #include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+
+#include <algorithm>
 
 namespace
 {
@@ -27,6 +42,79 @@ int Slides()
     return F ? F->TimeLineModel()->FrameList()->Count() : -1;
 }
 
+const QColor KFootage(40, 200, 60);
+const QString KProject = QStringLiteral("files.zerazo");
+
+int MusicTracks()
+{
+    TMainForm *F = gui::Main();
+    return F ? F->TimeLineModel()->TrackList()->Count() : -1;
+}
+
+// The first thumbnail of a browser on the screen: its middle, or near its foot (Caption).
+QPoint ThumbPoint(gui::TGuiDriver &D, const QString &Browser, bool Caption)
+{
+    const QRect Area = D.ControlRect(Browser);
+    const QPoint At = D.OnMain([Browser, Caption] {
+        TFramePanelFilesNew *Panel = FilesPanelOf(*gui::Main());
+        TImageEnMView *View = nullptr;
+        if (Panel && Browser == QLatin1String("ImageEnSounds") && Panel->FrameAddSounds())
+            View = Panel->FrameAddSounds()->ImageEnSounds;
+        else if (Panel && Panel->FrameAddFootages())
+            View = Panel->FrameAddFootages()->ImageEnFootages;
+        if (!View || View->ImageCount() == 0)
+            return QPoint(-1, -1);
+        const int Y =
+            Caption ? View->ImageY(0) + View->ThumbHeight() - 8 : View->ImageY(0) + View->ThumbHeight() / 2;
+        return QPoint(View->ImageX(0) + View->ThumbWidth() / 2, Y);
+    });
+    D.Expect(At.x() >= 0, Browser + QStringLiteral(" shows no thumbnail"));
+    return Area.topLeft() + At;
+}
+
+// A point on the music row right of its header, on the screen, in the row's shown part.
+QPoint MusicRowPoint(gui::TGuiDriver &D, int X)
+{
+    const QRect Line = D.ControlRect(QStringLiteral("TimeLine"));
+    const int Y = D.OnMain([H = Line.height()] {
+        const TTimeLineLayer &Row = *gui::Main()->TimeLineControl()->TimeLineBlock()->LayerMusic;
+        const int Top = std::max(Row.Top(), 0);
+        const int Bottom = std::min(Row.Top() + Row.Height(), H);
+        return Bottom - Top >= 4 ? (Top + Bottom) / 2 : -1;
+    });
+    D.Expect(Y >= 0, QStringLiteral("the music row is not shown"));
+    return Line.topLeft() + QPoint(X, Y);
+}
+
+// The saved project's clips (their files) and music tracks (their files).
+struct TSavedFiles {
+    bool Opened = false;
+    QStringList Clips;
+    QStringList Music;
+};
+
+TSavedFiles ReadSavedFiles(const QString &Name)
+{
+    TSavedFiles Saved;
+    TProjectFile File;
+    File.SetFileName(Name);
+    File.OpenFile(true);
+    TElementDocXML *Root = File.GetRoot();
+    if (!Root)
+        return Saved;
+    Saved.Opened = true;
+    for (const auto &Child : Root->Elements())
+        if (Child->Name() == u"Item")
+            Saved.Clips << File.ReadString(Child.get(), QStringLiteral("FileName"), QString());
+    TDataXML Tracks;
+    if (Tracks.SimploXML()->LoadFromString(File.ReadString(Root, QStringLiteral("MusicsData"), QString())) &&
+        Tracks.GetRoot())
+        for (const auto &Item : Tracks.GetRoot()->Elements())
+            if (Item->Name().startsWith(u"Item_"))
+                Saved.Music << Tracks.ReadString(Item.get(), QStringLiteral("FileName"), QString());
+    return Saved;
+}
+
 } // namespace
 
 GUI_PHASE(FilesPanel)
@@ -36,6 +124,19 @@ GUI_PHASE(FilesPanel)
     D.Expect(Photo.save(C.File(QStringLiteral("photo.png"))), QStringLiteral("the photo was not made"));
     D.Expect(gui::MakeColourClip(C.File(QStringLiteral("clip.mp4")), KClip, 2),
              QStringLiteral("the clip was not made"));
+
+    D.Run(QStringLiteral("the program options switch the files tab to the panel with the bin"), [&] {
+        D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
+        D.ClickMenu({QStringLiteral("MenuBarLabel5"), QStringLiteral("MenuItemProgramOptions")});
+        D.WaitWindow(QStringLiteral("FormProgramOptions"));
+        // On its box: the row is wider than its caption.
+        D.Click(QStringLiteral("FormProgramOptions.CheckBoxUseNewPanelFiles"), 0.02, 0.5);
+        D.Click(QStringLiteral("FormProgramOptions.ButtonSave"));
+        D.WaitFor(
+            QStringLiteral("the options to close"),
+            [&] { return !D.WindowShown(QStringLiteral("FormProgramOptions")); }, 5000);
+        D.WaitShown(QStringLiteral("ButtonFiles"), 15000);
+    });
 
     D.Run(QStringLiteral("the files tab's add button takes both into the bin"), [&] {
         D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
@@ -102,8 +203,65 @@ GUI_PHASE(FilesPanel)
         D.Shot(QStringLiteral("files-sounds"));
         D.Click(QStringLiteral("ButtonBack"));
         D.WaitShown(QStringLiteral("ImageEnFiles"), 20000);
-        gui::SaveAndExitStep(D, C.File(QStringLiteral("files.zerazo")));
     });
+
+    D.Run(QStringLiteral("a sound of the sound page dragged onto the music row becomes a track"), [&] {
+        D.Click(QStringLiteral("ButtonAddSound"));
+        D.WaitShown(QStringLiteral("ImageEnSounds"), 20000);
+        D.Settle(500);
+        // The caption under the wave: a press on the wave plays the sound instead.
+        const QPoint From = ThumbPoint(D, QStringLiteral("ImageEnSounds"), true);
+        const QPoint To = MusicRowPoint(D, 300);
+        D.Drag(From, To, 12);
+        D.WaitFor(
+            QStringLiteral("one track on the music row"),
+            [&] { return D.OnMain([] { return MusicTracks(); }) == 1; }, 20000);
+        D.Settle(500);
+        // The track is drawn: its box differs from the empty row beside it.
+        const QRect Line = D.ControlRect(QStringLiteral("TimeLine"));
+        const QRect Box = D.OnMain([] {
+                               const auto &Shown =
+                                   gui::Main()->TimeLineControl()->TimeLineBlock()->LayerMusic->VisibleTracks;
+                               if (Shown.empty())
+                                   return QRect();
+                               const auto &R = Shown.front().Rect;
+                               return QRect(QPoint(R.Left, R.Top), QPoint(R.Right - 1, R.Bottom - 1));
+                           }).translated(Line.topLeft());
+        D.Expect(Box.width() > 4 && Box.height() > 4, QStringLiteral("the music row shows no track"));
+        const QRect Beside = Box.translated(std::max(Box.width(), 40) + 300, 0);
+        D.Expect(gui::DifferentPixels(D.Grab(Box), D.Grab(Beside)) > Box.width() * Box.height() / 4,
+                 QStringLiteral("the music row does not draw the sound"));
+        D.Shot(QStringLiteral("files-sound-dropped"));
+    });
+
+    D.Run(QStringLiteral("a footage background from Project's footage command lands on the storyboard"), [&] {
+        D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectAddFootage")});
+        D.WaitShown(QStringLiteral("ImageEnFootages"), 20000);
+        D.Settle(500);
+        // No footage server here: the first footage's clip was fetched before.
+        const QString Clip = D.OnMain([] {
+            TFramePanelFilesNew *Panel = FilesPanelOf(*gui::Main());
+            return Panel && Panel->FrameAddFootages() ? Panel->FrameAddFootages()->FootageClip(0) : QString();
+        });
+        D.Expect(!Clip.isEmpty(), QStringLiteral("the footage page lists no footage"));
+        const QString Made = C.File(QStringLiteral("footage.mp4"));
+        D.Expect(gui::MakeColourClip(Made, KFootage, 2) && QDir().mkpath(QFileInfo(Clip).path()) &&
+                     (QFile::exists(Clip) || QFile::copy(Made, Clip)),
+                 QStringLiteral("the footage clip was not put in place"));
+        const QPoint From = ThumbPoint(D, QStringLiteral("ImageEnFootages"), false);
+        const QRect Line = D.ControlRect(QStringLiteral("TimeLine"));
+        const int SlidesY = D.OnMain([] {
+            const TTimeLineLayerSlides &L = *gui::Main()->TimeLineControl()->TimeLineBlock()->LayerSlides;
+            return L.Top() + L.Height() / 2;
+        });
+        D.Drag(From, QPoint(Line.right() - 40, Line.top() + SlidesY), 12);
+        D.WaitFor(
+            QStringLiteral("the footage as a second clip"),
+            [&] { return D.OnMain([] { return Slides(); }) == 2; }, 30000);
+        D.Shot(QStringLiteral("files-footage-dropped"));
+    });
+
+    gui::SaveAndExitStep(D, C.File(KProject));
 }
 
 TEST(GuiStory, TheFilesTabAddsShowsPlaysAndDropsFiles)
@@ -112,4 +270,12 @@ TEST(GuiStory, TheFilesTabAddsShowsPlaysAndDropsFiles)
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun Run(QStringLiteral("filespanel"));
     ASSERT_TRUE(Run.RunPhase(QStringLiteral("FilesPanel")));
+    // The saved project keeps the dropped sound and the footage clip.
+    const TSavedFiles Saved = ReadSavedFiles(Run.File(KProject));
+    ASSERT_TRUE(Saved.Opened);
+    EXPECT_EQ(Saved.Clips.size(), 2);
+    EXPECT_TRUE(Saved.Clips.size() == 2 && Saved.Clips[1].endsWith(QStringLiteral(".plvcvdt")))
+        << Saved.Clips.join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(Saved.Music.size(), 1);
+    EXPECT_TRUE(Saved.Music[0].contains(QStringLiteral("Data/Sounds/"))) << Saved.Music[0].toStdString();
 }

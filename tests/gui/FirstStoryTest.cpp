@@ -175,8 +175,8 @@ GUI_PHASE(FirstStart)
         D.Expect(hidden.isEmpty(), QStringLiteral("hidden: ") + hidden.join(QStringLiteral(", ")));
     });
 
-    D.Run(QStringLiteral("three clips are added through the add dialog"), [&] {
-        D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectAddVideo")});
+    D.Run(QStringLiteral("three clips are added through the files panel's add button"), [&] {
+        D.Click(QStringLiteral("ButtonAddVideos"));
         D.WaitShown(QStringLiteral("fileNameEdit"));
         D.Shot(QStringLiteral("add-dialog"));
         D.Type(C.Work + QStringLiteral("/"));

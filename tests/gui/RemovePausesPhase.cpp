@@ -1,7 +1,8 @@
 // The remove-pauses tool as a user reaches it: Tools › Remove pauses on a tone video silent from 4 to
-// 6 s finds that pause, which the wave ruler shows, and saves the video 8.4 s long through the save
-// wizard; then the clip menu's Remove pauses on the same video in the project replaces the clip by
-// the two parts around its pause, which the storyboard and the saved project hold.
+// 6 s finds that pause, which the wave ruler shows; the first page's still follows the aspect menu;
+// the video is saved 8.4 s long through the save wizard; then the clip menu's Remove pauses on the same video
+// in the project replaces the clip by the two parts around its pause, which the storyboard and the saved
+// project hold.
 #include "DialogSteps.h"
 #include "FileSteps.h"
 #include "GuiPhase.h"
@@ -23,7 +24,9 @@
 #include <QImage>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace
@@ -108,6 +111,30 @@ QStringList Cuts(gui::TGuiDriver &D)
     });
 }
 
+// The still of the first page as drawn: the box of what differs from the page's grey, down to the
+// grey rows that part the picture from the file name under it.
+double StillRatio(gui::TGuiDriver &D)
+{
+    const QImage shot = D.Grab(D.ControlRect(QStringLiteral("FormRemovingPauses.Image2")));
+    int left = shot.width(), top = shot.height(), right = -1, bottom = -1;
+    for (int y = 0; y < shot.height(); ++y) {
+        bool marked = false;
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c(shot.pixel(x, y));
+            if (std::abs(c.red() - 128) + std::abs(c.green() - 128) + std::abs(c.blue() - 128) > 30) {
+                marked = true;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        if (!marked && right >= 0)
+            break;
+    }
+    return right < 0 ? 0.0 : double(right - left + 1) / (bottom - top + 1);
+}
+
 } // namespace
 
 GUI_PHASE(RemovePauses)
@@ -143,6 +170,23 @@ GUI_PHASE(RemovePauses)
                      .arg(quiet)
                      .arg(loud));
         (void)shot;
+    });
+
+    D.Run(QStringLiteral("Back shows the still; its aspect menu reshapes it and automatic restores it"), [&] {
+        D.Click(QStringLiteral("FormRemovingPauses.ButtonBack"));
+        D.WaitShown(QStringLiteral("sBitBtnAddVideo"));
+        D.Settle(300);
+        const auto near = [&](double Ratio) { return std::abs(StillRatio(D) - Ratio) < 0.05; };
+        D.Expect(near(16.0 / 9.0), QStringLiteral("the still's ratio is %1").arg(StillRatio(D)));
+        const QPoint at = D.ControlRect(QStringLiteral("FormRemovingPauses.Image2")).center();
+        D.ContextMenu(at, {QStringLiteral("PopupMenuVideoDAR"), QStringLiteral("PopupMenuVideoDAR4_3")});
+        D.WaitFor(QStringLiteral("the still at 4:3"), [&] { return near(4.0 / 3.0); });
+        D.Shot(QStringLiteral("pauses-still-4-3"));
+        D.ContextMenu(at, {QStringLiteral("PopupMenuVideoDAR"), QStringLiteral("PopupMenuVideoDARAuto")});
+        D.WaitFor(QStringLiteral("the still back at 16:9"), [&] { return near(16.0 / 9.0); });
+        D.Click(QStringLiteral("FormRemovingPauses.ButtonNext"));
+        D.WaitShown(QStringLiteral("AudioWavePosbar"));
+        D.Settle(300);
     });
 
     D.Run(QStringLiteral("Save, then Save video: the wizard writes the video without the pause"), [&] {

@@ -1,6 +1,7 @@
-// The project wizard from the start screen's new-project choice: a clip added, the title slide
-// wizard opened on the titles page and left, and the film generated under the progress dialog onto
-// the storyboard. Its name starts with StartScreen, so the run leaves the start screen to it.
+// The project wizard from the start screen's new-project choice: a clip and two photos added, the
+// title slide wizard opened on the titles page and left, a start title made, edited and kept through
+// the delete question, a track added, and the film generated under the progress dialog onto the
+// storyboard and saved. Its name starts with StartScreen, so the run leaves the start screen to it.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
@@ -8,13 +9,17 @@
 
 #include "platform/vcl/Controls.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/start/ProjectWizard.h"
 #include "src/timeline/Frame.h"
+#include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QWidget>
 
 namespace
 {
@@ -22,6 +27,9 @@ namespace
 using gui::Main;
 
 const char *const KClip = "wizard-clip.mp4";
+const char *const KPhotoBlue = "wizard-blue.png";
+const char *const KPhotoGreen = "wizard-green.png";
+const char *const KTrack = "wizard-tone.mp3";
 const char *const KProject = "wizard.zerazo";
 
 // Whether the control Name of the shown form FormName is enabled, read on the window's thread.
@@ -35,6 +43,17 @@ bool Enabled(gui::TGuiDriver &D, const char *FormName, const char *Name)
                 return c->Enabled();
         }
         return false;
+    });
+}
+
+// The shown wizard's files (or, with Tracks, its music tracks); -1 while none shows.
+int32_t WizardCount(gui::TGuiDriver &D, bool Tracks)
+{
+    return D.OnMain([Tracks] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = dynamic_cast<TFormWizardProject *>(TControl::FromWidget(w)); f && w->isVisible())
+                return Tracks ? f->TempTrackList->Count() : int32_t(f->FileItems.size());
+        return -1;
     });
 }
 
@@ -55,9 +74,12 @@ GUI_PHASE(StartScreenWizard)
         D.WaitShown(QStringLiteral("FormWizardProject.ButtonAddPhotos1"));
     });
 
-    D.Run(QStringLiteral("a clip goes onto the files page"), [&] {
+    D.Run(QStringLiteral("a clip and two photos go onto the files page"), [&] {
         D.Click(QStringLiteral("FormWizardProject.ButtonAddPhotos1"));
-        gui::ChooseFile(D, C.File(QString::fromLatin1(KClip)));
+        gui::ChooseFiles(
+            D, QFileInfo(C.File(QString::fromLatin1(KClip))).path(),
+            {QString::fromLatin1(KClip), QString::fromLatin1(KPhotoBlue), QString::fromLatin1(KPhotoGreen)});
+        D.WaitFor(QStringLiteral("three files"), [&] { return WizardCount(D, false) == 3; });
         D.WaitFor(QStringLiteral("the Next button"),
                   [&] { return Enabled(D, "FormWizardProject", "ButtonNext"); });
         D.Shot(QStringLiteral("wizard-files"));
@@ -93,6 +115,36 @@ GUI_PHASE(StartScreenWizard)
                   [&] { return Enabled(D, "FormWizardProject", "ButtonDelTitleBgn"); });
     });
 
+    D.Run(QStringLiteral("the start title opens in the template editor and is kept through the questions"),
+          [&] {
+              D.WaitShown(QStringLiteral("FormWizardProject.ButtonEditTitleBgn"));
+              D.Expect(D.IsShown(QStringLiteral("FormWizardProject.ButtonAddTitleBgn1")),
+                       QStringLiteral("no Replace button beside the start title"));
+              D.Click(QStringLiteral("FormWizardProject.ButtonEditTitleBgn"));
+              D.WaitShown(QStringLiteral("FormTEMPLATEWizard.ButtonApply"), 30000);
+              D.Settle(500);
+              D.Shot(QStringLiteral("wizard-title-editor"));
+              D.Expect(!D.IsShown(QStringLiteral("FormTEMPLATEWizard.ButtonSaveTemplate")),
+                       QStringLiteral("the editor offers saving the slide as a template"));
+              D.Click(QStringLiteral("FormTEMPLATEWizard.ButtonCancel"));
+              D.WaitGone(QStringLiteral("FormTEMPLATEWizard.ButtonApply"), 30000);
+              D.Click(QStringLiteral("FormWizardProject.ButtonDelTitleBgn"));
+              D.WaitShown(QStringLiteral("No"));
+              D.Shot(QStringLiteral("wizard-delete-title"));
+              D.Click(QStringLiteral("No"));
+              D.WaitGone(QStringLiteral("No"));
+              D.Expect(Enabled(D, "FormWizardProject", "ButtonDelTitleBgn"),
+                       QStringLiteral("No removed the start title"));
+          });
+
+    D.Run(QStringLiteral("a track goes onto the music page"), [&] {
+        D.Click(QStringLiteral("FormWizardProject.ButtonNext"));
+        D.WaitShown(QStringLiteral("FormWizardProject.ButtonAddMusicFromFile"));
+        D.Click(QStringLiteral("FormWizardProject.ButtonAddMusicFromFile"));
+        gui::ChooseFile(D, C.File(QString::fromLatin1(KTrack)));
+        D.WaitFor(QStringLiteral("the track"), [&] { return WizardCount(D, true) == 1; });
+    });
+
     D.Run(QStringLiteral("an effect is tried on the clip and cleared on the effects page"), [&] {
         for (int i = 0; i < 4 && !D.IsShown(QStringLiteral("FormWizardProject.ButtonFinish")); ++i) {
             D.Click(QStringLiteral("FormWizardProject.ButtonNext"));
@@ -121,8 +173,9 @@ GUI_PHASE(StartScreenWizard)
     D.Run(QStringLiteral("Finish builds the film onto the storyboard"), [&] {
         D.Click(QStringLiteral("FormWizardProject.ButtonFinish"));
         D.WaitGone(QStringLiteral("FormWizardProject.ButtonFinish"), 30000);
+        // The title card, the clip and the two photos.
         D.WaitFor(
-            QStringLiteral("the generated clip"), [&] { return Slides(D) == 1; }, 30000);
+            QStringLiteral("the generated film"), [&] { return Slides(D) == 4; }, 30000);
         D.WaitGone(QStringLiteral("FormProgressEvent.ButtonCancel"), 30000);
         D.WaitShown(QStringLiteral("ButtonAddFiles"));
         D.Settle(800);
@@ -142,6 +195,20 @@ TEST(GuiStory, TheProjectWizardBuildsAFilmFromTheStartScreen)
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("startwizard"));
     ASSERT_TRUE(gui::MakeColourClip(run.File(QString::fromLatin1(KClip)), QColor(0xD0, 0x20, 0x20), 3));
+    for (const auto &[name, colour] : {std::pair{KPhotoBlue, Qt::blue}, std::pair{KPhotoGreen, Qt::green}}) {
+        QImage photo(320, 240, QImage::Format_RGB32);
+        photo.fill(colour);
+        ASSERT_TRUE(photo.save(run.File(QString::fromLatin1(name))));
+    }
+    ASSERT_TRUE(gui::MakeTone(run.File(QString::fromLatin1(KTrack)), 5));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("StartScreenWizard")));
-    EXPECT_TRUE(QFile::exists(run.File(QString::fromLatin1(KProject))));
+    QFile project(run.File(QString::fromLatin1(KProject)));
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly)) << "no saved project";
+    const QByteArray saved = project.readAll();
+    // The project's file names are UTF-16 text.
+    for (const char *file : {KClip, KPhotoBlue, KPhotoGreen, KTrack}) {
+        const QString name = QString::fromLatin1(file);
+        EXPECT_TRUE(saved.contains(QByteArray(reinterpret_cast<const char *>(name.utf16()), name.size() * 2)))
+            << file << " is not in the saved project";
+    }
 }

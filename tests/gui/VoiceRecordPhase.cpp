@@ -1,12 +1,13 @@
 // A voice-over through the real window: a clip is added, a double click on the empty voice row opens
-// the microphone recording dialog, two seconds are recorded from a stand-in sound source and added;
-// the record shows on the voice row (pixels) and the saved project carries it.
+// the files tab on its voice-over page, two seconds are recorded from a stand-in sound source and
+// added; the record shows on the voice row (pixels) and the saved project carries it.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
 #include "VoiceSteps.h"
 
+#include "src/audiotools/FrameAudioRecord.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/media/VoiceRecordAdapter.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
@@ -44,36 +45,46 @@ GUI_PHASE(VoiceRecord)
         return true;
     });
 
-    QRect empty;
-    D.Run(QStringLiteral("a double click on the empty voice row opens the recording dialog"), [&] {
+    D.Run(QStringLiteral("a double click on the empty voice row opens the voice-over page"), [&] {
         gui::GiveVoiceRowRoom(D);
         const gui::TVoiceTrack row = gui::FirstVoiceTrack(D);
         D.Expect(!row.Row.isEmpty(), QStringLiteral("the voice row is not shown"));
         D.Expect(row.Box.isEmpty(), QStringLiteral("the voice row holds a track already"));
-        empty = QRect(row.Row.left() + 200, row.Row.top() + 2, 120, row.Row.height() - 4);
         D.Shot(QStringLiteral("before"));
         D.Display().DoubleClick(QPoint(row.Row.left() + 300, row.Row.center().y()));
-        D.WaitShown(QStringLiteral("FormAudioRecord"));
         D.WaitShown(QStringLiteral("ButtonStartRecord"));
-        D.Shot(QStringLiteral("dialog"));
+        const bool hosted = D.OnMain([] {
+            TMainForm *f = Main();
+            if (!f || !f->Hosts().Voice.Frame)
+                return false;
+            // A short countdown keeps the story quick; the panel's own default is longer.
+            f->Hosts().Voice.Frame->FCountdownSeconds = 1;
+            return true;
+        });
+        D.Expect(hosted, QStringLiteral("the files tab holds no voice-over panel"));
+        D.Settle(300);
+        D.Shot(QStringLiteral("page"));
     });
 
     D.Run(QStringLiteral("two seconds are recorded and added"), [&] {
         D.Click(QStringLiteral("ButtonStartRecord"));
         D.WaitShown(QStringLiteral("ButtonStopRecord"));
+        D.WaitFor(QStringLiteral("the recording runs"), [&] {
+            return D.OnMain([] {
+                TMainForm *f = Main();
+                return f && f->Hosts().Voice.Frame && f->Hosts().Voice.Frame->Working();
+            });
+        });
         D.Settle(1000);
         D.Shot(QStringLiteral("recording"));
         D.Settle(1000);
         D.Click(QStringLiteral("ButtonStopRecord"));
-        D.WaitShown(QStringLiteral("ButtonPlayRecord"));
-        D.Shot(QStringLiteral("recorded"));
-        D.Click(QStringLiteral("ButtonSave"));
-        D.WaitGone(QStringLiteral("FormAudioRecord"));
+        D.WaitShown(QStringLiteral("ButtonStartRecord"));
         D.WaitFor(QStringLiteral("the record on the voice row"),
-                  [&] { return !gui::FirstVoiceTrack(D).Box.isEmpty(); });
+                  [&] { return gui::FirstVoiceTrack(D).Duration > 0; });
         D.Settle(300);
         const gui::TVoiceTrack row = gui::FirstVoiceTrack(D);
-        D.Expect(row.Duration >= 1800 && row.Duration <= 2500,
+        D.Expect(row.Duration >= 1700 && row.Duration <= 2600,
                  QStringLiteral("the record lasts %1 ms").arg(row.Duration));
         D.Shot(QStringLiteral("added"));
         gui::ExpectRecordDrawn(D, row.Box);

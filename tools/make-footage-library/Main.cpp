@@ -197,6 +197,53 @@ QImage CategoryIcon(const QColor &Colour)
     return icon;
 }
 
+// The interface languages besides English and Russian, by the lower-case English name their
+// sections carry, and the captions in each (a caption missing here stays English).
+const char *const OtherSections[] = {"french", "german", "italian"};
+
+QString OtherLanguage(const QString &English, int Language)
+{
+    struct TRow {
+        const char *English, *Other[3];
+    };
+    static const TRow Rows[] = {
+        {"All sounds", {"Tous les sons", "Alle Klänge", "Tutti i suoni"}},
+        {"Birds", {"Oiseaux", "Vögel", "Uccelli"}},
+        {"Water", {"Eau", "Wasser", "Acqua"}},
+        {"Signals", {"Signaux", "Signale", "Segnali"}},
+        {"Transitions", {"Transitions", "Übergänge", "Transizioni"}},
+        {"Bird 2", {"Oiseau 2", "Vogel 2", "Uccello 2"}},
+        {"Bird 10", {"Oiseau 10", "Vogel 10", "Uccello 10"}},
+        {"Rain", {"Pluie", "Regen", "Pioggia"}},
+        {"Drops", {"Gouttes", "Tropfen", "Gocce"}},
+        {"Bell", {"Clochette", "Glöckchen", "Campanello"}},
+        {"Beep", {"Bip", "Piepton", "Bip"}},
+        {"Whoosh", {"Souffle", "Wusch", "Fruscio"}},
+        {"Click", {"Clic", "Klick", "Clic"}},
+        {"All footages", {"Tous les fonds", "Alle Hintergründe", "Tutti gli sfondi"}},
+        {"Nature", {"Nature", "Natur", "Natura"}},
+        {"City", {"Ville", "Stadt", "Città"}},
+        {"Abstract", {"Abstrait", "Abstrakt", "Astratto"}},
+        {"Holidays", {"Fêtes", "Feiertage", "Feste"}},
+    };
+    for (const TRow &R : Rows)
+        if (English == QLatin1String(R.English))
+            return QString::fromUtf8(R.Other[Language]);
+    return English;
+}
+
+// The three other language sections of keys and their English captions.
+QString OtherSectionsOf(const QStringList &Keys, const QStringList &English)
+{
+    QString text;
+    for (int language = 0; language < 3; ++language) {
+        text += u'[' + QLatin1String(OtherSections[language]) + QStringLiteral("]\r\n");
+        for (qsizetype i = 0; i < Keys.size(); ++i)
+            text += Keys[i] + u'=' + OtherLanguage(English[i], language) + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
 bool WriteSounds(const QString &Root)
 {
     const QString sounds = Root + QStringLiteral("Data/Sounds/");
@@ -211,12 +258,18 @@ bool WriteSounds(const QString &Root)
     names += QStringLiteral("[russian]\r\n");
     for (qsizetype i = 0; i < categories.size(); ++i)
         names += categories[i] + u'=' + russian[i] + QStringLiteral("\r\n");
+    names += OtherSectionsOf(categories, english);
     if (!WriteUtf16(sounds + QStringLiteral("CtgSoundNames.dat"), names))
         return false;
 
     QString captions = QStringLiteral("[english]\r\n");
     QString captionsRu = QStringLiteral("[russian]\r\n");
     QString presets;
+    QStringList soundKeys, soundEnglish;
+    for (const TSound &s : Sounds()) {
+        soundKeys << QLatin1String(s.Key);
+        soundEnglish << QLatin1String(s.English);
+    }
     for (qsizetype c = 1; c < categories.size(); ++c) {
         presets += u'[' + categories[c] + QStringLiteral("]\r\n");
         int n = 0;
@@ -244,7 +297,8 @@ bool WriteSounds(const QString &Root)
             return false;
     QImage wave(98, 98, QImage::Format_ARGB32_Premultiplied);
     wave.fill(Qt::transparent);
-    return WriteUtf16(sounds + QStringLiteral("SoundNames.dat"), captions + captionsRu) &&
+    return WriteUtf16(sounds + QStringLiteral("SoundNames.dat"),
+                      captions + captionsRu + OtherSectionsOf(soundKeys, soundEnglish)) &&
            WriteUtf16(sounds + QStringLiteral("SoundPresetsCtg.dat"), presets) &&
            wave.save(sounds + QStringLiteral("WavePreview.png"), "PNG") &&
            WriteUtf16(sounds + QStringLiteral("NewSounds.dat"),
@@ -301,9 +355,12 @@ bool WriteFootages(const QString &Root)
             return false;
         catalogue += QStringLiteral("%1 %2.jpg\r\n").arg(f.Category).arg(QLatin1String(f.Name));
     }
-    const QString names = QStringLiteral(
-        "[english]\r\n0=All footages\r\n1=Nature\r\n2=City\r\n3=Abstract\r\n4=Holidays\r\n"
-        "[russian]\r\n0=Все видеофоны\r\n1=Природа\r\n2=Город\r\n3=Абстракция\r\n4=Праздники\r\n");
+    const QString names =
+        QStringLiteral(
+            "[english]\r\n0=All footages\r\n1=Nature\r\n2=City\r\n3=Abstract\r\n4=Holidays\r\n"
+            "[russian]\r\n0=Все видеофоны\r\n1=Природа\r\n2=Город\r\n3=Абстракция\r\n4=Праздники\r\n") +
+        OtherSectionsOf({"0", "1", "2", "3", "4"},
+                        {"All footages", "Nature", "City", "Abstract", "Holidays"});
     return WriteUtf16(base + QStringLiteral("CtgFtgNames.dat"), names) &&
            WriteBytes(base + QStringLiteral("FootagesCtg.dat"), catalogue.toUtf8()) &&
            WriteBytes(base + QStringLiteral("FootagesToEnd.dat"), QByteArray("traffic\r\n")) &&

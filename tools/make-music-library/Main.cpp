@@ -117,7 +117,47 @@ QImage Cover(int Index)
     return Image;
 }
 
-// One INI file with an english and a russian section; keys in display order.
+// The French, German and Italian captions of the English ones; a caption missing here (a number)
+// stays as it is.
+QString OtherLanguage(const QString &English, int Language)
+{
+    struct TRow {
+        const char *English, *Other[3];
+    };
+    static const TRow Rows[] = {
+        {"Any", {"Tous", "Alle", "Tutti"}},
+        {"Pop", {"Pop", "Pop", "Pop"}},
+        {"Rock", {"Rock", "Rock", "Rock"}},
+        {"Electronic", {"Électronique", "Elektronisch", "Elettronica"}},
+        {"Ambient", {"Ambient", "Ambient", "Ambient"}},
+        {"Classical", {"Classique", "Klassik", "Classica"}},
+        {"Happy", {"Joyeuse", "Fröhlich", "Allegra"}},
+        {"Calm", {"Calme", "Ruhig", "Calma"}},
+        {"Sad", {"Triste", "Traurig", "Triste"}},
+        {"Energetic", {"Énergique", "Energisch", "Energica"}},
+        {"Romantic", {"Romantique", "Romantisch", "Romantica"}},
+        {"Travel", {"Voyages", "Reisen", "Viaggi"}},
+        {"Family", {"Famille", "Familie", "Famiglia"}},
+        {"Nature", {"Nature", "Natur", "Natura"}},
+        {"City", {"Ville", "Stadt", "Città"}},
+        {"Holidays", {"Fêtes", "Feiertage", "Feste"}},
+        {"Sport", {"Sport", "Sport", "Sport"}},
+        {"Party", {"Soirée", "Party", "Festa"}},
+        {"Slow", {"Lent", "Langsam", "Lento"}},
+        {"Medium", {"Moyen", "Mittel", "Medio"}},
+        {"Fast", {"Rapide", "Schnell", "Veloce"}},
+        {"No vocals", {"Sans voix", "Ohne Gesang", "Senza voce"}},
+        {"Female", {"Féminine", "Weiblich", "Femminile"}},
+        {"Under 10 seconds", {"Moins de 10 secondes", "Unter 10 Sekunden", "Meno di 10 secondi"}},
+        {"10 seconds and longer", {"10 secondes et plus", "10 Sekunden und länger", "10 secondi e oltre"}},
+    };
+    for (const TRow &R : Rows)
+        if (English == QLatin1String(R.English))
+            return QString::fromUtf8(R.Other[Language]);
+    return English;
+}
+
+// One INI file with a section per interface language; keys in display order.
 QByteArray Category(const QList<QStringList> &Rows)
 {
     QString Text = QStringLiteral("[english]\r\n");
@@ -126,6 +166,12 @@ QByteArray Category(const QList<QStringList> &Rows)
     Text += QStringLiteral("\r\n[russian]\r\n");
     for (const QStringList &R : Rows)
         Text += R[0] + u'=' + R[2] + QStringLiteral("\r\n");
+    const char *Sections[] = {"french", "german", "italian"};
+    for (int Language = 0; Language < 3; ++Language) {
+        Text += QStringLiteral("\r\n[%1]\r\n").arg(QLatin1String(Sections[Language]));
+        for (const QStringList &R : Rows)
+            Text += R[0] + u'=' + OtherLanguage(R[1], Language) + QStringLiteral("\r\n");
+    }
     return Text.toUtf8();
 }
 

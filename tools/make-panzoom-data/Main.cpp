@@ -65,6 +65,25 @@ const std::array<const char16_t *, 10> RussianNames{u"Без движения",
                                                     u"Приближение||к правому низу",
                                                     u"Панорама вниз",
                                                     u"Панорама вверх"};
+// The other interface languages, by the lower-case English name their sections carry.
+struct TLanguageNames {
+    const char *Section;
+    std::array<const char *, 10> Names;
+};
+const std::array<TLanguageNames, 3> OtherNames{{
+    {"french",
+     {"Aucun mouvement", "Mouvement personnalisé", "Zoom avant", "Zoom arrière",
+      "Panoramique||de gauche à droite", "Panoramique||de droite à gauche", "Zoom vers||le haut à gauche",
+      "Zoom vers||le bas à droite", "Panoramique vers le bas", "Panoramique vers le haut"}},
+    {"german",
+     {"Keine Bewegung", "Eigene Bewegung", "Hineinzoomen", "Herauszoomen", "Schwenk||von links nach rechts",
+      "Schwenk||von rechts nach links", "Zoom nach||oben links", "Zoom nach||unten rechts",
+      "Schwenk nach unten", "Schwenk nach oben"}},
+    {"italian",
+     {"Nessun movimento", "Movimento personalizzato", "Zoom avanti", "Zoom indietro",
+      "Panoramica||da sinistra a destra", "Panoramica||da destra a sinistra", "Zoom verso||l'alto a sinistra",
+      "Zoom verso||il basso a destra", "Panoramica verso il basso", "Panoramica verso l'alto"}},
+}};
 
 QRectF Scaled(const TFloatRect &R, QSizeF Frame)
 {
@@ -170,6 +189,11 @@ bool WriteNames(const QString &File)
     out << "\n[russian]\n";
     for (size_t i = 0; i < RussianNames.size(); ++i)
         out << "Name" << i << '=' << QString::fromUtf16(RussianNames[i]) << '\n';
+    for (const TLanguageNames &language : OtherNames) {
+        out << "\n[" << language.Section << "]\n";
+        for (size_t i = 0; i < language.Names.size(); ++i)
+            out << "Name" << i << '=' << QString::fromUtf8(language.Names[i]) << '\n';
+    }
     out.flush();
     return f.error() == QFile::NoError;
 }

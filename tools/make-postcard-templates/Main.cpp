@@ -45,6 +45,7 @@ extern "C" {
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -253,6 +254,35 @@ struct TTemplate {
     std::vector<TGreeting> Greetings;
 };
 
+// The interface languages besides English and Russian, by the lower-case English name their
+// sections carry, and the template names and greetings in each (a text missing here stays English).
+const char *const OtherSections[] = {"french", "german", "italian"};
+
+QString OtherLanguage(const char *English, int Language)
+{
+    struct TRow {
+        const char *English, *Other[3];
+    };
+    static const TRow Rows[] = {
+        {"Happy Birthday", {"Joyeux anniversaire", "Alles Gute zum Geburtstag", "Buon compleanno"}},
+        {"Wedding Day", {"Jour du mariage", "Hochzeitstag", "Giorno delle nozze"}},
+        {"Holiday Trip", {"Voyage de vacances", "Urlaubsreise", "Viaggio di vacanza"}},
+        {"Best Friends", {"Meilleurs amis", "Beste Freunde", "Migliori amici"}},
+        {"Happy Birthday!", {"Joyeux anniversaire !", "Alles Gute zum Geburtstag!", "Buon compleanno!"}},
+        {"With love||from all of us",
+         {"Avec amour||de nous tous", "In Liebe||von uns allen", "Con affetto||da tutti noi"}},
+        {"Just Married", {"Jeunes mariés", "Frisch verheiratet", "Sposi novelli"}},
+        {"Greetings from the sea", {"Bons baisers de la mer", "Grüße vom Meer", "Saluti dal mare"}},
+        {"See you soon!", {"À bientôt !", "Bis bald!", "A presto!"}},
+        {"To my best friends",
+         {"À mes meilleurs amis", "Für meine besten Freunde", "Ai miei migliori amici"}},
+    };
+    for (const TRow &R : Rows)
+        if (std::strcmp(English, R.English) == 0)
+            return QString::fromUtf8(R.Other[Language]);
+    return QString::fromUtf8(English);
+}
+
 // Page size the greetings are placed on; the wizard fits them to its preview.
 constexpr float PageW = 1280, PageH = 720;
 
@@ -453,6 +483,12 @@ bool WriteTemplate(const QString &Folder, const TTemplate &T)
                 ini += QStringLiteral("Text%1=").arg(i + 1) +
                        QString::fromUtf8(english ? T.Greetings[i].English : T.Greetings[i].Russian) + u'\n';
         }
+        for (int language = 0; language < 3; ++language) {
+            ini += u'[' + QLatin1String(OtherSections[language]) + QStringLiteral("]\n");
+            for (size_t i = 0; i < T.Greetings.size(); ++i)
+                ini += QStringLiteral("Text%1=").arg(i + 1) +
+                       OtherLanguage(T.Greetings[i].English, language) + u'\n';
+        }
         if (!WriteBytes(Folder + name + QStringLiteral(".ini"), ini.toUtf8()))
             fail(name + QStringLiteral(".ini"));
     }
@@ -521,19 +557,29 @@ int main(int argc, char **argv)
     QString names = QStringLiteral("[english]\n");
     QString namesRu = QStringLiteral("[russian]\n");
     QString music = QStringLiteral("[english]\n");
+    QString namesOther[3];
     for (const TTemplate &t : templates) {
         ok = WriteTemplate(standard, t) && ok;
         const QString name = QString::fromLatin1(t.Name);
         names += name + u'=' + QString::fromLatin1(t.English) + u'\n';
         namesRu += name + u'=' + QString::fromUtf8(t.Russian) + u'\n';
+        for (int language = 0; language < 3; ++language)
+            namesOther[language] += name + u'=' + OtherLanguage(t.English, language) + u'\n';
         for (size_t i = 0; i < t.TrackTitlesEnglish.size(); ++i)
             music += (i == 0 ? name : QStringLiteral("%1(%2)").arg(name).arg(i + 1)) + u'=' +
                      QString::fromLatin1(t.TrackTitlesEnglish[i]) + u'\n';
     }
-    // The russian music titles are the same tunes' names.
-    QString musicRu = music;
-    musicRu.replace(QStringLiteral("[english]"), QStringLiteral("[russian]"));
-    ok = WriteBytes(base + QStringLiteral("PostacdMusicNames.dat"), (music + u'\n' + musicRu).toUtf8()) && ok;
+    // The music titles of the other languages are the same tunes' names.
+    QString musicAll = music;
+    for (const char *section : {"russian", "french", "german", "italian"}) {
+        QString other = music;
+        other.replace(QStringLiteral("[english]"), u'[' + QLatin1String(section) + u']');
+        musicAll += u'\n' + other;
+    }
+    for (int language = 0; language < 3; ++language)
+        namesRu += QStringLiteral("\n[") + QLatin1String(OtherSections[language]) + QStringLiteral("]\n") +
+                   namesOther[language];
+    ok = WriteBytes(base + QStringLiteral("PostacdMusicNames.dat"), musicAll.toUtf8()) && ok;
     // Written last: the build takes this file as the sign that everything is in place.
     ok = WriteBytes(base + QStringLiteral("PostcardNames.dat"), (names + u'\n' + namesRu).toUtf8()) && ok;
     return ok ? 0 : 1;

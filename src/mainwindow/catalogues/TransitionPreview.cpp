@@ -19,6 +19,7 @@
 #include "src/mainwindow/catalogues/TransitionCatalogueRules.h"
 #include "src/mainwindow/catalogues/VideoTransitionRules.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/media/SoundPreview.h"
 #include "src/preview/PreviewTiming.h"
 
 #include <QDateTime>
@@ -347,6 +348,7 @@ void TTransitionPreview::PlayerTransitionShow()
     if (Shown())
         return;
     FForm.PlayerPanel()->SetVisible(false);
+    HideSoundPreview(FForm);
     PanelPlayerTransition->SetVisible(true);
     Align();
 }

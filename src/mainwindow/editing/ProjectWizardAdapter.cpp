@@ -202,9 +202,9 @@ QString TMainFormProjectWizardHost::EffectsCategoryName(const QString &Category)
     return FForm.EffectsPage().Names.CategoryName(Category);
 }
 
-QString TMainFormProjectWizardHost::PresetDisplayName(const QString &BaseName)
+QString TMainFormProjectWizardHost::PresetDisplayName(const QString &BaseName, bool UserFirst)
 {
-    return FForm.EffectsPage().Names.PresetName(BaseName);
+    return FForm.EffectsPage().Names.PresetName(BaseName, UserFirst);
 }
 
 bool TMainFormProjectWizardHost::Deinterlacing()

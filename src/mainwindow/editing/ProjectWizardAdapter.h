@@ -28,7 +28,7 @@ public:
     std::unique_ptr<TVideoItem> CreateTitleItem(const QString &TemplateFile, const QString &LayersData,
                                                 int32_t Width, int32_t Height) override;
     QString EffectsCategoryName(const QString &Category) override;
-    QString PresetDisplayName(const QString &BaseName) override;
+    QString PresetDisplayName(const QString &BaseName, bool UserFirst) override;
     bool Deinterlacing() override;
     TProjectFunnel Funnel() override;
     void SetFunnel(const TProjectFunnel &Funnel) override;

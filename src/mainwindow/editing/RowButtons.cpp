@@ -13,6 +13,7 @@
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
+#include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/mainwindow/media/ImportCommands.h"
 #include "src/mainwindow/media/MainFormMedia.h"
 #include "src/mainwindow/media/PreviewPart.h"
@@ -488,7 +489,7 @@ void TMainForm::TimeLineAddTrackClick(TObject *, TTrackList *Tracks)
 {
     if (Tracks == TimeLine->Model()->TrackList() && AddQueue && FImportHost)
         AddMusicCommand(*AddQueue, *FImportHost, true);
-    else if (Tracks == TimeLine->Model()->RecordsTrackList())
+    else if (Tracks == TimeLine->Model()->RecordsTrackList() && !OpenFilesPanelVoicePage(*this))
         AddRecordAudio(this, FHosts->Voice);
 }
 

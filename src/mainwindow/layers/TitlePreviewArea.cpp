@@ -15,6 +15,7 @@
 #include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/media/SoundPreview.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/mainwindow/shell/PlayerIcons.h"
 #include "src/mainwindow/shell/ProgramFolders.h"
@@ -140,6 +141,7 @@ void TLayerOptionsPanel::PreviewTitleSlideShow()
         PanelTitleSlidePreview->SetBevelOuter(bvSpace);
         PanelTitleSlidePreview->SetVisible(true);
         FForm.PlayerPanel()->SetVisible(false);
+        HideSoundPreview(FForm);
         // Hiding the transition preview stops it too.
         FForm.TransitionsPage().HidePreview();
         if (FForm.Preview().PlayDown())

@@ -27,7 +27,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -35,23 +34,6 @@ namespace
 TVyqPage *FirstPage(TVyqProjectView *View)
 {
     return ::FirstPage(View->View());
-}
-
-void CopyToBitmap(const TBitmap32 &Source, TBitmap &Target)
-{
-    Target.SetPixelFormat(pf32bit);
-    Target.SetSize(Source.Width(), Source.Height());
-    const size_t row = size_t(Source.Width()) * 4;
-    for (int32_t y = 0; y < Source.Height(); ++y)
-        std::memcpy(Target.ScanLine(y), Source.ScanLine(y), row);
-}
-
-void CopyFromBitmap(const TBitmap &Source, TBitmap32 &Target)
-{
-    Target.SetSize(Source.Width(), Source.Height());
-    const size_t row = size_t(Source.Width()) * 4;
-    for (int32_t y = 0; y < Source.Height(); ++y)
-        std::memcpy(Target.ScanLine(y), Source.ScanLine(y), row);
 }
 
 } // namespace

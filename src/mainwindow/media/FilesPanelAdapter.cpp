@@ -8,9 +8,11 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
 #include "platform/views/Image32.h"
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
+#include "src/audio/BassPlayer.h"
 #include "src/audiotools/FrameAudioRecord.h"
 #include "src/audiotools/MusicLibraryDialog.h"
 #include "src/cutting/ClipVideoSurface.h"
@@ -18,10 +20,13 @@
 #include "src/foundation/AppDataManager.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/ControlScaling.h"
+#include "src/foundation/FileRoutines.h"
 #include "src/foundation/FolderDialogs.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
+#include "src/foundation/ProductInfo.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/CategoryRows.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
@@ -29,20 +34,33 @@
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/AddMediaHost.h"
+#include "src/mainwindow/media/FootageFetch.h"
+#include "src/mainwindow/media/ImportCommands.h"
+#include "src/mainwindow/media/MainFormMedia.h"
 #include "src/mainwindow/media/MediaInfoAdapter.h"
 #include "src/mainwindow/media/MediaPanelAdapter.h"
+#include "src/mainwindow/media/PageButtonImages.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/media/ScreenCastAdapter.h"
+#include "src/mainwindow/media/SoundPreview.h"
 #include "src/mainwindow/media/WebcamAdapter.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
+#include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/mediapanels/FilesPanelNew.h"
+#include "src/mediapanels/FilesPanelOld.h"
+#include "src/mediapanels/FootageCatalogue.h"
 #include "src/mediapanels/FootagePage.h"
+#include "src/mediapanels/NewItemLists.h"
 #include "src/mediapanels/ProjectFilesDrag.h"
 #include "src/mediapanels/ProjectFilesFrame.h"
 #include "src/mediapanels/ProjectFilesPreview.h"
+#include "src/mediapanels/SoundCatalogue.h"
 #include "src/mediapanels/SoundPage.h"
+#include "src/preview/Players.h"
 #include "src/project/ProjectChecks.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/sharedforms/FolderFiles.h"
+#include "src/sharedforms/FormFinalSave.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
@@ -51,10 +69,14 @@
 #include "src/timeline/control/TimeLineRows.h"
 #include "src/timeline/control/TimeLineSlides.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace filespanel
 {
@@ -79,6 +101,12 @@ void LogWarning(const char *Where, const std::exception &E)
         AppLog->LogW(QString::fromLatin1(Where) + QStringLiteral(": ") + QString::fromUtf8(E.what()));
 }
 
+// The window's sound preview player, once its panel exists to show what it plays.
+TBassPlayer *SoundPreviewPlayer(TMainForm &Form)
+{
+    return SoundPreviewOf(Form) ? Form.Preview().BassPlayer() : nullptr;
+}
+
 void CopyToBitmap(const QImage &Picture, TBitmap32 &Target)
 {
     Target.SetSize(Picture.width(), Picture.height());
@@ -88,6 +116,19 @@ void CopyToBitmap(const QImage &Picture, TBitmap32 &Target)
     QPainter p(&dst);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(0, 0, Picture);
+}
+
+// The bin's still and the footage page's picture share the title preview area.
+void ShowTitlePreviewPicture(TMainForm &Form, const QImage &Picture)
+{
+    TLayerOptionsPanel &o = Form.LayerOptions();
+    if (!o.PreviewTitleSlideImage())
+        return;
+    o.PreviewTitleSlideShow();
+    TBitmap32 still;
+    CopyToBitmap(Picture, still);
+    o.PreviewTitleSlideImage()->SetBitmap(still);
+    o.PreviewTitleSlideImage()->SetVisible(true);
 }
 
 // The bin's inline player: the FFmpeg player drawing into a surface over the title preview, shown
@@ -218,17 +259,7 @@ public:
         const TImage32 *still = FForm.LayerOptions().PreviewTitleSlideImage();
         return still ? still->Height() : 0;
     }
-    void ShowStill(const QImage &Picture) override
-    {
-        TLayerOptionsPanel &o = FForm.LayerOptions();
-        if (!o.PreviewTitleSlideImage())
-            return;
-        o.PreviewTitleSlideShow();
-        TBitmap32 still;
-        CopyToBitmap(Picture, still);
-        o.PreviewTitleSlideImage()->SetBitmap(still);
-        o.PreviewTitleSlideImage()->SetVisible(true);
-    }
+    void ShowStill(const QImage &Picture) override { ShowTitlePreviewPicture(FForm, Picture); }
     TBinVideoPlayer *BinVideoPlayer(bool Create) override
     {
         if (!FPlayer && Create) {
@@ -274,14 +305,24 @@ public:
         dialog.FileName = FileName;
         return dialog.Execute() ? dialog.FileName : QString();
     }
-    void ReportSavedFrame(const QString &FileName) override { ShowMessageBox(FileName, MB_ICONINFORMATION); }
+    void ReportSavedFrame(const QString &FileName) override
+    {
+        auto window = std::make_unique<TFormFinalSave>(&FForm);
+        FormFinalSave = window.get();
+        const auto reset = qScopeGuard([] { FormFinalSave = nullptr; });
+        window->Execute(MSG_INF_SAVE_FRAME_1 + QLatin1Char('\n') + MSG_INF_SAVE_FRAME_2, FForm.Caption(),
+                        FileName);
+    }
     bool FullScreenPlayer() const override { return FForm.IsFullScreen(); }
     void SetFullScreenPlayer(bool On) override { FForm.SetFullScreenPlayer(On); }
-    // The window has no sound preview panel: the bin's sounds play on the timeline only.
-    TBassPlayer *SoundPlayer() override { return nullptr; }
-    bool SoundPanelVisible() const override { return false; }
-    void PlayerSoundShow() override {}
-    void ShowSoundControls(const TBinSoundControls &) override {}
+    TBassPlayer *SoundPlayer() override { return SoundPreviewPlayer(FForm); }
+    bool SoundPanelVisible() const override { return SoundPreviewShown(FForm); }
+    void PlayerSoundShow() override;
+    void ShowSoundControls(const TBinSoundControls &Controls) override
+    {
+        if (soundpreview::TSoundPreviewPanel *panel = SoundPreviewOf(FForm))
+            panel->Apply(Controls);
+    }
     bool FilesPageShown() const override
     {
         const TTabSheet *page = FForm.SidePages() ? FForm.SidePages()->ActivePage() : nullptr;
@@ -375,17 +416,7 @@ public:
         if (FForm.Preview().PlayDown())
             FForm.Preview().TogglePlay();
     }
-    void ShowFootagePicture(const QImage &Picture) override
-    {
-        TLayerOptionsPanel &o = FForm.LayerOptions();
-        if (!o.PreviewTitleSlideImage())
-            return;
-        o.PreviewTitleSlideShow();
-        TBitmap32 still;
-        CopyToBitmap(Picture, still);
-        o.PreviewTitleSlideImage()->SetBitmap(still);
-        o.PreviewTitleSlideImage()->SetVisible(true);
-    }
+    void ShowFootagePicture(const QImage &Picture) override { ShowTitlePreviewPicture(FForm, Picture); }
     void SetPlayFootageEnabled(bool Enabled) override
     {
         if (TSpeedButton *b = FForm.LayerOptions().ButtonPlayFootage)
@@ -416,11 +447,17 @@ public:
         b.LayerRecords->SetSelect(lit);
         t.InvalidateComponent(false);
     }
-    bool DownloadFootage(const QString &Clip) override { return QFileInfo::exists(Clip); }
-    // The window has no sound preview panel: the sound page previews nothing.
-    TBassPlayer *SoundPlayer() override { return nullptr; }
-    void PlayerSoundShow() override {}
-    void ShowSoundControls(const TBinSoundControls &) override {}
+    bool DownloadFootage(const QString &Clip) override
+    {
+        return FetchFootageClip(&FForm, Clip, FootageFilesUrl);
+    }
+    TBassPlayer *SoundPlayer() override { return SoundPreviewPlayer(FForm); }
+    void PlayerSoundShow() override;
+    void ShowSoundControls(const TBinSoundControls &Controls) override
+    {
+        if (soundpreview::TSoundPreviewPanel *panel = SoundPreviewOf(FForm))
+            panel->Apply(Controls);
+    }
     bool AddSoundAtPreview(const QString &File, const QString &Title) override;
     void ShowMessage(const QString &Text, uint32_t Flags) override { ShowMessageBox(Text, Flags); }
     void PageBack() override;
@@ -494,9 +531,20 @@ public:
         o.ButtonPlayFootage->BringToFront();
     }
     void BindPreviewControls(int32_t Page) override;
-    void BeginPageSeek() override {}
-    void EndPageSeek() override {}
-    TCustomImageList *PageButtonImages() override { return nullptr; }
+    // A page switch holds the project preview's seeks; what was pending is dropped at the end.
+    void BeginPageSeek() override
+    {
+        if (TPlayers *players = FForm.Preview().Players())
+            players->SeekLock = true;
+    }
+    void EndPageSeek() override
+    {
+        if (TPlayers *players = FForm.Preview().Players()) {
+            players->SeekLock = false;
+            players->TimerSeekDisable();
+        }
+    }
+    TCustomImageList *PageButtonImages() override { return PageButtonsImageListNormal(FForm); }
     QString ProgramFolder() const override { return ::ProgramFolder; }
     QString UserFolder() const override
     {
@@ -521,6 +569,14 @@ public:
     void CaptureWeb() override { MI_CaptureWebClick(FForm); }
     bool PostcardAvailable() const override { return true; }
     void NewWizardPostcard(TObject *Sender) override { FForm.ItemNewWizardPostcardClick(Sender); }
+    void AddVideosAndPhotos(TObject *Sender) override { FForm.TimeLineDblClickHintFrame(Sender); }
+    void AddMusicFiles() override
+    {
+        TMainFormImportHost host(FForm);
+        if (TAddFilesQueue *queue = FForm.AddFilesQueue())
+            AddMusicCommand(*queue, host, true);
+    }
+    bool IsTimeline(const TObject *Sender) const override { return Sender == FForm.TimeLineControl(); }
 
 private:
     TMainForm &FForm;
@@ -536,11 +592,13 @@ public:
           Media(Form)
     {
         SetName(kLinkName);
+        LoadNewMarks();
     }
     ~TLink() override
     {
         FForm.Hosts().Voice.Frame = nullptr;
         delete Frame;
+        delete Old;
         Files.FreePlayer();
     }
 
@@ -551,6 +609,23 @@ public:
             Frame = nullptr;
             FForm.Hosts().Voice.Frame = nullptr;
         }
+        if (Operation == opRemove && AComponent == Old) {
+            Old = nullptr;
+            FForm.Hosts().Voice.Frame = nullptr;
+        }
+    }
+    // The variant that exists: its footage page and its voice-over frame.
+    mediapages::TFrameAddFootages *Footages() const
+    {
+        return Frame ? Frame->FrameAddFootages() : Old ? Old->FrameAddFootages() : nullptr;
+    }
+    TFrameAudioRecord *VoiceFrame() const
+    {
+        return Frame ? Frame->FrameAudioRecord : Old ? Old->FrameAudioRecord : nullptr;
+    }
+    mediapages::TFrameAddSounds *Sounds() const
+    {
+        return Frame ? Frame->FrameAddSounds() : Old ? Old->FrameAddSounds() : nullptr;
     }
 
     TMainForm &FForm;
@@ -559,6 +634,37 @@ public:
     TPanelHost Panel;
     mediapages::TMainFormAddMediaHost Media;
     TFramePanelFilesNew *Frame = nullptr;
+    // The older variant, made in place of Frame when the program options ask for it.
+    TFramePanelFilesOld *Old = nullptr;
+    // The libraries' new marks outlive a variant swap: both variants' pages read them.
+    TActionsNewCtgFootages NewCtgFootages;
+    TActionsNewFootages NewFootages;
+    TActionsNewCtgSounds NewCtgSounds;
+    TActionsNewSounds NewSounds;
+
+private:
+    // The shipped lists first, then what arrived in the user's drop folders since.
+    void LoadNewMarks()
+    {
+        const QDir program(::ProgramFolder);
+        const QDir user(Panel.UserFolder());
+        try {
+            NewCtgFootages.LoadNewCtgFootagesFromFile(
+                program.filePath(QStringLiteral("Templates/NewFootageCtg.dat")), true);
+            NewFootages.LoadNewFootagesFromFile(program.filePath(QStringLiteral("Templates/NewFootages.dat")),
+                                                true);
+            NewCtgSounds.LoadNewCtgSoundsFromFile(
+                program.filePath(QStringLiteral("Data/Sounds/NewSoundCtg.dat")), true);
+            NewSounds.LoadNewSoundsFromFile(program.filePath(QStringLiteral("Data/Sounds/NewSounds.dat")),
+                                            true);
+            mediapages::LoadNewFootageLists(user.filePath(QStringLiteral("NewFootages")) + u'/',
+                                            NewCtgFootages, NewFootages);
+            mediapages::LoadNewSoundLists(user.filePath(QStringLiteral("NewSounds")) + u'/', NewCtgSounds,
+                                          NewSounds);
+        } catch (const std::exception &E) {
+            LogWarning("LoadNewMarks", E);
+        }
+    }
 };
 
 TLink *LinkOf(const TMainForm &Form)
@@ -598,14 +704,14 @@ bool TFilesHost::AddBinSounds(const QStringList &Files, bool IsMusic, const TPoi
 
 void TPagesHost::PlayFootageClip(const QString &Clip)
 {
-    if (FLink.Frame && FLink.Frame->FrameAddFootages())
-        FLink.Frame->FrameAddFootages()->StartPlayFootage(Clip);
+    if (mediapages::TFrameAddFootages *footages = FLink.Footages())
+        footages->StartPlayFootage(Clip);
 }
 
 void TPagesHost::StopFootageClip()
 {
-    if (FLink.Frame && FLink.Frame->FrameAddFootages())
-        FLink.Frame->FrameAddFootages()->StopPlayerFootage();
+    if (mediapages::TFrameAddFootages *footages = FLink.Footages())
+        footages->StopPlayerFootage();
 }
 
 bool TPagesHost::AddSoundAtPreview(const QString &File, const QString &Title)
@@ -625,7 +731,7 @@ void TPanelHost::UnlockPainting()
 {
     LockWindowUpdateNested(nullptr);
     // The voice-over panel is made by the panel on first need; the stop command reaches it here.
-    FForm.Hosts().Voice.Frame = FLink.Frame ? FLink.Frame->FrameAudioRecord : nullptr;
+    FForm.Hosts().Voice.Frame = FLink.VoiceFrame();
 }
 
 void TPanelHost::AlignBinThumbnails()
@@ -634,8 +740,97 @@ void TPanelHost::AlignBinThumbnails()
         FLink.Frame->FrameProjectFiles()->ImageEnFiles->Invalidate();
 }
 
+// The sound preview comes on show for the list that plays: its progress shown once, its timer on.
+void ShowSoundPreviewFor(TMainForm &Form, TFramePanelFilesNew *Panel)
+{
+    PlayerSoundShow(Form);
+    if (!Panel)
+        return;
+    if (Panel->FrameAddSounds() && Panel->FrameAddSounds()->Visible()) {
+        Panel->FrameAddSounds()->TimerSoundProgressTimer(Panel);
+        Panel->FrameAddSounds()->TimerSoundProgress->SetEnabled(true);
+    } else if (Panel->FrameProjectFiles()->PanelProjectFiles->Visible()) {
+        Panel->FrameProjectFiles()->TimerSoundProgressTimer(Panel);
+        Panel->FrameProjectFiles()->TimerSoundProgress->SetEnabled(true);
+    }
+}
+
+void TFilesHost::PlayerSoundShow()
+{
+    ShowSoundPreviewFor(FForm, FLink.Frame);
+}
+
+void TPagesHost::PlayerSoundShow()
+{
+    ShowSoundPreviewFor(FForm, FLink.Frame);
+    // The older panel has only its sound page to follow.
+    if (FLink.Old && FLink.Old->FrameAddSounds()->Visible()) {
+        FLink.Old->FrameAddSounds()->TimerSoundProgressTimer(FLink.Old);
+        FLink.Old->FrameAddSounds()->TimerSoundProgress->SetEnabled(true);
+    }
+}
+
+void SoundPreviewEnded(TMainForm &Form);
+
+// The shared sound controls call the sound page's handlers, or the bin's while its page shows.
+void BindSoundControls(TMainForm &Form, TFramePanelFilesNew &Panel, bool Bin)
+{
+    soundpreview::TSoundPreviewPanel *sound = SoundPreviewOf(Form);
+    if (!sound)
+        return;
+    soundpreview::TSoundPreviewPanel::THandlers h;
+    if (Bin) {
+        TFrameProjectFiles *bin = Panel.FrameProjectFiles();
+        h.Play = [bin](TObject *Sender) { bin->ButtonSoundPlayClick(Sender); };
+        h.Back = [bin](TObject *Sender) { bin->ButtonBackSoundStepClick(Sender); };
+        h.Next = [bin](TObject *Sender) { bin->ButtonNextSoundStepClick(Sender); };
+        h.BarBegin = [bin](int64_t At) { bin->ProgressBarSoundChangePosBegin(At); };
+        h.BarMoving = [bin](int64_t At) { bin->ProgressBarSoundChangePosMoving(At); };
+        h.BarEnd = [bin](int64_t At) { bin->ProgressBarSoundChangePosEnd(At); };
+    } else if (mediapages::TFrameAddSounds *page = Panel.FrameAddSounds()) {
+        h.Play = [page](TObject *Sender) { page->ButtonSoundPlayClick(Sender); };
+        h.Back = [page](TObject *Sender) { page->ButtonBackSoundStepClick(Sender); };
+        h.Next = [page](TObject *Sender) { page->ButtonNextSoundStepClick(Sender); };
+        h.BarBegin = [page](int64_t At) { page->ProgressBarSoundChangePosBegin(At); };
+        h.BarMoving = [page](int64_t At) { page->ProgressBarSoundChangePosMoving(At); };
+        h.BarEnd = [page](int64_t At) { page->ProgressBarSoundChangePosEnd(At); };
+    }
+    sound->Bind(std::move(h));
+    sound->OnSoundEnded = [&Form] { SoundPreviewEnded(Form); };
+}
+
+// A sound preview reached its end while the sound page shows a sound under the pointer: the play
+// button pops up and the next play starts from the beginning.
+void SoundPreviewEnded(TMainForm &Form)
+{
+    soundpreview::TSoundPreviewPanel *sound = SoundPreviewOf(Form);
+    const TTabSheet *page = Form.SidePages() ? Form.SidePages()->ActivePage() : nullptr;
+    TLink *link = LinkOf(Form);
+    if (!sound || !link || !page || page != FilesTab(Form))
+        return;
+    TFramePanelFilesNew *panel = link->Frame;
+    TFramePanelFilesOld *old = link->Old;
+    const bool onSounds =
+        panel ? panel->Page() == TFramePanelFilesNew::pgSounds && panel->ImageEnSoundsMouseIndex() >= 0
+              : old && old->Page() == TFramePanelFilesOld::pgSounds && old->ImageEnSoundsMouseIndex() >= 0;
+    if (!onSounds)
+        return;
+    mediapages::TFrameAddSounds *sounds = link->Sounds();
+    sounds->ImageEnSounds->Invalidate();
+    sound->ButtonNextSoundStep->SetEnabled(false);
+    sound->ButtonSoundPlay->SetDown(false);
+    if (TBassPlayer *player = Form.Preview().BassPlayer())
+        player->SetPosition(0);
+    if (sounds->Visible())
+        sounds->TimerSoundProgressTimer(link);
+    else if (panel && panel->FrameProjectFiles()->PanelProjectFiles->Visible())
+        panel->FrameProjectFiles()->TimerSoundProgressTimer(panel);
+}
+
 void TPanelHost::BindPreviewControls(int32_t Page)
 {
+    if (FLink.Frame && (Page == TFramePanelFilesNew::pgFiles || Page == TFramePanelFilesNew::pgSounds))
+        BindSoundControls(FForm, *FLink.Frame, Page == TFramePanelFilesNew::pgFiles);
     TLayerOptionsPanel &o = FForm.LayerOptions();
     TFramePanelFilesNew *panel = FLink.Frame;
     if (!o.ButtonTitlePlay || !panel)
@@ -654,31 +849,141 @@ void TPanelHost::BindPreviewControls(int32_t Page)
 using filespanel::LinkOf;
 using filespanel::TLink;
 
+namespace
+{
+
+// The footage and sound pages list the shipped catalogues in the program's language, with the
+// window's new marks. Loaded again after a language change: the chosen rows stay and show again.
+void LoadPageCatalogues(TLink &Link)
+{
+    mediapages::TFrameAddFootages *Footages = Link.Footages();
+    mediapages::TFrameAddSounds *Sounds = Link.Sounds();
+    const QString language = GetLanguageName().toLower();
+    try {
+        if (Footages) {
+            const int32_t row = Footages->ListCtgFootages->ItemIndex();
+            TFootageCatalogue catalogue;
+            catalogue.Load(::ProgramFolder, language);
+            Footages->LoadCatalogue(
+                catalogue, ::ProgramFolder,
+                GetUserFootageBaseFolder(ExpandEnvironmentStr(QStringLiteral("%AppData%"))),
+                &Link.NewFootages);
+            Footages->SetNewCategoryMarks(&Link.NewCtgFootages);
+            // The page opens on all footages.
+            const int32_t count = Footages->ListCtgFootages->Count();
+            if (count > 0)
+                Footages->ListCtgFootages->SetItemIndex(row >= 0 && row < count ? row : 0);
+            if (row >= 0 && Footages->Visible())
+                Footages->ListCtgFootagesClick(Footages->ListCtgFootages);
+        }
+        if (Sounds) {
+            const int32_t row = Sounds->ListCtgSounds->ItemIndex();
+            TSoundCatalogue catalogue;
+            catalogue.LoadCategories(::ProgramFolder, language);
+            catalogue.LoadSoundCaptions(::ProgramFolder, language);
+            Sounds->LoadCatalogue(catalogue, ::ProgramFolder, &Link.NewSounds);
+            Sounds->SetNewCategoryMarks(&Link.NewCtgSounds);
+            // The sound button's badge while the library has sounds marked new.
+            Sounds->FButtonAddSoundNewIconVisible =
+                !Link.NewSounds.StringsNames.isEmpty() || !Link.NewCtgSounds.StringsNames.isEmpty();
+            if (row >= 0 && row < Sounds->ListCtgSounds->Count()) {
+                Sounds->ListCtgSounds->SetItemIndex(row);
+                if (Sounds->Visible())
+                    Sounds->ListCtgSoundsClick(Sounds->ListCtgSounds);
+            }
+        }
+    } catch (const std::exception &E) {
+        filespanel::LogWarning("LoadPageCatalogues", E);
+    }
+}
+
+// The variant the program options choose, on the files tab.
+void MakeVariant(TMainForm &Form, TLink &Link)
+{
+    TFrameAudioRecordHost &voice = Form.Hosts().Voice.PanelHost();
+    const TFilesPanelHosts hosts{Link.Panel, Link.Files, Link.Media, Link.Pages, voice};
+    if (!ProgramOptions.UseNewPanelFiles) {
+        Link.Old = new TFramePanelFilesOld(&Link, hosts);
+        Link.Old->FreeNotification(&Link);
+        Link.Old->SetParent(filespanel::FilesTab(Form));
+        Link.Old->SetAlign(alClient);
+        Link.Old->InitLangResource();
+        Link.Old->PanelAddFilesResize();
+        LoadPageCatalogues(Link);
+        Link.Old->ButtonAddSound->Invalidate();
+        // Its sound page is the only list the shared sound controls serve, once and for good.
+        if (soundpreview::TSoundPreviewPanel *sound = SoundPreviewOf(Form)) {
+            mediapages::TFrameAddSounds *page = Link.Old->FrameAddSounds();
+            soundpreview::TSoundPreviewPanel::THandlers h;
+            h.Play = [page](TObject *Sender) { page->ButtonSoundPlayClick(Sender); };
+            h.Back = [page](TObject *Sender) { page->ButtonBackSoundStepClick(Sender); };
+            h.Next = [page](TObject *Sender) { page->ButtonNextSoundStepClick(Sender); };
+            h.BarBegin = [page](int64_t At) { page->ProgressBarSoundChangePosBegin(At); };
+            h.BarMoving = [page](int64_t At) { page->ProgressBarSoundChangePosMoving(At); };
+            h.BarEnd = [page](int64_t At) { page->ProgressBarSoundChangePosEnd(At); };
+            sound->Bind(std::move(h));
+            sound->OnSoundEnded = [&Form] { filespanel::SoundPreviewEnded(Form); };
+        }
+        return;
+    }
+    Link.Frame = new TFramePanelFilesNew(&Link, hosts);
+    Link.Frame->SetName(QStringLiteral("FramePanelFilesNew"));
+    Link.Frame->FreeNotification(&Link);
+    Link.Frame->SetParent(filespanel::FilesTab(Form));
+    Link.Frame->SetAlign(alClient);
+    Link.Frame->FillFrame();
+    Link.Frame->InitLangResource();
+    LoadPageCatalogues(Link);
+}
+
+// The new panel's voice-over frame, made when missing as its voice page makes it, with the tick.
+void CarryPlayAlong(TMainForm &Form, TLink &Link, bool Checked)
+{
+    TFrameAudioRecord *voice = Link.VoiceFrame();
+    if (!voice) {
+        TComponent *owner = Link.Frame ? static_cast<TComponent *>(Link.Frame) : Link.Old;
+        TPanel *files = Link.Frame ? Link.Frame->PanelFiles : Link.Old ? Link.Old->PanelFiles : nullptr;
+        if (!owner || !files)
+            return;
+        voice = new TFrameAudioRecord(owner, Form.Hosts().Voice.PanelHost());
+        voice->PanelFrameAudioRecord->SetParent(files);
+        voice->PanelFrameAudioRecord->SetAlign(alClient);
+        voice->PanelFrameAudioRecord->SetVisible(false);
+        if (Link.Frame)
+            Link.Frame->FrameAudioRecord = voice;
+        else
+            Link.Old->FrameAudioRecord = voice;
+        Form.Hosts().Voice.Frame = voice;
+    }
+    if (voice->CheckBoxPlay)
+        voice->CheckBoxPlay->SetChecked(Checked);
+}
+
+} // namespace
+
 TFramePanelFilesNew *CreateFilesPanel(TMainForm &Form)
 {
     if (TLink *link = LinkOf(Form))
         return link->Frame;
     auto *link = new TLink(Form);
-    TFrameAudioRecordHost &voice = Form.Hosts().Voice.PanelHost();
-    link->Frame = new TFramePanelFilesNew(
-        link, TFilesPanelHosts{link->Panel, link->Files, link->Media, link->Pages, voice});
-    link->Frame->SetName(QStringLiteral("FramePanelFilesNew"));
-    link->Frame->FreeNotification(link);
-    link->Frame->SetParent(filespanel::FilesTab(Form));
-    link->Frame->SetAlign(alClient);
-    link->Frame->FillFrame();
-    link->Frame->InitLangResource();
+    MakeVariant(Form, *link);
     // The panel follows the title preview's big play button while its own pages show.
     if (TSpeedButton *play = Form.LayerOptions().ButtonPlayFootage) {
         auto previous = play->OnClick;
-        TFramePanelFilesNew *panel = link->Frame;
-        play->OnClick = [&Form, panel, previous](TObject *Sender) {
-            if (Form.SidePages()->ActivePage() == filespanel::FilesTab(Form) && FilesPanelOf(Form) == panel) {
-                if (panel->Page() == TFramePanelFilesNew::pgFiles)
-                    panel->FrameProjectFiles()->ButtonVideoPlayClick(Sender);
-                else if (panel->Page() == TFramePanelFilesNew::pgFootages && panel->FrameAddFootages())
-                    panel->FrameAddFootages()->PlayFootage();
-                return;
+        play->OnClick = [&Form, previous](TObject *Sender) {
+            if (Form.SidePages()->ActivePage() == filespanel::FilesTab(Form)) {
+                if (TFramePanelFilesNew *panel = FilesPanelOf(Form)) {
+                    if (panel->Page() == TFramePanelFilesNew::pgFiles)
+                        panel->FrameProjectFiles()->ButtonVideoPlayClick(Sender);
+                    else if (panel->Page() == TFramePanelFilesNew::pgFootages && panel->FrameAddFootages())
+                        panel->FrameAddFootages()->PlayFootage();
+                    return;
+                }
+                if (TFramePanelFilesOld *old = FilesPanelOldOf(Form)) {
+                    if (old->Page() == TFramePanelFilesOld::pgFootages)
+                        old->FrameAddFootages()->PlayFootage();
+                    return;
+                }
             }
             if (previous)
                 previous(Sender);
@@ -686,6 +991,44 @@ TFramePanelFilesNew *CreateFilesPanel(TMainForm &Form)
     }
     FilesPanelPageChanged(Form);
     return link->Frame;
+}
+
+void ApplyFilesPanelOption(TMainForm &Form)
+{
+    TLink *link = LinkOf(Form);
+    if (!link || (ProgramOptions.UseNewPanelFiles ? link->Frame != nullptr : link->Old != nullptr))
+        return;
+    LockWindowUpdateNested(Form.Handle());
+    try {
+        // The voice-over frame's play-along tick goes over to the new panel while there are clips.
+        std::optional<bool> playAlong;
+        if (TFrameAudioRecord *voice = link->VoiceFrame();
+            voice && voice->CheckBoxPlay && Form.TimeLineModel()->FrameList()->Count() > 0)
+            playAlong = voice->CheckBoxPlay->Checked();
+        Form.Hosts().Voice.Frame = nullptr;
+        // The shared sound controls must not call into the panel that goes.
+        if (soundpreview::TSoundPreviewPanel *sound = SoundPreviewOf(Form))
+            sound->Bind({});
+        delete std::exchange(link->Frame, nullptr);
+        delete std::exchange(link->Old, nullptr);
+        MakeVariant(Form, *link);
+        const bool listed = Form.ProjectEditor() && !Form.ProjectEditor()->ProjectFiles().isEmpty();
+        if (link->Frame && listed) {
+            link->Frame->SetPage(TFramePanelFilesNew::pgFiles);
+            link->Frame->PanelFilesRefr();
+        }
+        if (playAlong)
+            CarryPlayAlong(Form, *link, *playAlong);
+        if (Form.SidePages()->ActivePage() != filespanel::FilesTab(Form)) {
+            Form.SidePages()->SetActivePage(filespanel::FilesTab(Form));
+            PageControlChange(Form);
+        } else {
+            FilesPanelPageChanged(Form);
+        }
+    } catch (const std::exception &E) {
+        filespanel::LogWarning("ApplyFilesPanelOption", E);
+    }
+    LockWindowUpdateNested(nullptr);
 }
 
 void DestroyFilesPanel(TMainForm &Form)
@@ -699,12 +1042,26 @@ TFramePanelFilesNew *FilesPanelOf(const TMainForm &Form)
     return link ? link->Frame : nullptr;
 }
 
+TFramePanelFilesOld *FilesPanelOldOf(const TMainForm &Form)
+{
+    TLink *link = LinkOf(Form);
+    return link ? link->Old : nullptr;
+}
+
 void FilesPanelPageChanged(TMainForm &Form)
 {
+    const bool shown = Form.SidePages()->ActivePage() == filespanel::FilesTab(Form);
+    if (TFramePanelFilesOld *old = FilesPanelOldOf(Form)) {
+        try {
+            old->SetPanelFilesVisible(shown);
+        } catch (const std::exception &E) {
+            filespanel::LogWarning("FilesPanelPageChanged", E);
+        }
+        return;
+    }
     TFramePanelFilesNew *panel = FilesPanelOf(Form);
     if (!panel)
         return;
-    const bool shown = Form.SidePages()->ActivePage() == filespanel::FilesTab(Form);
     try {
         if (!shown)
             panel->FrameProjectFiles()->StopVideo();
@@ -753,4 +1110,55 @@ void OpenFootagePage(TMainForm &Form)
 {
     if (TFramePanelFilesNew *panel = FilesPanelOf(Form))
         panel->ButtonAddFootagesClick(nullptr);
+    else if (TFramePanelFilesOld *old = FilesPanelOldOf(Form))
+        old->ButtonAddFootagesClick(nullptr);
+}
+
+void SetFilesPanelSubPage(TMainForm &Form, int32_t Page)
+{
+    // The older variant has no page of the project's files: it keeps its page.
+    if (TFramePanelFilesNew *panel = FilesPanelOf(Form))
+        panel->SetPage(Page);
+}
+
+bool OpenFilesPanelVoicePage(TMainForm &Form)
+{
+    TLink *link = LinkOf(Form);
+    TFramePanelFilesNew *panel = link ? link->Frame : nullptr;
+    TFramePanelFilesOld *old = link ? link->Old : nullptr;
+    if (!(panel && panel->FilesMainMenu->Items().Count() > 4) && !(old && old->ButtonMicRecord->Visible()))
+        return false;
+    TMainFormImportHost host(Form);
+    host.ShowWorkArea();
+    if (panel) {
+        link->Media.SendEvent(QStringLiteral("AddVoice"), QStringLiteral("Timeline"));
+        if (panel->Page() != TFramePanelFilesNew::pgVoice) {
+            panel->SetPage(TFramePanelFilesNew::pgVoice);
+            panel->PanelFilesRefr();
+        }
+    } else {
+        old->ButtonMicRecordClick(Form.TimeLineControl());
+    }
+    Form.SidePages()->SetActivePage(filespanel::FilesTab(Form));
+    PageControlChange(Form);
+    return true;
+}
+
+void TranslateFilesPanel(TMainForm &Form)
+{
+    if (TFramePanelFilesNew *panel = FilesPanelOf(Form))
+        panel->InitLangResource();
+    else if (TFramePanelFilesOld *old = FilesPanelOldOf(Form))
+        old->InitLangResource();
+    // The libraries' category captions come from the catalogues' language sections.
+    if (TLink *link = LinkOf(Form))
+        LoadPageCatalogues(*link);
+}
+
+void RefreshFilesPanel(TMainForm &Form)
+{
+    if (TFramePanelFilesNew *panel = FilesPanelOf(Form))
+        panel->PanelFilesRefr();
+    else if (TFramePanelFilesOld *old = FilesPanelOldOf(Form))
+        old->PanelFilesRefr();
 }

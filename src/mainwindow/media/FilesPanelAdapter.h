@@ -3,15 +3,22 @@
 // footage, sound and voice-over pages.
 #include <QStringList>
 
+#include <cstdint>
+
 class TFramePanelFilesNew;
+class TFramePanelFilesOld;
 class TMainForm;
 
-// Made once with the window's controls, in place of the lone add button; the window owns it.
+// Made once with the window's controls, in place of the lone add button; the window owns it. The
+// program option UseNewPanelFiles chooses the variant; null is returned for the older one.
 TFramePanelFilesNew *CreateFilesPanel(TMainForm &Form);
+// The option changed: the panel of the other variant replaces the current one.
+void ApplyFilesPanelOption(TMainForm &Form);
 // Freed before the window frees the parts the panel reaches.
 void DestroyFilesPanel(TMainForm &Form);
-// Null before CreateFilesPanel or once the window freed it.
+// Null before CreateFilesPanel, once the window freed it, or while the other variant is in use.
 TFramePanelFilesNew *FilesPanelOf(const TMainForm &Form);
+TFramePanelFilesOld *FilesPanelOldOf(const TMainForm &Form);
 // The side pages changed: the panel is on show while PageFiles is.
 void FilesPanelPageChanged(TMainForm &Form);
 // Files the project took in join the bin (Selection: they are selected).
@@ -23,3 +30,11 @@ bool FilesPanelEscape(TMainForm &Form);
 bool FilesPanelSpace(TMainForm &Form);
 // The footage command's last step: the panel shows its footage page.
 void OpenFootagePage(TMainForm &Form);
+// An import chose the files tab: the newer panel's page (its numbering), then the page shown again.
+void SetFilesPanelSubPage(TMainForm &Form, int32_t Page);
+void RefreshFilesPanel(TMainForm &Form);
+// The timeline's add button of the voice row: the files tab on the panel's voice page; false when
+// the panel has none to show, and the caller records through its own dialog.
+bool OpenFilesPanelVoicePage(TMainForm &Form);
+// The UI language changed: the panel and its pages take the new texts.
+void TranslateFilesPanel(TMainForm &Form);

@@ -278,19 +278,17 @@ void TMainFormImportHost::StopPlaying()
 
 bool TMainFormImportHost::FilesPanelExists() const
 {
-    return FilesPanelOf(FForm) != nullptr;
+    return FilesPanelOf(FForm) || FilesPanelOldOf(FForm);
 }
 
 void TMainFormImportHost::SetFilesPanelSubPage(int32_t Page)
 {
-    if (TFramePanelFilesNew *panel = FilesPanelOf(FForm))
-        panel->SetPage(Page);
+    ::SetFilesPanelSubPage(FForm, Page);
 }
 
 void TMainFormImportHost::RefreshFilesPanels()
 {
-    if (TFramePanelFilesNew *panel = FilesPanelOf(FForm))
-        panel->PanelFilesRefr();
+    RefreshFilesPanel(FForm);
 }
 
 void TMainFormImportHost::OpenFootageLibrary()

@@ -23,6 +23,7 @@
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/media/SoundPreview.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/sharedforms/HintBalloon.h"
 #include "src/timeline/Frame.h"
@@ -173,6 +174,9 @@ void TMainForm::ApplicationEventsMessage(TMsg &Msg, bool &Handled)
             if (!IsEditMemoOrButton(ActiveControl()) && Screen->ActiveForm() == this &&
                 PanelPlayer->Showing() && TimeLineModel()->FrameList()->Count() > 0)
                 Preview().PressPlay();
+            else if (!IsEditMemoOrButton(ActiveControl()) && Screen->ActiveForm() == this &&
+                     SoundPreviewShown(*this))
+                SoundPreviewOf(*this)->ClickPlay(this);
             else if (!IsEditMemoOrButton(ActiveControl()) && Screen->ActiveForm() == this &&
                      FilesPanelSpace(*this)) {
                 // The bin's clip in the title preview took it.

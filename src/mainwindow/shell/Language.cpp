@@ -18,6 +18,7 @@
 #include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
+#include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -71,6 +72,7 @@ void TMainForm::InitLangResource()
     FTransitionsPage->InitLangResource();
     if (FClipOptions)
         FClipOptions->InitLangResource();
+    TranslateFilesPanel(*this);
     AlignWidthPanelsCtg(*this);
     TimeLine->FHintAddFrame = TimeLineHintAddFrame;
     TimeLine->FHintCutLayer = TimeLineHintCutLayer;

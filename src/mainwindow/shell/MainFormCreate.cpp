@@ -45,6 +45,7 @@
 #include "src/mainwindow/media/MainFormMedia.h"
 #include "src/mainwindow/media/MainFormRenderHost.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/media/SoundPreview.h"
 #include "src/mainwindow/shell/EventWaitThread.h"
 #include "src/mainwindow/shell/ExceptionLog.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
@@ -154,6 +155,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     AlignWidthPanelsCtg(*this);
     FLayerOptions->CreatePageHintPanels();
     WireTimelineDoubleClicks();
+    CreateSoundPreviewPanel(*this);
     CreateFilesPanel(*this);
 }
 
@@ -293,6 +295,8 @@ void TMainForm::CreatePhase4()
     const QString bass = ProgramFolder + QStringLiteral("Bass/bass.dll");
     const QString bassFx = ProgramFolder + QStringLiteral("Bass/bass_fx.dll");
     Preview().CreateBassPlayer();
+    // The sound preview answers the player's end from here on.
+    CreateSoundPreviewPanel(*this);
     FActionsMusic = std::make_unique<TActionsMusic>(&FHosts->Music, bass, bassFx);
 
     PreviewRefresher = std::make_unique<TItemPreviewRefresher>(FHosts->Refresher);

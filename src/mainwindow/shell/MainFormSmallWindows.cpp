@@ -20,6 +20,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
+#include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/AboutForm.h"
 #include "src/mainwindow/shell/ProgramOptionsForm.h"
@@ -134,6 +135,7 @@ void TMainForm::MenuItemProgramOptionsClick(TObject *)
             FFPlayersSeekThread(int64_t(Preview().Position()) * 1000, false, false);
         }
     }
+    ApplyFilesPanelOption(*this);
     ProgramOptions.GPU_Nvidia = form.CheckBoxGPUNVidia->Checked();
     ProgramOptions.GPU_Intel = form.CheckBoxGPUIntel->Checked();
     ProgramOptions.GPU_Amd = form.CheckBoxGPUAmd->Checked();

@@ -143,11 +143,14 @@ bool TActionsNewItems::IsNewByPathTail(const QString &FileName) const
 
 bool TActionsNewItems::IsNewByTopText(const QString &TopText) const
 {
+    // Lists and the pages' top texts may use either separator.
     const QString text = TopText.toLower();
-    if (IsNewName(text))
+    QString back = text;
+    back.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    if (IsNewName(text) || IsNewName(back))
         return true;
-    const qsizetype last = std::max(text.lastIndexOf(QLatin1Char('\\')), text.lastIndexOf(QLatin1Char('/')));
-    return last >= 0 && IsNewName(text.left(last + 1));
+    const qsizetype last = back.lastIndexOf(QLatin1Char('\\'));
+    return last >= 0 && (IsNewName(text.left(last + 1)) || IsNewName(back.left(last + 1)));
 }
 
 bool TActionsNewTransitions::IsNewTransitions(int32_t Tag) const

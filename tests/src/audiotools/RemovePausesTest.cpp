@@ -3,12 +3,15 @@
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/MaskEdit.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/views/Image32.h"
 #include "platform/win/Windows.h"
 #include "src/audiotools/RemovePausesForm.h"
 #include "src/audiotools/RemovePausesHost.h"
 #include "src/audiotools/RemovePausesOutput.h"
+#include "src/audiotools/VideoStill.h"
 #include "src/cutting/VolumePopup.h"
 #include "src/cutting/ruler/WavePeaks.h"
 #include "src/cutting/ruler/WavePosbar.h"
@@ -30,8 +33,11 @@
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QImage>
 #include <QLocale>
 #include <QTimer>
 #include <QWidget>
@@ -66,6 +72,47 @@ TEST(RemovePausesOutput, ProportionsFollowTheTurn)
         EXPECT_FLOAT_EQ(RemovePausesProportions(r.Size, r.Angle), r.Expected) << r.Angle;
     EXPECT_EQ(RemovePausesFileName(QStringLiteral("/a/b/clip.mp4"), QString::fromUtf16(u"-Без пауз")),
               QString::fromUtf16(u"clip-Без пауз"));
+}
+
+TEST(VideoStill, AFrameKeepsItsSizeOrIsFittedKeepingItsAspect)
+{
+    const struct {
+        TPoint Frame, Box, Shown;
+    } rows[] = {
+        {{160, 90}, {400, 300}, {160, 90}},      // smaller: kept
+        {{400, 300}, {400, 300}, {400, 300}},    // just fits
+        {{1920, 1080}, {800, 300}, {533, 300}},  // landscape: by height
+        {{1920, 1080}, {400, 300}, {400, 225}},  // landscape: by height, then width
+        {{1000, 100}, {400, 300}, {400, 40}},    // wide and low: enlarged by height, then by width
+        {{1080, 1920}, {400, 1000}, {400, 711}}, // portrait: by width
+        {{1080, 1920}, {800, 300}, {169, 300}},  // portrait: by width, then height
+        {{500, 500}, {800, 300}, {300, 300}},    // square as portrait
+        {{1920, 1080}, {-20, 0}, {1, 1}},        // no room left
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(videostill::FitStillSize(r.Frame, r.Box), r.Shown)
+            << r.Frame.X << "x" << r.Frame.Y << " in " << r.Box.X << "x" << r.Box.Y;
+}
+
+TEST(VideoStill, ALongNameKeepsItsStartTailAndExtension)
+{
+    // Ten pixels a character.
+    const auto width = [](const QString &T) { return int32_t(T.size() * 10); };
+    const struct {
+        const char *Name;
+        int32_t Max;
+        const char *Shown;
+    } rows[] = {
+        {"clip.mp4", 80, "clip.mp4"},
+        {"holiday_by_the_sea.mp4", 150, "holida...ea.mp4"},
+        {"summer_holiday.verylongext", 200, "summ...ay.verylonge~"},
+        {"abcdefghijklmnop.mp4", 50, "abcd...op.mp4"},
+        {"no_extension_at_all", 100, "no_ex...ll"},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(videostill::ShortenStillCaption(QString::fromLatin1(r.Name), r.Max, width),
+                  QString::fromLatin1(r.Shown))
+            << r.Name;
 }
 
 TEST(RemovePausesOutput, TotalsAndWhatIsLeft)
@@ -468,6 +515,129 @@ TEST_F(RemovePausesTool, ThePlayerStepsZoomsAndKeepsThePopupsMute)
     Form->ButtonAudioWavePosbarScale1->OnClick(Form->ButtonAudioWavePosbarScale1);
     EXPECT_EQ(Form->PosbarScale->Position(), 1);
     EXPECT_TRUE(Form->ButtonAudioWavePosbarScale2->Enabled());
+}
+
+// Play within half a second of the end starts the video again from its start; further off it plays on.
+TEST_F(RemovePausesTool, PlayNearTheEndStartsAgainFromTheBeginning)
+{
+    ASSERT_TRUE(Form->LoadFile(Source));
+    const struct {
+        int64_t At;
+        int64_t PlaysFrom;
+    } cases[] = {{9600, 0}, {9400, 9400}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.At);
+        Form->SetPlayhead(c.At);
+        Form->ButtonPlayClick();
+        EXPECT_TRUE(Form->Playing());
+        EXPECT_EQ(Form->AudioWavePosbar->TimePosbarBlock()->TimePosition(), c.PlaysFrom);
+        Form->ButtonPlayClick();
+        EXPECT_FALSE(Form->Playing());
+    }
+}
+
+TEST_F(RemovePausesTool, TheAspectMenuReshapesTheVideoAndAutomaticRestoresTheFile)
+{
+    const auto checked = [this] {
+        QString out;
+        for (int32_t i = 0; i < Form->MenuItemDAR->Count(); ++i)
+            out += Form->MenuItemDAR->Items(i)->Checked() ? QLatin1Char('x') : QLatin1Char('-');
+        return out;
+    };
+    // The picture above the file name's band.
+    int32_t band = 0;
+    const auto still = [this, &band] {
+        const TBitmap32 &b = Form->Image2->Bitmap();
+        return TPoint{b.Width(), b.Height() - band};
+    };
+    Form->PopupMenuVideo->OnPopup(Form->PopupMenuVideo);
+    EXPECT_FALSE(Form->MenuItemDAR->Enabled());
+    ASSERT_TRUE(Form->LoadFile(Source));
+    band = Form->Image2->Bitmap().Height() - 90;
+    EXPECT_GT(band, 0);
+    Form->PopupMenuVideo->OnPopup(Form->PopupMenuVideo);
+    EXPECT_TRUE(Form->MenuItemDAR->Enabled());
+    EXPECT_EQ(checked(), QStringLiteral("x---"));
+    EXPECT_EQ(still(), (TPoint{160, 90}));
+
+    const struct {
+        int32_t Item;
+        TPoint Shown;
+        double Ratio;
+        const char *Checks;
+    } cases[] = {{1, {160, 120}, 1.3333333333333333, "-x--"},
+                 {2, {160, 128}, 1.25, "--x-"},
+                 {3, {160, 90}, 1.7777777777777777, "---x"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Checks);
+        Form->MenuItemDAR->Items(c.Item)->Click();
+        const TVideoItemFile &v = Form->VideoMain();
+        EXPECT_EQ(v.VideoSize, c.Shown);
+        EXPECT_EQ(v.DARUserInfo, v.DARInfo);
+        EXPECT_EQ(v.PARInfo, (TPoint{100, 100}));
+        EXPECT_EQ(v.Size, (TPoint{160, 90}));
+        EXPECT_EQ(still(), c.Shown);
+        EXPECT_DOUBLE_EQ(Form->PlayerAspectRatio(), c.Ratio);
+        Form->PopupMenuVideo->OnPopup(Form->PopupMenuVideo);
+        EXPECT_EQ(checked(), QString::fromLatin1(c.Checks));
+    }
+
+    // Automatic: the file's own 16:9 again, and the player follows the file.
+    Form->PopupMenuVideoDAR4_3Click();
+    Form->PopupMenuVideoDARAutoClick();
+    const TVideoItemFile &v = Form->VideoMain();
+    EXPECT_EQ(v.DARUserInfo, (TPoint{0, 0}));
+    EXPECT_EQ(v.DARInfo, (TPoint{16, 9}));
+    EXPECT_EQ(v.VideoSize, (TPoint{160, 90}));
+    EXPECT_EQ(still(), (TPoint{160, 90}));
+    EXPECT_EQ(Form->PlayerAspectRatio(), 0.0);
+    Form->PopupMenuVideo->OnPopup(Form->PopupMenuVideo);
+    EXPECT_EQ(checked(), QStringLiteral("x---"));
+}
+
+// The first page shows the still at its size while it fits, shrunk to the room above the choose
+// button otherwise, with the file's name under it on the panel's grey.
+TEST_F(RemovePausesTool, TheStillFitsThePageAndShowsTheFileName)
+{
+    const QString longName = Dir.file(QStringLiteral("a_long_holiday_video_from_the_seaside.mp4"));
+    ASSERT_TRUE(QFile::copy(Source, longName));
+    ASSERT_TRUE(Form->LoadFile(longName));
+    Form->SetActivePage(0);
+    const auto picture = [this] {
+        const TBitmap32 &b = Form->Image2->Bitmap();
+        return b.Image().copy(0, 0, b.Width(), b.Height());
+    };
+    QImage shown = picture();
+    EXPECT_EQ(shown.width(), 160);
+    const int32_t band = shown.height() - 90;
+    ASSERT_GT(band, 0);
+    // The band is the panel's grey with white letters.
+    const auto bandPixels = [](const QImage &Image, int32_t Top) {
+        int32_t white = 0, grey = 0;
+        for (int32_t y = Top; y < Image.height(); ++y)
+            for (int32_t x = 0; x < Image.width(); ++x) {
+                const QColor c(Image.pixel(x, y));
+                white += c.red() > 230 && c.green() > 230 && c.blue() > 230;
+                grey += c == QColor(0x80, 0x80, 0x80);
+            }
+        return std::pair{white, grey};
+    };
+    const auto [white, grey] = bandPixels(shown, 90);
+    EXPECT_GT(white, 20);
+    EXPECT_GT(grey, shown.width() * band / 2);
+    EXPECT_EQ(Form->sPanelVideo->Width(), shown.width());
+    EXPECT_EQ(Form->sPanelVideo->Left(), (Form->PanelPageSelectVideo->Width() - shown.width()) / 2);
+    // Too wide for 160 pixels, the name keeps its start, the end of its stem and its extension.
+    const QString caption = Form->StillCaption();
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("a_lo"))) << caption.toStdString();
+    EXPECT_TRUE(caption.endsWith(QStringLiteral("...de.mp4"))) << caption.toStdString();
+
+    // A narrow page: the landscape frame takes the room's width (page less 2 x 20) and its height follows.
+    Form->SetClientWidth(Form->ClientWidth() - Form->PanelPageSelectVideo->Width() + 150);
+    shown = picture();
+    EXPECT_EQ(Form->PanelPageSelectVideo->Width(), 150);
+    EXPECT_EQ(shown.width(), 110);
+    EXPECT_EQ(shown.height() - band, 62);
 }
 
 TEST_F(RemovePausesTool, SearchSettingsKeepToTheirRanges)

@@ -529,3 +529,45 @@ TEST_F(LanguagesTest, StartUpRemovesOnlyAStaleSettingsKey)
         EXPECT_EQ(LanguageIndex, 0);
     }
 }
+
+TEST_F(LanguagesTest, WhatTheChosenFileLacksIsReadFromEnglishBeneathIt)
+{
+    WriteFileBytes(
+        LangPath(QStringLiteral("English.ini")),
+        Utf8(QStringLiteral("[Test]\r\nWho=English.ini\r\nOnly=English||only\r\nEmpty=English text\r\n"
+                            "[FormMain]\r\nFormMain.Button.Caption=Close\r\n"
+                            "FormMain.Button.Hint=Closes the window\r\n")));
+    WriteFileBytes(LangPath(QStringLiteral("French.ini")),
+                   Utf8(QStringLiteral("[Test]\r\nWho=French.ini\r\nEmpty=\r\n"
+                                       "[FormMain]\r\nFormMain.Button.Caption=Fermer\r\n")));
+    LoadLanguageFile(LANG_FRENCH);
+    ASSERT_TRUE(LangIni);
+
+    const QString russian = QStringLiteral("Русский");
+    EXPECT_EQ(ReadLangString(QStringLiteral("Test"), QStringLiteral("Who"), russian),
+              QStringLiteral("French.ini"));
+    EXPECT_EQ(ReadLangString(QStringLiteral("Test"), QStringLiteral("Only"), russian),
+              QStringLiteral("English\r\nonly"));
+    EXPECT_EQ(ReadLangString(QStringLiteral("Test"), QStringLiteral("Empty"), russian),
+              QStringLiteral("English text"));
+    EXPECT_EQ(ReadLangString(QStringLiteral("Test"), QStringLiteral("Nowhere"), russian), russian);
+
+    TTestControl form(nullptr, QStringLiteral("FormMain"));
+    auto *button = new TTestControl(&form, QStringLiteral("Button"), {"Caption", "Hint"});
+    button->Props[QStringLiteral("Hint")] = QStringLiteral("Закрыть окно");
+    TranslateForm(&form, QString());
+    EXPECT_EQ(button->Prop(QStringLiteral("Caption")), QStringLiteral("Fermer"));
+    EXPECT_EQ(button->Prop(QStringLiteral("Hint")), QStringLiteral("Closes the window"));
+
+    // A file set by hand in place of the loaded one gets no English beneath it.
+    LangIni = std::make_unique<TMemIniFile>(LangPath(QStringLiteral("French.ini")));
+    EXPECT_EQ(ReadLangString(QStringLiteral("Test"), QStringLiteral("Only"), russian), russian);
+
+    // English itself, and a language without English beside it, read only their own file.
+    LoadLanguageFile(LANG_ENGLISH);
+    EXPECT_EQ(ReadLangString(QStringLiteral("Test"), QStringLiteral("Nowhere"), russian), russian);
+    QFile::remove(LangPath(QStringLiteral("English.ini")));
+    LoadLanguageFile(LANG_FRENCH);
+    ASSERT_TRUE(LangIni);
+    EXPECT_EQ(ReadLangString(QStringLiteral("Test"), QStringLiteral("Only"), russian), russian);
+}

@@ -23,6 +23,7 @@
 #include "tests/common/ProgramFolderScope.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mediapanels/BinStubHost.h"
+#include "tests/src/mediapanels/MediaPagesStub.h"
 
 #include <QImage>
 #include <QWidget>
@@ -33,7 +34,7 @@
 namespace
 {
 
-struct TPanelStub : TFilesPanelHost, TMediaPanelHost, mediapages::TMediaPageHost, TFrameAudioRecordHost {
+struct TPanelStub : mediatest::TMediaPagesStub, TFilesPanelHost, TFrameAudioRecordHost {
     // TFilesPanelHost
     void LockPainting() override { ++Locks; }
     void UnlockPainting() override { --Locks; }
@@ -43,6 +44,7 @@ struct TPanelStub : TFilesPanelHost, TMediaPanelHost, mediapages::TMediaPageHost
     void StopPreviewPlayback() override { ++PlaybackStops; }
     void AlignBinThumbnails() override {}
     void AlignWidthPanelsCtg() override {}
+    using TMediaPagesStub::ShowPlayFootageButton;
     void ShowPlayFootageButton() override {}
     void BindPreviewControls(int32_t Page) override { Bound = Page; }
     void BeginPageSeek() override { SeekLocked = true; }
@@ -59,37 +61,14 @@ struct TPanelStub : TFilesPanelHost, TMediaPanelHost, mediapages::TMediaPageHost
         Titles = LibraryTitles;
         return LibraryResult;
     }
-    void AddCollectionMusic(const QStringList &Files, const QStringList &) override { Music = Files; }
+    void AddCollectionMusic(const QStringList &Files, const QStringList &) override
+    {
+        CollectionMusic = Files;
+    }
     void StartScreenRecorder() override { ++Recorders; }
     void CaptureWeb() override { ++WebCams; }
     bool PostcardAvailable() const override { return false; }
     void NewWizardPostcard(TObject *) override { ++Postcards; }
-    // TMediaPanelHost
-    bool MediaDragActive() const override { return false; }
-    void SetMediaDragActive(bool) override {}
-    int32_t MediaDragIndex() const override { return -1; }
-    void SetMediaDragIndex(int32_t) override {}
-    TPoint ScreenToTimeline(const TPoint &Screen) const override { return Screen; }
-    void StartMoving(bool, const TPoint &) override {}
-    int32_t StopMoving() override { return -1; }
-    TSoundDropGeometry SoundDropGeometry() const override { return {}; }
-    bool AddSounds(const QStringList &, const QStringList &, bool, const TPoint &) override { return false; }
-    void AddFootages(const QStringList &, int32_t) override {}
-    void SendEvent(const QString &Name, const QString &Value) override { Events << Name + u':' + Value; }
-    // TMediaPageHost
-    void StopProjectPlayback() override {}
-    void ShowFootagePicture(const QImage &) override {}
-    void SetPlayFootageEnabled(bool) override {}
-    void PlayFootageClip(const QString &) override {}
-    void StopFootageClip() override {}
-    void HighlightFootageRows(bool, bool) override {}
-    void HighlightSoundRows(bool) override {}
-    bool DownloadFootage(const QString &) override { return false; }
-    TBassPlayer *SoundPlayer() override { return nullptr; }
-    void PlayerSoundShow() override {}
-    void ShowSoundControls(const TBinSoundControls &) override {}
-    bool AddSoundAtPreview(const QString &, const QString &) override { return false; }
-    void ShowMessage(const QString &, uint32_t) override {}
     // The main window sends the pages' Back to the panel.
     void PageBack() override { Panel->ButtonBackClick(nullptr); }
     // TFrameAudioRecordHost
@@ -119,7 +98,7 @@ struct TPanelStub : TFilesPanelHost, TMediaPanelHost, mediapages::TMediaPageHost
     bool PlayerPanel = true, SeekLocked = false;
     QString Language;
     TFormMusicLibraryParams Params;
-    QStringList LibraryFiles, LibraryTitles, Music, Events;
+    QStringList LibraryFiles, LibraryTitles, CollectionMusic;
     int32_t LibraryResult = 2;
     testsupport::TempDir Records;
     TTrackList VoiceList;
@@ -371,14 +350,14 @@ TEST_F(FilesPanelNewTest, ToolsReachTheMainWindow)
     EXPECT_EQ(Stub.Params.SrcPath, "/opt/q/Audio/MusicLibrary/");
     EXPECT_EQ(Stub.Params.DstAppDataPath, "/home/u/.q/Audio/MusicLibrary/");
     EXPECT_EQ(Stub.Params.Language, "english");
-    EXPECT_TRUE(Stub.Music.isEmpty());
+    EXPECT_TRUE(Stub.CollectionMusic.isEmpty());
     Stub.Language = "German";
     Stub.LibraryResult = 1;
     Stub.LibraryFiles = {"/home/u/.q/Audio/MusicLibrary/a.mp3"};
     Stub.LibraryTitles = {"A"};
     Panel->ButtonMusicCollectionClick(nullptr);
     EXPECT_EQ(Stub.Params.Language, "german");
-    EXPECT_EQ(Stub.Music, Stub.LibraryFiles);
+    EXPECT_EQ(Stub.CollectionMusic, Stub.LibraryFiles);
     EXPECT_EQ(Stub.Events,
               (QStringList{"AddScreenCast:Button", "AddScreenCast:Menu", "AddMusic:Collection"}));
 }

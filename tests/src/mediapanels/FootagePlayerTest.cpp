@@ -10,6 +10,7 @@
 #include "platform/vcl/Timer.h"
 #include "src/mediapanels/MediaPanelHost.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/mediapanels/MediaPagesStub.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,43 +24,6 @@ using namespace mediapages;
 
 namespace
 {
-
-struct TPlayerHost : TMediaPageHost {
-    void StopProjectPlayback() override {}
-    void ShowFootagePicture(const QImage &) override {}
-    void SetPlayFootageEnabled(bool) override {}
-    void PlayFootageClip(const QString &) override {}
-    void StopFootageClip() override {}
-    void HighlightFootageRows(bool, bool) override {}
-    void HighlightSoundRows(bool) override {}
-    bool DownloadFootage(const QString &) override { return false; }
-    TBassPlayer *SoundPlayer() override { return nullptr; }
-    void PlayerSoundShow() override {}
-    void ShowSoundControls(const TBinSoundControls &) override {}
-    bool AddSoundAtPreview(const QString &, const QString &) override { return false; }
-    void ShowMessage(const QString &, uint32_t) override {}
-    void PageBack() override {}
-
-    TBitmap32 *TitlePreviewBitmap() override { return &Preview; }
-    void TitlePreviewUpdated() override { ++Copies; }
-    void ShowTitlePlayerControls(const TTitlePlayerControls &C) override
-    {
-        Controls = C;
-        ++ControlUpdates;
-    }
-    void ShowPlayFootageButton(bool Visible) override
-    {
-        PlayButton = Visible;
-        ++PlayButtonShows;
-    }
-
-    TBitmap32 Preview;
-    int32_t Copies = 0;
-    TTitlePlayerControls Controls;
-    int32_t ControlUpdates = 0;
-    bool PlayButton = false;
-    int32_t PlayButtonShows = 0;
-};
 
 void Pump(int Ms, const std::function<bool()> &Done = {})
 {
@@ -107,12 +71,14 @@ protected:
         Media = Clips();
         if (!Media)
             GTEST_SKIP() << "ffmpeg could not make the clips";
+        Host.TitlePreview = &Preview;
         Frame = std::make_unique<TFramePlayerFootage>(nullptr, Host);
     }
     void TearDown() override { Frame.reset(); }
 
     const TClips *Media = nullptr;
-    TPlayerHost Host;
+    TBitmap32 Preview;
+    mediatest::TMediaPagesStub Host;
     std::unique_ptr<TFramePlayerFootage> Frame;
 };
 
@@ -125,12 +91,12 @@ TEST_F(FootagePlayerTest, AClipFromTheLoaderPlaysIntoTheTitlePreviewOnceAndWaits
     EXPECT_TRUE(Frame->Loader().LoadFileName().isEmpty());
     EXPECT_EQ(Frame->FrameDuration(), 40000);
     ASSERT_GT(Host.Copies, 0);
-    ASSERT_EQ(Host.Preview.Width(), 160);
-    const QColor Centre = Host.Preview.Image().pixelColor(80, 45);
+    ASSERT_EQ(Preview.Width(), 160);
+    const QColor Centre = Preview.Image().pixelColor(80, 45);
     EXPECT_GT(Centre.red(), 200);
     EXPECT_LT(Centre.green(), 60);
     // Footage clips are never shown through the title player's controls.
-    EXPECT_EQ(Host.ControlUpdates, 0);
+    EXPECT_EQ(Host.TitleControlUpdates, 0);
 
     // Asking again for the clip on show opens nothing.
     Frame->ThreadPlayFootage(Media->Red);
@@ -169,10 +135,10 @@ TEST_F(FootagePlayerTest, OtherFilesOpenPausedAtTheirDisplaySizeAndBrokenOnesDis
     EXPECT_FALSE(Frame->IsPlayng());
     EXPECT_EQ(Frame->Size().X, 1920);
     EXPECT_EQ(Frame->Size().Y, 1080);
-    EXPECT_TRUE(Host.Controls.Enabled);
-    EXPECT_NEAR(Host.Controls.BarMax, 200, 60);
-    EXPECT_FALSE(Host.Controls.BackEnabled);
-    EXPECT_TRUE(Host.Controls.NextEnabled);
+    EXPECT_TRUE(Host.TitleControls.Enabled);
+    EXPECT_NEAR(Host.TitleControls.BarMax, 200, 60);
+    EXPECT_FALSE(Host.TitleControls.BackEnabled);
+    EXPECT_TRUE(Host.TitleControls.NextEnabled);
 
     // Paused at 0: the first 50 ms are copied only when the timer's tag asks for it.
     Pump(300);
@@ -183,8 +149,8 @@ TEST_F(FootagePlayerTest, OtherFilesOpenPausedAtTheirDisplaySizeAndBrokenOnesDis
     Frame->TimerPreviewTimer(Frame->TimerPreview);
     EXPECT_EQ(Host.Copies, 1);
     EXPECT_EQ(Frame->TimerPreview->Tag(), 0);
-    EXPECT_EQ(Host.Preview.Width(), 1920);
-    EXPECT_EQ(Host.Preview.Height(), 1080);
+    EXPECT_EQ(Preview.Width(), 1920);
+    EXPECT_EQ(Preview.Height(), 1080);
 
     const struct {
         QString File;
@@ -192,8 +158,8 @@ TEST_F(FootagePlayerTest, OtherFilesOpenPausedAtTheirDisplaySizeAndBrokenOnesDis
     for (const auto &F : Failing) {
         EXPECT_FALSE(Frame->PlayerFootageOpenFile(F.File)) << F.File.toStdString();
     }
-    EXPECT_FALSE(Host.Controls.Enabled);
-    EXPECT_EQ(Host.Controls.BarMax, 0);
+    EXPECT_FALSE(Host.TitleControls.Enabled);
+    EXPECT_EQ(Host.TitleControls.BarMax, 0);
     EXPECT_EQ(Frame->Size().X, 0);
 }
 

@@ -18,6 +18,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 #include "tests/src/mediapanels/BinTestMedia.h"
+#include "tests/src/mediapanels/MediaPagesStub.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
@@ -40,86 +41,7 @@ using testsupport::TempDir;
 using testsupport::TFormAnswer;
 using testsupport::WriteFileBytes;
 
-struct TPagesHost : TMediaPanelHost, TMediaPageHost {
-    // TMediaPanelHost
-    bool MediaDragActive() const override { return DragActive; }
-    void SetMediaDragActive(bool Value) override { DragActive = Value; }
-    int32_t MediaDragIndex() const override { return DragIndex; }
-    void SetMediaDragIndex(int32_t Value) override { DragIndex = Value; }
-    TPoint ScreenToTimeline(const TPoint &Screen) const override
-    {
-        return {Screen.X - Origin.X, Screen.Y - Origin.Y};
-    }
-    void StartMoving(bool Sound, const TPoint &) override { Moves.push_back(Sound); }
-    int32_t StopMoving() override
-    {
-        ++Stops;
-        return 2;
-    }
-    TSoundDropGeometry SoundDropGeometry() const override { return {200, 800, 20, 100, 40}; }
-    bool AddSounds(const QStringList &Files, const QStringList &Titles, bool IsMusic, const TPoint &) override
-    {
-        SoundFiles = Files;
-        SoundTitles = Titles;
-        Music = IsMusic;
-        return true;
-    }
-    void AddFootages(const QStringList &Clips, int32_t Index) override
-    {
-        Footages = Clips;
-        FootageIndex = Index;
-    }
-    void SendEvent(const QString &Name, const QString &Value) override { Events << Name + u':' + Value; }
-    // TMediaPageHost
-    void StopProjectPlayback() override {}
-    void ShowFootagePicture(const QImage &Picture) override { Shown = Picture; }
-    void SetPlayFootageEnabled(bool Enabled) override { PlayFootageEnabled = Enabled; }
-    void PlayFootageClip(const QString &) override {}
-    void StopFootageClip() override {}
-    void HighlightFootageRows(bool On, bool LayerFootage) override
-    {
-        Highlighted = On;
-        LayerRow = LayerFootage;
-    }
-    void HighlightSoundRows(bool On) override { Highlighted = On; }
-    bool DownloadFootage(const QString &Clip) override
-    {
-        Downloads << Clip;
-        WriteFileBytes(Clip, "clip");
-        return true;
-    }
-    TBassPlayer *SoundPlayer() override { return Player; }
-    void PlayerSoundShow() override { ++SoundShows; }
-    void ShowSoundControls(const TBinSoundControls &C) override { Controls = C; }
-    bool AddSoundAtPreview(const QString &File, const QString &Title) override
-    {
-        SoundFiles = {File};
-        SoundTitles = {Title};
-        return true;
-    }
-    void ShowMessage(const QString &Text, uint32_t) override { Messages << Text; }
-    void PageBack() override { ++Backs; }
-    void ShowPlayFootageButton(bool Visible) override { PlayButton = Visible; }
-
-    bool DragActive = false;
-    int32_t DragIndex = -1;
-    // The timeline's client origin on the screen: far below the page, so drops land on it.
-    TPoint Origin{-10000, -10000};
-    std::vector<bool> Moves;
-    int32_t Stops = 0;
-    QStringList SoundFiles, SoundTitles, Footages, Events, Downloads, Messages;
-    bool Music = false;
-    int32_t FootageIndex = -3;
-    QImage Shown;
-    bool PlayFootageEnabled = false;
-    TBassPlayer *Player = nullptr;
-    int32_t SoundShows = 0;
-    TBinSoundControls Controls;
-    int32_t Backs = 0;
-    bool Highlighted = false;
-    bool LayerRow = false;
-    bool PlayButton = false;
-};
+using TPagesHost = mediatest::TMediaPagesStub;
 
 void WritePicture(const QString &File, QColor Color)
 {
@@ -346,7 +268,7 @@ TEST_F(FootagePageTest, BackLeavesThePage)
     EXPECT_TRUE(Page->FramePlayerFootage()->Closed());
 }
 
-// The owner-drawn category rows: the selected row's colour and lines, the hover colour, a pack's
+// The owner-drawn category rows: the selected row's colour, marker and lines, the hover colour, a pack's
 // icon, the "new" badge at the right edge, and a caption too long for the list offered as its hint.
 TEST_F(FootagePageTest, CategoryRowsDrawSelectionHoverIconBadgeAndHint)
 {
@@ -373,10 +295,17 @@ TEST_F(FootagePageTest, CategoryRowsDrawSelectionHoverIconBadgeAndHint)
     const QImage Shot = Area->viewport()->grab().toImage();
     const int32_t Right = Area->viewport()->width();
     const auto At = [&](int32_t X, int32_t Y) { return Shot.pixelColor(X, Y); };
-    EXPECT_EQ(At(5, 15), QColor(202, 235, 242));       // selected
-    EXPECT_EQ(At(5, 0), QColor(239, 239, 239));        // its top line
-    EXPECT_EQ(At(5, Row - 1), QColor(239, 239, 239));  // and bottom line
+    EXPECT_EQ(At(5, 15), QColor(202, 235, 242));      // selected
+    EXPECT_EQ(At(5, 0), QColor(239, 239, 239));       // its top line
+    EXPECT_EQ(At(5, Row - 1), QColor(239, 239, 239)); // and bottom line
+    const TColor Marker = ColorToRGB(TCategoryRows::kMarkerColor);
+    const QColor MarkerColor(GetRValue(Marker), GetGValue(Marker), GetBValue(Marker));
+    for (const int32_t Y : {1, 15, Row - 2}) // the marker strip down the whole row, under its lines
+        EXPECT_EQ(At(2, Y), MarkerColor) << Y;
+    EXPECT_EQ(At(1, 0), QColor(239, 239, 239));
+    EXPECT_EQ(At(3, 15), QColor(202, 235, 242));
     EXPECT_EQ(At(5, Row + 15), QColor(230, 245, 250)); // under the mouse
+    EXPECT_EQ(At(1, Row + 15), QColor(230, 245, 250)); // with no marker
     const TColor ListColor = ColorToRGB(List->Color());
     const QColor Plain(GetRValue(ListColor), GetGValue(ListColor), GetBValue(ListColor));
     EXPECT_EQ(At(5, 2 * Row + 15), Plain);
@@ -493,6 +422,9 @@ TEST_F(SoundPageTest, CategoryRowsAreOwnerDrawnWithTheirIcons)
     EXPECT_EQ(Shot.pixelColor(11 + 19, Row + 15), QColor(0, 200, 0));
     EXPECT_EQ(Shot.pixelColor(11 + 23, Row + 15), QColor(202, 235, 242));
     EXPECT_EQ(Shot.pixelColor(11 + 10, 15), Shot.pixelColor(3, 15));
+    // Only the selected row carries the marker strip.
+    EXPECT_EQ(Shot.pixelColor(1, Row + 15), QColor(Page->CategoryRows().SelMarker().pixelColor(0, 0)));
+    EXPECT_NE(Shot.pixelColor(1, 15), Shot.pixelColor(1, Row + 15));
     EXPECT_EQ(Page->PanelCtgSounds->Width(), 155);
 }
 

@@ -8,16 +8,24 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/audio/ActionsMusic.h"
+#include "src/audio/BassPlayer.h"
 #include "src/audio/BassPlaylist.h"
+#include "src/compose/LayerState.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProductInfo.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/ProgressForm.h"
 #include "src/foundation/StringTable.h"
+#include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFirstPage.h"
+#include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
@@ -33,11 +41,14 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/TemplateText.h"
 #include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "tests/common/MainThreadWait.h"
+#include "tests/common/PictureDifference.h"
 #include "tests/common/TestSupport.h"
 #include "tests/platform/net/LocalHttpServer.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
@@ -47,6 +58,10 @@
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -75,7 +90,19 @@ public:
         Ratio = R;
         RatioItem = Item;
     }
-    void NewProject() override { Calls << QStringLiteral("new"); }
+    void NewProject() override
+    {
+        Calls << QStringLiteral("new");
+        // The preparing dialog stands while the main window takes the postcard.
+        if (ProgressForm)
+            Progress = {ProgressForm->Caption(), ProgressForm->ProgressBar->Max(),
+                        ProgressForm->CancelBtn->Visible()};
+    }
+    struct TProgressSeen {
+        QString Caption;
+        int32_t Max = 0;
+        bool Cancel = false;
+    } Progress;
     QStringList Chosen;
     QStringList Calls;
     QByteArray Opened;
@@ -252,14 +279,14 @@ namespace
 {
 
 // A clip whose frames show a moving test pattern.
-QString MakeClip(const TempDir &Dir, const char *Name, int Seconds)
+QString MakeClip(const TempDir &Dir, const char *Name, int Seconds, const char *Size = "320x180")
 {
     const QString path = Dir.file(QString::fromLatin1(Name));
-    EXPECT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                        QStringLiteral("testsrc=s=320x180:r=25:d=%1").arg(Seconds),
-                                        QStringLiteral("-c:v"), QStringLiteral("mpeg4"),
-                                        QStringLiteral("-q:v"), QStringLiteral("3")},
-                                       path));
+    EXPECT_TRUE(testsupport::RunFfmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc=s=%1:r=25:d=%2").arg(QString::fromLatin1(Size)).arg(Seconds),
+         QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-q:v"), QStringLiteral("3")},
+        path));
     return path;
 }
 
@@ -340,11 +367,13 @@ TEST(WizardPostcardForm, EditorStepPreviewsPlaysAndHandsOverThePostcard)
                  parts.Music->GetItemPlayerForMusics(0)->IsPlaying());
     EXPECT_NE(form.LabelTime->Caption(), postcard::TimeLabelText(0));
 
-    // Play at the end starts again from 0.
+    // Play at the end starts again from 0, once the seek there is over.
     form.ProgressBar->SetPosition(form.ProgressBar->Max());
     form.ProgressBarChange();
     form.ButtonPlayClick();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return form.GetPreviewPlaying(); }, 10000));
     EXPECT_LT(form.ProgressBar->Position(), 1000);
+    EXPECT_FALSE(form.PanelWaitPlay->Visible());
     form.ButtonPlayClick();
     EXPECT_FALSE(form.GetPreviewPlaying());
 
@@ -373,6 +402,10 @@ TEST(WizardPostcardForm, EditorStepPreviewsPlaysAndHandsOverThePostcard)
     ASSERT_TRUE(form.GenerateProject());
     EXPECT_EQ(host.Calls,
               (QStringList{QStringLiteral("ratio"), QStringLiteral("new"), QStringLiteral("open")}));
+    EXPECT_EQ(host.Progress.Caption, QStringLiteral("Подготовка данных"));
+    EXPECT_EQ(host.Progress.Max, 2);
+    EXPECT_FALSE(host.Progress.Cancel);
+    EXPECT_EQ(ProgressForm, nullptr);
     EXPECT_EQ(host.RatioItem, postcard::RatioItemFor(form.Editor()->Ratio()));
     TMemoryStream stream;
     stream.WriteBuffer(host.Opened.constData(), host.Opened.size());
@@ -388,6 +421,76 @@ TEST(WizardPostcardForm, EditorStepPreviewsPlaysAndHandsOverThePostcard)
     EXPECT_EQ(
         dynamic_cast<const TVideoItemFile *>(timeLine.FrameList()->GetFrame(1)->DataPointer())->VideoFile,
         clip2);
+}
+
+// A 4:3 clip in a 16:9 template's slide: the slide takes the clip's own picture size, and the
+// preview marks the bars beside it.
+TEST(WizardPostcardForm, AFourByThreeClipKeepsItsSizeAndShowsItsBars)
+{
+    InstallVideoItemServices();
+    TempDir dir;
+    const QString clip1 = MakeClip(dir, "narrow.mp4", 6, "240x180");
+    const QString clip2 = MakeClip(dir, "wide.mp4", 6);
+    const QString photo = dir.file(QStringLiteral("photo.png"));
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    ASSERT_TRUE(picture.save(photo));
+    const bool marked = ProgramOptions.MarkPlayerBlackArea;
+    ProgramOptions.MarkPlayerBlackArea = true;
+    struct TRestore {
+        bool Value;
+        ~TRestore() { ProgramOptions.MarkPlayerBlackArea = Value; }
+    } restore{marked};
+
+    TFakeHost host(dir.file(QStringLiteral("user/")));
+    TFormWizardPostcard form(nullptr, host, Shipped());
+    testsupport::TFormAnswer<TMessageForm> answer([&](TMessageForm &M) { M.SetModalResult(mrOk); });
+    Select(form, IndexOf(form, "holiday"));
+    form.ButtonNextClick(nullptr);
+    ASSERT_EQ(form.AddFiles({clip1, clip2, photo}), 3);
+    form.ButtonNextClick(nullptr);
+    form.ButtonNextClick(nullptr);
+    ASSERT_EQ(form.Step(), int32_t(TFormWizardPostcard::PageEditor));
+    // The template's own slide pictures, made after its load, come in first.
+    ASSERT_TRUE(form.Editor()->WaitForSlidePictures(60000));
+
+    const auto *first =
+        dynamic_cast<const TVideoItemFile *>(form.TimeLine()->FrameList()->GetFrame(0)->DataPointer());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->VideoFile, clip1);
+    EXPECT_EQ(first->VideoSize, (TPoint{240, 180}));
+    const auto *second =
+        dynamic_cast<const TVideoItemFile *>(form.TimeLine()->FrameList()->GetFrame(1)->DataPointer());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->VideoSize, (TPoint{320, 180}));
+    const auto *third =
+        dynamic_cast<const TVideoItemPhoto *>(form.TimeLine()->FrameList()->GetFrame(2)->DataPointer());
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->PhotoFile, photo);
+    EXPECT_EQ(third->PhotoSize, (TPoint{400, 300}));
+
+    // Translucent amber bars with opaque 3-pixel edges at both sides of the 4:3 picture.
+    TVyqPage *page = FirstPage(form.VyqProjectView->View());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        return page->Bitmap() && !page->Bitmap()->Empty() &&
+               PreviewPixel(form, 1, page->Bitmap()->Height() / 2) == 0xFFFFCD1Au;
+    }));
+    const int W = page->Bitmap()->Width();
+    const int H = page->Bitmap()->Height();
+    const int bar = int(std::lround((W - std::lround(H * 4.0 / 3.0)) / 2.0));
+    ASSERT_GT(bar, 8);
+    for (const int x : {0, 2, bar - 1, W - bar, W - 1})
+        EXPECT_EQ(PreviewPixel(form, x, H / 2), 0xFFFFCD1Au) << x;
+    for (const int x : {bar / 2, W - bar / 2}) {
+        const QRgb inside = PreviewPixel(form, x, H / 2);
+        EXPECT_NE(inside, 0xFFFFCD1Au) << x;
+        EXPECT_GT(qRed(inside), 0x50) << x;
+        EXPECT_LT(qBlue(inside), 0x20) << x;
+    }
+    // The picture itself is not marked.
+    EXPECT_NE(PreviewPixel(form, bar + 4, H / 2), 0xFFFFCD1Au);
+    EXPECT_NE(PreviewPixel(form, W / 2, 1), 0xFFFFCD1Au);
 }
 
 namespace
@@ -577,4 +680,223 @@ TEST(WizardPostcardForm, DroppedLayerStaysOnThePage)
     EXPECT_FLOAT_EQ(kept.Bottom, 5 * scale.Y);
     EXPECT_FLOAT_EQ(kept.Width(), box.Width());
     EXPECT_NE(form.Editor()->LayersData(), before);
+}
+
+// Selecting the greeting in the view selects its track and its frame; selecting nothing clears both.
+TEST(WizardPostcardForm, ALayerSelectedInTheViewSelectsItsTrackAndItsFrame)
+{
+    TWeddingEditor w;
+    testsupport::TFormAnswer<TMessageForm> answer([&](TMessageForm &M) { M.SetModalResult(mrOk); });
+    ASSERT_TRUE(w.Open());
+    TFormWizardPostcard &form = w.Form;
+    postcard::TWizardEditor &parts = form.EditorParts();
+    ASSERT_EQ(parts.TextEntries.size(), 1u);
+    TVyqLayerText *greeting = parts.TextEntries[0].Layer;
+    TLayerTrack *track = parts.FindLayerTrack(*greeting);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(parts.TextFrames->ItemIndex(), -1);
+
+    form.VyqProjectView->View()->SelectLayer(greeting, false);
+    EXPECT_EQ(form.TimeLine()->FirstSelectLayer(), track);
+    EXPECT_EQ(parts.TextFrames->ItemIndex(), 0);
+
+    form.VyqProjectView->View()->UnSelectLayer(true);
+    EXPECT_EQ(form.TimeLine()->IsLayersSelect(), 0);
+    EXPECT_EQ(parts.TextFrames->ItemIndex(), -1);
+}
+
+// The presenter: the first frame drawn, the timer rests while nothing changes; play pressed while
+// the engine seeks waits with its panel and starts once the seek is over.
+TEST(WizardPostcardForm, PlayWaitsForASeekAndTheIdlePresenterRests)
+{
+    TWeddingEditor w;
+    testsupport::TFormAnswer<TMessageForm> answer([&](TMessageForm &M) { M.SetModalResult(mrOk); });
+    ASSERT_TRUE(w.Open());
+    TFormWizardPostcard &form = w.Form;
+    // The preparation's dialog is gone with it.
+    EXPECT_EQ(ProgressForm, nullptr);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !form.TimerView->Enabled(); }, 5000));
+
+    form.ProgressBar->SetPosition(4000);
+    form.ProgressBarChange();
+    EXPECT_TRUE(postcard::EngineBusy(*form.EditorParts().Players));
+    form.ButtonPlayClick();
+    EXPECT_FALSE(form.GetPreviewPlaying());
+    EXPECT_TRUE(form.PanelWaitPlay->Visible());
+    // A second press while waiting changes nothing.
+    form.ButtonPlayClick();
+    EXPECT_FALSE(form.GetPreviewPlaying());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return form.GetPreviewPlaying(); }, 10000));
+    EXPECT_FALSE(form.PanelWaitPlay->Visible());
+    EXPECT_GE(form.ProgressBar->Position(), 4000);
+    EXPECT_TRUE(form.TimerView->Enabled());
+    form.ButtonPlayClick();
+    EXPECT_FALSE(form.GetPreviewPlaying());
+}
+
+// Played to its end the preview pauses there with the bar at its maximum, the last slide blended
+// towards black on the way.
+TEST(WizardPostcardForm, ThePreviewPausesAtTheEndWithTheBarAtItsMaximum)
+{
+    TWeddingEditor w;
+    testsupport::TFormAnswer<TMessageForm> answer([&](TMessageForm &M) { M.SetModalResult(mrOk); });
+    ASSERT_TRUE(w.Open());
+    TFormWizardPostcard &form = w.Form;
+    form.ProgressBar->SetPosition(form.ProgressBar->Max() - 1200);
+    form.ProgressBarChange();
+    form.ButtonPlayClick();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return form.GetPreviewPlaying(); }, 10000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !form.GetPreviewPlaying(); }, 15000));
+    EXPECT_EQ(form.ProgressBar->Position(), form.ProgressBar->Max());
+    EXPECT_EQ(form.EditorParts().Players->FilePlayIndex(), 3);
+    EXPECT_TRUE(form.ButtonPlay->Enabled());
+}
+
+// A slide index raised on a player's thread reaches the timeline on the main thread.
+TEST(WizardPostcardForm, APlayIndexFromAPlayerThreadSelectsTheSlideOnTheMainThread)
+{
+    TWeddingEditor w;
+    testsupport::TFormAnswer<TMessageForm> answer([&](TMessageForm &M) { M.SetModalResult(mrOk); });
+    ASSERT_TRUE(w.Open());
+    TFormWizardPostcard &form = w.Form;
+    ASSERT_EQ(form.TimeLine()->FrameList()->Count(), 4);
+    std::thread player([&] { form.EditorParts().Players->OnChangeFilePlayIndex(2); });
+    player.join();
+    // Queued, not run on the player's thread.
+    EXPECT_NE(form.TimeLine()->FirstSelectFrame(), form.TimeLine()->FrameList()->GetFrame(2));
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return form.TimeLine()->FirstSelectFrame() == form.TimeLine()->FrameList()->GetFrame(2); }));
+}
+
+// The music page listens to a track in its cut range only, and a second press stops it.
+TEST(WizardPostcardForm, TheMusicPreviewPlaysOnlyTheCutRange)
+{
+    TWeddingEditor w;
+    testsupport::TFormAnswer<TMessageForm> answer([&](TMessageForm &M) { M.SetModalResult(mrOk); });
+    TFormWizardPostcard &form = w.Form;
+    ASSERT_TRUE(w.Open());
+    form.ButtonBackClick(nullptr);
+    ASSERT_EQ(form.Step(), int32_t(TFormWizardPostcard::PageMusic));
+    ASSERT_GT(form.TempTrackList->Count(), 0);
+    TMusicTrack *track = form.TempTrackList->GetTrack(0);
+    track->CutBegin = 1000;
+    track->CutEnd = 1400;
+    form.PlayMusicTrack(0);
+    ASSERT_EQ(form.BassPlayer->Mode(), bsmPlay);
+    EXPECT_GE(form.BassPlayer->Position(), 1000);
+    // At the range's end it pauses back at the range's start.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return form.BassPlayer->Mode() != bsmPlay; }, 5000));
+    EXPECT_EQ(form.BassPlayer->Position(), 1000);
+
+    form.PlayMusicTrack(0);
+    ASSERT_EQ(form.BassPlayer->Mode(), bsmPlay);
+    form.PlayMusicTrack(0);
+    EXPECT_NE(form.BassPlayer->Mode(), bsmPlay);
+    // Leaving the page stops it too.
+    form.PlayMusicTrack(0);
+    form.ButtonNextClick(nullptr);
+    EXPECT_NE(form.BassPlayer->Mode(), bsmPlay);
+}
+
+namespace
+{
+
+// The picture the film gets at this moment: the presenter's frame with the page's layers drawn
+// over it.
+bool ComposedPreview(TFormWizardPostcard &Form, TBitmap32 &Out)
+{
+    TVyqView *view = Form.VyqProjectView->View();
+    TVyqPage *page = FirstPage(view);
+    if (!page || !page->Bitmap() || page->Bitmap()->Empty())
+        return false;
+    std::lock_guard lock(Form.EditorParts().Layers.CS_UpdateLayer);
+    Out.Assign(*page->Bitmap());
+    Out.ResetAlpha();
+    TBitmap32 layers(Out.Width(), Out.Height());
+    layers.SetDrawMode(dmBlend);
+    layers.SetCombineMode(cmBlend);
+    layers.Clear(0);
+    page->Layers()->Paint(&layers, TVyqPaintFlag{pf_Bitmap});
+    compose::TLayerPlacement place;
+    place.Frame = {Out.Width(), Out.Height()};
+    place.Page = view->Format()->Size();
+    compose::DrawLayers(Out, layers, place);
+    return true;
+}
+
+void ToBitmap(const QImage &Image, TBitmap32 &Out)
+{
+    Out.SetSize(Image.width(), Image.height());
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            Out.SetPixel(x, y, TColor32(Image.pixel(x, y)) | 0xFF000000u);
+}
+
+} // namespace
+
+// The view itself, as the user sees it, is the film's picture: same size, same place, no light
+// edge from the control's face colour and no shift from a page border.
+TEST(WizardPostcardForm, TheShownViewIsTheComposedFrame)
+{
+    InstallVideoItemServices();
+    TempDir dir;
+    const QString clip1 = MakeClip(dir, "one.mp4", 6);
+    const QString clip2 = MakeClip(dir, "two.mp4", 6);
+    const QString photo = dir.file(QStringLiteral("photo.png"));
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    ASSERT_TRUE(picture.save(photo));
+
+    TFakeHost host(dir.file(QStringLiteral("user/")));
+    TFormWizardPostcard form(nullptr, host, Shipped());
+    testsupport::TFormAnswer<TMessageForm> answer([&](TMessageForm &M) { M.SetModalResult(mrOk); });
+    Select(form, IndexOf(form, "holiday"));
+    form.ButtonNextClick(nullptr);
+    ASSERT_EQ(form.AddFiles({clip1, clip2, photo}), 3);
+    form.ButtonNextClick(nullptr);
+    form.ButtonNextClick(nullptr);
+    ASSERT_EQ(form.Step(), int32_t(TFormWizardPostcard::PageEditor));
+
+    // The page fills the control from its corner, one to one.
+    TVyqProjectView *view = form.VyqProjectView;
+    TVyqPage *page = FirstPage(view->View());
+    ASSERT_NE(page, nullptr);
+    const TFloatRect position = page->Position();
+    EXPECT_EQ(position.Left, 0.0f);
+    EXPECT_EQ(position.Top, 0.0f);
+    EXPECT_EQ(position.Right, float(view->Width()));
+    EXPECT_EQ(position.Bottom, float(view->Height()));
+    EXPECT_EQ(view->ViewShift().X, 0.0f);
+    EXPECT_EQ(view->ViewShift().Y, 0.0f);
+
+    // The sharp pattern of the first clip at 1 s.
+    form.ProgressBar->SetPosition(1000);
+    form.ProgressBarChange();
+    postcard::TWizardEditor &parts = form.EditorParts();
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        TPlayerCustom *p = parts.Players->MainPlayer();
+        return parts.Players->FilePlayIndex() == 0 && p && p->CurrentPTS() > 900000;
+    }));
+    testsupport::WaitUntil([] { return false; }, 600);
+
+    TBitmap32 composed;
+    ASSERT_TRUE(ComposedPreview(form, composed));
+    const QImage shown = ShownView(form);
+    ASSERT_EQ(shown.width(), composed.Width());
+    ASSERT_EQ(shown.height(), composed.Height());
+    TBitmap32 shownBitmap;
+    ToBitmap(shown, shownBitmap);
+    EXPECT_LE(picturediff::MeanDifference(shownBitmap, composed), picturediff::Tolerance);
+    // The edges are the picture's, at most darkened by the page's frame line.
+    const auto lighter = [](QRgb Shown, TColor32 Picture) {
+        return qRed(Shown) > int(RedComponent(Picture)) + 8 ||
+               qGreen(Shown) > int(GreenComponent(Picture)) + 8 ||
+               qBlue(Shown) > int(BlueComponent(Picture)) + 8;
+    };
+    int lightEdge = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        lightEdge += lighter(shown.pixel(0, y), composed.Pixel(0, y));
+    for (int x = 0; x < shown.width(); ++x)
+        lightEdge += lighter(shown.pixel(x, 0), composed.Pixel(x, 0));
+    EXPECT_EQ(lightEdge, 0);
 }

@@ -242,3 +242,25 @@ TEST_F(HintBalloonsTest, AResizedWindowTakesVisibleBalloonsToTheirButtons)
     MoveVisibleHintBalloons(*Host);
     EXPECT_EQ(stretch->Image->Left(), left);
 }
+
+TEST_F(HintBalloonsTest, TheSkinAnimatesWindowsWhileABalloonShowsAndDialogsAfterwards)
+{
+    TsSkinManager skin(nullptr);
+    skin.SetActive(true);
+    for (auto show : {ShowHintStretchInFrame, ShowHintPanZoom, ShowHintVideoLayers}) {
+        skin.AnimEffects.FormShow.Active = skin.AnimEffects.FormHide.Active = false;
+        skin.AnimEffects.DialogShow.Active = false;
+        show(*Host, 100, 495);
+        EXPECT_TRUE(skin.AnimEffects.FormShow.Active);
+        EXPECT_TRUE(skin.AnimEffects.FormHide.Active);
+        EXPECT_TRUE(skin.AnimEffects.DialogShow.Active);
+        for (TBalloonKind k :
+             {TBalloonKind::StretchInFrame, TBalloonKind::PanZoom, TBalloonKind::VideoLayers})
+            if (TFormHintBalloon *b = HintBalloon(k); b && b->Visible())
+                b->CloseHint(false);
+        EXPECT_FALSE(skin.AnimEffects.FormShow.Active);
+        EXPECT_FALSE(skin.AnimEffects.FormHide.Active);
+        EXPECT_TRUE(skin.AnimEffects.DialogShow.Active);
+    }
+    skin.SetActive(false);
+}

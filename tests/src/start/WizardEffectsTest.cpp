@@ -14,16 +14,21 @@
 #include "platform/vcl/Thread.h"
 #include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
+#include "src/effects/UpdaterCurrPresetPage.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/Posbar.h"
+#include "src/foundation/StringTable.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/project/WizardFileItems.h"
 #include "src/start/ProjectWizard.h"
 #include "src/timeline/MusicTrack.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMouseEvent>
+#include <QWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -222,6 +227,89 @@ TEST(WizardEffectsStep, TrimmedClipPreviewStrengthAndCategories)
     EXPECT_TRUE(Pump([&] { return form.FFPlayer->CurrentPTS() / 1000 < 11000; }));
     EXPECT_TRUE(form.FFPlayer->Paused());
     EXPECT_TRUE(Pump([&] { return form.ProgressBar->Position() == 10000; }));
+}
+
+// Names the shipped list and the user's list give differently.
+class TNamingWizardHost : public TStubWizardHost
+{
+public:
+    QString PresetDisplayName(const QString &, bool UserFirst) override
+    {
+        return UserFirst ? QStringLiteral("Mine")
+                         : QStringLiteral("Salt && pepper, a name far too long for its thumbnail");
+    }
+};
+
+// Pixels of the pending mark's dark ring and hands in Image's square at (X, Y).
+int32_t MarkPixels(const QImage &Image, int32_t X, int32_t Y, int32_t Side)
+{
+    int32_t n = 0;
+    for (int32_t y = Y; y < Y + Side; ++y)
+        for (int32_t x = X; x < X + Side; ++x) {
+            const QColor c = Image.pixelColor(x, y);
+            n += c.red() < 0x80 && std::abs(c.red() - c.green()) < 12 && std::abs(c.red() - c.blue()) < 12;
+        }
+    return n;
+}
+
+TEST(WizardEffectsStep, PendingMarksHintsAndChoiceOnPress)
+{
+    std::unique_ptr<TApplication> app;
+    if (!Application)
+        app = std::make_unique<TApplication>();
+    testsupport::TempDir dir;
+    const QString photo = dir.file(QStringLiteral("green.png"));
+    QImage green(320, 180, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(photo));
+    TNamingWizardHost host;
+    TFormWizardProject form(nullptr, host);
+    ASSERT_TRUE(form.AddFile(photo));
+    for (int32_t i = 0; i < 4; ++i)
+        form.ButtonNextClick(nullptr);
+    ASSERT_EQ(form.Step(), TFormWizardProject::PageEffects);
+    TImageEnMView &browser = *form.BrowserEffects;
+    form.BtnNextCategoryClick(nullptr);
+    ASSERT_GT(browser.ImageCount(), 1);
+    form.StopPresetPreviewUpdater();
+
+    // The mark shows at the cell's corner until the thumbnail is rendered.
+    const int32_t side = form.FPendingMark.width();
+    const auto marks = [&] {
+        const QImage shot = browser.Widget()->grab().toImage();
+        return MarkPixels(shot, browser.ImageX(0) + 8, browser.ImageY(0) + 8, side);
+    };
+    browser.SetImageTag(0, TUpdaterCurrPresetPage::TagToDraw);
+    EXPECT_GT(marks(), 10);
+    browser.SetImageTag(0, TUpdaterCurrPresetPage::TagDone);
+    EXPECT_EQ(marks(), 0);
+
+    // The hint: the shipped name, cut short under the picture; in the user's category their
+    // own name first, which fits and needs none; none off the items.
+    const int32_t x = browser.ImageX(1) + 10, y = browser.ImageY(1) + 10;
+    form.BrowserEffectsMouseMove(x, y);
+    EXPECT_EQ(form.FEffectHintIndex, 1);
+    EXPECT_EQ(browser.Hint(), QStringLiteral("Salt & pepper, a name far too long for its thumbnail"));
+    EXPECT_TRUE(browser.ShowHint());
+    form.BtnCategoryList->SetCaption(QString(CAPTION_USER_PRESET_CATEGORY_NAME));
+    form.BrowserEffectsMouseMove(x, y);
+    EXPECT_TRUE(browser.Hint().isEmpty());
+    form.BrowserEffectsMouseMove(browser.Width() - 1, browser.Height() - 1);
+    EXPECT_EQ(form.FEffectHintIndex, -1);
+    EXPECT_TRUE(browser.Hint().isEmpty());
+
+    // A press chooses the preset before the button is let go.
+    const QPointF at(x, y);
+    QMouseEvent press(QEvent::MouseButtonPress, at, browser.Widget()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(browser.Widget(), &press);
+    EXPECT_EQ(browser.SelectedImage(), 1);
+    EXPECT_EQ(form.ManagerEffects->PresetIndex, 1);
+    EXPECT_TRUE(form.SpeedButtonEffectClear->Enabled());
+    QMouseEvent release(QEvent::MouseButtonRelease, at, browser.Widget()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(browser.Widget(), &release);
+    EXPECT_EQ(browser.SelectedImage(), 1);
 }
 
 } // namespace

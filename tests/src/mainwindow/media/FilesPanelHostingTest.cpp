@@ -22,6 +22,7 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
+#include "tests/src/mainwindow/media/FilesPanelOption.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
 #include <QCoreApplication>
@@ -54,6 +55,7 @@ TEST_F(MainWindowTest, FilesAddedToTheProjectShowInTheBinAndGoOntoTheStoryboardA
 {
     const mediatest::TMediaFiles *media = mediatest::MediaFiles();
     ASSERT_NE(media, nullptr);
+    const testsupport::TFilesPanelOptionScope option(true);
     TMainForm &f = Make();
     f.FormShow(nullptr);
     f.Show();
@@ -94,6 +96,7 @@ TEST_F(MainWindowTest, FilesAddedToTheProjectShowInTheBinAndGoOntoTheStoryboardA
 
 TEST_F(MainWindowTest, TheFilesPanelPagesSwitchAndTheVoicePageMakesItsPanel)
 {
+    const testsupport::TFilesPanelOptionScope option(true);
     TMainForm &f = Make();
     f.FormShow(nullptr);
     f.Show();

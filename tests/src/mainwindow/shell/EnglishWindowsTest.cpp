@@ -7,6 +7,7 @@
 #include "platform/vcl/Menus.h"
 #include "src/audiotools/FormAudioRecord.h"
 #include "src/audiotools/FrameAudioRecord.h"
+#include "src/audiotools/RemovePausesForm.h"
 #include "src/clipeditors/panel/FormOptions.h"
 #include "src/cutting/DlgCrop.h"
 #include "src/cutting/DlgCutPhoto.h"
@@ -21,6 +22,7 @@
 #include "src/foundation/ProgressForm.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/editing/ProjectWizardAdapter.h"
+#include "src/mainwindow/editing/RemovePausesEntry.h"
 #include "src/mainwindow/layers/AfterAddTextLayerForm.h"
 #include "src/mainwindow/layers/AfterTitlesForm.h"
 #include "src/mainwindow/media/CreateVideoDialog.h"
@@ -60,6 +62,7 @@
 #include "src/timeline/control/TimeLineMoving.h"
 #include "tests/common/ProgramFolderScope.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/shell/WindowsList.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -229,72 +232,8 @@ TEST_F(EnglishWindowsTest, TheMainWindowShowsNoRussianText)
 TEST_F(EnglishWindowsTest, NoDialogShowsARussianText)
 {
     TMainForm &main = Make();
-    TMainFormRenderHost renderHost(main);
-    TMainFormCreateVideo createVideoSource(main);
-    TMainFormProjectWizardHost wizardHost(main);
-    testsupport::TempDir userData;
-    TMainFormPostcardHost postcardHost(main, userData.path());
-    using TMake = std::function<std::unique_ptr<TForm>()>;
-    const std::vector<std::pair<const char *, TMake>> windows = {
-        {"about", [] { return std::make_unique<TAboutForm>(nullptr); }},
-        {"program settings",
-         [] {
-             return std::make_unique<TFormProgramOptions>(nullptr, TGpuVendorsFound{true, true, true});
-         }},
-        {"review",
-         [] {
-             return std::make_unique<TFormNewReview>(nullptr, QStringLiteral("http://localhost/f"),
-                                                     QStringLiteral("http://localhost/r"));
-         }},
-        {"update",
-         [] {
-             return std::make_unique<TFormUpdateFree>(nullptr, QStringLiteral("http://localhost/u"),
-                                                      QStringLiteral("http://localhost/p"));
-         }},
-        {"error report", [] { return std::make_unique<TExceptionForm>(nullptr); }},
-        {"project export", [] { return std::make_unique<TFormPrjExport>(nullptr); }},
-        {"after titles", [] { return std::make_unique<TFormAfterTitles>(nullptr); }},
-        {"after text layer", [&main] { return std::make_unique<TFormAfterAddTextLayer>(main); }},
-        {"save video", [] { return std::make_unique<TFormVideoWizard>(nullptr); }},
-        {"format settings", [] { return std::make_unique<TFormFormatSettings>(nullptr); }},
-        {"codecs", [] { return std::make_unique<TFormVideoWizardCodecs>(nullptr); }},
-        {"shadow", [] { return std::make_unique<TFormShadow>(nullptr); }},
-        {"gallery", [] { return std::make_unique<TFormGallery>(nullptr); }},
-        {"drag", [] { return std::make_unique<TFormDrag>(nullptr); }},
-        {"text input", [] { return std::make_unique<TEditForm>(nullptr); }},
-        {"template editor", [] { return std::make_unique<TFormTEMPLATEWizard>(nullptr, nullptr); }},
-        {"timeline moving", [] { return std::make_unique<TFormTimeLineMoving>(nullptr); }},
-        {"volume point", [] { return std::make_unique<TFormHintPointVolume>(nullptr); }},
-        {"file not found", [] { return std::make_unique<TFormFileNotFound>(nullptr); }},
-        {"message", [] { return std::make_unique<TMessageForm>(nullptr); }},
-        {"progress", [] { return std::make_unique<TProgressForm>(nullptr); }},
-        {"project wizard",
-         [&wizardHost] { return std::make_unique<TFormWizardProject>(nullptr, wizardHost); }},
-        {"export job", [&renderHost] { return std::make_unique<TfrmMain>(nullptr, &renderHost); }},
-        {"create video",
-         [&createVideoSource] { return std::make_unique<TFormCreateVideo>(nullptr, createVideoSource); }},
-        {"crop", [] { return std::make_unique<TFormCrop>(nullptr); }},
-        {"trim", [] { return std::make_unique<TFormCutVideo>(nullptr); }},
-        {"photo duration", [] { return std::make_unique<TFormCutPhoto>(nullptr); }},
-        {"clip panel", [] { return std::make_unique<TFormOptions>(nullptr, nullptr); }},
-        {"media information", [] { return std::make_unique<TInfoForm>(nullptr); }},
-        {"microphone recording",
-         [] { return std::make_unique<TFormAudioRecord>(nullptr, TCaptureDeviceTable()); }},
-        {"custom ratio", [] { return std::make_unique<TFormCustomRatio>(nullptr); }},
-        {"title duration", [] { return std::make_unique<TFormCutTitles>(nullptr); }},
-        {"progress event", [] { return std::make_unique<TFormProgressEvent>(nullptr); }},
-        {"title slide wizard", [] { return std::make_unique<TFormTitleWizard>(nullptr, nullptr); }},
-        {"postcard wizard",
-         [&postcardHost] {
-             return std::make_unique<TFormWizardPostcard>(
-                 nullptr, postcardHost, ProgramFolder + QStringLiteral("Templates/POSTCARD/STANDART/"));
-         }},
-        {"first save note", [] { return std::make_unique<TFormFirstSave>(nullptr); }},
-        {"news", [] { return std::make_unique<TFormNews2>(nullptr); }},
-        {"webcam connection", [] { return std::make_unique<TFormWebConnect>(nullptr); }},
-        {"webcam settings", [] { return std::make_unique<TFormWebCamSettings>(nullptr); }},
-    };
-    for (const auto &[name, make] : windows) {
+    const testsupport::TProgramWindows windows(main);
+    for (const auto &[name, make] : windows.List()) {
         SCOPED_TRACE(name);
         std::unique_ptr<TForm> form = make();
         Shown(*form);

@@ -13,8 +13,12 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
 #include "src/foundation/StringTable.h"
+#include "src/mainwindow/shell/CommandTable.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/shell/LanguageSnapshot.h"
+
+#include <QFile>
 
 #include <array>
 #include <memory>
@@ -43,88 +47,6 @@ void DeleteStoredLanguage()
         reg.DeleteValue(QStringLiteral("Language"));
 }
 
-// Everything a language switch rewrites: the loaded file with its index and name, the pseudo mode,
-// the texts filled from the file, the identity and addresses that follow the language, and the stored
-// choice. Taken whole and put back whole, so that the tests after these see what they would have.
-class TLanguageSnapshot
-{
-public:
-    TLanguageSnapshot()
-        : FIni(std::move(LangIni)), FFileName(LangFileName), FIndex(LanguageIndex), FPseudo(PseudoLangMode),
-          FMassRender(MassRenderOperations), FDeviceGroups(DeviceGroupCaptions)
-    {
-        for (const TStringTableEntry &entry : StringTableEntries())
-            FTexts.push_back(*entry.Text);
-        for (const QString *text : IdentityTexts())
-            FIdentity.push_back(*text);
-        TRegistry reg;
-        if (OpenSettingsKey(&reg)) {
-            FStoredLanguage = StoredValue(reg, KLanguageValue);
-            FStoredPseudo = StoredValue(reg, KPseudoValue);
-        }
-    }
-    TLanguageSnapshot(const TLanguageSnapshot &) = delete;
-    TLanguageSnapshot &operator=(const TLanguageSnapshot &) = delete;
-
-    void Restore()
-    {
-        LangIni = std::move(FIni);
-        LangFileName = FFileName;
-        LanguageIndex = FIndex;
-        PseudoLangMode = FPseudo;
-        MassRenderOperations = FMassRender;
-        DeviceGroupCaptions = FDeviceGroups;
-        size_t i = 0;
-        for (const TStringTableEntry &entry : StringTableEntries())
-            *entry.Text = FTexts[i++];
-        i = 0;
-        for (QString *text : IdentityTexts())
-            *text = FIdentity[i++];
-        TRegistry reg;
-        if (OpenSettingsKey(&reg)) {
-            RestoreValue(reg, KLanguageValue, FStoredLanguage);
-            RestoreValue(reg, KPseudoValue, FStoredPseudo);
-        }
-    }
-
-private:
-    static inline const QString KLanguageValue = QStringLiteral("Language");
-    static inline const QString KPseudoValue = QStringLiteral("PseudoLangMode");
-
-    static std::vector<QString *> IdentityTexts()
-    {
-        return {&ProgramName,   &ProjectDefaultTitle, &ProjectsFolderName, &UnsupportedWindowsText,
-                &SiteHost,      &SiteRootUrl,         &SupportUrl,         &SurveyUrl,
-                &CodecsUrl,     &TutorialUrl,         &UpdatesListUrl,     &FeedbackFormUrl,
-                &ReviewPageUrl, &PostcardFilesUrl,    &FootageFilesUrl,    &VideoChannelUrl};
-    }
-    // Both values are integers as the program writes them.
-    static std::optional<int32_t> StoredValue(TRegistry &Reg, const QString &Name)
-    {
-        if (Reg.ValueExists(Name) && Reg.GetDataType(Name) == rdInteger)
-            return Reg.ReadInteger(Name);
-        return std::nullopt;
-    }
-    static void RestoreValue(TRegistry &Reg, const QString &Name, std::optional<int32_t> Value)
-    {
-        if (Value)
-            Reg.WriteInteger(Name, *Value);
-        else if (Reg.ValueExists(Name))
-            Reg.DeleteValue(Name);
-    }
-
-    std::unique_ptr<TMemIniFile> FIni;
-    QString FFileName;
-    int32_t FIndex;
-    bool FPseudo;
-    std::array<TMassRenderOperation, MassRenderCount> FMassRender;
-    std::array<QString, DeviceGroupCount> FDeviceGroups;
-    std::vector<QString> FTexts;
-    std::vector<QString> FIdentity;
-    std::optional<int32_t> FStoredLanguage;
-    std::optional<int32_t> FStoredPseudo;
-};
-
 // A program folder of its own whose Lang folder holds a French file made here. Each test starts with
 // no file loaded; the program folder and every text the switch rewrote come back at the end.
 class LanguageTest : public MainWindowTest
@@ -134,7 +56,7 @@ protected:
     {
         MainWindowTest::SetUp();
         FOldProgramFolder = ProgramFolder;
-        FSnapshot = std::make_unique<TLanguageSnapshot>();
+        FSnapshot = std::make_unique<testsupport::TLanguageSnapshot>();
         FFolder = std::make_unique<testsupport::TempDir>();
     }
     void TearDown() override
@@ -151,7 +73,7 @@ protected:
     }
 
     QString FOldProgramFolder;
-    std::unique_ptr<TLanguageSnapshot> FSnapshot;
+    std::unique_ptr<testsupport::TLanguageSnapshot> FSnapshot;
     std::unique_ptr<testsupport::TempDir> FFolder;
 };
 
@@ -195,4 +117,41 @@ TEST_F(LanguageTest, ASecondLanguageReCaptionsAndWidensTheBar)
     f.MI_SettingsDrawItem(nullptr);
     EXPECT_TRUE(f.MenuBar().Item("MI_French")->Checked());
     EXPECT_FALSE(f.MenuBar().Item("MI_English")->Checked());
+}
+
+// The shipped French file, chosen from the Settings › Language menu, and English again.
+TEST_F(LanguageTest, TheShippedFrenchFileThroughTheMenuAndBackToEnglish)
+{
+    ProgramFolder = testsupport::BinDir() + QLatin1Char('/');
+    const QString folder = ProgramFolder + QStringLiteral("Lang/");
+    ASSERT_TRUE(QFile::exists(folder + QStringLiteral("French.ini"))) << folder.toStdString();
+    TMainForm &f = Make();
+    TMenuItem *french = f.MenuBar().Item("MI_French");
+    TMenuItem *english = f.MenuBar().Item("MI_English");
+    ASSERT_TRUE(french && english);
+    EXPECT_TRUE(french->Enabled());
+    EXPECT_NE(french->Hint(), MenuItemNotAvailableHint());
+    EXPECT_FALSE(IsNotAvailableYet("MI_French"));
+
+    TMemIniFile frenchFile(folder + QStringLiteral("French.ini"));
+    TMemIniFile englishFile(folder + QStringLiteral("English.ini"));
+    auto text = [](TMemIniFile &File, const char *Section, const char *Key) {
+        return File.ReadString(QString::fromLatin1(Section), QString::fromLatin1(Key), QString());
+    };
+
+    french->Click();
+    EXPECT_EQ(LanguageIndex, LANG_FRENCH);
+    EXPECT_EQ(f.MenuBar().Label(0)->Caption(), text(frenchFile, "MainForm", "MainForm.MainMenuFile.Caption"));
+    EXPECT_EQ(f.MenuBar().Item("MI_NewProject")->Caption(),
+              text(frenchFile, "MainForm", "MainForm.MI_NewProject.Caption"));
+    EXPECT_EQ(CAPTION_CLOSE, text(frenchFile, "VERSION935", "CAPTION_CLOSE"));
+    EXPECT_NE(CAPTION_CLOSE, text(englishFile, "VERSION935", "CAPTION_CLOSE"));
+    EXPECT_EQ(SupportUrl, QStringLiteral("https://www.quorvel.com/fr/support.php"));
+
+    english->Click();
+    EXPECT_EQ(LanguageIndex, LANG_ENGLISH);
+    EXPECT_EQ(f.MenuBar().Label(0)->Caption(), QStringLiteral("File"));
+    EXPECT_EQ(f.MenuBar().Item("MI_NewProject")->Caption(), QStringLiteral("New project"));
+    EXPECT_EQ(CAPTION_CLOSE, QStringLiteral("Close"));
+    EXPECT_EQ(SupportUrl, QStringLiteral("https://www.quorvel.com/support.php"));
 }

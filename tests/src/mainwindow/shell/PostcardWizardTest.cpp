@@ -12,6 +12,8 @@
 #include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
+#include "src/export/VideoWizard.h"
+#include "src/export/VideoWizardParams.h"
 #include "src/foundation/ImageButton.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/shell/CommandTable.h"
@@ -21,13 +23,16 @@
 #include "src/mainwindow/shell/StartScreen.h"
 #include "src/postcard/Generation.h"
 #include "src/postcard/WizardPostcardForm.h"
+#include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/start/FormStart.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
+#include "tests/common/MainThreadWait.h"
 #include "tests/common/TestSupport.h"
 
 #include <QFile>
+#include <QTimer>
 #include <functional>
 
 using testsupport::FindNamed;
@@ -246,4 +251,55 @@ TEST_F(PostcardCommandTest, AFinishedPostcardOpensInTheEditor)
         EXPECT_TRUE(f.Enabled());
         Form.reset();
     }
+}
+
+// "Save the video postcard" opens the postcard in the editor and goes on to the save-video wizard.
+TEST_F(PostcardCommandTest, ASavedPostcardGoesOnToTheSaveVideoWizard)
+{
+    testsupport::TempDir dir;
+    QStringList files;
+    for (const Qt::GlobalColor colour : {Qt::red, Qt::green}) {
+        QImage photo(640, 360, QImage::Format_RGB32);
+        photo.fill(colour);
+        files << dir.file(QStringLiteral("photo%1.png").arg(files.size()));
+        ASSERT_TRUE(photo.save(files.back()));
+    }
+    TProjectBackups::DelBkpFromRegisrty();
+    {
+        TMainForm &f = Make();
+        f.StartPanel()->SetVisible(false);
+        int32_t saveWizards = 0;
+        int32_t slidesThen = -1;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (TFormVideoWizard *w = OpenVideoWizard(); w && w->Visible()) {
+                ++saveWizards;
+                slidesThen = f.TimeLineModel()->FrameList()->Count();
+                w->CloseWizard(vwrClosed);
+            }
+        });
+        closer.start(20);
+        TFormAnswer<TFormWizardPostcard> answer([&](TFormWizardPostcard &W) {
+            const int32_t friendship = IndexOf(W, "friendship");
+            W.BrowserTemplates->SetSelectedImage(friendship);
+            W.BrowserTemplatesImageSelect(friendship);
+            W.ButtonNextClick(nullptr);
+            W.AddFiles(files);
+            for (int i = 0; i < 3; ++i)
+                W.ButtonNextClick(nullptr);
+            if (W.Step() != TFormWizardPostcard::PageFinish)
+                W.SetModalResult(mrCancel);
+            else
+                W.ButtonSavePostcardClick();
+        });
+        f.ItemNewWizardPostcardClick(f.MenuBar().Item("ItemNewWizardPostcard"));
+        ASSERT_EQ(answer.Shown, 1);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return saveWizards > 0; }, 20000));
+        closer.stop();
+        EXPECT_EQ(saveWizards, 1);
+        // The wizard saves the postcard itself, already in the editor.
+        EXPECT_EQ(slidesThen, 3);
+        Form.reset();
+    }
+    TProjectBackups::DelBkpFromRegisrty();
 }

@@ -142,6 +142,10 @@ TEST(NewItemMarks, ViewRules)
     EXPECT_TRUE(sounds.IsNewSoundsTopText(QStringLiteral("Nature\\Birds.mp3")));
     EXPECT_TRUE(sounds.IsNewSoundsTopText(QStringLiteral("City\\Horn.mp3")));
     EXPECT_FALSE(sounds.IsNewSoundsTopText(QStringLiteral("City\\Bus.mp3")));
+    // The sound page writes its top texts with "/".
+    EXPECT_TRUE(sounds.IsNewSoundsTopText(QStringLiteral("City/Horn.mp3")));
+    EXPECT_TRUE(sounds.IsNewSoundsTopText(QStringLiteral("Nature/Birds.mp3")));
+    EXPECT_FALSE(sounds.IsNewSoundsTopText(QStringLiteral("City/Bus.mp3")));
 
     TActionsNewEffects effects;
     effects.StringsNames = {"love\\heart\\"};

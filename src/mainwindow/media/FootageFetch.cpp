@@ -1,0 +1,115 @@
+#include "src/mainwindow/media/FootageFetch.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/win/Windows.h"
+#include "src/foundation/MessageBox.h"
+#include "src/foundation/ProgressForm.h"
+#include "src/foundation/StringTable.h"
+#include "src/mediapanels/FootageDownload.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace
+{
+
+// What the worker hands to the waiting window; shared so neither outlives what it writes.
+struct TFetchState {
+    std::atomic<int32_t> Percent{0};
+    std::atomic<bool> Finished{false};
+    std::mutex Lock;
+    footage::TDownloadOutcome Outcome;
+};
+
+footage::TDownloadOutcome RunFetch(TProgressForm &Dialog, const QString &URL, const QString &Clip)
+{
+    auto state = std::make_shared<TFetchState>();
+    bool closed = false;
+    {
+        footage::TDownloadTemplateThread thread(
+            URL, Clip, GetTempPath(), [state](int32_t Percent) { state->Percent = Percent; },
+            [state](const footage::TDownloadOutcome &Outcome) {
+                std::lock_guard lock(state->Lock);
+                state->Outcome = Outcome;
+                state->Finished = true;
+            });
+        QTimer watch;
+        watch.setInterval(30);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (closed)
+                return;
+            if (Dialog.Stop) {
+                thread.Stop();
+                closed = true;
+                Dialog.Close();
+                return;
+            }
+            const int32_t max = Dialog.ProgressBar->Max();
+            if (state->Finished) {
+                Dialog.CancelBtn->SetEnabled(false);
+                Dialog.ProgressBar->SetPosition(max);
+                closed = true;
+                Dialog.Close();
+                return;
+            }
+            Dialog.ProgressBar->SetPosition(int32_t(int64_t(state->Percent) * max / 100));
+        });
+        watch.start();
+        Dialog.ShowModal();
+        watch.stop();
+        if (!state->Finished)
+            thread.Stop();
+    } // the thread is joined here
+    std::lock_guard lock(state->Lock);
+    footage::TDownloadOutcome outcome = state->Outcome;
+    if (!state->Finished || Dialog.Stop)
+        outcome.Cancelled = true;
+    return outcome;
+}
+
+} // namespace
+
+bool FetchFootageClip(TComponent *Owner, const QString &Clip, const QString &BaseUrl)
+{
+    if (Clip.isEmpty())
+        return false;
+    if (QFileInfo(Clip).isFile())
+        return true;
+    const QString url = FootageDownloadURL(BaseUrl, QFileInfo(Clip).fileName());
+    QString error;
+    if (url.isEmpty()) {
+        // No server is built in: without one the user hears why nothing came.
+        error = QStringLiteral("EFootageServer: no footage server is set");
+    } else {
+        try {
+            TProgressForm dialog(Owner);
+            if (ProgressForm) {
+                dialog.SetCaption(ProgressForm->Caption());
+                dialog.CancelBtn->SetCaption(ProgressForm->CancelBtn->Caption());
+                dialog.GroupBox1->SetCaption(ProgressForm->GroupBox1->Caption());
+            }
+            dialog.SetSettingsDlg(nullptr, true);
+            dialog.CancelBtn->SetEnabled(true);
+            dialog.ProgressBar->SetMax(100);
+            const footage::TDownloadOutcome outcome = RunFetch(dialog, url, Clip);
+            if (!outcome.Cancelled)
+                error = outcome.Error;
+        } catch (const Exception &E) {
+            error = QString::fromLatin1(E.ClassName()) + QStringLiteral(": ") + E.Message();
+        } catch (const std::exception &E) {
+            error = QStringLiteral("Exception: ") + QString::fromUtf8(E.what());
+        }
+    }
+    if (!error.isEmpty()) {
+        QString text = MSG_FOOTAGE_ERR_DOWNLOAD;
+        text.replace(QStringLiteral("%s"), error);
+        ShowMessageBox(text, MB_ICONINFORMATION);
+        return false;
+    }
+    return QFileInfo(Clip).isFile();
+}

@@ -1,0 +1,217 @@
+// Each shipped translation fits the windows: with the main window at its smallest size and every
+// dialog as it opens, no caption is wider than the room its control shows, and English comes back
+// whole after a switch.
+#include "tests/src/mainwindow/MainWindowFixture.h"
+
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "src/cutting/Player.h"
+#include "src/foundation/Languages.h"
+#include "src/foundation/StringTable.h"
+#include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/shell/LanguageSnapshot.h"
+#include "tests/src/mainwindow/shell/WindowsList.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontMetrics>
+#include <QMap>
+
+using testsupport::FindNamed;
+using testsupport::MainWindowTest;
+
+namespace
+{
+
+// The text as drawn: "&&" stands for "&", a lone "&" marks the hot key and takes no room.
+QString Drawn(QString Text)
+{
+    Text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    Text.remove(QLatin1Char('&'));
+    Text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return Text;
+}
+
+// The part of C's widget that its parents leave on screen, in the window's coordinates.
+QRect ShownRect(const TControl &C, const QWidget *Window)
+{
+    const QWidget *w = C.Widget();
+    QRect r(w->mapTo(Window, QPoint(0, 0)), w->size());
+    for (const QWidget *p = w->parentWidget(); p != nullptr && p != Window; p = p->parentWidget())
+        r &= QRect(p->mapTo(Window, QPoint(0, 0)), p->size());
+    return r & Window->rect();
+}
+
+// Every captioned control of Root's tree that shows, whose caption needs more room than it has, as
+// "name: caption (needed/shown)".
+void CutCaptions(TComponent *Root, const QWidget *Window, QStringList &Cut)
+{
+    for (int32_t i = 0; i < Root->ComponentCount(); ++i) {
+        TComponent *c = Root->Components(i);
+        CutCaptions(c, Window, Cut);
+        auto *control = dynamic_cast<TControl *>(c);
+        if (control == nullptr || control->Caption().isEmpty() || !control->Showing())
+            continue;
+        const QString text = Drawn(control->Caption());
+        const QFontMetrics metrics(control->Font().ToQFont());
+        const QRect shown = ShownRect(*control, Window);
+        // A part folded to a sliver until its page opens shows no text in any language.
+        if (shown.width() < 10)
+            continue;
+        int needed = 0, room = shown.width();
+        if (auto *label = dynamic_cast<TLabel *>(control)) {
+            if (label->WordWrap()) {
+                // A wrapped text needs its lines' height; words wider than the label are cut.
+                needed =
+                    metrics.boundingRect(QRect(0, 0, shown.width(), 100000), Qt::TextWordWrap, text).height();
+                room = shown.height();
+            } else {
+                needed = metrics.boundingRect(QRect(0, 0, 100000, 100000), 0, text).width();
+            }
+        } else if (dynamic_cast<TCheckBox *>(control) || dynamic_cast<TRadioButton *>(control)) {
+            needed = metrics.horizontalAdvance(text) + 16; // the box or the dot before the text
+        } else if (dynamic_cast<TButton *>(control) || dynamic_cast<TSpeedButton *>(control)) {
+            needed = metrics.horizontalAdvance(text) + 4;
+        } else {
+            continue;
+        }
+        if (needed > room)
+            Cut << QStringLiteral("%1: \"%2\" (%3/%4)").arg(control->Name(), text).arg(needed).arg(room);
+    }
+}
+
+// Every caption of the window's tree, menu items too, by its place in the tree.
+void Captions(TComponent *Root, const QString &Path, QMap<QString, QString> &Out)
+{
+    if (auto *control = dynamic_cast<TControl *>(Root))
+        Out[Path] = control->Caption();
+    else if (auto *item = dynamic_cast<TMenuItem *>(Root))
+        Out[Path] = item->Caption();
+    for (int32_t i = 0; i < Root->ComponentCount(); ++i)
+        Captions(Root->Components(i), Path + QLatin1Char('.') + Root->Components(i)->Name(), Out);
+}
+
+struct TLanguageCase {
+    const char *Name;
+    int32_t Index;
+};
+
+// The shipped files from the program folder; the loaded language, the texts it filled and the stored
+// choice come back at the end.
+class LanguageFitTest : public MainWindowTest, public testing::WithParamInterface<TLanguageCase>
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        FOldProgramFolder = ProgramFolder;
+        FSnapshot = std::make_unique<testsupport::TLanguageSnapshot>();
+        ProgramFolder = testsupport::BinDir() + QLatin1Char('/');
+        LoadLanguageFile(LANG_ENGLISH);
+        ASSERT_TRUE(LangIni) << "no English file in " << ProgramFolder.toStdString();
+        FillStringTable();
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        ProgramFolder = FOldProgramFolder;
+        FSnapshot->Restore();
+    }
+
+    // The main window shown at its smallest size, without its start-up steps.
+    TMainForm &MakeSmallest()
+    {
+        TMainForm &f = Make();
+        FindNamed<TTimer>(f, "TimerStart")->SetEnabled(false);
+        f.Show();
+        FindNamed<TTimer>(f, "TimerStart")->SetEnabled(false);
+        FindNamed<TTimer>(f, "TimerLoadBkp")->SetEnabled(false);
+        f.SetLockResizeTimeLine(false);
+        f.SetWindowState(wsNormal);
+        QApplication::processEvents();
+        f.SetBounds(0, 0, f.Constraints().MinWidth(), f.Constraints().MinHeight());
+        QApplication::processEvents();
+        return f;
+    }
+
+    // The window shown at its smallest size for a moment, as a user first sees it.
+    static QStringList CutIn(TForm &Form)
+    {
+        Form.Show();
+        if (Form.Constraints().MinWidth() > 0 && Form.Constraints().MinHeight() > 0)
+            Form.SetBounds(Form.Left(), Form.Top(), Form.Constraints().MinWidth(),
+                           Form.Constraints().MinHeight());
+        QApplication::processEvents();
+        QStringList cut;
+        CutCaptions(&Form, Form.Widget(), cut);
+        Form.Hide();
+        return cut;
+    }
+
+private:
+    QString FOldProgramFolder;
+    std::unique_ptr<testsupport::TLanguageSnapshot> FSnapshot;
+};
+
+std::string Listed(const QStringList &Texts)
+{
+    return Texts.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
+TEST_P(LanguageFitTest, EveryWindowFitsItsTextsAndEnglishComesBack)
+{
+    ASSERT_TRUE(
+        QFile::exists(ProgramFolder + QStringLiteral("Lang/%1.ini").arg(QLatin1String(GetParam().Name))));
+    TMainForm &f = MakeSmallest();
+    // As a switch to English leaves it.
+    f.InitLangResource();
+    QMap<QString, QString> english;
+    Captions(&f, f.Name(), english);
+
+    if (GetParam().Index != LANG_ENGLISH)
+        f.SwitchLanguage(GetParam().Index);
+    ASSERT_EQ(LanguageIndex, GetParam().Index);
+    QApplication::processEvents();
+    {
+        SCOPED_TRACE("main window");
+        const QStringList cut = CutIn(f);
+        EXPECT_TRUE(cut.isEmpty()) << Listed(cut);
+    }
+    {
+        const testsupport::TProgramWindows windows(f);
+        for (const auto &[name, make] : windows.List()) {
+            SCOPED_TRACE(name);
+            std::unique_ptr<TForm> form = make();
+            const QStringList cut = CutIn(*form);
+            EXPECT_TRUE(cut.isEmpty()) << Listed(cut);
+        }
+    }
+    {
+        SCOPED_TRACE("media player");
+        TPlayerFrm player(nullptr);
+        QStringList cut;
+        CutCaptions(&player, player.Widget(), cut);
+        EXPECT_TRUE(cut.isEmpty()) << Listed(cut);
+    }
+
+    f.SwitchLanguage(LANG_ENGLISH);
+    QApplication::processEvents();
+    QMap<QString, QString> back;
+    Captions(&f, f.Name(), back);
+    QStringList changed;
+    for (auto it = english.cbegin(); it != english.cend(); ++it)
+        if (back.value(it.key()) != it.value())
+            changed << it.key() + QStringLiteral(": \"") + back.value(it.key()) +
+                           QStringLiteral("\" for \"") + it.value() + QLatin1Char('"');
+    EXPECT_TRUE(changed.isEmpty()) << Listed(changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShippedLanguages, LanguageFitTest,
+    testing::Values(TLanguageCase{"English", LANG_ENGLISH}, TLanguageCase{"French", LANG_FRENCH},
+                    TLanguageCase{"German", LANG_GERMAN}, TLanguageCase{"Italian", LANG_ITALIAN}),
+    [](const testing::TestParamInfo<TLanguageCase> &Info) { return std::string(Info.param.Name); });
