@@ -1,5 +1,6 @@
 // Settings > Language as a user tries it: French or German re-captions the window with the shipped
 // texts, the bar still shows every caption whole, and English comes back.
+#include "ExportVariant.h"
 #include "FileSteps.h"
 #include "GuiPhase.h"
 
@@ -123,6 +124,8 @@ GUI_PHASE(LanguageSwitch)
     QStringList english;
     QImage englishBar;
     D.Run(QStringLiteral("the editor starts in English"), [&] {
+        // The German phase's start saves through the wizard, whatever the clock chose at this one.
+        gui::StoreExportDialogVariant(D, false);
         english = LabelTexts(D);
         D.Expect(english.value(0) == QStringLiteral("File"),
                  QStringLiteral("the first label is ") + english.value(0));
