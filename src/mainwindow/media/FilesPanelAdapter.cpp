@@ -772,6 +772,19 @@ void TPagesHost::PlayerSoundShow()
 
 void SoundPreviewEnded(TMainForm &Form);
 
+// The shared sound controls' handlers on a page that has them (the bin or a sound page).
+template <class TPage> soundpreview::TSoundPreviewPanel::THandlers SoundHandlersOf(TPage *Page)
+{
+    soundpreview::TSoundPreviewPanel::THandlers h;
+    h.Play = [Page](TObject *Sender) { Page->ButtonSoundPlayClick(Sender); };
+    h.Back = [Page](TObject *Sender) { Page->ButtonBackSoundStepClick(Sender); };
+    h.Next = [Page](TObject *Sender) { Page->ButtonNextSoundStepClick(Sender); };
+    h.BarBegin = [Page](int64_t At) { Page->ProgressBarSoundChangePosBegin(At); };
+    h.BarMoving = [Page](int64_t At) { Page->ProgressBarSoundChangePosMoving(At); };
+    h.BarEnd = [Page](int64_t At) { Page->ProgressBarSoundChangePosEnd(At); };
+    return h;
+}
+
 // The shared sound controls call the sound page's handlers, or the bin's while its page shows.
 void BindSoundControls(TMainForm &Form, TFramePanelFilesNew &Panel, bool Bin)
 {
@@ -780,20 +793,9 @@ void BindSoundControls(TMainForm &Form, TFramePanelFilesNew &Panel, bool Bin)
         return;
     soundpreview::TSoundPreviewPanel::THandlers h;
     if (Bin) {
-        TFrameProjectFiles *bin = Panel.FrameProjectFiles();
-        h.Play = [bin](TObject *Sender) { bin->ButtonSoundPlayClick(Sender); };
-        h.Back = [bin](TObject *Sender) { bin->ButtonBackSoundStepClick(Sender); };
-        h.Next = [bin](TObject *Sender) { bin->ButtonNextSoundStepClick(Sender); };
-        h.BarBegin = [bin](int64_t At) { bin->ProgressBarSoundChangePosBegin(At); };
-        h.BarMoving = [bin](int64_t At) { bin->ProgressBarSoundChangePosMoving(At); };
-        h.BarEnd = [bin](int64_t At) { bin->ProgressBarSoundChangePosEnd(At); };
+        h = SoundHandlersOf(Panel.FrameProjectFiles());
     } else if (mediapages::TFrameAddSounds *page = Panel.FrameAddSounds()) {
-        h.Play = [page](TObject *Sender) { page->ButtonSoundPlayClick(Sender); };
-        h.Back = [page](TObject *Sender) { page->ButtonBackSoundStepClick(Sender); };
-        h.Next = [page](TObject *Sender) { page->ButtonNextSoundStepClick(Sender); };
-        h.BarBegin = [page](int64_t At) { page->ProgressBarSoundChangePosBegin(At); };
-        h.BarMoving = [page](int64_t At) { page->ProgressBarSoundChangePosMoving(At); };
-        h.BarEnd = [page](int64_t At) { page->ProgressBarSoundChangePosEnd(At); };
+        h = SoundHandlersOf(page);
     }
     sound->Bind(std::move(h));
     sound->OnSoundEnded = [&Form] { SoundPreviewEnded(Form); };
@@ -914,13 +916,7 @@ void MakeVariant(TMainForm &Form, TLink &Link)
         // Its sound page is the only list the shared sound controls serve, once and for good.
         if (soundpreview::TSoundPreviewPanel *sound = SoundPreviewOf(Form)) {
             mediapages::TFrameAddSounds *page = Link.Old->FrameAddSounds();
-            soundpreview::TSoundPreviewPanel::THandlers h;
-            h.Play = [page](TObject *Sender) { page->ButtonSoundPlayClick(Sender); };
-            h.Back = [page](TObject *Sender) { page->ButtonBackSoundStepClick(Sender); };
-            h.Next = [page](TObject *Sender) { page->ButtonNextSoundStepClick(Sender); };
-            h.BarBegin = [page](int64_t At) { page->ProgressBarSoundChangePosBegin(At); };
-            h.BarMoving = [page](int64_t At) { page->ProgressBarSoundChangePosMoving(At); };
-            h.BarEnd = [page](int64_t At) { page->ProgressBarSoundChangePosEnd(At); };
+            soundpreview::TSoundPreviewPanel::THandlers h = filespanel::SoundHandlersOf(page);
             sound->Bind(std::move(h));
             sound->OnSoundEnded = [&Form] { filespanel::SoundPreviewEnded(Form); };
         }
