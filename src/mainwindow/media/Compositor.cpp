@@ -98,6 +98,9 @@ void TPreviewPart::TimerViewTimer(TObject *)
                 FSource32Update = true;
                 return;
             }
+            // A frame still being built has no item yet: nothing to show until it has.
+            if (!items[size_t(index)] || (index < last && !items[size_t(index + 1)]))
+                return;
             TPlayerContext *nx = index < last ? FFPlayers->GetNextPlayerContext() : nullptr;
             TPlayerCustom *nxPlayer = nx ? nx->FPlayer() : nullptr;
             if (nxPlayer && nxPlayer->Seeking())
