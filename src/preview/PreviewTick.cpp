@@ -1,12 +1,20 @@
-// Steps of the compositor tick that every preview window shares.
+// The compositor tick that every preview window shares, and its steps.
 #include "src/preview/PreviewTick.h"
 
+#include "platform/ffmedia/FFTypes.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Thread.h"
+#include "platform/vcl/Timer.h"
 #include "platform/win/Windows.h"
+#include "src/effects/TransitionStep.h"
+#include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/graphics/VyqPage.h"
+#include "src/media/PlayerCustom.h"
 #include "src/preview/PlayerContext.h"
+#include "src/preview/Players.h"
 #include "src/preview/PreviewTiming.h"
 #include "src/project/VideoItem.h"
 #include "src/timeline/VolumeMapControl.h"
@@ -137,4 +145,227 @@ void MarkBlackBars(TBitmap32 &Background, const TVideoItem &Item, int32_t Rotati
     bar.SetDrawMode(dmBlend);
     Background.Draw(0, 0, bar);
     Background.Draw(Background.Width() - bar.Width(), Background.Height() - bar.Height(), bar);
+}
+
+namespace
+{
+
+bool Running(TPlayerCustom &Player)
+{
+    return Player.PlayState() == psPlay || Player.PlayState() == psResume;
+}
+
+// The slot's picture as the page's background, shrunk whole when it is larger than the frame (a
+// picture decoded before the view shrank), centred on transparent black when smaller.
+void ShowOnBackground(TBitmap32 &Background, const TBitmap32 &Picture, int32_t FrameW, int32_t FrameH)
+{
+    if (Background.Width() != FrameW || Background.Height() != FrameH)
+        Background.SetSize(FrameW, FrameH);
+    if (Picture.Width() == FrameW && Picture.Height() == FrameH) {
+        Background.Assign(Picture);
+    } else if (Picture.Width() > FrameW || Picture.Height() > FrameH) {
+        Background.Clear(0);
+        const double k = std::min(double(FrameW) / Picture.Width(), double(FrameH) / Picture.Height());
+        const int32_t w = std::max(1, int32_t(Picture.Width() * k));
+        const int32_t h = std::max(1, int32_t(Picture.Height() * k));
+        const int32_t x = (FrameW - w) / 2;
+        const int32_t y = (FrameH - h) / 2;
+        Background.Draw(TRect{x, y, x + w, y + h}, TRect{0, 0, Picture.Width(), Picture.Height()}, Picture);
+    } else {
+        Background.Clear(0);
+        Background.Draw((FrameW - Picture.Width()) / 2, (FrameH - Picture.Height()) / 2, Picture);
+    }
+}
+
+} // namespace
+
+bool PresentPreviewFrame(TPreviewTickStack &Stack, bool Playing)
+{
+    TPlayers &players = Stack.TickPlayers();
+    const bool playing = Playing;
+    TPlayerContext *cur = players.MainContext();
+    if (!cur)
+        return false;
+    TPlayerCustom *curPlayer = cur->FPlayer();
+    if (!curPlayer || curPlayer->Seeking())
+        return false;
+    const TItemList items = players.Items();
+    const int32_t index = players.FilePlayIndex();
+    const int32_t last = int32_t(items.size()) - 1;
+    if (index > last) {
+        Stack.SetSource32Update(true);
+        return false;
+    }
+    // A frame still being built has no item yet: nothing to show until it has.
+    if (!items[size_t(index)] || (index < last && !items[size_t(index + 1)]))
+        return false;
+    TPlayerContext *nx = index < last ? players.GetNextPlayerContext() : nullptr;
+    TPlayerCustom *nxPlayer = nx ? nx->FPlayer() : nullptr;
+    if (nxPlayer && nxPlayer->Seeking())
+        return false;
+    const TVideoItem &item = *items[size_t(index)];
+    const TItemSpan span = ItemSpan(item);
+    const int64_t end = (span.Kind == 1 ? span.CutEnd : item.Duration) * 1000;
+    const bool byState = Stack.NextRunsByPlayState();
+    const bool nxGoes = nxPlayer && (byState ? Running(*nxPlayer) : !nxPlayer->Paused());
+    const bool nxRuns = nxGoes && nx->FileSuccessfullyLoaded();
+    int64_t np = NoPTS;
+    int64_t nStart = 0;
+    if (byState ? nxRuns : nxGoes) {
+        np = nxPlayer->CurrentPTS();
+        const TItemSpan nextSpan = ItemSpan(*items[size_t(index + 1)]);
+        nStart = nextSpan.Kind == 1 ? (nextSpan.CutBgn + item.Transition.Duration) * 1000
+                                    : int64_t(item.Transition.Duration) * 1000;
+    }
+    const int64_t p = curPlayer->CurrentPTS();
+
+    // The clip ended: the next one takes over, drawn on the next tick.
+    if (players.FrameCutIndex == -1) {
+        const bool lastEnded = index == last && Stack.LastSlideEnded(p, end, playing);
+        const bool switchNow = p >= end || lastEnded ||
+                               (curPlayer->Paused() && nxRuns && !Stack.NextStepRunning()) ||
+                               (np != NoPTS && np > nStart);
+        if (switchNow && !Stack.LoadingClip()) {
+            if (index == last) {
+                Stack.StopAtLastSlide(playing, lastEnded);
+                nx = nullptr;
+                nxPlayer = nullptr;
+            } else if (players.IsBusy()) {
+                return false;
+            } else {
+                players.SwitchPlayer();
+                Stack.RequestRepaint();
+                TPlayerCustom *now = players.MainPlayer();
+                if (players.Playing() && now && !Running(*now))
+                    now->Resume();
+                return false;
+            }
+        }
+    }
+    if (cur->IndexVideo() < 0 || !cur->FileSuccessfullyLoaded())
+        return false;
+    CatchUp(*cur, p, 4, true, false);
+    if (!playing && Stack.Source32Update() && !ProgramOptions.MarkPlayerBlackArea) {
+        if (players.Seeking(true))
+            return false;
+        Stack.SetSource32Update(false);
+        if (!item.PanZoomInfo.Apply)
+            cur->InitCurrFrame();
+    }
+    TFrameRec &r = cur->FFrames[size_t(cur->IdxFramePlay.load())];
+    const int64_t t0 = end - int64_t(std::trunc(item.Transition.Duration * 1000.0 * span.Speed));
+
+    // The outgoing clip holds until the incoming one is ready at the transition's start.
+    const bool nxReady = nx && nx->isReady();
+    if (players.WaitReadyNextPlayerFlag()) {
+        if (nxReady) {
+            curPlayer->Resume();
+            nxPlayer->Resume();
+        } else if (!nx && playing) {
+            Stack.PlayClick();
+        }
+    }
+    if (playing && t0 <= p && p < end && nx && !Stack.LoadingClip()) {
+        if (!nxReady)
+            curPlayer->Pause();
+        else if (!curPlayer->Paused() && nxPlayer->Paused())
+            nxPlayer->Resume();
+    } else if (!playing && nxPlayer && curPlayer->Paused() && !nxPlayer->Paused()) {
+        nxPlayer->Pause();
+    }
+
+    TVyqPage *page = Stack.TickPage();
+    const bool blend =
+        players.FrameCutIndex == -1 && p >= t0 && (!nx || (nx->FileSuccessfullyLoaded() && nxReady));
+    if (blend) {
+        Stack.TickTimer().SetEnabled(false);
+        const float g = players.ProgressTransition();
+        if (nx)
+            if (auto ni = nx->Item()) {
+                if (ni->Mute) {
+                    nxPlayer->SetMute(true);
+                } else {
+                    nxPlayer->SetAudioVolume(
+                        std::clamp(int32_t(std::nearbyint(VolumeAt(*ni, np) * g)), 0, 128));
+                    if (nxPlayer->Mute() && playing && !players.Mute() && !ni->AudioUnplugged)
+                        nxPlayer->SetMute(false);
+                }
+            }
+        if (auto ci = cur->Item()) {
+            if (ci->Mute)
+                curPlayer->SetMute(true);
+            else
+                curPlayer->SetAudioVolume(
+                    std::clamp(int32_t(std::nearbyint(VolumeAt(*ci, p) * (1 - g))), 0, 128));
+        }
+        TBitmap &source = Stack.TickSource();
+        TBitmap &destination = Stack.TickDestination();
+        if (!Composed(*cur, r, "TimerViewTimer")) {
+            Stack.RequestRepaint();
+            return false;
+        }
+        {
+            TSlotLock lock(r, QStringLiteral("TimerViewTimer"));
+            CopyToBitmap(*r.BmpEff, source);
+        }
+        if (nx) {
+            CatchUp(*nx, nxPlayer->CurrentPTS(), -1, false, true);
+            TFrameRec &n = nx->FFrames[size_t(nx->IdxFramePlay.load())];
+            if (n.BmpOrig->Empty())
+                nx->InitCurrFrame();
+            if (!Composed(*nx, n, "TimerViewTimer 3")) {
+                Stack.RequestRepaint();
+                return false;
+            }
+            TSlotLock lock(n, QStringLiteral("TimerViewTimer 3"));
+            CopyToBitmap(*n.BmpEff, destination);
+        } else {
+            // The last clip fades out to black.
+            destination.SetPixelFormat(pf32bit);
+            destination.SetSize(source.Width(), source.Height());
+            destination.Image().fill(0xFF000000u);
+        }
+        TBitmap *mask = nullptr;
+        if (const TBitmap32 *grey = cur->TransitionData().TransitionMask.get(); grey && !grey->Empty()) {
+            CopyToBitmap(*grey, Stack.TickMask());
+            mask = &Stack.TickMask();
+        }
+        DrawTransitionStep(g, source, destination, source.Width(), source.Height(),
+                           TransitionNumberOf(item.Transition.Index), mask);
+        if (page) {
+            std::lock_guard layers(Stack.TickLayerLock());
+            page->BeginUpdate();
+            CopyFromBitmap(source, *page->Bitmap());
+            if (item.Transition.Duration > 0 && !item.BlurInfo.UseBackgroundBlur)
+                page->Bitmap()->ResetAlpha();
+            page->EndUpdate(0);
+        }
+        return true;
+    }
+    if (auto ci = cur->Item()) {
+        if (ci->Mute)
+            curPlayer->SetMute(true);
+        else
+            curPlayer->SetAudioVolume(VolumeAt(*ci, p));
+    }
+    if (Stack.RestOnHeavyEffects() && cur->EffectsManager() && cur->EffectsManager()->IsActive().any())
+        Stack.TickTimer().SetEnabled(false);
+    if (page && page->Bitmap()) {
+        if (!Composed(*cur, r, "TimerViewTimer 4")) {
+            Stack.RequestRepaint();
+            return false;
+        }
+        const int32_t frameW = Stack.TickFrameWidth();
+        const int32_t frameH = Stack.TickFrameHeight();
+        std::lock_guard layers(Stack.TickLayerLock());
+        TSlotLock lock(r, QStringLiteral("TimerViewTimer 4"));
+        TBitmap32 &background = *page->Bitmap();
+        page->BeginUpdate();
+        ShowOnBackground(background, *r.BmpEff, frameW, frameH);
+        if (ProgramOptions.MarkPlayerBlackArea && (item.TypeItem == 1 || item.TypeItem == 2))
+            MarkBlackBars(background, item, cur->EffectsManager() ? cur->EffectsManager()->AngleRotate() : 0,
+                          frameW, frameH);
+        page->EndUpdate(0);
+    }
+    return true;
 }
