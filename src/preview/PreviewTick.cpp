@@ -155,8 +155,8 @@ bool Running(TPlayerCustom &Player)
     return Player.PlayState() == psPlay || Player.PlayState() == psResume;
 }
 
-// The slot's picture as the page's background, shrunk whole when it is larger than the frame (a
-// picture decoded before the view shrank), centred on transparent black when smaller.
+} // namespace
+
 void ShowOnBackground(TBitmap32 &Background, const TBitmap32 &Picture, int32_t FrameW, int32_t FrameH)
 {
     if (Background.Width() != FrameW || Background.Height() != FrameH)
@@ -176,8 +176,6 @@ void ShowOnBackground(TBitmap32 &Background, const TBitmap32 &Picture, int32_t F
         Background.Draw((FrameW - Picture.Width()) / 2, (FrameH - Picture.Height()) / 2, Picture);
     }
 }
-
-} // namespace
 
 bool PresentPreviewFrame(TPreviewTickStack &Stack, bool Playing)
 {

@@ -35,6 +35,9 @@ bool Composed(TPlayerContext &C, TFrameRec &Slot, const char *Holder);
 // A ring picture into a transition's 32-bit picture and the blended result back.
 void CopyToBitmap(const TBitmap32 &Source, TBitmap &Target);
 void CopyFromBitmap(const TBitmap &Source, TBitmap32 &Target);
+// The slot's picture as the page's background of the frame's size: shrunk whole when larger (a
+// picture decoded before the view shrank), centred on transparent black when smaller.
+void ShowOnBackground(TBitmap32 &Background, const TBitmap32 &Picture, int32_t FrameW, int32_t FrameH);
 // Outlines the bars beside or above and below a picture whose proportions differ from the frame's.
 void MarkBlackBars(TBitmap32 &Background, const TVideoItem &Item, int32_t Rotation, int32_t FrameW,
                    int32_t FrameH);

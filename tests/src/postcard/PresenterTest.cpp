@@ -72,4 +72,38 @@ TEST(PresenterBlackBars, BarsFollowTheSlidesProportions)
     }
 }
 
+struct TPlaceCase {
+    const char *Name;
+    TPoint Picture;
+    // The picture's rectangle in a 100 x 100 frame.
+    TRect Shown;
+};
+
+TEST(PresenterBackground, APictureOfAnotherSizeIsShownWholeAndCentred)
+{
+    const TPlaceCase cases[] = {
+        {"frame size", {100, 100}, {0, 0, 100, 100}},
+        {"smaller", {40, 20}, {30, 40, 70, 60}},
+        {"wider than the frame", {200, 100}, {0, 25, 100, 75}},
+    };
+    for (const TPlaceCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBitmap32 picture(c.Picture.X, c.Picture.Y);
+        picture.Clear(0xFF2040C0);
+        TBitmap32 background(30, 30);
+        background.Clear(0xFFFFFFFF);
+        ShowOnBackground(background, picture, 100, 100);
+        ASSERT_EQ(background.Width(), 100);
+        ASSERT_EQ(background.Height(), 100);
+        const QImage &image = background.Image();
+        // The picture's corners are inside, nothing of it outside, and the rest transparent black.
+        EXPECT_EQ(image.pixel(c.Shown.Left, c.Shown.Top), 0xFF2040C0u);
+        EXPECT_EQ(image.pixel(c.Shown.Right - 1, c.Shown.Bottom - 1), 0xFF2040C0u);
+        if (c.Shown.Top > 0)
+            EXPECT_EQ(image.pixel(50, c.Shown.Top - 1), 0u);
+        if (c.Shown.Left > 0)
+            EXPECT_EQ(image.pixel(c.Shown.Left - 1, 50), 0u);
+    }
+}
+
 } // namespace
