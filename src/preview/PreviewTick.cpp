@@ -56,6 +56,11 @@ int32_t VolumeAt(const TContextItem &Item, int64_t PosUs)
     return v;
 }
 
+int32_t CrossFadeVolume(const TContextItem &Item, int64_t PosUs, float Share)
+{
+    return std::clamp(int32_t(std::nearbyint(VolumeAt(Item, PosUs) * Share)), 0, 128);
+}
+
 // Drops the passed frames of a ring: at most Limit steps (-1 none); Exact also moves onto a slot
 // whose time equals P. Stops on the writer's slot, moving onto it when OntoWrite.
 void CatchUp(TPlayerContext &C, int64_t P, int32_t Limit, bool Exact, bool OntoWrite)
@@ -283,8 +288,7 @@ bool PresentPreviewFrame(TPreviewTickStack &Stack, bool Playing)
                 if (ni->Mute) {
                     nxPlayer->SetMute(true);
                 } else {
-                    nxPlayer->SetAudioVolume(
-                        std::clamp(int32_t(std::nearbyint(VolumeAt(*ni, np) * g)), 0, 128));
+                    nxPlayer->SetAudioVolume(CrossFadeVolume(*ni, np, g));
                     if (nxPlayer->Mute() && playing && !players.Mute() && !ni->AudioUnplugged)
                         nxPlayer->SetMute(false);
                 }
@@ -293,8 +297,7 @@ bool PresentPreviewFrame(TPreviewTickStack &Stack, bool Playing)
             if (ci->Mute)
                 curPlayer->SetMute(true);
             else
-                curPlayer->SetAudioVolume(
-                    std::clamp(int32_t(std::nearbyint(VolumeAt(*ci, p) * (1 - g))), 0, 128));
+                curPlayer->SetAudioVolume(CrossFadeVolume(*ci, p, 1 - g));
         }
         TBitmap &source = Stack.TickSource();
         TBitmap &destination = Stack.TickDestination();

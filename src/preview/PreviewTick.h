@@ -27,6 +27,9 @@ void HandToMainThread(const std::shared_ptr<bool> &Alive, std::function<void()> 
 
 // The item's volume at player time PosUs, scaled by its slide's envelope.
 int32_t VolumeAt(const TContextItem &Item, int64_t PosUs);
+// Its share of a transition's cross-fade: the incoming clip's Share is the transition's progress,
+// the outgoing clip's the rest. Within the players' 0..128.
+int32_t CrossFadeVolume(const TContextItem &Item, int64_t PosUs, float Share);
 // Drops the passed frames of a ring: at most Limit steps (-1 none); Exact also moves onto a slot
 // whose time equals P. Stops on the writer's slot, moving onto it when OntoWrite.
 void CatchUp(TPlayerContext &C, int64_t P, int32_t Limit, bool Exact, bool OntoWrite);
