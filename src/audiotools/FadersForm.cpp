@@ -164,6 +164,9 @@ void TFormFaders::SetOnlyMusicParams(bool Value)
         GroupBoxVolums->SetHeight(FGroupBoxVolumsHeight);
         SetClientHeight(FFormHeight);
     }
+    // The fades and the buttons follow the volume box, or the smaller form would cut the buttons off.
+    GroupBoxFaders1->SetTop(GroupBoxVolums->Top() + GroupBoxVolums->Height() + 8);
+    PanelBottom->SetTop(ClientHeight() - PanelBottom->Height());
 }
 
 void TFormFaders::FillFrom(const TTrackList &Music, const TTrackList &Voices)

@@ -8,6 +8,7 @@
 #include "platform/vcl/DrawText.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Timer.h"
+#include "platform/views/Image32.h"
 #include "platform/win/Windows.h"
 #include "src/audio/BassPlayer.h"
 #include "src/audio/QorvMusicLibraryUtils.h"
@@ -19,6 +20,7 @@
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
+#include "src/foundation/PictureLoading.h"
 #include "src/foundation/Posbar.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqUtils.h"
@@ -27,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -64,6 +67,21 @@ TsBitBtn *Button(TComponent *Form, TWinControl *Parent, const char *Name, const 
     return b;
 }
 } // namespace
+
+// The placeholder of a track without a cover: a grey note on the cover's light grey.
+void DrawMusicNote(TBitmap32 &Bitmap, int32_t Size)
+{
+    Bitmap.SetSize(Size, Size);
+    Bitmap.Clear(TColor32(0xFFCCCCCC));
+    QImage Image = Bitmap.Image();
+    QPainter P(&Image);
+    P.setRenderHint(QPainter::Antialiasing);
+    QFont Font = P.font();
+    Font.setPixelSize(Size * 2 / 3);
+    P.setFont(Font);
+    P.setPen(QColor(0x80, 0x80, 0x80));
+    P.drawText(QRect(0, 0, Size, Size), Qt::AlignCenter, QString(QChar(0x266A)));
+}
 
 QString MusicTimeText(int64_t Ms)
 {
@@ -104,14 +122,12 @@ TFormMusicLibrary::TFormMusicLibrary(TComponent *AOwner) : TForm(AOwner)
     PanelTitle = MakePanel(this, PanelRight, "PanelTitle", alTop);
     PanelTitle->SetHeight(Scale(43));
     PanelSearch = MakePanel(this, PanelTitle, "PanelSearch", alRight);
-    PanelSearch->SetWidth(Scale(180));
     EditSearch = Make<TsEdit>(this, PanelSearch, "EditSearch");
-    EditSearch->SetBounds(Scale(4), Scale(9), Scale(144), Scale(24));
     EditSearch->SetTextHint(QString::fromUtf16(u"Поиск..."));
     ButtonSearchClear = Button(this, PanelSearch, "ButtonSearchClear", u"×");
     ButtonSearchClear->SetHint(QString::fromUtf16(u"Очистить поле поиска"));
-    ButtonSearchClear->SetBounds(Scale(150), Scale(9), Scale(24), Scale(24));
     ButtonSearchClear->SetVisible(false);
+    SetSearchWidth(SearchNarrow);
     LabelCategory = Make<TsLabel>(this, PanelTitle, "LabelCategory");
     LabelCategory->SetBounds(Scale(12), Scale(12), Scale(460), Scale(20));
     LabelCategory->Font().Size = 11;
@@ -129,8 +145,15 @@ TFormMusicLibrary::TFormMusicLibrary(TComponent *AOwner) : TForm(AOwner)
     PanelPlayer = MakePanel(this, PanelRight, "PanelPlayer", alBottom);
     PanelPlayer->SetHeight(Scale(85));
     PanelPlayer->SetVisible(false);
+    // The playing track's cover at the left, the controls beside it.
+    Image32Cover = Make<TImage32>(this, PanelPlayer, "Image32Cover");
+    Image32Cover->SetBounds(Scale(8), Scale(8), Scale(69), Scale(69));
+    Image32MusicNote = Make<TImage32>(this, PanelPlayer, "Image32MusicNote");
+    Image32MusicNote->SetVisible(false);
+    DrawMusicNote(Image32MusicNote->Bitmap(), Scale(69));
+    const int32_t Cx = Scale(76);
     LabelPlayerTitle = Make<TsLabel>(this, PanelPlayer, "LabelPlayerTitle");
-    LabelPlayerTitle->SetBounds(Scale(12), Scale(8), Scale(500), Scale(18));
+    LabelPlayerTitle->SetBounds(Cx + Scale(12), Scale(8), Scale(500) - Cx, Scale(18));
     ButtonClosePlayer = Button(this, PanelPlayer, "ButtonClosePlayer", u"×");
     ButtonClosePlayer->SetHint(QString::fromUtf16(u"Закрыть"));
     ButtonClosePlayer->SetBounds(Scale(620), Scale(4), Scale(24), Scale(24));
@@ -138,15 +161,18 @@ TFormMusicLibrary::TFormMusicLibrary(TComponent *AOwner) : TForm(AOwner)
     ButtonPlay = Make<TImageButton>(this, PanelPlayer, "ButtonPlay");
     DrawClipGlyph(ButtonPlay->NormalImage(), TClipGlyph::Play, Scale(28), true);
     DrawClipGlyph(ButtonPlay->DownImage(), TClipGlyph::Pause, Scale(28), true);
-    ButtonPlay->SetBounds(Scale(12), Scale(40), Scale(28), Scale(28));
+    // A button held down shows its second set: the pause while playing.
+    DrawClipGlyph(ButtonPlay->NormalImage2(), TClipGlyph::Pause, Scale(28), true);
+    DrawClipGlyph(ButtonPlay->DownImage2(), TClipGlyph::Pause, Scale(28), true);
+    ButtonPlay->SetBounds(Cx + Scale(12), Scale(40), Scale(28), Scale(28));
     ButtonStop = Make<TImageButton>(this, PanelPlayer, "ButtonStop");
     DrawClipGlyph(ButtonStop->NormalImage(), TClipGlyph::Stop, Scale(28), true);
     ButtonStop->SetHint(QString::fromUtf16(u"Остановить"));
-    ButtonStop->SetBounds(Scale(44), Scale(40), Scale(28), Scale(28));
+    ButtonStop->SetBounds(Cx + Scale(44), Scale(40), Scale(28), Scale(28));
     LabelPlayerTime1 = Make<TsLabel>(this, PanelPlayer, "LabelPlayerTime1");
-    LabelPlayerTime1->SetBounds(Scale(80), Scale(46), Scale(40), Scale(18));
+    LabelPlayerTime1->SetBounds(Cx + Scale(80), Scale(46), Scale(40), Scale(18));
     TrackBarPlayer = Make<TPosbar>(this, PanelPlayer, "TrackBarPlayer");
-    TrackBarPlayer->SetBounds(Scale(124), Scale(46), Scale(440), Scale(16));
+    TrackBarPlayer->SetBounds(Cx + Scale(124), Scale(46), Scale(440) - Cx, Scale(16));
     TrackBarPlayer->SetAnchors({akTop, akLeft, akRight});
     LabelPlayerTime2 = Make<TsLabel>(this, PanelPlayer, "LabelPlayerTime2");
     LabelPlayerTime2->SetBounds(Scale(572), Scale(46), Scale(40), Scale(18));
@@ -199,6 +225,16 @@ TFormMusicLibrary::TFormMusicLibrary(TComponent *AOwner) : TForm(AOwner)
     ListBoxTracks->OnMouseMove = [this](TObject *S, TShiftState Sh, int32_t X, int32_t Y) {
         ListBoxTracksMouseMove(S, Sh, X, Y);
     };
+    // The hover look and the held keys' selection look follow at once.
+    ListBoxTracks->OnMouseLeave = [this](TObject *) { ListBoxTracks->Invalidate(); };
+    ListBoxTracks->OnKeyDown = [this](TObject *, uint16_t &, TShiftState) { ListBoxTracks->Invalidate(); };
+    ListBoxTracks->OnKeyUp = [this](TObject *, uint16_t &, TShiftState) { ListBoxTracks->Invalidate(); };
+    for (TsListBox *List : {ListBoxCategories, ListBoxTracks})
+        List->OnMouseWheel = [this](TObject *, TShiftState, int32_t, TPoint MousePos, bool &Handled) {
+            FormMouseWheel(MousePos, Handled);
+        };
+    EditSearch->OnEnter = [this](TObject *S) { EditSearchEnter(S); };
+    EditSearch->OnExit = [this](TObject *S) { EditSearchExit(S); };
     EditSearch->OnChange = [this](TObject *S) { EditSearchChange(S); };
     ButtonSearchClear->OnClick = [this](TObject *S) { ButtonSearchClearClick(S); };
     ButtonAdd->OnClick = [this](TObject *S) { ButtonAddClick(S); };
@@ -432,6 +468,41 @@ void TFormMusicLibrary::EditSearchChange(TObject *)
     ListBoxTracks->Invalidate();
 }
 
+void TFormMusicLibrary::SetSearchWidth(int32_t Width)
+{
+    PanelSearch->SetWidth(Scale(Width));
+    const int32_t W = PanelSearch->Width();
+    EditSearch->SetBounds(Scale(4), Scale(9), W - Scale(36), Scale(24));
+    ButtonSearchClear->SetBounds(W - Scale(30), Scale(9), Scale(24), Scale(24));
+}
+
+void TFormMusicLibrary::EditSearchEnter(TObject *)
+{
+    SetSearchWidth(SearchWide);
+}
+
+void TFormMusicLibrary::EditSearchExit(TObject *)
+{
+    if (EditSearch->Text().isEmpty())
+        SetSearchWidth(SearchNarrow);
+}
+
+void TFormMusicLibrary::FormMouseWheel(const TPoint &MousePos, bool &Handled)
+{
+    // The first turn over an unfocused list only focuses it, so the page does not jump unasked.
+    for (TsListBox *List : {ListBoxCategories, ListBoxTracks}) {
+        const TPoint P = List->ScreenToClient(MousePos);
+        if (P.X < 0 || P.Y < 0 || P.X >= List->ClientWidth() || P.Y >= List->ClientHeight())
+            continue;
+        if (!List->Focused()) {
+            if (List->CanFocus())
+                List->SetFocus();
+            Handled = true;
+        }
+        return;
+    }
+}
+
 void TFormMusicLibrary::ButtonSearchClearClick(TObject *)
 {
     EditSearch->SetText(QString());
@@ -453,8 +524,11 @@ void TFormMusicLibrary::RefreshTrackView()
                                       .replace(QStringLiteral("&"), QStringLiteral("&&")));
     }
     ButtonSearchClear->SetVisible(SearchMode && !EditSearch->Text().isEmpty());
-    if (!SearchMode && !EditSearch->Text().isEmpty())
-        EditSearch->SetText(QString());
+    if (!SearchMode) {
+        if (!EditSearch->Text().isEmpty())
+            EditSearch->SetText(QString());
+        EditSearchExit(this);
+    }
     const int32_t Rows = Count / 2 + Count % 2;
     while (ListBoxTracks->Count() < Rows)
         ListBoxTracks->Items().Add(QString());
@@ -806,6 +880,7 @@ void TFormMusicLibrary::PlayTrack(TLibraryTrack *Track)
     if (BassPlayer->Open(0) == 0)
         return;
     LastBassTrack = Track;
+    ShowCover(*Track);
     LabelPlayerTitle->SetCaption(
         Track->Author.isEmpty() ? Track->Title : Track->Author + QStringLiteral(" - ") + Track->Title);
     TrackBarPlayer->SetMax(BassPlayer->Length());
@@ -815,6 +890,25 @@ void TFormMusicLibrary::PlayTrack(TLibraryTrack *Track)
     TimerPlayerTimer(this);
     TimerPlayer->SetEnabled(false);
     TimerPlayer->SetEnabled(true);
+}
+
+void TFormMusicLibrary::ShowCover(const TLibraryTrack &Track)
+{
+    TBitmap32 &Bitmap = Image32Cover->Bitmap();
+    Bitmap.SetSize(0, 0);
+    Image32Cover->SetColor(TColor(0xCCCCCC));
+    if (!Track.Cover.isEmpty()) {
+        const QString File = MusicLibraryPath + QStringLiteral("Cover/") + Track.Cover;
+        if (QFileInfo(File).isFile() && LoadPictureToBitmap32(&Bitmap, File, 0, 0).isEmpty())
+            Image32Cover->SetScaleMode(smOptimalScaled);
+        else
+            Bitmap.SetSize(0, 0);
+    }
+    if (Bitmap.Empty()) {
+        Image32Cover->SetBitmap(Image32MusicNote->Bitmap());
+        Image32Cover->SetScaleMode(smNormal);
+    }
+    Image32Cover->Changed();
 }
 
 void TFormMusicLibrary::ClosePlayer()

@@ -15,6 +15,8 @@ class TActionsNewMusics;
 class TBassPlayer;
 class TCanvas;
 class TDownloadTemplateThread;
+class TBitmap32;
+class TImage32;
 class TImageButton;
 class TPosbar;
 class TsBitBtn;
@@ -40,6 +42,8 @@ struct TTrackDrawInfo {
 // Parts of a card under a point.
 enum : uint8_t { thpNone = 0, thpCard = 1, thpCover = 2, thpFavorites = 3, thpRating = 4 };
 
+// Paints the note shown for a track without a cover into Bitmap, Size pixels square.
+void DrawMusicNote(TBitmap32 &Bitmap, int32_t Size);
 // "m:ss" of milliseconds; hours are not shown.
 QString MusicTimeText(int64_t Ms);
 
@@ -80,6 +84,11 @@ public:
     void ListBoxCategoriesClick(TObject *Sender);
     void EditSearchChange(TObject *Sender);
     void ButtonSearchClearClick(TObject *Sender);
+    // The search box widens while it is being typed in and narrows again when left empty.
+    void EditSearchEnter(TObject *Sender);
+    void EditSearchExit(TObject *Sender);
+    // A wheel turn at the screen point MousePos over a list without the focus only focuses it.
+    void FormMouseWheel(const TPoint &MousePos, bool &Handled);
     void ListBoxTracksMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
                                 int32_t Y);
     void ListBoxTracksMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
@@ -124,6 +133,8 @@ public:
     TsBitBtn *ButtonAddUserTracks2 = nullptr;
     TsBitBtn *ButtonDelUserTracks = nullptr;
     TsPanel *PanelPlayer = nullptr;
+    TImage32 *Image32Cover = nullptr;
+    TImage32 *Image32MusicNote = nullptr;
     TsLabel *LabelPlayerTitle = nullptr;
     TImageButton *ButtonPlay = nullptr;
     TImageButton *ButtonStop = nullptr;
@@ -146,6 +157,12 @@ private:
     void SelectOnly(TLibraryTrack *Track);
     void ToggleSelected(TLibraryTrack *Track);
     void DownloadTrackFinal(TObject *Sender, bool IsStopped);
+    // The player's picture: the track's cover, else the note.
+    void ShowCover(const TLibraryTrack &Track);
+    // The search box's width in unscaled pixels, its edit and clear button fitted in.
+    void SetSearchWidth(int32_t Width);
+    static constexpr int32_t SearchNarrow = 140;
+    static constexpr int32_t SearchWide = 180;
     QString GetCategoryCaption(const TLibraryCategory *Category, bool Group) const;
 
     TQorvMusicLibrary QorvMusicLibrary;

@@ -102,6 +102,7 @@ TFormRemovingPauses::TFormRemovingPauses(TComponent *AOwner, TRemovePausesHost &
     for (TsEdit *edit : {EditVolumeThreshold, EditMinPause, EditSofteningBuffer})
         ClampSearchEdit(edit);
     ReadPlace();
+    FOpenFolder = cutting::ToolOpenFolder(FHost.StartPanelShown(), FHost.OpenDialogFolder());
     FThreadSearchPauses = std::make_unique<TThreadSearchPauses>(this);
     std::weak_ptr<bool> alive = FAlive;
     FThreadSearchPauses->OnFindIntervalEvent = [this, alive](TObject *, int32_t Index) {
@@ -202,6 +203,7 @@ void TFormRemovingPauses::BuildLayout()
     sBitBtnAddVideo = choice.Choose;
     sBitBtnAddVideo->OnClick = [this](TObject *) {
         TOpenDialog dialog(this);
+        dialog.InitialDir = FOpenFolder;
         dialog.Options = {ofHideReadOnly, ofFileMustExist, ofEnableSizing};
         dialog.Filter =
             Lang935("CAPTION_VIDEO_FILES", u"Видеофайлы") +
@@ -274,6 +276,14 @@ void TFormRemovingPauses::BuildLayout()
     };
 
     auto *right = MakePanel(this, PanelPageCutting, "sPanelRight", alClient);
+    const cutting::TFirstUseHint hint = cutting::MakeFirstUseHint(
+        this, right,
+        QString::fromUtf16(u"Найдите паузы автоматически или отметьте на шкале фрагменты, которые нужно "
+                           u"удалить.\nПри воспроизведении удаляемые фрагменты пропускаются."),
+        "FormRemovingPausesHint");
+    PanelHint = hint.Panel;
+    LabelHint = hint.Label;
+    ButtonCloseHint = hint.Close;
     auto *bottom = MakePanel(this, right, "PlayerBottomPanel", alBottom);
     bottom->SetHeight(Scale(220));
     const auto glyph = [this, bottom](const char *Name, TClipGlyph Glyph, int32_t X) {
@@ -285,6 +295,9 @@ void TFormRemovingPauses::BuildLayout()
     ButtonBackStep = glyph("ButtonBackStep", TClipGlyph::StepBack, Scale(10));
     ButtonPlay = glyph("ButtonPlay", TClipGlyph::Play, Scale(53));
     DrawClipGlyph(ButtonPlay->DownImage(), TClipGlyph::Pause, Scale(33), true);
+    // A button held down shows its second set: the pause while playing.
+    DrawClipGlyph(ButtonPlay->NormalImage2(), TClipGlyph::Pause, Scale(33), true);
+    DrawClipGlyph(ButtonPlay->DownImage2(), TClipGlyph::Pause, Scale(33), true);
     ButtonNextStep = glyph("ButtonNextStep", TClipGlyph::StepNext, Scale(96));
     ButtonMute = glyph("ButtonMute", TClipGlyph::SoundOn, Scale(139));
     ButtonMute->SetHint(ReadLangString(QStringLiteral("VERSION210"),
@@ -296,8 +309,13 @@ void TFormRemovingPauses::BuildLayout()
     ButtonBackStep->OnClick = [this](TObject *) { ButtonBackStepClick(); };
     ButtonNextStep->OnClick = [this](TObject *) { ButtonNextStepClick(); };
     ButtonMute->OnClick = [this](TObject *) { ButtonMuteClick(); };
+    LabelCurTime = Make<TsLabel>(this, bottom, "LabelCurTime");
+    LabelCurTime->SetAutoSize(true);
+    LabelCurTime->SetLeft(Scale(190));
+    LabelCurTime->SetTop(Scale(12));
+    LabelCurTime->SetCaption(QStringLiteral("00:00:00.000"));
     LabelDuration = Make<TsLabel>(this, bottom, "LabelDuration");
-    LabelDuration->SetBounds(Scale(190), Scale(12), Scale(200), Scale(18));
+    LabelDuration->SetBounds(LabelCurTime->Left() + LabelCurTime->Width(), Scale(12), Scale(200), Scale(18));
     AudioWavePosbar = Make<TAudioWavePosbar>(this, bottom, "AudioWavePosbar");
     AudioWavePosbar->SetBounds(0, Scale(44), bottom->Width(), Scale(130));
     AudioWavePosbar->SetAnchors({akLeft, akTop, akRight});
@@ -306,10 +324,23 @@ void TFormRemovingPauses::BuildLayout()
         PausePlayback();
         SelectFragment(AudioWavePosbar->AudioWavePosbarBlock()->WaveLayerTime().SelectInterval());
     };
-    AudioWavePosbar->OnBeginChangeTime = [this](TObject *) { PausePlayback(); };
+    AudioWavePosbar->OnBeginChangeTime = [this](TObject *) {
+        FDragWhilePlaying = Playing();
+        PausePlayback();
+    };
+    AudioWavePosbar->OnMoveChangeTime = [this](TObject *) {
+        ShowCurrentTime(int64_t(AudioWavePosbar->TimePosbarBlock()->TimePosition()) * 1000);
+    };
     AudioWavePosbar->OnEndChangeTime = [this](TObject *) {
+        const bool resume = FDragWhilePlaying && FPlayerOpen;
+        FDragWhilePlaying = false;
         if (FPlayerOpen)
             FPlayer->Seek(AudioWavePosbar->TimePosbarBlock()->TimePosition() * 1000, {sfBackward}, true);
+        if (resume) {
+            // A drag during playback only moves it: it goes on past the pause it was dropped in.
+            ButtonPlay->SetDown(true);
+            ResumeAtPlayhead();
+        }
         UpdateFragmentButtons();
     };
     AudioWavePosbar->OnMoveMarker = [this](TObject *, int32_t Index, bool, int64_t NewTime, int64_t) {
@@ -534,6 +565,7 @@ bool TFormRemovingPauses::LoadFile(const QString &FileName)
     block->SetTimePosition(0);
     block->UpdateScaleControls();
     LabelDuration->SetCaption(QStringLiteral(" / ") + UsToTimeStr(FDuration, FHourOut, true));
+    ShowCurrentTime(0);
     // The bar's worker reads the waveform of the track's file, over the whole cut.
     block->SetFileName(FVideoMain->VideoFile);
     if (audiowave::TAudioTrack *track = block->AudioTrack()) {
@@ -1107,19 +1139,7 @@ void TFormRemovingPauses::ButtonPlayClick()
         // The popup's mute and volume last through playback.
         FPlayer->SetMute(FPlayerMute);
         FPlayer->SetAudioVolume(TAudioVolume(FPlayerAudioVolume));
-        // Playback starts past the pauses the playhead is in, then watches for the next one.
-        const int64_t at = AudioWavePosbar->TimePosbarBlock()->TimePosition();
-        const int32_t inside = FragmentIndexAt(Intervals(), at);
-        FNextPauseIndex = NextFragmentIndex(Intervals(), at);
-        if (inside >= 0) {
-            const TPauseSkip skip =
-                SkipPauses(Intervals(), inside, std::numeric_limits<int64_t>::max(), FFrameDuration);
-            FNextPauseIndex = skip.Next;
-            const int64_t to = std::min(skip.SeekUs, FDuration);
-            FPlayer->Seek(to, {sfBackward}, true);
-            AudioWavePosbar->TimePosbarBlock()->SetTimePosition(int32_t(to / 1000));
-        }
-        FPlayer->Resume();
+        ResumeAtPlayhead();
     } else {
         FPlayer->Pause();
     }
@@ -1127,6 +1147,38 @@ void TFormRemovingPauses::ButtonPlayClick()
     RefreshRuler();
     ButtonPlay->SetHint(ButtonPlay->Down() ? Lang935("CAPTION_PLAYER_PAUSE", u"Пауза")
                                            : Lang935("CAPTION_PLAYER_PLAY", u"Воспроизвести"));
+}
+
+void TFormRemovingPauses::ResumeAtPlayhead()
+{
+    // Playback starts past the pauses the playhead is in, then watches for the next one.
+    const int64_t at = AudioWavePosbar->TimePosbarBlock()->TimePosition();
+    const int32_t inside = FragmentIndexAt(Intervals(), at);
+    FNextPauseIndex = NextFragmentIndex(Intervals(), at);
+    if (inside >= 0) {
+        const TPauseSkip skip =
+            SkipPauses(Intervals(), inside, std::numeric_limits<int64_t>::max(), FFrameDuration);
+        FNextPauseIndex = skip.Next;
+        const int64_t to = std::min(skip.SeekUs, FDuration);
+        FPlayer->Seek(to, {sfBackward}, true);
+        AudioWavePosbar->TimePosbarBlock()->SetTimePosition(int32_t(to / 1000));
+        ShowCurrentTime(to);
+    }
+    FPlayer->Resume();
+    ButtonPlay->SetHint(Lang935("CAPTION_PLAYER_PAUSE", u"Пауза"));
+}
+
+void TFormRemovingPauses::ShowCurrentTime(int64_t PositionUs)
+{
+    // To the nearest frame, never past the ruler's end.
+    int64_t us = std::max<int64_t>(PositionUs, 0);
+    if (FFrameDuration > 0) {
+        const int64_t grid = us / FFrameDuration * FFrameDuration;
+        us = grid + (us - grid > FFrameDuration / 2 ? FFrameDuration : 0);
+    }
+    us = std::min<int64_t>(us, int64_t(AudioWavePosbar->AudioWavePosbarBlock()->EndTime()) * 1000);
+    LabelCurTime->SetCaption(UsToTimeStr(us, FHourOut, true));
+    LabelDuration->SetLeft(LabelCurTime->Left() + LabelCurTime->Width());
 }
 
 void TFormRemovingPauses::ButtonOtherFormatsClick()
@@ -1144,15 +1196,30 @@ void TFormRemovingPauses::ButtonOtherFormatsClick()
         RemovePausesFileName(FVideoMain->VideoFile, Lang("CAPTION_REMOVING_PAUSES_FILENAME", u"-Без пауз"));
     params.ProjectProportions =
         RemovePausesProportions(FVideoMain->VideoSize, FVideoMain->MetaInfo.AngleRotate);
+    // The wizard stands in for the tool while it shows.
+    params.OnShowEvent = [this](TObject *) { Hide(); };
     FHost.UsageEvent(QStringLiteral("ResultRemPause"), QStringLiteral("Save"));
     int32_t result = 0;
+    QString error;
     try {
         result = FHost.SaveWithoutPauses(this, params, *FVideoMain, PausesOfIntervals(Intervals()));
+    } catch (const std::exception &E) {
+        error = QString::fromUtf8(E.what());
+        LogSwallowedException("TFormRemovingPauses.ButtonOtherFormatsClick");
     } catch (...) {
+        error = QStringLiteral("?");
         LogSwallowedException("TFormRemovingPauses.ButtonOtherFormatsClick");
     }
-    if (result == vwrDone)
+    if (result == vwrDone) {
         SetModalResult(mrOk);
+        return;
+    }
+    if (!Visible())
+        Show();
+    if (!error.isEmpty())
+        ShowMessageBox(Lang935("MSG_ERR_FILE_SAVE", u"Ошибка сохранения файла. Файл не сохранен.") +
+                           QStringLiteral("\n") + error,
+                       64);
 }
 
 void TFormRemovingPauses::ButtonAddToProjectClick()
@@ -1166,6 +1233,7 @@ void TFormRemovingPauses::ButtonAddToProjectClick()
     progress.SetCaption(Lang935("CAPTION_WAIT_PROCESSING", u"Идет обработка..."));
     progress.Show();
     bool done = false;
+    QString error;
     try {
         done = FHost.PutPartsInProject(*FVideoMain, PausesOfIntervals(Intervals()), FCallingFromTimeline,
                                        [&progress](int32_t Percent) {
@@ -1175,9 +1243,9 @@ void TFormRemovingPauses::ButtonAddToProjectClick()
                                            return !progress.Stop;
                                        });
     } catch (const std::exception &E) {
+        error = QString::fromUtf8(E.what());
         if (AppLog)
-            AppLog->LogE(QStringLiteral("TFormRemovingPauses.ButtonAddToProjectClick: ") +
-                         QString::fromUtf8(E.what()));
+            AppLog->LogE(QStringLiteral("TFormRemovingPauses.ButtonAddToProjectClick: ") + error);
     }
     const bool stopped = progress.Stop;
     progress.Hide();
@@ -1187,8 +1255,16 @@ void TFormRemovingPauses::ButtonAddToProjectClick()
                        64);
         return;
     }
-    if (done)
+    if (done) {
         SetModalResult(mrOk);
+        return;
+    }
+    // The project is as it was; the user hears why nothing was added.
+    QString text = Lang935("MSG_ERR_ADD_VIDEO", u"Не удалось добавить видео. Возможно файл имеет "
+                                                u"неправильный формат или открыт в другой программе.");
+    if (!error.isEmpty())
+        text += QStringLiteral("\n") + error;
+    ShowMessageBox(text, 64);
 }
 
 bool TFormRemovingPauses::Playing() const
@@ -1213,6 +1289,7 @@ void TFormRemovingPauses::PlayerPosition(int64_t PositionUs)
             }
         }
     }
+    ShowCurrentTime(PositionUs);
     const int64_t ms = std::clamp<int64_t>(PositionUs / 1000, 0, FDuration / 1000);
     AudioWavePosbar->TimePosbarBlock()->SetTimePosition(int32_t(ms));
     AudioWavePosbar->InvalidateComponent(true);

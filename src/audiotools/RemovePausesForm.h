@@ -113,6 +113,9 @@ public:
     // The ratio the player shows the video at; 0 follows the file.
     double PlayerAspectRatio() const;
 
+    // The folder the file dialog starts in.
+    QString OpenFolder() const { return FOpenFolder; }
+
     // What the last search ended with: empty, or the error it gave.
     QString LastSearchError() const { return FSearchError; }
 
@@ -128,6 +131,9 @@ public:
     TImage32 *Image2 = nullptr;
     TsBitBtn *sBitBtnAddVideo = nullptr;
     TsPanel *PanelPageCutting = nullptr;
+    TsPanel *PanelHint = nullptr;
+    TsLabel *LabelHint = nullptr;
+    TImageButton *ButtonCloseHint = nullptr;
     TsEdit *EditVolumeThreshold = nullptr;
     TsEdit *EditMinPause = nullptr;
     TsEdit *EditSofteningBuffer = nullptr;
@@ -140,6 +146,7 @@ public:
     TImageButton *ButtonBackStep = nullptr;
     TImageButton *ButtonNextStep = nullptr;
     TImageButton *ButtonMute = nullptr;
+    TsLabel *LabelCurTime = nullptr;
     TsLabel *LabelDuration = nullptr;
     TAudioWavePosbar *AudioWavePosbar = nullptr;
     TImageButton *ButtonAudioWavePosbarScale1 = nullptr;
@@ -173,6 +180,10 @@ private:
     void RefreshList();
     void RefreshRuler();
     void PausePlayback();
+    // Plays on from the playhead, past the pause it lies in.
+    void ResumeAtPlayhead();
+    // The position beside the duration, to the nearest frame.
+    void ShowCurrentTime(int64_t PositionUs);
     // The selection's markers on the ruler and in the edits, limited to the gap between its neighbours.
     void ShowSelectedFragment();
     void ApplyMarkers();
@@ -198,6 +209,7 @@ private:
     // The still at its aspect and turn, before it is fitted to the page.
     std::unique_ptr<TBitmap32> VideoBitMap;
     QString FStillCaption;
+    QString FOpenFolder;
     std::unique_ptr<TFFPlayer> FPlayer;
     std::unique_ptr<TThreadSearchPauses> FThreadSearchPauses;
     class TProgressForm *FProgress = nullptr;
@@ -219,6 +231,8 @@ private:
     bool FPlayerOpen = false;
     bool FHourOut = false;
     bool FClosedByButton = false;
+    // The playhead drag began while the video played: its end resumes playback.
+    bool FDragWhilePlaying = false;
     bool FSearchEnded = false;
     // Cleared by the destructor: player events queued earlier do nothing afterwards.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);

@@ -27,4 +27,8 @@ public:
     virtual bool PutPartsInProject(const TVideoItemFile &Source, const std::vector<TCutRec> &Pauses,
                                    bool Replace, const std::function<bool(int32_t Percent)> &Progress) = 0;
     virtual void UsageEvent(const QString &Name, const QString &Value) = 0;
+    // The tool was opened from the start window.
+    virtual bool StartPanelShown() const { return false; }
+    // The folder the main window's open dialog starts in.
+    virtual QString OpenDialogFolder() const { return QString(); }
 };

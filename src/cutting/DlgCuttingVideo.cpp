@@ -12,7 +12,6 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/views/Image32.h"
-#include "platform/win/Registry.h"
 #include "platform/win/Windows.h"
 #include "src/cutting/AspectMenu.h"
 #include "src/cutting/ClipGlyphs.h"
@@ -49,7 +48,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QScopeGuard>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +59,6 @@ namespace
 using cutting::Make;
 using cutting::MakePanel;
 using cutting::Scale;
-using cutting::SettingsSubkey;
 
 QString Lang(const char *Key, const char16_t *Default)
 {
@@ -215,27 +212,16 @@ void TFormCuttingVideo::BuildLayout()
     ListBoxCutting->OnClick = [this](TObject *) { ListClick(); };
 
     auto *right = MakePanel(this, PanelPageCutting, "sPanel2", alClient);
-    PanelHint = MakePanel(this, right, "PanelHint", alTop);
-    PanelHint->SetHeight(Scale(48));
-    PanelHint->SetColor(clGray);
-    LabelHint = Make<TsLabel>(this, PanelHint, "LabelHint");
-    LabelHint->SetCaption(QString::fromUtf16(
-        u"Для определения начала и конца нужного фрагмента видео передвигайте голубые маркеры вдоль линии "
-        u"плеера.\nЧтобы начать работу с новым фрагментом, нажмите кнопку \"Добавить новый фрагмент\"."));
-    LabelHint->SetBounds(Scale(10), Scale(6), Scale(820), Scale(36));
-    LabelHint->Font().Color = clWhite;
-    LabelHint->FontChanged();
-    ButtonCloseHint = Make<TImageButton>(this, PanelHint, "ButtonCloseHint");
-    ButtonCloseHint->SetText(QStringLiteral("×"));
-    ButtonCloseHint->SetShowText(true);
-    ButtonCloseHint->SetBounds(PanelHint->Width() - Scale(28), Scale(6), Scale(22), Scale(22));
-    ButtonCloseHint->SetAnchors({akTop, akRight});
-    ButtonCloseHint->OnClick = [this](TObject *) {
-        PanelHint->SetVisible(false);
-        TRegistry reg;
-        if (reg.OpenKey(SettingsSubkey(), true))
-            reg.WriteBool(QStringLiteral("FormCuttingVideoHint"), false);
-    };
+    const cutting::TFirstUseHint hint = cutting::MakeFirstUseHint(
+        this, right,
+        QString::fromUtf16(
+            u"Для определения начала и конца нужного фрагмента видео передвигайте голубые маркеры вдоль "
+            u"линии "
+            u"плеера.\nЧтобы начать работу с новым фрагментом, нажмите кнопку \"Добавить новый фрагмент\"."),
+        "FormCuttingVideoHint");
+    PanelHint = hint.Panel;
+    LabelHint = hint.Label;
+    ButtonCloseHint = hint.Close;
 
     auto *bottom = MakePanel(this, right, "PlayerBottomPanel", alBottom);
     bottom->SetHeight(Scale(190));
@@ -349,22 +335,8 @@ bool TFormCuttingVideo::HasSource() const
 void TFormCuttingVideo::ReadPlace()
 {
     cutting::ReadFormPlace(this, "FrmCutting");
-    TRegistry reg;
-    if (!reg.OpenKey(SettingsSubkey(), true))
-        return;
-    if (reg.ValueExists(QStringLiteral("FormCuttingVideoHint")))
-        PanelHint->SetVisible(reg.ReadBool(QStringLiteral("FormCuttingVideoHint")));
-    if (FHost) {
-        QString showPath;
-        try {
-            showPath = reg.ReadString(QStringLiteral("ShowPath"));
-        } catch (const ERegistryException &) {
-            LogSwallowedException("TFormCuttingVideo.ReadPlace");
-        }
-        FOpenFolder = CuttingOpenFolder(FHost->StartPanelShown(), showPath,
-                                        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-                                        FHost->OpenDialogFolder());
-    }
+    if (FHost)
+        FOpenFolder = cutting::ToolOpenFolder(FHost->StartPanelShown(), FHost->OpenDialogFolder());
 }
 
 bool TFormCuttingVideo::Converted() const

@@ -17,9 +17,11 @@
 
 #include "platform/vcl/Timer.h"
 #include "src/cutting/ClipGlyphs.h"
+#include "src/cutting/CuttingSave.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Posbar.h"
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTransform>
 #include <algorithm>
 
@@ -305,6 +307,52 @@ QString SettingsSubkey()
 {
     return QStringLiteral("\\Software\\") + CompanyName + QStringLiteral("\\") + ProductName +
            QStringLiteral("\\Settings");
+}
+
+TFirstUseHint MakeFirstUseHint(TComponent *Form, TWinControl *Parent, const QString &Text,
+                               const char *RegistryValue)
+{
+    TFirstUseHint hint{};
+    hint.Panel = MakePanel(Form, Parent, "PanelHint", alTop);
+    hint.Panel->SetHeight(Scale(48));
+    hint.Panel->SetColor(clGray);
+    hint.Label = Make<TsLabel>(Form, hint.Panel, "LabelHint");
+    hint.Label->SetCaption(Text);
+    hint.Label->SetBounds(Scale(10), Scale(6), Scale(820), Scale(36));
+    hint.Label->Font().Color = clWhite;
+    hint.Label->FontChanged();
+    hint.Close = Make<TImageButton>(Form, hint.Panel, "ButtonCloseHint");
+    hint.Close->SetText(QStringLiteral("×"));
+    hint.Close->SetShowText(true);
+    hint.Close->SetBounds(hint.Panel->Width() - Scale(28), Scale(6), Scale(22), Scale(22));
+    hint.Close->SetAnchors({akTop, akRight});
+    const QString value = QString::fromLatin1(RegistryValue);
+    TsPanel *panel = hint.Panel;
+    hint.Close->OnClick = [panel, value](TObject *) {
+        panel->SetVisible(false);
+        TRegistry reg;
+        if (reg.OpenKey(SettingsSubkey(), true))
+            reg.WriteBool(value, false);
+    };
+    TRegistry reg;
+    if (reg.OpenKey(SettingsSubkey(), true) && reg.ValueExists(value))
+        hint.Panel->SetVisible(reg.ReadBool(value));
+    return hint;
+}
+
+QString ToolOpenFolder(bool StartPanelShown, const QString &DialogFolder)
+{
+    QString showPath;
+    TRegistry reg;
+    try {
+        if (StartPanelShown && reg.OpenKey(SettingsSubkey(), true) &&
+            reg.ValueExists(QStringLiteral("ShowPath")))
+            showPath = reg.ReadString(QStringLiteral("ShowPath"));
+    } catch (const ERegistryException &) {
+        LogSwallowedException("ToolOpenFolder");
+    }
+    return CuttingOpenFolder(StartPanelShown, showPath,
+                             QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), DialogFolder);
 }
 
 void ReadFormPlace(TForm *Form, const char *Prefix)

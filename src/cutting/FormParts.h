@@ -172,6 +172,17 @@ bool BuildToolWindow(const char *Where, const QString &Refusal, const std::funct
 
 // The program's "Settings" key, where the clip windows keep their places.
 QString SettingsSubkey();
+// A first-use hint across the top of Parent with its close button. Shown until the user closes it;
+// RegistryValue in the settings key then keeps it closed.
+struct TFirstUseHint {
+    TsPanel *Panel;
+    TsLabel *Label;
+    TImageButton *Close;
+};
+TFirstUseHint MakeFirstUseHint(TComponent *Form, TWinControl *Parent, const QString &Text,
+                               const char *RegistryValue);
+// Where a tool's open dialog starts: CuttingOpenFolder over the stored "ShowPath" and the desktop.
+QString ToolOpenFolder(bool StartPanelShown, const QString &DialogFolder);
 // The window place kept as Prefix_L, Prefix_T, Prefix_W and Prefix_H; a stored left makes the place
 // the designed one. Writing skips a maximized or minimized window.
 void ReadFormPlace(TForm *Form, const char *Prefix);

@@ -80,9 +80,14 @@ void TImageButton::SetPicture(TPicture &Target, const TPicture &Value)
 
 const TPicture &TImageButton::StatePicture() const
 {
-    const TPicture &normal = FDown ? FNormalImage2 : FNormalImage;
-    const TPicture &pressed = FDown ? FDownImage2 : FDownImage;
-    const TPicture &hover = FDown ? FMoveImage2 : FMoveImage;
+    // A held-down button without its own picture for a state shows the released one: without it
+    // the button vanishes while down.
+    const auto pick = [this](const TPicture &Up, const TPicture &Down) -> const TPicture & {
+        return FDown && HasGraphic(Down) ? Down : Up;
+    };
+    const TPicture &normal = pick(FNormalImage, FNormalImage2);
+    const TPicture &pressed = pick(FDownImage, FDownImage2);
+    const TPicture &hover = pick(FMoveImage, FMoveImage2);
     const TPicture &disabled = FDown ? FDisabledImage2 : FDisabledImage;
     if (!Enabled() && HasGraphic(disabled))
         return disabled;

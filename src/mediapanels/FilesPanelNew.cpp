@@ -8,7 +8,6 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
-#include "src/audio/BassPlayer.h"
 #include "src/audio/PrepareMusicLibrary.h"
 #include "src/audiotools/FrameAudioRecord.h"
 #include "src/foundation/ControlScaling.h"
@@ -37,7 +36,6 @@
 namespace
 {
 
-constexpr TColor kPanelColour = 0xF8F8F8;
 constexpr TColor kRowColour = 0xF0F0F0;
 constexpr int32_t kCompactRowHeight = 74;
 constexpr int32_t kRoomForRow = 220;
@@ -50,16 +48,10 @@ const QString kImageMasks =
 const QString kMusicMasks = QStringLiteral(
     "*.AAC;*.AC3;*.APE;*.DTS;*.FLAC;*.M4A;*.MKA;*.MP2;*.MP3;*.MPA;*.MPC;*.OFR;*.OGG;*.RA;*.TTA;*.WAV;*.WMA");
 
-template <class T> T *Make(TComponent *Owner, TWinControl *Parent, const char *Name)
-{
-    auto *C = new T(Owner);
-    C->SetName(QString::fromLatin1(Name));
-    if (Parent)
-        C->SetParent(Parent);
-    return C;
-}
-
 using filespanelparts::ButtonFace;
+using filespanelparts::kPanelColour;
+using filespanelparts::Make;
+using filespanelparts::PictureOf;
 using filespanelparts::Scaled;
 
 QColor ColourOf(TColor C)
@@ -72,14 +64,6 @@ void AssignPicture(TPicture &Picture, const QImage &Image)
     TBitmap Bitmap;
     Bitmap.AssignImage(Image);
     Picture.SetGraphic(&Bitmap);
-}
-
-// A picture to hand to a setter that copies it.
-std::unique_ptr<TPicture> PictureOf(const QImage &Image)
-{
-    auto Picture = std::make_unique<TPicture>();
-    AssignPicture(*Picture, Image);
-    return Picture;
 }
 
 // The tool buttons' glyphs, 28 × 28: a note, a screen, a camera, an envelope, a voice.
@@ -140,7 +124,7 @@ QFontMetrics MetricsAt(TFont Font, int32_t Size)
 } // namespace
 
 TFramePanelFilesNew::TFramePanelFilesNew(TComponent *AOwner, const TFilesPanelHosts &Hosts)
-    : vcl::TFrame(AOwner), FHosts(Hosts)
+    : TFilesPanelFrame(AOwner, Hosts, pgFootages)
 {
     SetName(QStringLiteral("FramePanelFilesNew"));
     BuildControls();
@@ -168,14 +152,8 @@ TFramePanelFilesNew::TFramePanelFilesNew(TComponent *AOwner, const TFilesPanelHo
     FFrameProjectFiles->PanelProjectFiles->SetParent(PanelFiles);
     FFrameProjectFiles->PanelProjectFiles->SetVisible(false);
 
-    FFrameAddFootages = new mediapages::TFrameAddFootages(this, FHosts.Media, FHosts.Pages);
-    FFrameAddFootages->SetParent(PanelFiles);
-    FFrameAddFootages->SetVisible(false);
+    MakeLibraryPages();
     FFrameAddFootages->ButtonBack->SetVisible(true);
-
-    FFrameAddSounds = new mediapages::TFrameAddSounds(this, FHosts.Media, FHosts.Pages);
-    FFrameAddSounds->SetParent(PanelFiles);
-    FFrameAddSounds->SetVisible(false);
     FFrameAddSounds->ButtonBack->SetVisible(true);
 
     LabelAddFilesHintFontSize = LabelAddFilesHint->Font().Size;
@@ -185,24 +163,14 @@ TFramePanelFilesNew::TFramePanelFilesNew(TComponent *AOwner, const TFilesPanelHo
 
 TFramePanelFilesNew::~TFramePanelFilesNew()
 {
-    // The main window moved the panel into its own container: it comes home before the children go.
-    PanelFiles->SetParent(this);
-    delete FFrameAddFootages;
-    delete FFrameAddSounds;
+    ReleasePages();
     delete FFrameProjectFiles;
-    if (FrameAudioRecord) {
-        FrameAudioRecord->PanelFrameAudioRecord->SetParent(FrameAudioRecord);
-        delete FrameAudioRecord;
-    }
 }
 
 void TFramePanelFilesNew::BuildControls()
 {
     SetBounds(0, 0, 520, 600);
-    PanelFiles = Make<TPanel>(this, this, "PanelFiles");
-    PanelFiles->SetAlign(alClient);
-    PanelFiles->SetBevelOuter(bvNone);
-    PanelFiles->SetColor(kPanelColour);
+    ButtonFiles = BuildPanels("ButtonFiles");
     PanelFiles->SetVisible(false);
     PanelFiles->OnResize = [this](TObject *) { PanelFilesResize(); };
 
@@ -214,23 +182,7 @@ void TFramePanelFilesNew::BuildControls()
         FilesMainMenu->Items().Add(QString::fromUtf16(Entry));
     FilesMainMenu->OnClick = [this](TObject *S) { FilesMainMenuClick(S); };
 
-    PanelAddFilesTop = Make<TPanel>(this, PanelFiles, "PanelAddFilesTop");
-    PanelAddFilesTop->SetAlign(alTop);
-    PanelAddFilesTop->SetHeight(44);
-    PanelAddFilesTop->SetBevelOuter(bvNone);
-    PanelAddFilesTop->SetColor(kPanelColour);
     PanelAddFilesTop->OnResize = [this](TObject *) { PanelAddFilesTopResize(); };
-
-    const filespanelparts::TPageBar Bar =
-        filespanelparts::BuildPageBar(this, PanelAddFilesTop, FHosts.Panel.PageButtonImages(), "ButtonFiles");
-    ButtonFiles = Bar.Buttons[0];
-    ButtonAddFootages = Bar.Buttons[1];
-    ButtonAddSound = Bar.Buttons[2];
-    ButtonMicRecord = Bar.Buttons[3];
-    ImageShapeAddFiles = Bar.Separators[0];
-    ImageShapeAddFootage = Bar.Separators[1];
-    ImageShapeMAddSound = Bar.Separators[2];
-    ImageSelectAdFiles = Bar.Selection;
     ButtonFiles->OnClick = [this](TObject *S) { ButtonFilesClick(S); };
     ButtonAddFootages->OnClick = [this](TObject *S) { ButtonAddFootagesClick(S); };
     ButtonAddSound->OnClick = [this](TObject *S) { ButtonAddSoundClick(S); };
@@ -305,15 +257,7 @@ void TFramePanelFilesNew::BuildControls()
     LabelAddFilesHint->Font().Size = 10;
     LabelAddFilesHint->Font().Color = 0x808080;
     LabelAddFilesHint->SetAutoSize(true);
-    FPageCaptions = {ButtonFiles->Caption(), ButtonAddFootages->Caption(), ButtonAddSound->Caption(),
-                     ButtonMicRecord->Caption()};
-}
-
-void TFramePanelFilesNew::FillFrame()
-{
-    filespanelparts::FillFrame(this);
-    if (ButtonFiles)
-        FPageCaptions = filespanelparts::PageCaptions(PageBar());
+    FPageCaptions = filespanelparts::PageCaptions(PageBar());
 }
 
 void TFramePanelFilesNew::InitLangResource()
@@ -321,12 +265,8 @@ void TFramePanelFilesNew::InitLangResource()
     FillFrame();
     PanelAddFilesResize();
     PanelAddFilesTopResize();
-    // The library pages translate themselves the way they do when made.
-    TranslateForm(FFrameAddFootages, QStringLiteral("FrameAddFootages"));
-    TranslateForm(FFrameAddSounds, QStringLiteral("FrameAddSounds"));
+    TranslatePages();
     FFrameProjectFiles->InitLangResource();
-    if (FrameAudioRecord)
-        FrameAudioRecord->InitLangResource();
 }
 
 int32_t TFramePanelFilesNew::Page() const
@@ -339,28 +279,6 @@ void TFramePanelFilesNew::SetPage(int32_t Page)
     FilesMainMenu->SetItemIndex(Page);
 }
 
-TSpeedButton *TFramePanelFilesNew::PageButton(int32_t Page) const
-{
-    switch (Page) {
-    case pgFootages:
-        return ButtonAddFootages;
-    case pgSounds:
-        return ButtonAddSound;
-    case pgVoice:
-        return ButtonMicRecord;
-    default:
-        return ButtonFiles;
-    }
-}
-
-filespanelparts::TPageBar TFramePanelFilesNew::PageBar() const
-{
-    return {PanelAddFilesTop,
-            {ButtonFiles, ButtonAddFootages, ButtonAddSound, ButtonMicRecord},
-            {ImageShapeAddFiles, ImageShapeAddFootage, ImageShapeMAddSound},
-            ImageSelectAdFiles};
-}
-
 void TFramePanelFilesNew::ShowPageBarSelection()
 {
     filespanelparts::ShowPageBarSelection(PageBar(), PageButton(Page()));
@@ -371,9 +289,7 @@ void TFramePanelFilesNew::PanelFilesRefr()
     const int32_t NewPage = Page();
     FHosts.Panel.LockPainting();
     try {
-        if (NewPage != pgSounds)
-            if (TBassPlayer *Player = FHosts.Files.SoundPlayer(); Player && Player->Mode() == bsmPlay)
-                Player->Pause();
+        PauseSoundPreview(NewPage);
         if (FOldMenuIndex == pgFiles && NewPage != pgFiles && FHosts.Panel.StillPreviewVisible())
             FFrameProjectFiles->StopVideo();
         if (NewPage != FOldMenuIndex && !FHosts.Panel.PlayerPanelVisible())
@@ -466,11 +382,7 @@ void TFramePanelFilesNew::PanelFilesRefr()
             Sounds->SetVisible(false);
             break;
         }
-        // Each button repaints with its new font.
-        for (TSpeedButton *B : {ButtonFiles, ButtonAddFootages, ButtonAddSound, ButtonMicRecord}) {
-            B->SetEnabled(false);
-            B->SetEnabled(true);
-        }
+        RepaintPageButtons();
     } catch (...) {
         FHosts.Panel.UnlockPainting();
         throw;
@@ -642,49 +554,11 @@ void TFramePanelFilesNew::ButtonScreenCamClick(TObject *Sender)
     filespanelparts::StartScreenRecorder(FHosts, Sender == ButtonScreenCam);
 }
 
-void TFramePanelFilesNew::ButtonMusicCollectionClick(TObject *)
-{
-    filespanelparts::OpenMusicCollection(FHosts);
-}
-
-void TFramePanelFilesNew::ButtonWebClick(TObject *)
-{
-    FHosts.Panel.CaptureWeb();
-}
-
-void TFramePanelFilesNew::ButtonAddVideoCardClick(TObject *Sender)
-{
-    if (FHosts.Panel.PostcardAvailable())
-        FHosts.Panel.NewWizardPostcard(Sender);
-}
-
-bool TFramePanelFilesNew::PanelFilesVisible() const
-{
-    return PanelFiles->Visible();
-}
-
-void TFramePanelFilesNew::SetPanelFilesVisible(bool Value)
-{
-    if (Value == PanelFiles->Visible())
-        return;
-    PanelFiles->SetVisible(Value);
-    if (!FrameAudioRecord)
-        return;
-    if (!Value && FrameAudioRecord->fCounterTag == 1)
-        FrameAudioRecord->ButtonStopRecordClick(this);
-    FrameAudioRecord->DisableSelectInterval();
-}
-
 int32_t TFramePanelFilesNew::ImageEnFilesMouseIndex() const
 {
     const TImageEnMView *View = FFrameProjectFiles->ImageEnFiles;
     const TPoint P = View->ScreenToClient(TPoint{QCursor::pos().x(), QCursor::pos().y()});
     return View->ImageAtPos(P.X, P.Y);
-}
-
-int32_t TFramePanelFilesNew::ImageEnSoundsMouseIndex() const
-{
-    return FFrameAddSounds->MouseIndex();
 }
 
 void TFramePanelFilesNew::PanelFilesResize()

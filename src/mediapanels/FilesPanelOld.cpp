@@ -6,7 +6,6 @@
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/views/ImageEnMView.h"
-#include "src/audio/BassPlayer.h"
 #include "src/audiotools/FrameAudioRecord.h"
 #include "src/foundation/ControlScaling.h"
 #include "src/foundation/ImageButton.h"
@@ -29,24 +28,9 @@
 namespace
 {
 
-constexpr TColor kPanelColour = 0xF8F8F8;
-
-template <class T> T *Make(TComponent *Owner, TWinControl *Parent, const char *Name)
-{
-    auto *C = new T(Owner);
-    C->SetName(QString::fromLatin1(Name));
-    C->SetParent(Parent);
-    return C;
-}
-
-std::unique_ptr<TPicture> PictureOf(const QImage &Image)
-{
-    TBitmap Bitmap;
-    Bitmap.AssignImage(Image);
-    auto Picture = std::make_unique<TPicture>();
-    Picture->SetGraphic(&Bitmap);
-    return Picture;
-}
+using filespanelparts::kPanelColour;
+using filespanelparts::Make;
+using filespanelparts::PictureOf;
 
 // The start page's big buttons' glyphs, 36 × 36 on white: film, note, notes, envelope.
 QImage GridIcon(int32_t Kind)
@@ -125,7 +109,7 @@ void SetFontColour(TControl *Control, TColor Colour)
 } // namespace
 
 TFramePanelFilesOld::TFramePanelFilesOld(TComponent *AOwner, const TFilesPanelHosts &Hosts)
-    : vcl::TFrame(AOwner), FHosts(Hosts)
+    : TFilesPanelFrame(AOwner, Hosts, pgFootages)
 {
     SetName(QStringLiteral("FramePanelFilesOld"));
     BuildControls();
@@ -153,12 +137,7 @@ TFramePanelFilesOld::TFramePanelFilesOld(TComponent *AOwner, const TFilesPanelHo
     LabelTextToSpeech->SetVisible(false);
     ImageViewTextToSpeech->SetVisible(false);
 
-    FFrameAddFootages = new mediapages::TFrameAddFootages(this, FHosts.Media, FHosts.Pages);
-    FFrameAddFootages->SetParent(PanelFiles);
-    FFrameAddFootages->SetVisible(false);
-    FFrameAddSounds = new mediapages::TFrameAddSounds(this, FHosts.Media, FHosts.Pages);
-    FFrameAddSounds->SetParent(PanelFiles);
-    FFrameAddSounds->SetVisible(false);
+    MakeLibraryPages();
     // The page bar leads back here: the pages' own Back buttons have nowhere to go.
     FFrameAddFootages->PanelButtonBack->SetVisible(false);
     FFrameAddSounds->PanelButtonBack->SetVisible(false);
@@ -170,50 +149,21 @@ TFramePanelFilesOld::~TFramePanelFilesOld()
     PanelFiles->OnResize = nullptr;
     PanelAddFilesTop->OnResize = nullptr;
     PanelAddFiles->OnResize = nullptr;
-    // The main window moved the panel into its own container: it comes home before the children go.
-    PanelFiles->SetParent(this);
-    delete FFrameAddFootages;
-    FFrameAddFootages = nullptr;
-    delete FFrameAddSounds;
-    FFrameAddSounds = nullptr;
-    if (FrameAudioRecord) {
-        FrameAudioRecord->PanelFrameAudioRecord->SetParent(FrameAudioRecord);
-        delete FrameAudioRecord;
-        FrameAudioRecord = nullptr;
-    }
+    ReleasePages();
 }
 
 void TFramePanelFilesOld::BuildControls()
 {
     SetBounds(0, 0, 520, 600);
-    PanelFiles = Make<TPanel>(this, this, "PanelFiles");
-    PanelFiles->SetAlign(alClient);
-    PanelFiles->SetBevelOuter(bvNone);
-    PanelFiles->SetColor(kPanelColour);
+    ButtonAddFiles = BuildPanels("ButtonAddFiles");
     PanelFiles->OnResize = [this](TObject *) { PanelFilesResize(); };
-
-    PanelAddFilesTop = Make<TPanel>(this, PanelFiles, "PanelAddFilesTop");
-    PanelAddFilesTop->SetAlign(alTop);
-    PanelAddFilesTop->SetHeight(44);
-    PanelAddFilesTop->SetBevelOuter(bvNone);
-    PanelAddFilesTop->SetColor(kPanelColour);
     PanelAddFilesTop->SetTag(pgStart);
-    const filespanelparts::TPageBar Bar = filespanelparts::BuildPageBar(
-        this, PanelAddFilesTop, FHosts.Panel.PageButtonImages(), "ButtonAddFiles");
-    ButtonAddFiles = Bar.Buttons[0];
-    ButtonAddFootages = Bar.Buttons[1];
-    ButtonAddSound = Bar.Buttons[2];
-    ButtonMicRecord = Bar.Buttons[3];
-    ImageShapeAddFiles = Bar.Separators[0];
-    ImageShapeAddFootage = Bar.Separators[1];
-    ImageShapeMAddSound = Bar.Separators[2];
-    ImageSelectAdFiles = Bar.Selection;
     ButtonAddFiles->OnClick = [this](TObject *S) { ButtonAddFilesClick(S); };
     ButtonAddFootages->OnClick = [this](TObject *S) { ButtonAddFootagesClick(S); };
     ButtonAddSound->OnClick = [this](TObject *S) { ButtonAddSoundClick(S); };
     ButtonMicRecord->OnClick = [this](TObject *S) { ButtonMicRecordClick(S); };
     ButtonAddSound->OnPaint = [this](TObject *S) { ButtonAddSoundPaint(S); };
-    for (TSpeedButton *B : Bar.Buttons) {
+    for (TSpeedButton *B : {ButtonAddFiles, ButtonAddFootages, ButtonAddSound, ButtonMicRecord}) {
         B->OnMouseEnter = [this](TObject *S) { ButtonAddFilesMouseEnter(S); };
         B->OnMouseLeave = [this](TObject *S) { ButtonAddFilesMouseLeave(S); };
     }
@@ -333,31 +283,12 @@ void TFramePanelFilesOld::BuildControls()
     FPageCaptions = filespanelparts::PageCaptions(PageBar());
 }
 
-filespanelparts::TPageBar TFramePanelFilesOld::PageBar() const
-{
-    return {PanelAddFilesTop,
-            {ButtonAddFiles, ButtonAddFootages, ButtonAddSound, ButtonMicRecord},
-            {ImageShapeAddFiles, ImageShapeAddFootage, ImageShapeMAddSound},
-            ImageSelectAdFiles};
-}
-
-void TFramePanelFilesOld::FillFrame()
-{
-    filespanelparts::FillFrame(this);
-    if (ButtonAddFiles)
-        FPageCaptions = filespanelparts::PageCaptions(PageBar());
-}
-
 void TFramePanelFilesOld::InitLangResource()
 {
     FillFrame();
     PanelAddFilesResize();
     PanelAddFilesTopResize();
-    // The library pages translate themselves the way they do when made.
-    TranslateForm(FFrameAddFootages, QStringLiteral("FrameAddFootages"));
-    TranslateForm(FFrameAddSounds, QStringLiteral("FrameAddSounds"));
-    if (FrameAudioRecord)
-        FrameAudioRecord->InitLangResource();
+    TranslatePages();
 }
 
 int32_t TFramePanelFilesOld::Page() const
@@ -368,20 +299,6 @@ int32_t TFramePanelFilesOld::Page() const
 void TFramePanelFilesOld::SetPage(int32_t Page)
 {
     PanelAddFilesTop->SetTag(Page);
-}
-
-TSpeedButton *TFramePanelFilesOld::PageButton(int32_t Page) const
-{
-    switch (Page) {
-    case pgFootages:
-        return ButtonAddFootages;
-    case pgSounds:
-        return ButtonAddSound;
-    case pgVoice:
-        return ButtonMicRecord;
-    default:
-        return ButtonAddFiles;
-    }
 }
 
 void TFramePanelFilesOld::PanelFilesRefr()
@@ -398,20 +315,14 @@ void TFramePanelFilesOld::PanelFilesRefr()
     const int32_t NewPage = Page();
     const filespanelparts::TPageBar Bar = PageBar();
     filespanelparts::LayOutPageBar(Bar, FPageCaptions);
-    if (NewPage != pgSounds)
-        if (TBassPlayer *Player = FHosts.Files.SoundPlayer(); Player && Player->Mode() == bsmPlay)
-            Player->Pause();
+    PauseSoundPreview(NewPage);
     if (FrameAudioRecord && NewPage != pgVoice &&
         (FrameAudioRecord->fCounterTag == 1 || FrameAudioRecord->Working()))
         FrameAudioRecord->ButtonStopRecordClick(this);
     filespanelparts::ShowPageBarSelection(Bar, PageButton(NewPage));
     if (NewPage == pgStart || NewPage == pgVoice)
         FHosts.Files.PlayerShow();
-    // Each button repaints with its new font.
-    for (TSpeedButton *B : Bar.Buttons) {
-        B->SetEnabled(false);
-        B->SetEnabled(true);
-    }
+    RepaintPageButtons();
 
     TControl *Footages = FFrameAddFootages;
     TControl *Sounds = FFrameAddSounds;
@@ -583,22 +494,6 @@ void TFramePanelFilesOld::ButtonAddMusicClick(TObject *)
     FHosts.Panel.AddMusicFiles();
 }
 
-void TFramePanelFilesOld::ButtonMusicCollectionClick(TObject *)
-{
-    filespanelparts::OpenMusicCollection(FHosts);
-}
-
-void TFramePanelFilesOld::ButtonAddVideoCardClick(TObject *Sender)
-{
-    if (FHosts.Panel.PostcardAvailable())
-        FHosts.Panel.NewWizardPostcard(Sender);
-}
-
-void TFramePanelFilesOld::ButtonWebClick(TObject *)
-{
-    FHosts.Panel.CaptureWeb();
-}
-
 void TFramePanelFilesOld::ButtonScreenCamClick(TObject *Sender)
 {
     filespanelparts::StartScreenRecorder(FHosts, Sender == LabelScreenCam);
@@ -699,28 +594,6 @@ void TFramePanelFilesOld::PanelAddFilesMouseLeave(TObject *)
 {
     for (TLink L : {lkWeb, lkScreenCam, lkTextToSpeech})
         ShowLinkNormal(L);
-}
-
-bool TFramePanelFilesOld::PanelFilesVisible() const
-{
-    return PanelFiles->Visible();
-}
-
-void TFramePanelFilesOld::SetPanelFilesVisible(bool Value)
-{
-    if (Value == PanelFiles->Visible())
-        return;
-    PanelFiles->SetVisible(Value);
-    if (!FrameAudioRecord)
-        return;
-    if (!Value && FrameAudioRecord->fCounterTag == 1)
-        FrameAudioRecord->ButtonStopRecordClick(this);
-    FrameAudioRecord->DisableSelectInterval();
-}
-
-int32_t TFramePanelFilesOld::ImageEnSoundsMouseIndex() const
-{
-    return FFrameAddSounds->MouseIndex();
 }
 
 void TFramePanelFilesOld::PanelFilesResize()

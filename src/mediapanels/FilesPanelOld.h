@@ -3,33 +3,21 @@
 // sound and voice-over pages behind the same page bar as the newer panel. It keeps no file list
 // of its own; added files go straight to the main window's commands.
 #include "platform/rtl/Types.h"
-#include "platform/vcl/Forms.h"
-#include "src/mediapanels/FilesPanelNew.h"
+#include "src/mediapanels/FilesPanelHost.h"
+#include "src/mediapanels/FilesPanelParts.h"
 
 #include <QStringList>
 #include <array>
 #include <cstdint>
 
 class TCustomImageList;
-class TFrameAudioRecord;
 class TImage;
 class TImageButton;
 class TLabel;
 class TPanel;
 class TSpeedButton;
 
-namespace filespanelparts
-{
-struct TPageBar;
-}
-
-namespace mediapages
-{
-class TFrameAddFootages;
-class TFrameAddSounds;
-} // namespace mediapages
-
-class TFramePanelFilesOld : public vcl::TFrame
+class TFramePanelFilesOld : public filespanelparts::TFilesPanelFrame
 {
 public:
     enum TPage { pgStart = 0, pgFootages = 1, pgSounds = 2, pgVoice = 3 };
@@ -46,7 +34,6 @@ public:
     // Lays out the page bar and shows the page PanelAddFilesTop's Tag holds.
     void PanelFilesRefr();
     void InitLangResource();
-    void FillFrame();
 
     int32_t Page() const;
     void SetPage(int32_t Page);
@@ -60,9 +47,6 @@ public:
     void ButtonAddSoundPaint(TObject *Sender);
     void ButtonAddVideosClick(TObject *Sender);
     void ButtonAddMusicClick(TObject *Sender);
-    void ButtonMusicCollectionClick(TObject *Sender);
-    void ButtonAddVideoCardClick(TObject *Sender);
-    void ButtonWebClick(TObject *Sender);
     void ButtonScreenCamClick(TObject *Sender);
     void LabelWebMouseEnter(TObject *Sender);
     void LabelScreenCamMouseEnter(TObject *Sender);
@@ -77,27 +61,11 @@ public:
     bool InLink(TLink Link, int32_t X, int32_t Y) const;
     bool LinkHovered(TLink Link) const;
 
-    bool PanelFilesVisible() const;
-    void SetPanelFilesVisible(bool Value);
-    int32_t ImageEnSoundsMouseIndex() const;
-
     void PanelFilesResize();
     void PanelAddFilesTopResize();
     void PanelAddFilesResize();
 
-    mediapages::TFrameAddFootages *FrameAddFootages() const { return FFrameAddFootages; }
-    mediapages::TFrameAddSounds *FrameAddSounds() const { return FFrameAddSounds; }
-
-    TPanel *PanelFiles = nullptr;
-    TPanel *PanelAddFilesTop = nullptr;
     TSpeedButton *ButtonAddFiles = nullptr;
-    TSpeedButton *ButtonAddFootages = nullptr;
-    TSpeedButton *ButtonAddSound = nullptr;
-    TSpeedButton *ButtonMicRecord = nullptr;
-    TImage *ImageShapeAddFiles = nullptr;
-    TImage *ImageShapeAddFootage = nullptr;
-    TImage *ImageShapeMAddSound = nullptr;
-    TImage *ImageSelectAdFiles = nullptr;
     TImage *ImageHoverAdFiles = nullptr;
     TPanel *PanelAddFiles = nullptr;
     TLabel *LabelAddFile1 = nullptr;
@@ -115,23 +83,15 @@ public:
     TImage *ImageAddFiles = nullptr;
     // The link icons: normal and under the mouse for each link in turn.
     TCustomImageList *ImageList18x18 = nullptr;
-    TFrameAudioRecord *FrameAudioRecord = nullptr;
 
 private:
     void BuildControls();
-    filespanelparts::TPageBar PageBar() const;
-    TSpeedButton *PageButton(int32_t Page) const;
     void FootageReport();
     TImage *LinkIcon(TLink Link) const;
     TLabel *LinkLabel(TLink Link) const;
     void ShowLinkNormal(TLink Link);
     void ShowLinkHovered(TLink Link);
 
-    TFilesPanelHosts FHosts;
-    mediapages::TFrameAddFootages *FFrameAddFootages = nullptr;
-    mediapages::TFrameAddSounds *FFrameAddSounds = nullptr;
     std::array<bool, 3> FLinkHovered{};
-    // The full captions of the page-bar buttons; a narrow bar hides them.
-    QStringList FPageCaptions;
     bool FRefreshing = false;
 };

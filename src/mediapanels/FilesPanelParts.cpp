@@ -2,12 +2,17 @@
 
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
+#include "src/audio/BassPlayer.h"
 #include "src/audio/PrepareMusicLibrary.h"
+#include "src/audiotools/FrameAudioRecord.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
-#include "src/mediapanels/FilesPanelNew.h"
+#include "src/mediapanels/FilesPanelHost.h"
+#include "src/mediapanels/FootagePage.h"
 #include "src/mediapanels/MediaPanelHost.h"
+#include "src/mediapanels/SoundPage.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -65,15 +70,16 @@ int32_t CaptionMeasure(const QFontMetrics &Metrics, const QString &Caption)
     return Metrics.horizontalAdvance(Part);
 }
 
-template <class T> T *Make(TComponent *Owner, TWinControl *Parent, const char *Name)
-{
-    auto *C = new T(Owner);
-    C->SetName(QString::fromLatin1(Name));
-    C->SetParent(Parent);
-    return C;
-}
-
 } // namespace
+
+std::unique_ptr<TPicture> PictureOf(const QImage &Image)
+{
+    TBitmap Bitmap;
+    Bitmap.AssignImage(Image);
+    auto Picture = std::make_unique<TPicture>();
+    Picture->SetGraphic(&Bitmap);
+    return Picture;
+}
 
 int32_t Scaled(int32_t Value)
 {
@@ -259,6 +265,148 @@ void FillFrame(TComponent *Frame)
     TranslateForm(Frame, QString());
     for (const char *Section : {"VERSION180", "VERSION185", "VERSION190"})
         TranslateForm(Frame, QString::fromLatin1(Section));
+}
+
+TFilesPanelFrame::TFilesPanelFrame(TComponent *AOwner, const TFilesPanelHosts &Hosts, int32_t FootagePage)
+    : vcl::TFrame(AOwner), FHosts(Hosts), FFootagePage(FootagePage)
+{
+}
+
+TFilesPanelFrame::~TFilesPanelFrame() = default;
+
+TSpeedButton *TFilesPanelFrame::BuildPanels(const char *FirstName)
+{
+    PanelFiles = Make<TPanel>(this, this, "PanelFiles");
+    PanelFiles->SetAlign(alClient);
+    PanelFiles->SetBevelOuter(bvNone);
+    PanelFiles->SetColor(kPanelColour);
+
+    PanelAddFilesTop = Make<TPanel>(this, PanelFiles, "PanelAddFilesTop");
+    PanelAddFilesTop->SetAlign(alTop);
+    PanelAddFilesTop->SetHeight(44);
+    PanelAddFilesTop->SetBevelOuter(bvNone);
+    PanelAddFilesTop->SetColor(kPanelColour);
+    const TPageBar Bar = BuildPageBar(this, PanelAddFilesTop, FHosts.Panel.PageButtonImages(), FirstName);
+    FFirstPageButton = Bar.Buttons[0];
+    ButtonAddFootages = Bar.Buttons[1];
+    ButtonAddSound = Bar.Buttons[2];
+    ButtonMicRecord = Bar.Buttons[3];
+    ImageShapeAddFiles = Bar.Separators[0];
+    ImageShapeAddFootage = Bar.Separators[1];
+    ImageShapeMAddSound = Bar.Separators[2];
+    ImageSelectAdFiles = Bar.Selection;
+    return FFirstPageButton;
+}
+
+void TFilesPanelFrame::MakeLibraryPages()
+{
+    FFrameAddFootages = new mediapages::TFrameAddFootages(this, FHosts.Media, FHosts.Pages);
+    FFrameAddFootages->SetParent(PanelFiles);
+    FFrameAddFootages->SetVisible(false);
+    FFrameAddSounds = new mediapages::TFrameAddSounds(this, FHosts.Media, FHosts.Pages);
+    FFrameAddSounds->SetParent(PanelFiles);
+    FFrameAddSounds->SetVisible(false);
+}
+
+void TFilesPanelFrame::TranslatePages()
+{
+    TranslateForm(FFrameAddFootages, QStringLiteral("FrameAddFootages"));
+    TranslateForm(FFrameAddSounds, QStringLiteral("FrameAddSounds"));
+    if (FrameAudioRecord)
+        FrameAudioRecord->InitLangResource();
+}
+
+void TFilesPanelFrame::ReleasePages()
+{
+    PanelFiles->SetParent(this);
+    delete FFrameAddFootages;
+    FFrameAddFootages = nullptr;
+    delete FFrameAddSounds;
+    FFrameAddSounds = nullptr;
+    if (FrameAudioRecord) {
+        FrameAudioRecord->PanelFrameAudioRecord->SetParent(FrameAudioRecord);
+        delete FrameAudioRecord;
+        FrameAudioRecord = nullptr;
+    }
+}
+
+void TFilesPanelFrame::FillFrame()
+{
+    filespanelparts::FillFrame(this);
+    if (FFirstPageButton)
+        FPageCaptions = PageCaptions(PageBar());
+}
+
+TPageBar TFilesPanelFrame::PageBar() const
+{
+    return {PanelAddFilesTop,
+            {FFirstPageButton, ButtonAddFootages, ButtonAddSound, ButtonMicRecord},
+            {ImageShapeAddFiles, ImageShapeAddFootage, ImageShapeMAddSound},
+            ImageSelectAdFiles};
+}
+
+TSpeedButton *TFilesPanelFrame::PageButton(int32_t Page) const
+{
+    if (Page == FFootagePage)
+        return ButtonAddFootages;
+    if (Page == FFootagePage + 1)
+        return ButtonAddSound;
+    if (Page == FFootagePage + 2)
+        return ButtonMicRecord;
+    return FFirstPageButton;
+}
+
+void TFilesPanelFrame::PauseSoundPreview(int32_t NewPage)
+{
+    if (NewPage != FFootagePage + 1)
+        if (TBassPlayer *Player = FHosts.Files.SoundPlayer(); Player && Player->Mode() == bsmPlay)
+            Player->Pause();
+}
+
+void TFilesPanelFrame::RepaintPageButtons()
+{
+    for (TSpeedButton *B : PageBar().Buttons) {
+        B->SetEnabled(false);
+        B->SetEnabled(true);
+    }
+}
+
+void TFilesPanelFrame::ButtonMusicCollectionClick(TObject *)
+{
+    OpenMusicCollection(FHosts);
+}
+
+void TFilesPanelFrame::ButtonWebClick(TObject *)
+{
+    FHosts.Panel.CaptureWeb();
+}
+
+void TFilesPanelFrame::ButtonAddVideoCardClick(TObject *Sender)
+{
+    if (FHosts.Panel.PostcardAvailable())
+        FHosts.Panel.NewWizardPostcard(Sender);
+}
+
+bool TFilesPanelFrame::PanelFilesVisible() const
+{
+    return PanelFiles->Visible();
+}
+
+void TFilesPanelFrame::SetPanelFilesVisible(bool Value)
+{
+    if (Value == PanelFiles->Visible())
+        return;
+    PanelFiles->SetVisible(Value);
+    if (!FrameAudioRecord)
+        return;
+    if (!Value && FrameAudioRecord->fCounterTag == 1)
+        FrameAudioRecord->ButtonStopRecordClick(this);
+    FrameAudioRecord->DisableSelectInterval();
+}
+
+int32_t TFilesPanelFrame::ImageEnSoundsMouseIndex() const
+{
+    return FFrameAddSounds->MouseIndex();
 }
 
 } // namespace filespanelparts

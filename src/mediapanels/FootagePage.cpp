@@ -4,6 +4,7 @@
 #include "platform/gr32/Canvas.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SwallowedException.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -64,6 +65,12 @@ TFrameAddFootages::TFrameAddFootages(TComponent *AOwner, TMediaPanelHost &Host, 
     SetName(QStringLiteral("FrameAddFootages"));
     BuildControls();
     TranslateForm(this, QStringLiteral("FrameAddFootages"));
+    PanelHintFilesResize();
+}
+
+void TFrameAddFootages::PanelHintFilesResize()
+{
+    FitFilesHintPanel(FHintFiles);
 }
 
 TFrameAddFootages::~TFrameAddFootages()
@@ -84,6 +91,17 @@ void TFrameAddFootages::BuildControls()
     ListCtgFootages = l.ListCategories;
     PanelBrowserFiles = l.PanelBrowser;
     ImageEnFootages = l.Browser;
+    FHintFiles =
+        BuildFilesHintPanel(this, PanelBrowserFiles, QStringLiteral("Видеофоны"),
+                            QStringLiteral("Перетащите нужные файлы на монтажный стол."), kPageBackground);
+    PanelHintFiles = FHintFiles.PanelHintFiles;
+    LabelFiles = FHintFiles.LabelFiles;
+    LabelHintFiles = FHintFiles.LabelHintFiles;
+    FLoadFiles =
+        BuildLoadPanel(this, PanelBrowserFiles, {"PanelLoadFiles", "LabelLoadFiles", "ProgressBarLoadItems"});
+    PanelLoadFiles = FLoadFiles.Panel;
+    LabelLoadFiles = FLoadFiles.Label;
+    ProgressBarLoadItems = FLoadFiles.Bar;
     ButtonBack->OnClick = [this](TObject *) {
         StopPlayerFootage();
         FPage.PageBack();
@@ -177,8 +195,12 @@ void TFrameAddFootages::ShowFootages(int32_t Row)
     ImageEnFootages->LockUpdate();
     ImageEnFootages->Clear();
     FKeys = FootageRowKeys(FCatalogue, Row, FUserFolder, FNewMarks);
-    for (const QString &Key : FKeys)
-        ImageEnFootages->AppendImage(ThumbnailOf(Key));
+    BeginLoadPanel(FLoadFiles, int32_t(FKeys.size()));
+    for (int32_t I = 0; I < FKeys.size(); ++I) {
+        ImageEnFootages->AppendImage(ThumbnailOf(FKeys[I]));
+        ProgressBarLoadItems->SetPosition(I + 1);
+    }
+    EndLoadPanel(FLoadFiles);
     // The current footage stays selected when the new thumbnails hold it.
     int32_t Select = -1;
     if (Remembered >= 0 && Remembered < FKeys.size() && FootageClip(Remembered) == FFootageSelectFileName)

@@ -4,6 +4,7 @@
 // clip is on disk; a missing clip carries a download badge; thumbnails drag onto the timeline.
 #include "platform/vcl/Forms.h"
 #include "src/mediapanels/FootageCatalogue.h"
+#include "src/mediapanels/MediaPageLayout.h"
 
 #include <QImage>
 #include <QString>
@@ -17,9 +18,11 @@ class TCanvas;
 class TFormDrag;
 class TImageButton;
 class TImageEnMView;
+class TLabel;
 class TListBox;
 class TMediaPanelHost;
 class TPanel;
+class TProgressBar;
 class TTimer;
 
 namespace mediapages
@@ -90,10 +93,20 @@ public:
     TPanel *PanelBrowserFiles = nullptr;
     TImageEnMView *ImageEnFootages = nullptr;
     TTimer *TimerFooragePlay = nullptr;
+    TPanel *PanelHintFiles = nullptr;
+    TLabel *LabelFiles = nullptr;
+    TLabel *LabelHintFiles = nullptr;
+    TPanel *PanelLoadFiles = nullptr;
+    TLabel *LabelLoadFiles = nullptr;
+    TProgressBar *ProgressBarLoadItems = nullptr;
+    // The hint strip follows its text after a resize or a language switch.
+    void PanelHintFilesResize();
 
 private:
     void BuildControls();
     void ShowFootages(int32_t Row);
+    TFilesHintPanel FHintFiles;
+    TLoadPanel FLoadFiles;
     QImage ThumbnailOf(const QString &Key) const;
     void ScrollIntoView(int32_t Index);
     void BeginDrag();

@@ -3,15 +3,20 @@
 #include "platform/gr32/Canvas.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SwallowedException.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
+#include "platform/win/Registry.h"
 #include "platform/win/Windows.h"
 #include "src/audio/BassPlayer.h"
+#include "src/foundation/AppLog.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Languages.h"
+#include "src/foundation/SettingsKey.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/mediapanels/BrowserSelection.h"
@@ -68,6 +73,24 @@ QImage ButtonPicture(int32_t Size, bool Pause)
     return Button;
 }
 
+// A small "i" in a blue disc before the hint text.
+QImage HintPicture()
+{
+    QImage Picture(20, 20, QImage::Format_ARGB32);
+    Picture.fill(Qt::transparent);
+    QPainter P(&Picture);
+    P.setRenderHint(QPainter::Antialiasing);
+    P.setPen(Qt::NoPen);
+    P.setBrush(QColor(0x31, 0x8C, 0xE7));
+    P.drawEllipse(QRectF(1, 1, 18, 18));
+    P.setBrush(Qt::white);
+    P.drawEllipse(QRectF(8.8, 4.5, 2.4, 2.4));
+    P.drawRect(QRectF(9, 8.5, 2, 7));
+    return Picture;
+}
+
+constexpr const char *kHintSoundsValue = "PanelHintSounds";
+
 } // namespace
 
 TFrameAddSounds::TFrameAddSounds(TComponent *AOwner, TMediaPanelHost &Host, TMediaPageHost &Page)
@@ -77,6 +100,96 @@ TFrameAddSounds::TFrameAddSounds(TComponent *AOwner, TMediaPanelHost &Host, TMed
     SetName(QStringLiteral("FrameAddSounds"));
     BuildControls();
     TranslateForm(this, QStringLiteral("FrameAddSounds"));
+    PanelHintFilesResize();
+    // A missing value shows the hint; false means the user closed it.
+    try {
+        TRegistry Reg;
+        if (Reg.OpenKeyReadOnly(SettingsValuesKeyPath()) && Reg.ValueExists(QLatin1String(kHintSoundsValue)))
+            PanelHintSounds->SetVisible(Reg.ReadBool(QLatin1String(kHintSoundsValue)));
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("TFrameAddSounds: ") + QString::fromUtf8(E.what()));
+    }
+}
+
+void TFrameAddSounds::BuildHints()
+{
+    PanelHintSounds = new TPanel(this);
+    PanelHintSounds->SetName(QStringLiteral("PanelHintSounds"));
+    PanelHintSounds->SetParent(PanelBrowserSounds);
+    PanelHintSounds->SetAlign(alTop);
+    PanelHintSounds->SetBevelOuter(bvNone);
+    PanelHintSounds->SetShowCaption(false);
+    PanelHintSounds->SetColor(TColor(0xF7EEE3));
+    PanelHintSounds->SetHeight(34);
+    ImageHintSounds = new TImage(this);
+    ImageHintSounds->SetName(QStringLiteral("ImageHintSounds"));
+    ImageHintSounds->SetParent(PanelHintSounds);
+    ImageHintSounds->SetBounds(10, 7, 20, 20);
+    ImageHintSounds->SetPicture(HintPicture());
+    LabelHintSounds = new TLabel(this);
+    LabelHintSounds->SetName(QStringLiteral("LabelHintSounds"));
+    LabelHintSounds->SetParent(PanelHintSounds);
+    LabelHintSounds->SetAlign(alClient);
+    LabelHintSounds->SetAlignWithMargins(true);
+    LabelHintSounds->Margins().SetBounds(38, 8, 30, 6);
+    LabelHintSounds->SetWordWrap(true);
+    LabelHintSounds->SetCaption(QStringLiteral("Выберите звук и перетащите его на монтажный стол."));
+    ButtonCloseHintSounds = new TSpeedButton(this);
+    ButtonCloseHintSounds->SetName(QStringLiteral("ButtonCloseHintSounds"));
+    ButtonCloseHintSounds->SetParent(PanelHintSounds);
+    ButtonCloseHintSounds->SetCaption(QStringLiteral("×"));
+    ButtonCloseHintSounds->SetHint(QStringLiteral("Закрыть подсказку"));
+    ButtonCloseHintSounds->SetShowHint(true);
+    ButtonCloseHintSounds->SetBounds(0, 7, 20, 20);
+    ButtonCloseHintSounds->OnClick = [this](TObject *S) { ButtonCloseHintSoundsClick(S); };
+    PanelHintSounds->OnResize = [this](TObject *S) { PanelHintSoundsResize(S); };
+
+    FHintFiles =
+        BuildFilesHintPanel(this, PanelBrowserSounds, QStringLiteral("Звуки"),
+                            QStringLiteral("Перетащите нужные файлы на монтажный стол."), kPageBackground);
+    PanelHintFiles = FHintFiles.PanelHintFiles;
+    LabelFiles = FHintFiles.LabelFiles;
+    LabelHintFiles = FHintFiles.LabelHintFiles;
+    PanelHintFiles->SetVisible(false);
+    FLoadSounds = BuildLoadPanel(this, ImageEnSounds,
+                                 {"PanelLoadSoundFiles", "LabelLoadSoundFiles", "ProgressBarLoadSounds"});
+    PanelLoadSoundFiles = FLoadSounds.Panel;
+    LabelLoadSoundFiles = FLoadSounds.Label;
+    ProgressBarLoadSounds = FLoadSounds.Bar;
+}
+
+void TFrameAddSounds::ButtonCloseHintSoundsClick(TObject *)
+{
+    PanelHintSounds->SetVisible(false);
+    try {
+        TRegistry Reg;
+        if (Reg.OpenKey(SettingsValuesKeyPath(), true))
+            Reg.WriteBool(QLatin1String(kHintSoundsValue), false);
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("ButtonCloseHintSoundsClick: ") + QString::fromUtf8(E.what()));
+    }
+}
+
+void TFrameAddSounds::PanelHintSoundsResize(TObject *)
+{
+    ButtonCloseHintSounds->SetLeft(PanelHintSounds->Width() - 8 - ButtonCloseHintSounds->Width());
+    // A narrow column wraps the hint rather than cutting it.
+    const TMargins &M = LabelHintSounds->Margins();
+    const int32_t Width = std::max(PanelHintSounds->Width() - M.Left() - M.Right(), 1);
+    const int32_t Text =
+        QFontMetrics(LabelHintSounds->Font().ToQFont())
+            .boundingRect(QRect(0, 0, Width, 10000), Qt::TextWordWrap, LabelHintSounds->Caption())
+            .height();
+    const int32_t Height = std::max(34, Text + M.Top() + M.Bottom());
+    if (PanelHintSounds->Height() != Height)
+        PanelHintSounds->SetHeight(Height);
+}
+
+void TFrameAddSounds::PanelHintFilesResize()
+{
+    FitFilesHintPanel(FHintFiles);
 }
 
 TFrameAddSounds::~TFrameAddSounds()
@@ -95,6 +208,7 @@ void TFrameAddSounds::BuildControls()
     ListCtgSounds = l.ListCategories;
     PanelBrowserSounds = l.PanelBrowser;
     ImageEnSounds = l.Browser;
+    BuildHints();
     ButtonBack->OnClick = [this](TObject *) {
         PausePlaying();
         FPage.PageBack();
@@ -194,11 +308,19 @@ void TFrameAddSounds::ShowSoundCategory(int32_t Row)
     FSoundPlayerBtnEnter = false;
     ImageEnSounds->LockUpdate();
     ImageEnSounds->Clear();
+    // The loading panel goes by the size of the whole base folder, whichever row fills.
+    QStringList BaseFiles;
+    TFilesProperty BaseProperties;
+    GetFolderFilesByKind(FProgramFolder + QStringLiteral("Data/Sounds/Base/"), BaseFiles, 6, BaseProperties);
+    BeginLoadPanel(FLoadSounds, int32_t(BaseFiles.size()));
     FThumbs = FCatalogue.Listing(Row, FProgramFolder);
     SortSoundThumbs(FThumbs, FCatalogue, FNewMarks);
     // Every thumbnail is drawn at paint time from the one waveform and its caption.
-    for (size_t I = 0; I < FThumbs.size(); ++I)
+    for (size_t I = 0; I < FThumbs.size(); ++I) {
         ImageEnSounds->AppendImage(QImage());
+        ProgressBarLoadSounds->SetPosition(int32_t(I) + 1);
+    }
+    EndLoadPanel(FLoadSounds);
     ImageEnSounds->SetViewY(0);
     AlignImageEnThumbnailsWithBorder(ImageEnSounds);
     ImageEnSounds->UnlockUpdate();
@@ -540,6 +662,18 @@ void TFrameAddSounds::ImageEnSoundsMouseMove(TShiftState Shift, int32_t X, int32
     // Hover: the play picture over the waveform of the thumbnail under the mouse.
     const int32_t I = ImageEnSounds->ImageAtPos(X, Y);
     ImageEnSounds->SetCursor(I >= 0 ? crHandPoint : crDefault);
+    // A caption too wide for the cell is offered whole as the view's hint.
+    QString Hint;
+    if (I >= 0) {
+        const QString Caption = SoundTitle(I).replace(QStringLiteral("&&"), QStringLiteral("&"));
+        TFont Font = ImageEnSounds->Font();
+        Font.Size = 10;
+        if (QFontMetrics(Font.ToQFont()).horizontalAdvance(Caption) > kWaveSize - 4)
+            Hint = Caption;
+    }
+    if (ImageEnSounds->Hint() != Hint)
+        ImageEnSounds->SetHint(Hint);
+    ImageEnSounds->SetShowHint(!Hint.isEmpty());
     bool Enter = false;
     if (I >= 0) {
         const int32_t X0 = ImageEnSounds->ImageX(I) + (kThumbWidth - kWaveSize) / 2;

@@ -3,6 +3,7 @@
 // each drawn as one waveform picture with its caption. A sound is heard through the main window's
 // shared preview player and reaches the project by a drag onto the timeline or a double click.
 #include "platform/vcl/Forms.h"
+#include "src/mediapanels/MediaPageLayout.h"
 #include "src/mediapanels/MediaPanelHost.h"
 #include "src/mediapanels/SoundCatalogue.h"
 
@@ -17,9 +18,13 @@ class TActionsNewSounds;
 class TCanvas;
 class TFormDrag;
 class TImageButton;
+class TImage;
 class TImageEnMView;
+class TLabel;
 class TListBox;
 class TPanel;
+class TProgressBar;
+class TSpeedButton;
 class TTimer;
 
 namespace mediapages
@@ -81,9 +86,26 @@ public:
     TPanel *PanelBrowserSounds = nullptr;
     TImageEnMView *ImageEnSounds = nullptr;
     TTimer *TimerSoundProgress = nullptr;
+    TPanel *PanelHintSounds = nullptr;
+    TImage *ImageHintSounds = nullptr;
+    TLabel *LabelHintSounds = nullptr;
+    TSpeedButton *ButtonCloseHintSounds = nullptr;
+    TPanel *PanelHintFiles = nullptr;
+    TLabel *LabelFiles = nullptr;
+    TLabel *LabelHintFiles = nullptr;
+    TPanel *PanelLoadSoundFiles = nullptr;
+    TLabel *LabelLoadSoundFiles = nullptr;
+    TProgressBar *ProgressBarLoadSounds = nullptr;
+    // Hides the hint for good: the settings remember it.
+    void ButtonCloseHintSoundsClick(TObject *Sender);
+    void PanelHintSoundsResize(TObject *Sender);
+    void PanelHintFilesResize();
 
 private:
     void BuildControls();
+    void BuildHints();
+    TFilesHintPanel FHintFiles;
+    TLoadPanel FLoadSounds;
     void ShowSoundCategory(int32_t Row);
     void ImageEnSoundsImageDraw2(int32_t Idx, int32_t Left, int32_t Top, TCanvas *Canvas);
     void SelectThumb(int32_t Index);

@@ -148,6 +148,12 @@ TFormWebConnect::TFormWebConnect(TComponent *AOwner) : TForm(AOwner)
     ComboBoxADevice->OnChange = [this](TObject *S) { ComboBoxVDeviceChange(S); };
     ComboBoxFormats->OnChange = [this](TObject *S) { ComboBoxFormatsChange(S); };
     ButtonConnect->OnClick = [this](TObject *S) { ButtonConnectClick(S); };
+    TimerDevices = new TTimer(this);
+    TimerDevices->SetEnabled(false);
+    TimerDevices->SetInterval(500);
+    TimerDevices->SetOnTimer([this](TObject *S) { TimerDevicesTimer(S); });
+    OnActivate = [this](TObject *S) { FormActivate(S); };
+    OnShow = [this](TObject *S) { FormActivate(S); };
     TranslateForm(this, QString());
     SetBtnSts();
     DoCreate();
@@ -247,6 +253,78 @@ void TFormWebConnect::ButtonConnectClick(TObject *)
     Stored.FrameSize = RecordOptions.FrameSize;
     SaveWebcamDeviceOptions(Stored);
     SetModalResult(mrOk);
+}
+
+void TFormWebConnect::FormActivate(TObject *)
+{
+    TimerDevices->SetEnabled(true);
+}
+
+namespace
+{
+
+QString SelectedText(const TsComboBox *Box)
+{
+    const int32_t I = Box->ItemIndex();
+    return I >= 0 && I < Box->Items().Count() ? Box->Items()[I] : QString();
+}
+
+// Exact comparison: two cameras may differ only in case.
+void Reselect(TsComboBox *Box, const QString &Text)
+{
+    for (int32_t I = 0; I < Box->Items().Count(); ++I)
+        if (Box->Items()[I] == Text) {
+            Box->SetItemIndex(I);
+            return;
+        }
+}
+
+} // namespace
+
+void TFormWebConnect::TimerDevicesTimer(TObject *)
+{
+    TimerDevices->SetEnabled(false);
+    try {
+        TCaptureGraph &G = TCaptureGraph::Instance();
+        const QString OldVideo = SelectedText(ComboBoxVDevice);
+        const QString OldAudio = SelectedText(ComboBoxADevice);
+        QStringList L;
+        G.ListVideoDevices(L);
+        if (L.size() != ComboBoxVDevice->Items().Count() || (WebNotFound && !L.isEmpty())) {
+            ComboBoxVDevice->Items().Clear();
+            if (!L.isEmpty()) {
+                for (const QString &N : L)
+                    ComboBoxVDevice->Items().Add(N);
+                Reselect(ComboBoxVDevice, OldVideo);
+                const bool WasNotFound = WebNotFound;
+                WebNotFound = false;
+                if (WasNotFound && ComboBoxVDevice->ItemIndex() < 0) {
+                    ComboBoxVDevice->SetItemIndex(0);
+                    ComboBoxVDeviceChange(this);
+                }
+            } else {
+                WebNotFound = true;
+                ComboBoxVDevice->Items().Add(Lang("CAPTION_WEB_NOT_FOUND", u"Устройства не найдены"));
+                ComboBoxVDevice->SetItemIndex(0);
+            }
+        }
+        G.ListAudioDevices(L);
+        if (ComboBoxADevice->Items().Count() != L.size() + 1) {
+            ComboBoxADevice->Items().Clear();
+            for (const QString &N : L)
+                ComboBoxADevice->Items().Add(N);
+            if (!WebNotFound)
+                ComboBoxADevice->Items().Add(NotAudioText());
+            Reselect(ComboBoxADevice, OldAudio);
+            if (ComboBoxADevice->Items().Count() > 0 && ComboBoxADevice->ItemIndex() < 0)
+                ComboBoxADevice->SetItemIndex(ComboBoxADevice->Items().Count() - 1);
+        }
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("TFormWebConnect.TimerDevicesTimer: ") + QString::fromUtf8(E.what()));
+    }
+    TimerDevices->SetEnabled(true);
+    SetBtnSts();
 }
 
 // --- the tool ---

@@ -42,12 +42,17 @@ public:
     void ComboBoxVDeviceChange(TObject *Sender);
     void ComboBoxFormatsChange(TObject *Sender);
     void ButtonConnectClick(TObject *Sender);
+    // Starts the device poll.
+    void FormActivate(TObject *Sender);
+    // Picks up devices plugged in or pulled out while the dialog is open.
+    void TimerDevicesTimer(TObject *Sender);
 
     TsComboBox *ComboBoxVDevice = nullptr;
     TsComboBox *ComboBoxFormats = nullptr;
     TsComboBox *ComboBoxADevice = nullptr;
     TsBitBtn *ButtonConnect = nullptr;
     TsBitBtn *ButtonCancel = nullptr;
+    TTimer *TimerDevices = nullptr;
     bool WebNotFound = false;
     TRecordOptions RecordOptions;
     QString FFrameSizeName;

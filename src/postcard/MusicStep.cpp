@@ -8,6 +8,7 @@
 #include "src/timeline/VolumeMapControl.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace postcard
 {
@@ -96,6 +97,39 @@ void ReplaceTemplateTracks(const TTrackList &List, TTrackList &Row)
         track->VolumeTrack = TemplateTrackVolume(track->VolumeTrack, List.Volume());
         Row.AddTrack(track, true);
     }
+}
+
+void RelayMusicTracks(TTrackList &List, int32_t From)
+{
+    if (From <= 0 && List.Count() > 0)
+        List.GetTrack(0)->SetTimeStart(0);
+    for (int32_t i = std::max(1, From); i < List.Count(); ++i) {
+        const TMusicTrack *before = List.GetTrack(i - 1);
+        List.GetTrack(i)->SetTimeStart(before->TimeStart() + before->GetCutDuration());
+    }
+}
+
+TMusicRowZone MusicRowZone(int32_t X, int32_t ClientWidth)
+{
+    if (X > ClientWidth - 84)
+        return TMusicRowZone::Cut;
+    if (X < 35)
+        return TMusicRowZone::Play;
+    return TMusicRowZone::Select;
+}
+
+bool MusicRowHandZone(int32_t X, int32_t ClientWidth)
+{
+    return X <= 34 || X > ClientWidth - 90;
+}
+
+int32_t MusicListSelection(int32_t Index, int32_t Count)
+{
+    if (Count <= 0)
+        return -1;
+    if (Index >= 0 && Index < Count)
+        return Index;
+    return Index < 0 ? 0 : Count - 1;
 }
 
 } // namespace postcard

@@ -33,4 +33,19 @@ int32_t ListTemplateTracks(const TTrackList &Tracks, TTrackList &List, const TAu
 // scaled by the list's volume.
 void ReplaceTemplateTracks(const TTrackList &List, TTrackList &Row);
 
+// Lays the tracks of List from row From on end to end after the track before each: row i starts
+// where row i - 1's cut ends; row 0 starts at 0 when From is 0.
+void RelayMusicTracks(TTrackList &List, int32_t From);
+
+// The part of a music row under X in a list ClientWidth wide: the play picture, the trim area at
+// the right, or the rest of the row.
+enum class TMusicRowZone : uint8_t { Select, Play, Cut };
+TMusicRowZone MusicRowZone(int32_t X, int32_t ClientWidth);
+// True where the row shows the hand cursor: its play picture and its trim area.
+bool MusicRowHandZone(int32_t X, int32_t ClientWidth);
+
+// The row to select after the list was filled again: Index when it is a row, else the first row for
+// a negative Index and the last one for a larger; -1 without rows.
+int32_t MusicListSelection(int32_t Index, int32_t Count);
+
 } // namespace postcard

@@ -11,11 +11,11 @@
 #include "src/foundation/StringTable.h"
 #include "src/postcard/TemplateCatalogue.h"
 #include "src/postcard/TemplatePackage.h"
+#include "src/sharedforms/DownloadProgress.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
-#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 #include <algorithm>
@@ -180,33 +180,10 @@ QString RunTemplateDownload(TProgressForm &Dialog, const QString &URL, const QSt
     Dialog.Stop = false;
     Dialog.ProgressBar->SetPosition(0);
     TDownloadTemplateThread thread(URL, DstFolder, TempFolder, state);
-    bool closed = false;
-    QTimer watch;
-    watch.setInterval(30);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (closed)
-            return;
-        if (Dialog.Stop) {
-            state->Stop = true;
-            closed = true;
-            Dialog.Close();
-            return;
-        }
-        const int32_t max = Dialog.ProgressBar->Max();
-        if (state->Finished) {
-            Dialog.ProgressBar->SetPosition(TemplateDownloadBarPosition(100, max, IsHalfProgress));
-            // Cancel goes first: closing with Cancel offered would count as a cancel.
-            Dialog.CancelBtn->SetEnabled(false);
-            Dialog.ProgressBar->SetPosition(max);
-            closed = true;
-            Dialog.Close();
-            return;
-        }
-        Dialog.ProgressBar->SetPosition(TemplateDownloadBarPosition(state->Progress, max, IsHalfProgress));
-    });
-    watch.start();
-    Dialog.ShowModal();
-    watch.stop();
+    WaitForDownload(
+        Dialog, [&] { return state->Finished.load(); },
+        [&](int32_t Max) { return TemplateDownloadBarPosition(state->Progress, Max, IsHalfProgress); },
+        [&] { state->Stop = true; });
     if (!state->Finished)
         state->Stop = true;
     thread.WaitFor();
@@ -232,14 +209,7 @@ bool DownloadTemplatePackage(TComponent *Owner, const QString &TemplateFolder, c
     QString error;
     try {
         TProgressForm dialog(Owner);
-        if (ProgressForm) {
-            dialog.SetCaption(ProgressForm->Caption());
-            dialog.CancelBtn->SetCaption(ProgressForm->CancelBtn->Caption());
-            dialog.GroupBox1->SetCaption(ProgressForm->GroupBox1->Caption());
-        }
-        dialog.SetSettingsDlg(nullptr, true);
-        dialog.CancelBtn->SetEnabled(true);
-        dialog.ProgressBar->SetMax(100);
+        PrepareDownloadProgress(dialog);
         error = RunTemplateDownload(dialog, url, UserFolder, GetTempPath(), false);
     } catch (const Exception &E) {
         error = QString::fromLatin1(E.ClassName()) + QStringLiteral(": ") + E.Message();

@@ -3,9 +3,11 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SwallowedException.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
@@ -31,6 +33,7 @@
 #include "src/postcard/PreviewTimeline.h"
 #include "src/postcard/TemplateFilling.h"
 #include "src/postcard/TemplateLoading.h"
+#include "src/postcard/WizardPictures.h"
 #include "src/postcard/WizardPostcardForm.h"
 #include "src/preview/PlayerContext.h"
 #include "src/preview/PlayerVideoLayers.h"
@@ -228,7 +231,7 @@ TWizardEditor::TWizardEditor(TFormWizardPostcard &Form) : Layers(*this), FForm(F
     Pictures = MakePresenterPictures();
     VideoLayers = std::make_unique<TPlayerVideoLayers>(Form.TimeLine());
     VideoLayers->FCS_UpdateLayer = &Layers.CS_UpdateLayer;
-    VideoLayers->FGetMuteCallback = [] { return false; };
+    VideoLayers->FGetMuteCallback = [this] { return VideoLayersMute.load(); };
     VideoLayers->FGetPlayingCallback = [this] { return Playing.load(); };
     VideoLayers->fVYQInvalidateCallback = [this] { FForm.VyqProjectView->Invalidate(); };
     TextFrames = std::make_unique<TTextLayerFrames>(&Form, *this);
@@ -548,6 +551,11 @@ private:
     TProgressForm *FPrevious;
 };
 
+// The mute button's pictures in ImageListPlayer.
+constexpr int32_t MuteImageSize = 20;
+constexpr int32_t MuteImageSoundOn = 0;
+constexpr int32_t MuteImageMuted = 1;
+
 } // namespace
 
 void postcard::StepPreparingProgress()
@@ -698,6 +706,19 @@ void TFormWizardPostcard::BuildEditorPages()
     ButtonPlay->OnClick = [this](TObject *) { ButtonPlayClick(); };
     ButtonBackStep->OnClick = [this](TObject *) { ButtonBackStepClick(); };
     ButtonNextStep->OnClick = [this](TObject *) { ButtonNextStepClick(); };
+    ImageListPlayer = new TImageList(this, MuteImageSize, MuteImageSize);
+    ImageListPlayer->SetName(QStringLiteral("ImageListPlayer"));
+    ImageListPlayer->Add(postcard::SpeakerPicture(false, MuteImageSize));
+    ImageListPlayer->Add(postcard::SpeakerPicture(true, MuteImageSize));
+    ButtonPlayerMute = new TSpeedButton(this);
+    ButtonPlayerMute->SetName(QStringLiteral("ButtonPlayerMute"));
+    ButtonPlayerMute->SetParent(editor);
+    ButtonPlayerMute->SetCaption(QString());
+    ButtonPlayerMute->SetBounds(930, 490, 44, 32);
+    ButtonPlayerMute->SetImages(ImageListPlayer);
+    ButtonPlayerMute->SetShowHint(true);
+    ButtonPlayerMute->OnClick = [this](TObject *) { ButtonPlayerMuteClick(); };
+    UpdatePlayerMuteButton();
     LabelTime = new TLabel(this);
     LabelTime->SetName(QStringLiteral("LabelTime"));
     LabelTime->SetParent(editor);
@@ -728,25 +749,95 @@ void TFormWizardPostcard::BuildEditorPages()
     LabelWait->SetCaption(QString::fromUtf16(u"Пожалуйста, ждите. Идет подготовка к воспроизведению."));
     VyqProjectView->View()->OnChangeActiveLayer = [this](TObject *) { VyqProjectViewChangeActiveLayer(); };
 
+    BuildFinishPage();
+}
+
+void TFormWizardPostcard::BuildFinishPage()
+{
     TPanel *finish = Pages[PageFinish];
-    LabelPostcardReady = new TLabel(this);
-    LabelPostcardReady->SetName(QStringLiteral("LabelPostcardReady"));
-    LabelPostcardReady->SetParent(finish);
-    LabelPostcardReady->SetAutoSize(true);
-    LabelPostcardReady->SetCaption(QString::fromUtf16(u"Ваша видеооткрытка готова!"));
-    LabelPostcardReady->SetBounds(335, 150, 314, 30);
+    auto panel = [&](TWinControl *Parent, const char *Name) {
+        auto *p = new TPanel(this);
+        p->SetName(QString::fromLatin1(Name));
+        p->SetParent(Parent);
+        p->SetBevelOuter(bvNone);
+        p->SetShowCaption(false);
+        return p;
+    };
+    PanelHintFinish = panel(finish, "PanelHintFinish");
+    PanelHintFinish->SetAlign(alTop);
+    PanelHintFinish->SetHeight(40);
+    auto *shape = new TShape(this);
+    shape->SetName(QStringLiteral("ShapeHintFinish"));
+    shape->SetParent(PanelHintFinish);
+    shape->SetShape(stRoundRect);
+    shape->Brush().Color = TColor(0xFBF1E3);
+    shape->Pen().Color = TColor(0xE8C9A0);
+    shape->SetAlignWithMargins(true);
+    shape->Margins().SetBounds(10, 2, 10, 0);
+    shape->SetAlign(alClient);
+    auto *icon = new TImage(this);
+    icon->SetName(QStringLiteral("ImageHintFinish"));
+    icon->SetParent(PanelHintFinish);
+    icon->SetBounds(20, 10, 22, 22);
+    icon->SetPicture(postcard::HintPicture(22));
+    LabelHintFinish = new TLabel(this);
+    LabelHintFinish->SetName(QStringLiteral("LabelHintFinish"));
+    LabelHintFinish->SetParent(PanelHintFinish);
+    LabelHintFinish->SetAutoSize(false);
+    LabelHintFinish->SetWordWrap(true);
+    LabelHintFinish->SetTransparent(true);
+    LabelHintFinish->SetLayout(tlCenter);
+    LabelHintFinish->SetBounds(52, 3, PanelHintFinish->Width() - 66, 36);
+    LabelHintFinish->SetAnchors({akLeft, akTop, akRight});
+    LabelHintFinish->SetCaption(
+        QString::fromUtf16(u"«Продолжить редактирование проекта» – продолжить редактирование вручную.\n"
+                           u"«Сохранить видеооткрытку» – сохранить видео на компьютер."));
+
+    PanelPageFinishArea = panel(finish, "PanelPageFinishArea");
+    PanelPageFinishArea->SetAlign(alClient);
+    PanelPageFinishButtons = panel(PanelPageFinishArea, "PanelPageFinishButtons");
+    PanelPageFinishButtons->SetBounds(0, 0, 600, 294);
+    PanelPageFinishArea->OnResize = [this](TObject *) { PanelPageFinishAreaResize(); };
+    ImageFinish = new TImage(this);
+    ImageFinish->SetName(QStringLiteral("ImageFinish"));
+    ImageFinish->SetParent(PanelPageFinishButtons);
+    ImageFinish->SetBounds(255, 0, 90, 90);
+    ImageFinish->SetPicture(postcard::FinishPicture(90));
+    auto label = [&](const char *Name, const char16_t *Caption, int32_t Y, int32_t H) {
+        auto *l = new TLabel(this);
+        l->SetName(QString::fromLatin1(Name));
+        l->SetParent(PanelPageFinishButtons);
+        l->SetAutoSize(false);
+        l->SetAlignment(taCenter);
+        l->SetBounds(0, Y, 600, H);
+        l->SetCaption(QString::fromUtf16(Caption));
+        return l;
+    };
+    LabelPostcardReady = label("LabelPostcardReady", u"Ваша видеооткрытка готова!", 100, 30);
+    TFont big = LabelPostcardReady->Font();
+    big.Height = 20;
+    big.Style.Include(fsBold);
+    LabelPostcardReady->SetFont(big);
+    LabelFinishAction = label("LabelFinishAction", u"Выберите дальнейшие действия:", 136, 22);
     auto finishButton = [&](const char *Name, const char16_t *Caption, int32_t Y) {
         auto *b = new TButton(this);
         b->SetName(QString::fromLatin1(Name));
-        b->SetParent(finish);
+        b->SetParent(PanelPageFinishButtons);
         b->SetCaption(QString::fromUtf16(Caption));
-        b->SetBounds(335, Y, 314, 46);
+        b->SetBounds(143, Y, 314, 46);
         return b;
     };
-    ButtonEditPostcard = finishButton("ButtonEditPostcard", u"Продолжить редактирование проекта", 230);
-    ButtonSavePostcard = finishButton("ButtonSavePostcard", u"Сохранить видеооткрытку", 290);
+    ButtonEditPostcard = finishButton("ButtonEditPostcard", u"Продолжить редактирование проекта", 176);
+    ButtonSavePostcard = finishButton("ButtonSavePostcard", u"Сохранить видеооткрытку", 238);
     ButtonEditPostcard->OnClick = [this](TObject *) { ButtonEditPostcardClick(); };
     ButtonSavePostcard->OnClick = [this](TObject *) { ButtonSavePostcardClick(); };
+    PanelPageFinishAreaResize();
+}
+
+void TFormWizardPostcard::PanelPageFinishAreaResize()
+{
+    PanelPageFinishButtons->SetLeft((PanelPageFinishArea->Width() - PanelPageFinishButtons->Width()) / 2);
+    PanelPageFinishButtons->SetTop((PanelPageFinishArea->Height() - PanelPageFinishButtons->Height()) / 2);
 }
 
 bool TFormWizardPostcard::GetPreviewPlaying() const
@@ -901,6 +992,7 @@ void TFormWizardPostcard::ButtonPlayClick()
             }
             e.Music->UpdatePlayers();
             e.Music->PlayWithPrepare(ProgressBar->Position(), true);
+            ApplyPlayerMute();
             e.VideoLayers->PreparePlayers(ProgressBar->Position());
             e.Players->Resume();
             e.Music->PlayWithPrepare(ProgressBar->Position(), false);
@@ -978,6 +1070,43 @@ void TFormWizardPostcard::ButtonSavePostcardClick()
 {
     ButtonSavePostcard->SetTag(1);
     SetModalResult(mrOk);
+}
+
+void TFormWizardPostcard::ButtonPlayerMuteClick()
+{
+    ButtonPlayerMute->SetTag(ButtonPlayerMute->Tag() == 1 ? 0 : 1);
+    UpdatePlayerMuteButton();
+    ApplyPlayerMute();
+}
+
+void TFormWizardPostcard::UpdatePlayerMuteButton()
+{
+    const bool muted = ButtonPlayerMute->Tag() == 1;
+    ButtonPlayerMute->SetImageIndex(muted ? MuteImageMuted : MuteImageSoundOn);
+    ButtonPlayerMute->SetHint(muted ? CAPTION_SOUND_ON : CAPTION_SOUND_OFF);
+}
+
+bool TFormWizardPostcard::GetVideoLayersMute() const
+{
+    // The wizard has no switch of its own for the video layers' playback: they follow the preview.
+    return ButtonPlayerMute->Tag() == 1;
+}
+
+void TFormWizardPostcard::ApplyPlayerMute()
+{
+    TWizardEditor &e = *FEditorParts;
+    const bool muted = ButtonPlayerMute->Tag() == 1 || !ButtonPlayerMute->Visible();
+    if (e.Music)
+        e.Music->SetSoundMute(muted);
+    if (e.Players) {
+        e.Players->SetMute(muted);
+        // The engine's switch speaks for the whole preview: a clip the user silenced stays silent.
+        for (int32_t i = 0; i < 3; ++i)
+            if (TPlayerContext *c = e.Players->GetPlayerContext(i); c && c->FPlayer())
+                if (const auto item = c->Item(); item && item->Mute)
+                    c->FPlayer()->SetMute(true);
+    }
+    e.VideoLayersMute = GetVideoLayersMute();
 }
 
 bool TFormWizardPostcard::GenerateProject()

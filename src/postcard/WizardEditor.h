@@ -109,6 +109,8 @@ public:
     // Mirrors of the main thread's state for the worker.
     std::atomic<bool> Playing{false};
     std::atomic<int64_t> PositionMs{0};
+    // The preview's mute as the video layers' players read it on their threads.
+    std::atomic<bool> VideoLayersMute{false};
 
 private:
     TFormWizardPostcard &FForm;

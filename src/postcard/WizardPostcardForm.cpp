@@ -7,13 +7,16 @@
 #include "platform/rtl/SwallowedException.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Thread.h"
 #include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
 #include "src/audio/BassPlayer.h"
 #include "src/audiotools/FormVolume.h"
+#include "src/audiotools/MusicTrimDialog.h"
 #include "src/cutting/DlgCrop.h"
 #include "src/cutting/DlgCutVideo.h"
 #include "src/effects/VideoEffectsManager.h"
@@ -35,10 +38,12 @@
 #include "src/project/PostcardTemplates.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemPhoto.h"
+#include "src/start/FormProgressEvent.h"
 #include "src/start/ProjectWizard.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -51,7 +56,6 @@ namespace
 
 constexpr int32_t ThumbWidth = 256;
 constexpr int32_t ThumbHeight = 144;
-constexpr int32_t MessageError = 16;
 constexpr int32_t MessageInfo = 64;
 constexpr int32_t MessageYesNoInfo = 68;
 constexpr int32_t IdYes = 6;
@@ -132,6 +136,60 @@ void Restart(TTimer *Timer)
     Timer->SetEnabled(true);
 }
 
+// A load of the user's files: the hourglass and, for a long one, the progress dialog whose Stop
+// ends it. The dialog's loop runs window messages, so the page's commands and closing wait.
+class TFilesLoading
+{
+public:
+    TFilesLoading(TFormWizardPostcard &Form, bool ShowProgress) : FForm(Form)
+    {
+        FForm.FLoadingFiles = true;
+        if (Screen) {
+            FCursor = Screen->Cursor();
+            Screen->SetCursor(crHourGlass);
+        }
+        if (!ShowProgress)
+            return;
+        FForm.PanelBottom->SetEnabled(false);
+        FForm.Pages[TFormWizardPostcard::PageFiles]->SetEnabled(false);
+        FProgress = std::make_unique<TFormProgressEvent>(&Form);
+        FProgress->SetProgress(0, 1);
+        FProgress->Show();
+        FProgress->Repaint();
+    }
+    ~TFilesLoading()
+    {
+        if (FProgress) {
+            FProgress->Hide();
+            FProgress.reset();
+            FForm.PanelBottom->SetEnabled(true);
+            FForm.Pages[TFormWizardPostcard::PageFiles]->SetEnabled(true);
+        }
+        FForm.FLoadingFiles = false;
+        if (Screen)
+            Screen->SetCursor(FCursor);
+    }
+    TFilesLoading(const TFilesLoading &) = delete;
+    TFilesLoading &operator=(const TFilesLoading &) = delete;
+    bool Stopped() const { return FProgress && FProgress->Stop; }
+    // After file Done (from 0) of Total.
+    void Step(qsizetype Done, qsizetype Total)
+    {
+        if (!FProgress)
+            return;
+        FProgress->SetProgress(Done, std::max<qsizetype>(1, Total - 1));
+        FProgress->Repaint();
+        // The dialog's Cancel and the queued calls of other threads get their turn.
+        QCoreApplication::processEvents();
+        CheckSynchronize(0);
+    }
+
+private:
+    TFormWizardPostcard &FForm;
+    std::unique_ptr<TFormProgressEvent> FProgress;
+    TCursor FCursor = crDefault;
+};
+
 } // namespace
 
 TFormWizardPostcard::TFormWizardPostcard(TComponent *AOwner, TPostcardHost &Host,
@@ -169,6 +227,12 @@ TFormWizardPostcard::~TFormWizardPostcard()
     TimerView->SetEnabled(false);
     TimerStartPlay->SetEnabled(false);
     TimerBassPlayerPosition->SetEnabled(false);
+    if (FormCutMusic) {
+        FormCutMusic->OnChangeCut = nullptr;
+        FormCutMusic->SetBassPlayer(nullptr);
+        delete FormCutMusic;
+        FormCutMusic = nullptr;
+    }
     BassPlayer->OnEndPlaying = nullptr;
     BassPlayer->OnPause = nullptr;
     BassPlayer->ClearParams();
@@ -190,6 +254,8 @@ void TFormWizardPostcard::BuildLayout()
     SetPosition(poMainFormCenter);
     SetClientWidth(984);
     SetClientHeight(701);
+    Constraints().SetMinWidth(850);
+    Constraints().SetMinHeight(600);
     SetColor(clWhite);
 
     PanelTop = Make<TPanel>(this, this, "PanelTop");
@@ -215,6 +281,9 @@ void TFormWizardPostcard::BuildLayout()
     ButtonClose->SetModalResult(mrCancel);
     ButtonBack = MakeButton(this, PanelBottom, "ButtonBack", u"Назад", 654, 18);
     ButtonNext = MakeButton(this, PanelBottom, "ButtonNext", u"Далее", 814, 18);
+    // The row stays at the right edge whatever the window's width.
+    ButtonBack->SetAnchors({akTop, akRight});
+    ButtonNext->SetAnchors({akTop, akRight});
     ButtonNext->SetDefault(true);
     ButtonBack->OnClick = [this](TObject *Sender) { ButtonBackClick(Sender); };
     ButtonNext->OnClick = [this](TObject *Sender) { ButtonNextClick(Sender); };
@@ -352,35 +421,9 @@ void TFormWizardPostcard::BuildLayout()
         }
         BrowserFilesMouse(X, Y);
     };
+    BuildFilesPopupAndLoadPanel();
 
-    TPanel *music = Pages[PageMusic];
-    ListBoxMusic = Make<TListBox>(this, music, "ListBoxMusic");
-    ListBoxMusic->SetBounds(20, 20, 780, 440);
-    ListBoxMusic->OnClick = [this](TObject *) { UpdateComponents(); };
-    ButtonDeleteMusic = MakeButton(this, music, "ButtonDeleteMusic", u"Удалить", 814, 20);
-    ButtonClearMusic = MakeButton(this, music, "ButtonClearMusic", u"Очистить", 814, 70);
-    ButtonDeleteMusic->OnClick = [this](TObject *) { DeleteSelectedMusic(); };
-    ListBoxMusic->OnDblClick = [this](TObject *) { PlayMusicTrack(ListBoxMusic->ItemIndex()); };
-    BassPlayer = new TBassPlayer(this);
-    BassPlayer->SetName(QStringLiteral("BassPlayer"));
-    BassPlayer->BassLibrary = ProgramFolder + QStringLiteral("Bass/bass.dll");
-    BassPlayer->Init(nullptr);
-    BassPlayer->OnEndPlaying = [this](TObject *) {
-        if (FStep == PageMusic)
-            BassPlayer->SetPosition(0);
-        TimerBassPlayerPosition->SetEnabled(false);
-    };
-    BassPlayer->OnPause = [this](TObject *) { TimerBassPlayerPosition->SetEnabled(false); };
-    TimerBassPlayerPosition =
-        MakeTimer(this, "TimerBassPlayerPosition", 20, [this] { TimerBassPlayerPositionTimer(); });
-    ButtonClearMusic->OnClick = [this](TObject *) {
-        StopMusicPreview();
-        TempTrackList->Clear();
-        ListBoxMusic->Clear();
-        UpdateComponents();
-    };
-    LabelMusicTime1 = MakeLabel(this, music, "LabelMusicTime1", QString(), 20, 476);
-    LabelMusicTime2 = MakeLabel(this, music, "LabelMusicTime2", QString(), 20, 500);
+    BuildMusicPage();
 }
 
 QString TFormWizardPostcard::TemplateFile(int32_t Index) const
@@ -419,7 +462,10 @@ void TFormWizardPostcard::LoadTemplatesBrowser()
 {
     BrowserTemplates->LockUpdate();
     BrowserTemplates->Clear();
-    FTemplates = postcard::LoadTemplateCatalogue(fBasePathTemplates, fAppPostcardPath);
+    FTemplates = postcard::LoadTemplateCatalogue(
+        fBasePathTemplates, fAppPostcardPath,
+        [this](int32_t Index, int32_t Count) { ShowTemplatesLoading(Index, Count); });
+    PanelLoadFiles->SetVisible(false);
     for (int32_t i = 0; i < int32_t(FTemplates.size()); ++i) {
         const int32_t at = BrowserTemplates->AppendImage(TemplateThumbnail(i));
         BrowserTemplates->SetImageBottomText(at,
@@ -431,6 +477,8 @@ void TFormWizardPostcard::LoadTemplatesBrowser()
 
 void TFormWizardPostcard::BrowserTemplatesImageSelect(int32_t Index)
 {
+    if (TemplateDemo->Tag() >= 0 && TemplateDemo->Tag() != Index)
+        StopTemplateDemo();
     if (Index >= 0 && Index < int32_t(FTemplates.size())) {
         const postcard::TRequiredNumberFiles &r = FTemplates[size_t(Index)].Required;
         FNeed = {r.VideoCount, r.PhotoCount, r.AudioCount};
@@ -440,6 +488,7 @@ void TFormWizardPostcard::BrowserTemplatesImageSelect(int32_t Index)
 
 bool TFormWizardPostcard::DownloadTemplateContent(int32_t Index)
 {
+    StopTemplateDemo();
     if (Index < 0 || Index >= int32_t(FTemplates.size()))
         return false;
     postcard::TTemplateEntry &entry = FTemplates[size_t(Index)];
@@ -453,10 +502,16 @@ bool TFormWizardPostcard::DownloadTemplateContent(int32_t Index)
 
 int32_t TFormWizardPostcard::AddFiles(const QStringList &Files)
 {
+    if (FLoadingFiles)
+        return 0;
     const QStringList taken = postcard::FilesToAdd(FNeed, postcard::CountWizardFileKinds(FileItems), Files);
+    TFilesLoading loading(*this, Files.size() > 4);
     BrowserFiles->LockUpdate();
     std::vector<int32_t> added;
-    for (const QString &file : taken) {
+    for (qsizetype k = 0; k < taken.size(); ++k) {
+        if (loading.Stopped())
+            break;
+        const QString &file = taken[k];
         TWizardFileItem &item = FileItems[size_t(AddWizardFileItem(FileItems))];
         postcard::SetWizardFile(item, file);
         if (item.TypeFile == TWizardTypeFile::wtfImage)
@@ -472,9 +527,12 @@ int32_t TFormWizardPostcard::AddFiles(const QStringList &Files)
         const int32_t at = BrowserFiles->AppendImage(thumb ? thumb->Image().copy() : QImage());
         BrowserFiles->SetImageBottomText(at, QFileInfo(file).fileName());
         added.push_back(at);
+        loading.Step(k, taken.size());
     }
     BrowserFiles->SelectImages(added);
     BrowserFiles->UnlockUpdate();
+    if (!added.empty())
+        BrowserFiles->ScrollToImage(BrowserFiles->ImageCount() - 1);
     UpdateComponents();
     return int32_t(added.size());
 }
@@ -552,6 +610,70 @@ void TFormWizardPostcard::ButtonRandomClick()
     UpdateComponents();
 }
 
+void TFormWizardPostcard::BuildFilesPopupAndLoadPanel()
+{
+    PopupBrowserFiles = new TPopupMenu(this);
+    PopupBrowserFiles->SetName(QStringLiteral("PopupBrowserFiles"));
+    auto item = [this](const char *Name, const char16_t *Caption, TShortCut Keys, std::function<void()> Run) {
+        auto *i = new TMenuItem(this);
+        i->SetName(QString::fromLatin1(Name));
+        i->SetCaption(QString::fromUtf16(Caption));
+        i->SetShortCut(Keys);
+        if (Run)
+            i->OnClick = [Run = std::move(Run)](TObject *) { Run(); };
+        PopupBrowserFiles->Items()->Add(i);
+        return i;
+    };
+    ItemAddFiles =
+        item("ItemAddFiles", u"Добавить файлы...", ShortCut('O', scCtrl), [this] { ButtonAddFilesClick(); });
+    ItemAddFolder = item("ItemAddFolder", u"Добавить папку с файлами...", ShortCut('O', scCtrl | scShift),
+                         [this] { ButtonAddFolderClick(); });
+    item("ItemSep1", u"-", scNone, nullptr);
+    ItemDelFiles =
+        item("ItemDelFiles", u"Удалить", ShortCut(VK_DELETE, 0), [this] { DeleteSelectedFiles(); });
+    ItemClearFiles = item("ItemClearFiles", u"Очистить...", ShortCut(VK_DELETE, scCtrl),
+                          [this] { ButtonClearFilesClick(); });
+    BrowserFiles->SetPopupMenu(PopupBrowserFiles);
+    OnShortCut = [this](TWMKey &Msg, bool &Handled) { FormShortCut(Msg, Handled); };
+
+    PanelLoadFiles = Make<TPanel>(this, Pages[PageTemplates], "PanelLoadFiles");
+    PanelLoadFiles->SetCaption(QString::fromUtf16(u"Загрузка списка файлов..."));
+    PanelLoadFiles->SetBounds(292, 240, 400, 90);
+    PanelLoadFiles->SetVisible(false);
+    ProgressBarLoadFiles = Make<TsProgressBar>(this, PanelLoadFiles, "ProgressBarLoadFiles");
+    ProgressBarLoadFiles->SetBounds(20, 62, 360, 16);
+    ProgressBarLoadFiles->SetMin(0);
+    ProgressBarLoadFiles->SetMax(0);
+}
+
+void TFormWizardPostcard::FormShortCut(TWMKey &Msg, bool &Handled)
+{
+    // The browser's popup keys are the files page's own; other pages leave Delete to their editors.
+    if (FStep != PageFiles || FLoadingFiles)
+        return;
+    uint16_t mods = 0;
+    if (Msg.Shift.Contains(ssShift))
+        mods |= scShift;
+    if (Msg.Shift.Contains(ssCtrl))
+        mods |= scCtrl;
+    if (Msg.Shift.Contains(ssAlt))
+        mods |= scAlt;
+    Handled = PopupBrowserFiles->IsShortCut(ShortCut(Msg.CharCode, mods));
+}
+
+void TFormWizardPostcard::ShowTemplatesLoading(int32_t Index, int32_t Count)
+{
+    if (!postcard::ShowsTemplatesLoadingPanel(Count))
+        return;
+    if (!PanelLoadFiles->Visible()) {
+        ProgressBarLoadFiles->SetMax(Count);
+        PanelLoadFiles->BringToFront();
+        PanelLoadFiles->SetVisible(true);
+    }
+    ProgressBarLoadFiles->SetPosition(Index + 1);
+    PanelLoadFiles->Repaint();
+}
+
 bool TFormWizardPostcard::LoadTemplateMusic(const QString &TemplateFile)
 {
     FFileTrackTemplate.clear();
@@ -565,95 +687,28 @@ bool TFormWizardPostcard::LoadTemplateMusic(const QString &TemplateFile)
         int64_t duration = 0;
         if (!FEditor->LoadTraksTemplate(TemplateFile, fAppPostcardPath, duration))
             return false;
-        FProjectDuration = duration;
-        postcard::PrepareTemplateTracks(*FTimeLine->TrackList(), TemplateFile,
-                                        QDir::cleanPath(QFileInfo(TemplateFile).absolutePath() +
-                                                        QStringLiteral("/../PostacdMusicNames.dat")),
-                                        GetLanguageName());
+        bool ok = true;
+        if (duration <= 0) {
+            // No recorded length: the whole template is prepared, which puts its music on the timeline.
+            ok = PrepareEditorStep(TemplateFile, false);
+        } else {
+            FProjectDuration = duration;
+            FProgressChanging = true;
+            ProgressBar->SetMax(int32_t(std::min<int64_t>(duration, INT32_MAX)));
+            FProgressChanging = false;
+            postcard::PrepareTemplateTracks(*FTimeLine->TrackList(), TemplateFile,
+                                            QDir::cleanPath(QFileInfo(TemplateFile).absolutePath() +
+                                                            QStringLiteral("/../PostacdMusicNames.dat")),
+                                            GetLanguageName());
+        }
         if (ListBoxMusic->Tag() == 0)
             ListTemplateMusic();
         FFileTrackTemplate = TemplateFile;
-        return true;
+        return ok;
     } catch (const Exception &) {
         LogSwallowedException("TFormWizardPostcard.LoadTemplateMusic", TemplateFile);
     }
     return false;
-}
-
-void TFormWizardPostcard::ListTemplateMusic()
-{
-    postcard::ListTemplateTracks(*FTimeLine->TrackList(), *TempTrackList, postcard::AudioFileLength);
-    ListBoxMusic->Clear();
-    for (int32_t i = 0; i < TempTrackList->Count(); ++i) {
-        const TMusicTrack *t = TempTrackList->GetTrack(i);
-        ListBoxMusic->Items().Add(t->Title.isEmpty() ? QFileInfo(t->FileName).fileName() : t->Title);
-    }
-    ListBoxMusic->SetTag(1);
-}
-
-void TFormWizardPostcard::DeleteSelectedMusic()
-{
-    const int32_t i = ListBoxMusic->ItemIndex();
-    if (i < 0 || i >= TempTrackList->Count())
-        return;
-    StopMusicPreview();
-    TempTrackList->DelTrack(i, false);
-    ListBoxMusic->Items().Delete(i);
-    UpdateComponents();
-}
-
-void TFormWizardPostcard::StopMusicPreview()
-{
-    TimerBassPlayerPosition->SetEnabled(false);
-    BassPlayer->ClearParams();
-}
-
-void TFormWizardPostcard::PlayMusicTrack(int32_t Index)
-{
-    const TMusicTrack *track =
-        Index >= 0 && Index < TempTrackList->Count() ? TempTrackList->GetTrack(Index) : nullptr;
-    const bool wasPlaying = track && BassPlayer->Mode() == bsmPlay && BassPlayer->FileName == track->FileName;
-    StopMusicPreview();
-    if (!track || wasPlaying)
-        return;
-    BassPlayer->UserData = ListBoxMusic;
-    BassPlayer->FileName = track->FileName;
-    BassPlayer->MaxVolume = TempTrackList->Volume();
-    if (BassPlayer->Open() == 0) {
-        ShowMessageBoxStyled(QString(MSG_ERR_OPEN_FILENAME_AUDIO)
-                                 .replace(QStringLiteral("%s"), QFileInfo(track->FileName).fileName()),
-                             MessageError, QString(), nullptr);
-        return;
-    }
-    BassPlayer->MinPosition = track->CutBegin;
-    BassPlayer->MaxPosition = track->CutEnd;
-    BassPlayer->SetPosition(track->CutBegin);
-    const bool faders = TempTrackList->FadersEnabled();
-    BassPlayer->FaderIn = faders ? TempTrackList->FadersStart() : 0;
-    BassPlayer->FaderOut = faders ? TempTrackList->FadersEnd() : 0;
-    TimerBassPlayerPosition->SetEnabled(true);
-    BassPlayer->Play();
-}
-
-void TFormWizardPostcard::TimerBassPlayerPositionTimer()
-{
-    if (BassPlayer->Mode() != bsmPlay || BassPlayer->MaxPosition <= 0 ||
-        BassPlayer->Position() < BassPlayer->MaxPosition)
-        return;
-    BassPlayer->Pause();
-    BassPlayer->SetPosition(BassPlayer->MinPosition);
-    TimerBassPlayerPosition->SetEnabled(false);
-}
-
-void TFormWizardPostcard::UpdateMusicDurationLabels()
-{
-    int64_t music = 0;
-    for (int32_t i = 0; i < TempTrackList->Count(); ++i)
-        music += TempTrackList->GetTrack(i)->CutEnd - TempTrackList->GetTrack(i)->CutBegin;
-    LabelMusicTime2->SetCaption(CAPTION_CARD_PROJECT_ALL_DURATION + u' ' +
-                                postcard::FormatTemplateDuration(FProjectDuration));
-    LabelMusicTime1->SetCaption(CAPTION_CARD_MUSIC_ALL_DURATION + u' ' +
-                                postcard::FormatTemplateDuration(music));
 }
 
 void TFormWizardPostcard::BrowserFilesImageDraw2(int32_t Index, const TRect &ImageRect, TCanvas *Canvas)
@@ -719,14 +774,33 @@ void TFormWizardPostcard::UpdateComponents()
         ButtonDelFiles->SetEnabled(BrowserFiles->SelectedImage() >= 0 ||
                                    BrowserFiles->MultiSelectedImagesCount() > 0);
         ButtonClearFiles->SetEnabled(count > 0);
+        ItemDelFiles->SetEnabled(ButtonDelFiles->Enabled());
+        ItemClearFiles->SetEnabled(ButtonClearFiles->Enabled());
         ButtonRandom->SetEnabled(count >= 2);
         break;
     }
-    case PageMusic:
-        ButtonDeleteMusic->SetEnabled(ListBoxMusic->ItemIndex() >= 0);
-        ButtonClearMusic->SetEnabled(ListBoxMusic->Count() > 0);
+    case PageMusic: {
+        const int32_t s = ListBoxMusic->ItemIndex();
+        const int32_t count = ListBoxMusic->Count();
+        ButtonDeleteMusic->SetEnabled(s >= 0);
+        ButtonClearMusic->SetEnabled(count > 0);
+        ButtonMusicFaders->SetEnabled(count > 0);
+        ButtonGoTop->SetEnabled(s > 0);
+        ButtonGoBottom->SetEnabled(s >= 0 && s < count - 1);
+        // The two large buttons stand over the empty list.
+        for (TControl *c :
+             {static_cast<TControl *>(ButtonMusicLibrary), static_cast<TControl *>(ButtonAddMusicFromFile),
+              static_cast<TControl *>(LabelHintMusic)}) {
+            c->SetVisible(count == 0);
+            if (count == 0)
+                c->BringToFront();
+        }
+        // The hint's width follows the language.
+        if (count == 0)
+            PanelBoxMusicResize();
         UpdateMusicDurationLabels();
         break;
+    }
     default:
         break;
     }
@@ -745,6 +819,7 @@ bool TFormWizardPostcard::NextFromTemplates()
         }
         return false;
     }
+    StopTemplateDemo();
     postcard::TTemplateEntry &entry = FTemplates[size_t(index)];
     entry.Required.NeedDownloadContent =
         !postcard::TemplateContentInstalled(fBasePathTemplates, fAppPostcardPath, entry.Name);
@@ -769,6 +844,8 @@ bool TFormWizardPostcard::NextFromTemplates()
 
 bool TFormWizardPostcard::NextFromFiles()
 {
+    StopTemplateDemo();
+    TimerPreview->SetEnabled(false);
     const QString missing = postcard::MissingFilesMessage(FNeed, BrowserFiles->ImageCount(),
                                                           postcard::CountWizardFileKinds(FileItems));
     if (!missing.isEmpty()) {
@@ -843,6 +920,10 @@ void TFormWizardPostcard::ButtonBackClick(TObject *)
 
 void TFormWizardPostcard::FormCloseQuery(bool &CanClose)
 {
+    if (FLoadingFiles) {
+        CanClose = false;
+        return;
+    }
     const postcard::TFileNeeds have = postcard::CountWizardFileKinds(FileItems);
     const bool finished = ButtonEditPostcard->Tag() + ButtonSavePostcard->Tag() != 0;
     if (!finished && have.Videos + have.Photos > 0)

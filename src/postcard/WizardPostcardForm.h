@@ -15,11 +15,16 @@
 
 class TBassPlayer;
 class TButton;
+class TFormCutMusic;
+class TMenuItem;
+class TPopupMenu;
 class TFFPlayer;
 class TScrollBox;
 class TTrackBar;
 class TVyqProjectView;
 class TImage;
+class TImageList;
+class TSpeedButton;
 class TTimer;
 class TImageEnMView;
 class TLabel;
@@ -34,6 +39,10 @@ class TVideoEffectsManager;
 namespace postcard
 {
 class TWizardEditor;
+}
+namespace musictrim
+{
+struct TSoundParams;
 }
 
 class TFormWizardPostcard : public TForm
@@ -106,6 +115,28 @@ public:
     void StopMusicPreview();
     // The end of the play range: the preview pauses back at its start.
     void TimerBassPlayerPositionTimer();
+    // Adds tracks from the music library (its three senders) or from files (the others).
+    void ButtonAddMusic1Click(TObject *Sender);
+    void ButtonAddMusicClick();
+    // Adds Files (with Titles where given) end to end; the ones that do not open are listed in
+    // one message. Gives how many were added.
+    int32_t AddMusicFiles(const QStringList &Files, const QStringList &Titles);
+    // A click on a row: its play picture plays or stops it, its right end opens the trim window,
+    // elsewhere it only selects. Without a sender only the refresh.
+    void ListBoxMusicClick(TObject *Sender);
+    void ListBoxMusicDrawItem(int32_t Index, const TRect &R, bool Selected);
+    void ListBoxMusicMouseMove(int32_t X, int32_t Y);
+    void ListBoxMusicExit();
+    void ButtonDeleteMusicClick();
+    void ButtonClearMusicClick();
+    void ButtonGoTopClick();
+    void ButtonGoBottomClick();
+    void ButtonMusicFadersClick();
+    void FillMusicList(int32_t Index);
+    void ApplyMusicCut();
+    void BassPlayerEndPlaying();
+    void BassPlayerPause();
+    void PanelBoxMusicResize();
 
     // Editor page: the template loaded and filled with the user's files, its texts listed, the
     // preview at the start. False when the file is missing, refused or the preparation failed.
@@ -179,10 +210,41 @@ public:
     TButton *ButtonCrop = nullptr;
     TButton *ButtonCut = nullptr;
     TButton *ButtonMute = nullptr;
+    // The file browser's popup; its shortcuts work while the files page shows.
+    TPopupMenu *PopupBrowserFiles = nullptr;
+    TMenuItem *ItemAddFiles = nullptr;
+    TMenuItem *ItemAddFolder = nullptr;
+    TMenuItem *ItemDelFiles = nullptr;
+    TMenuItem *ItemClearFiles = nullptr;
+    void FormShortCut(TWMKey &Msg, bool &Handled);
+    // Over the template browser while a long listing loads.
+    TPanel *PanelLoadFiles = nullptr;
+    class TsProgressBar *ProgressBarLoadFiles = nullptr;
+    void BuildFilesPopupAndLoadPanel();
+    void ShowTemplatesLoading(int32_t Index, int32_t Count);
+    // A file load runs its message loop: the window must not close under it.
+    bool FLoadingFiles = false;
 
+    TButton *ButtonMusicCollection = nullptr;
+    TButton *ButtonAddMusicFile = nullptr;
+    TPanel *PanelBoxMusic = nullptr;
     TListBox *ListBoxMusic = nullptr;
+    TButton *ButtonMusicLibrary = nullptr;
+    TButton *ButtonAddMusicFromFile = nullptr;
+    TLabel *LabelHintMusic = nullptr;
+    TButton *ButtonMusicFaders = nullptr;
+    TButton *ButtonAddMusic1 = nullptr;
     TButton *ButtonDeleteMusic = nullptr;
+    TLabel *LabelMoveMusic = nullptr;
+    TButton *ButtonGoTop = nullptr;
+    TButton *ButtonGoBottom = nullptr;
     TButton *ButtonClearMusic = nullptr;
+    TPopupMenu *PopupMenuMusic = nullptr;
+    TMenuItem *ItemMusicLibrary1 = nullptr;
+    TMenuItem *ItemAddMusic = nullptr;
+    // The program's trim window while this page has it open; made on first use.
+    TFormCutMusic *FormCutMusic = nullptr;
+    std::unique_ptr<musictrim::TSoundParams> ParamsFormCutMusic;
     TLabel *LabelMusicTime1 = nullptr;
     TLabel *LabelMusicTime2 = nullptr;
     // The music page's own preview player.
@@ -207,9 +269,31 @@ public:
     TButton *ButtonEditPostcard = nullptr;
     TButton *ButtonSavePostcard = nullptr;
 
+    // The preview's sound switch; its Tag is 1 while muted. ImageListPlayer holds its two pictures,
+    // sound on and muted.
+    TSpeedButton *ButtonPlayerMute = nullptr;
+    TImageList *ImageListPlayer = nullptr;
+    void ButtonPlayerMuteClick();
+    void UpdatePlayerMuteButton();
+    // What the video layers' players ask (through a copy they read on their own threads).
+    bool GetVideoLayersMute() const;
+    // Finish page: a hint over the two choices, the picture and the choices centred below it.
+    TPanel *PanelHintFinish = nullptr;
+    TLabel *LabelHintFinish = nullptr;
+    TPanel *PanelPageFinishArea = nullptr;
+    TPanel *PanelPageFinishButtons = nullptr;
+    TImage *ImageFinish = nullptr;
+    TLabel *LabelFinishAction = nullptr;
+    void PanelPageFinishAreaResize();
+
 private:
     void BuildLayout();
+    void BuildMusicPage();
+    void OpenMusicCut(int32_t Index);
     void BuildEditorPages();
+    void BuildFinishPage();
+    // Muted while the button is pressed or hidden: the music and the engine follow at once.
+    void ApplyPlayerMute();
     void UpdatePreviewRange();
     void ShowPreviewPosition(int64_t Ms);
     void FormCloseQuery(bool &CanClose);

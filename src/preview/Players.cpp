@@ -194,7 +194,7 @@ void TPlayers::SetMute(bool Value)
     FMute = Value;
     for (auto &C : FContexts) {
         auto I = C->Item();
-        C->FPlayer()->SetMute(FMute || (I && I->AudioUnplugged));
+        C->FPlayer()->SetMute(FMute || (I && (I->Mute || I->AudioUnplugged)));
     }
 }
 
@@ -439,7 +439,7 @@ void TPlayers::Resume()
             N->FPlayer()->SetAudioVolume(0);
             if (N->isReady()) {
                 auto NI = N->Item();
-                N->FPlayer()->SetMute(FMute || (NI && NI->AudioUnplugged));
+                N->FPlayer()->SetMute(FMute || (NI && (NI->Mute || NI->AudioUnplugged)));
                 N->FPlayer()->Resume();
             }
         }
@@ -484,7 +484,7 @@ void TPlayers::TimerPlayTimer()
     TPlayerCustom *P = MainPlayer();
     if (P && P->Paused() && FPlaying) {
         auto I = MainContext()->Item();
-        P->SetMute(FMute || (I && I->AudioUnplugged));
+        P->SetMute(FMute || (I && (I->Mute || I->AudioUnplugged)));
         P->Resume();
     }
 }
@@ -1012,7 +1012,7 @@ void TPlayers::PlayerPositionEvent(TObject *Sender, int64_t APTS)
                 TPlayerCustom *N = MainPlayer();
                 if (FPlaying && N && N->PlayState() != psPlay && N->PlayState() != psResume) {
                     auto NI = MainContext()->Item();
-                    N->SetMute(FMute || (NI && NI->AudioUnplugged));
+                    N->SetMute(FMute || (NI && (NI->Mute || NI->AudioUnplugged)));
                     N->Resume();
                 }
             }
@@ -1022,7 +1022,7 @@ void TPlayers::PlayerPositionEvent(TObject *Sender, int64_t APTS)
                 FWaitReadyNextPlayerFlag = false;
                 if (N->FPlayer()->Paused()) {
                     auto NI = N->Item();
-                    N->FPlayer()->SetMute(FMute || (NI && NI->AudioUnplugged));
+                    N->FPlayer()->SetMute(FMute || (NI && (NI->Mute || NI->AudioUnplugged)));
                     N->FPlayer()->Resume();
                 }
             } else {
@@ -1059,7 +1059,7 @@ void TPlayers::PlayerStateEvent(TObject *Sender, TPlayState APlayState)
                     TPlayerCustom *N = MainPlayer();
                     if (FPlaying && N->PlayState() != psPlay && N->PlayState() != psResume) {
                         auto NI = MainContext()->Item();
-                        N->SetMute(FMute || (NI && NI->AudioUnplugged));
+                        N->SetMute(FMute || (NI && (NI->Mute || NI->AudioUnplugged)));
                         N->Resume();
                     }
                 } else if (FFilePlayIndex >= Last) {

@@ -12,17 +12,23 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Thread.h"
 #include "platform/vcl/Timer.h"
+#include "platform/views/Image32.h"
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
 #include "src/audio/BassPlayer.h"
+#include "src/audiotools/MusicLibraryDialog.h"
+#include "src/audiotools/MusicListActions.h"
 #include "src/audiotools/MusicTrimDialog.h"
 #include "src/effects/UpdaterCurrPresetPage.h"
 #include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/AppDataManager.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/FileRoutines.h"
 #include "src/foundation/Languages.h"
+#include "src/foundation/MessageBox.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SpinEdits.h"
+#include "src/foundation/StringTable.h"
 #include "src/media/DecoderFactory.h"
 #include "src/start/FormProgressEvent.h"
 #include "src/start/ProjectWizardHost.h"
@@ -31,6 +37,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -182,12 +189,45 @@ TFormWizardProject::TFormWizardProject(TComponent *AOwner, TProjectWizardHost &H
     TPanel *music = Pages[PageMusic];
     ListBoxMusic = Make<TListBox>(this, music, "ListBoxMusic");
     ListBoxMusic->SetBounds(16, 8, 560, 330);
+    PanelBoxMusic = Make<TPanel>(this, music, "PanelBoxMusic");
+    PanelBoxMusic->SetBounds(16, 8, 560, 330);
+    PanelBoxMusic->SetColor(clWhite);
+    PanelBoxMusic->SetBevelOuter(bvNone);
+    PanelBoxMusic->SetCaption(QString());
+    ButtonMusicLibrary =
+        MakeButton(this, PanelBoxMusic, "ButtonMusicLibrary", u"Коллекция музыки", 0, 0, 240);
     ButtonAddMusicFromFile =
-        MakeButton(this, music, "ButtonAddMusicFromFile", u"Добавить музыку из файла", 592, 8, 152);
+        MakeButton(this, PanelBoxMusic, "ButtonAddMusicFromFile", u"Добавить музыку из файла", 0, 0, 240);
+    for (TButton *b : {ButtonMusicLibrary, ButtonAddMusicFromFile})
+        b->SetHeight(40);
+    // The two buttons centred as a pair, 8 pixels apart, under the box's note.
+    ButtonMusicLibrary->SetLeft((PanelBoxMusic->Width() - ButtonMusicLibrary->Width()) / 2);
+    ButtonAddMusicFromFile->SetLeft(ButtonMusicLibrary->Left());
+    ButtonMusicLibrary->SetTop((PanelBoxMusic->Height() - 2 * ButtonMusicLibrary->Height() - 8) / 2);
+    ButtonAddMusicFromFile->SetTop(ButtonMusicLibrary->Top() + ButtonMusicLibrary->Height() + 8);
+    constexpr int32_t NoteSize = 69;
+    ImagePanelBoxMusic = Make<TImage32>(this, PanelBoxMusic, "ImagePanelBoxMusic");
+    ImagePanelBoxMusic->SetBounds((PanelBoxMusic->Width() - NoteSize) / 2,
+                                  ButtonMusicLibrary->Top() - NoteSize - 16, NoteSize, NoteSize);
+    DrawMusicNote(ImagePanelBoxMusic->Bitmap(), NoteSize);
+    ButtonAddMusic1 = MakeButton(this, music, "ButtonAddMusic1", u"Добавить музыку", 592, 8, 152);
     ButtonDeleteMusic = MakeButton(this, music, "ButtonDeleteMusic", u"Удалить музыку", 592, 44, 152);
     ButtonClearMusic = MakeButton(this, music, "ButtonClearMusic", u"Очистить", 592, 80, 152);
     ButtonGoTop = MakeButton(this, music, "ButtonGoTop", u"Переместить выше", 592, 116, 152);
     ButtonGoBottom = MakeButton(this, music, "ButtonGoBottom", u"Переместить ниже", 592, 152, 152);
+    ButtonMusicFaders = MakeButton(this, music, "ButtonMusicFaders", u"Громкость и эффекты", 592, 188, 152);
+    PopupMenuMusic = new TPopupMenu(this);
+    PopupMenuMusic->SetName(QStringLiteral("PopupMenuMusic"));
+    const auto musicItem = [this](const char *Name, const char16_t *Caption) {
+        auto *m = new TMenuItem(this);
+        m->SetName(QString::fromLatin1(Name));
+        m->SetCaption(QString::fromUtf16(Caption));
+        PopupMenuMusic->Items()->Add(m);
+        return m;
+    };
+    ItemMusicLibrary1 = musicItem("ItemMusicLibrary1", u"Выбрать из каталога музыки...");
+    musicItem("N2", u"-");
+    ItemAddMusic = musicItem("ItemAddMusic", u"Выбрать файл...");
     LabelMusicTime1 = MakeLabel(this, music, "LabelMusicTime1", QString(), 16, 350);
     LabelMusicTime2 = MakeLabel(this, music, "LabelMusicTime2", QString(), 16, 374);
 
@@ -197,16 +237,28 @@ TFormWizardProject::TFormWizardProject(TComponent *AOwner, TProjectWizardHost &H
         TRadioButton **Button;
         const char *Name;
         const char16_t *Caption;
-    } kinds[] = {{&ButtonNoTransition, "ButtonNoTransition", u"Без переходов"},
-                 {&ButtonRndTransition, "ButtonRndTransition", u"Случайные"},
-                 {&ButtonSimpleTransition, "ButtonSimpleTransition", u"Простые"},
-                 {&ButtonDissolvingTransition, "ButtonDissolvingTransition", u"Растворение"},
-                 {&ButtonArtTransition, "ButtonArtTransition", u"Художественные"}};
+        const char16_t *Hint;
+    } kinds[] = {
+        {&ButtonNoTransition, "ButtonNoTransition", u"Без переходов", nullptr},
+        {&ButtonRndTransition, "ButtonRndTransition", u"Случайные",
+         u"Между клипами будут размещены \nсовершенно случайные переходы \nиз всей коллекции редактора"},
+        {&ButtonSimpleTransition, "ButtonSimpleTransition", u"Простые",
+         u"Набор минималистичных переходов с растворением,\nградиентами и вытеснением"},
+        {&ButtonDissolvingTransition, "ButtonDissolvingTransition", u"Растворение",
+         u"Клипы плавно переходят один в другой, \nне отвлекая от просмотра видео"},
+        {&ButtonArtTransition, "ButtonArtTransition", u"Художественные",
+         u"Набор самых стильных и креативных переходов"}};
     int32_t y = 16;
     for (const auto &k : kinds) {
         *k.Button = Make<TRadioButton>(this, transitions, k.Name);
         (*k.Button)->SetCaption(QString::fromUtf16(k.Caption));
         (*k.Button)->SetBounds(24, y, 300, 24);
+        if (k.Hint) {
+            (*k.Button)->SetHint(QString::fromUtf16(k.Hint));
+            (*k.Button)->SetShowHint(true);
+            // These hints are long: they stay up longer than others.
+            (*k.Button)->Widget()->setToolTipDuration(4500);
+        }
         y += 36;
     }
     ButtonNoTransition->SetChecked(true);
@@ -231,14 +283,17 @@ TFormWizardProject::TFormWizardProject(TComponent *AOwner, TProjectWizardHost &H
     ButtonDelTitleEnd->OnClick = [this](TObject *Sender) { ButtonDelTitleBgnClick(Sender); };
     EditTitleBgnDur->OnChange = [this](TObject *) { UpdateProjectDuration(); };
     EditTitleEndDur->OnChange = [this](TObject *) { UpdateProjectDuration(); };
-    ButtonAddMusicFromFile->OnClick = [this](TObject *) { AddMusicFromDialog(); };
-    ButtonDeleteMusic->OnClick = [this](TObject *) { DeleteSelectedMusic(); };
-    ButtonClearMusic->OnClick = [this](TObject *) {
-        ResetMusicPreview();
-        while (TempTrackList->Count() > 0)
-            TempTrackList->DelTrack(0, false);
-        UpdateTrackList(-1);
+    for (TButton *b : {ButtonMusicLibrary, ButtonAddMusicFromFile})
+        b->OnClick = [this](TObject *Sender) { ButtonAddMusic1Click(Sender); };
+    for (TMenuItem *m : {ItemMusicLibrary1, ItemAddMusic})
+        m->OnClick = [this](TObject *Sender) { ButtonAddMusic1Click(Sender); };
+    ButtonAddMusic1->OnClick = [this](TObject *) {
+        const TPoint at = ButtonAddMusic1->ClientToScreen({0, ButtonAddMusic1->Height()});
+        PopupMenuMusic->Popup(at.X, at.Y);
     };
+    ButtonMusicFaders->OnClick = [this](TObject *) { ButtonMusicFadersClick(); };
+    ButtonDeleteMusic->OnClick = [this](TObject *) { DeleteSelectedMusic(); };
+    ButtonClearMusic->OnClick = [this](TObject *) { ButtonClearMusicClick(); };
     ButtonGoTop->OnClick = [this](TObject *) { MoveSelectedMusic(-1); };
     ButtonGoBottom->OnClick = [this](TObject *) { MoveSelectedMusic(1); };
     BuildMusicList();
@@ -345,8 +400,11 @@ void TFormWizardProject::UpdateComponents()
 
     const int32_t n = TempTrackList->Count();
     const int32_t m = ListBoxMusic->ItemIndex();
+    PanelBoxMusic->SetVisible(n == 0);
+    ListBoxMusic->SetVisible(n > 0);
     ButtonDeleteMusic->SetEnabled(m >= 0);
     ButtonClearMusic->SetEnabled(n > 0);
+    ButtonMusicFaders->SetEnabled(n > 0);
     ButtonGoTop->SetEnabled(m > 0);
     ButtonGoBottom->SetEnabled(m >= 0 && m < n - 1);
     UpdateProjectDuration();
@@ -387,16 +445,64 @@ void TFormWizardProject::UpdateProjectDuration()
 
 bool TFormWizardProject::AddMusic(const QString &FileName)
 {
-    const int64_t us = GetMediaFileDuration(FileName);
-    if (us <= 0)
+    QString failed;
+    const int32_t before = TempTrackList->Count();
+    AddMusicTracks(*BassPlayer, *TempTrackList, {FileName}, {}, false, failed);
+    if (TempTrackList->Count() == before)
         return false;
-    auto *track = new TMusicTrack(TempTrackList.get());
-    track->FileName = FileName;
-    track->CutBegin = 0;
-    track->CutEnd = us / 1000;
-    TempTrackList->AddTrack(track, true);
     UpdateTrackList(TempTrackList->Count() - 1);
     return true;
+}
+
+void TFormWizardProject::ButtonAddMusic1Click(TObject *Sender)
+{
+    ResetMusicPreview();
+    QStringList files, titles;
+    if (Sender == ButtonMusicLibrary || Sender == ItemMusicLibrary1) {
+        const QString user = AppDataManager ? AppDataManager->AppDirectory : AppDataFolder;
+        if (ShowMusicLibraryDialog(this, WizardMusicLibraryParams(ProgramFolder, user, BassPlayer), files,
+                                   titles) != mrOk)
+            files.clear();
+    } else {
+        files = MusicFilesFromDialog();
+    }
+    if (files.isEmpty())
+        return;
+    AddMusicFiles(files, titles);
+    UpdateComponents();
+}
+
+int32_t TFormWizardProject::AddMusicFiles(const QStringList &Files, const QStringList &Titles)
+{
+    QString failed;
+    const int32_t added = AddMusicTracks(*BassPlayer, *TempTrackList, Files, Titles, false, failed);
+    if (added > 0) {
+        UpdateTrackList(TempTrackList->Count() - 1);
+        ListBoxMusicClick(nullptr);
+    }
+    if (!failed.isEmpty())
+        ShowMessageBoxStyled(MSG_ERR_NOT_ADD_MUSIC + u'\n' + failed, MB_OK | MB_ICONINFORMATION, QString(),
+                             nullptr);
+    return added;
+}
+
+void TFormWizardProject::ButtonClearMusicClick()
+{
+    ResetMusicPreview();
+    if (TempTrackList->Count() == 0 ||
+        ShowMessageBoxStyled(MSG_QUE_CLEAR_MUSIC, MB_YESNO | MB_ICONQUESTION, QString(), nullptr) != IDYES)
+        return;
+    TempTrackList->Clear();
+    UpdateTrackList(-1);
+}
+
+void TFormWizardProject::ButtonMusicFadersClick()
+{
+    ResetMusicPreview();
+    // Owned by the wizard, so it shows above it; the main window's music row takes the settings at
+    // once, as the film will.
+    EditMusicListFaders(this, *TempTrackList, &FHost.MusicList());
+    UpdateComponents();
 }
 
 void TFormWizardProject::DeleteSelectedMusic()
@@ -464,18 +570,23 @@ void TFormWizardProject::GenerateProject()
     });
 }
 
-void TFormWizardProject::AddMusicFromDialog()
+QStringList TFormWizardProject::MusicFilesFromDialog()
 {
     TOpenDialog dialog(this);
-    dialog.Options = {ofHideReadOnly, ofEnableSizing, ofAllowMultiSelect, ofFileMustExist};
+    dialog.Options = {ofHideReadOnly, ofEnableSizing, ofAllowMultiSelect, ofFileMustExist, ofPathMustExist};
     dialog.Filter =
         Lang("CAPTION_ALL_MUSIC", u"Музыкальные файлы") +
         QStringLiteral("|*.AAC;*.AC3;*.APE;*.DTS;*.FLAC;*.M4A;*.MKA;*.MP2;*.MP3;*.MPA;*.MPC;*.OFR;*.OGG;"
                        "*.RA;*.TTA;*.WAV;*.WMA");
+    dialog.InitialDir = ProgramOptions.FAudioPath;
     if (!dialog.Execute())
-        return;
+        return {};
+    QStringList files;
     for (int32_t i = 0; i < dialog.Files().Count(); ++i)
-        AddMusic(dialog.Files()[i]);
+        files.append(dialog.Files()[i]);
+    if (!files.isEmpty())
+        ProgramOptions.FAudioPath = QFileInfo(files.first()).absolutePath() + u'/';
+    return files;
 }
 
 void TFormWizardProject::CloseWizard(TCloseAction &)

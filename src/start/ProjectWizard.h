@@ -27,6 +27,7 @@ class TBitmap32List;
 class TButton;
 class TFFPlayer;
 class TImage;
+class TImage32;
 class TImageEnMView;
 class TLabel;
 class TMenuItem;
@@ -103,6 +104,13 @@ public:
     // Removes a slide without asking; its layers and effect texts stay.
     void DeleteTitle(bool Finish);
     bool AddMusic(const QString &FileName);
+    // From the music library (its button and menu item) or from files (the others); the files that
+    // cannot be read are named in one message afterwards.
+    void ButtonAddMusic1Click(TObject *Sender);
+    // Tracks for Files (titles from Titles), the last one selected; the number taken.
+    int32_t AddMusicFiles(const QStringList &Files, const QStringList &Titles);
+    void ButtonClearMusicClick();
+    void ButtonMusicFadersClick();
     void DeleteSelectedMusic();
     void MoveSelectedMusic(int32_t Delta);
     TWizardTransitionKind TransitionKind() const;
@@ -177,7 +185,16 @@ public:
     void SetTitlePicture(bool Finish, const TBitmap32 *Page);
 
     TListBox *ListBoxMusic = nullptr;
+    // Shown over the list while it is empty.
+    TPanel *PanelBoxMusic = nullptr;
+    TImage32 *ImagePanelBoxMusic = nullptr;
+    TButton *ButtonMusicLibrary = nullptr;
     TButton *ButtonAddMusicFromFile = nullptr;
+    TButton *ButtonAddMusic1 = nullptr;
+    TButton *ButtonMusicFaders = nullptr;
+    TPopupMenu *PopupMenuMusic = nullptr;
+    TMenuItem *ItemMusicLibrary1 = nullptr;
+    TMenuItem *ItemAddMusic = nullptr;
     TButton *ButtonDeleteMusic = nullptr;
     TButton *ButtonClearMusic = nullptr;
     TButton *ButtonGoTop = nullptr;
@@ -295,7 +312,8 @@ private:
     void EditTitle(bool Finish);
     // The slide's folder, made on first use; empty when it cannot be made.
     QString TitleFolder(bool Finish);
-    void AddMusicFromDialog();
+    // The files chosen in the music open dialog, which starts in and remembers the audio folder.
+    QStringList MusicFilesFromDialog();
     void CloseWizard(TCloseAction &Action);
 
     TProjectWizardHost &FHost;

@@ -6,6 +6,7 @@
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
 
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -16,6 +17,7 @@
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/SimploXML.h"
 #include "src/timeline/Frame.h"
+#include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 
 #include <QApplication>
@@ -182,6 +184,23 @@ GUI_PHASE(Postcard)
                  QStringLiteral("the green photo's thumbnail is not shown"));
     });
 
+    D.Run(QStringLiteral("the browser's popup deletes a photo and Ctrl+O brings it back"), [&] {
+        // The second thumbnail: 150-pixel cells in a row from the browser's top left.
+        const QRect browser = D.ControlRect(QStringLiteral("FormWizardPostcard.BrowserFiles"));
+        D.ContextMenu(browser.topLeft() + QPoint(225, 75), {QStringLiteral("ItemDelFiles")});
+        D.WaitFor(QStringLiteral("one file left"), [&] { return WizardFiles(D) == 1; });
+        D.Settle(300);
+        D.Shot(QStringLiteral("postcard-files-deleted"));
+        D.Keys(QStringLiteral("Ctrl+O"));
+        gui::ChooseFiles(D, C.Work, {QString::fromLatin1(KPhotoGreen)});
+        D.WaitFor(
+            QStringLiteral("two files again"), [&] { return WizardFiles(D) == 2; }, 30000);
+        D.Settle(500);
+        const QImage files = D.Grab(browser);
+        D.Expect(gui::ShareNear(files, files.rect(), KGreen, 50) > 0.01,
+                 QStringLiteral("the green photo's thumbnail is not back"));
+    });
+
     D.Run(QStringLiteral("the music page shows the template's music"), [&] {
         D.Click(QStringLiteral("FormWizardPostcard.ButtonNext"));
         D.WaitFor(
@@ -191,6 +210,21 @@ GUI_PHASE(Postcard)
         D.Shot(QStringLiteral("postcard-music"));
         D.Expect(D.OnMain([] { return Wizard()->ListBoxMusic->Count(); }) == 1,
                  QStringLiteral("the template's track is not listed"));
+    });
+
+    D.Run(QStringLiteral("the music volume is set in the faders dialog"), [&] {
+        D.Click(QStringLiteral("FormWizardPostcard.ButtonMusicFaders"));
+        D.WaitShown(QStringLiteral("FormFaders.TrackBarVolumeMusic"));
+        D.Settle(300);
+        D.Shot(QStringLiteral("postcard-music-faders"));
+        // Home takes the slider to its lowest volume.
+        D.Click(QStringLiteral("FormFaders.TrackBarVolumeMusic"));
+        D.Keys(QStringLiteral("Home"));
+        D.Settle(200);
+        D.Click(QStringLiteral("FormFaders.ButtonSave"));
+        D.WaitGone(QStringLiteral("FormFaders.TrackBarVolumeMusic"));
+        D.Expect(D.OnMain([] { return int(Wizard()->TempTrackList->Volume()); }) == 5,
+                 QStringLiteral("the music volume did not follow the slider"));
     });
 
     D.Run(QStringLiteral("the editor page shows the filled template"), [&] {
@@ -220,11 +254,33 @@ GUI_PHASE(Postcard)
         D.Expect(gui::DifferentPixels(before, after) > 300, QStringLiteral("the greeting does not show"));
     });
 
+    D.Run(QStringLiteral("the preview's sound button mutes and unmutes"), [&] {
+        const QRect button = D.ControlRect(QStringLiteral("FormWizardPostcard.ButtonPlayerMute"));
+        const QImage on = D.Grab(button);
+        D.Click(QStringLiteral("FormWizardPostcard.ButtonPlayerMute"));
+        D.Settle(300);
+        D.Shot(QStringLiteral("postcard-muted"));
+        D.Expect(D.OnMain([] { return Wizard()->ButtonPlayerMute->Tag() == 1; }),
+                 QStringLiteral("the click did not mute the preview"));
+        D.Expect(gui::DifferentPixels(on, D.Grab(button)) > 10,
+                 QStringLiteral("the button does not look muted"));
+        D.Click(QStringLiteral("FormWizardPostcard.ButtonPlayerMute"));
+        D.Settle(300);
+        D.Expect(D.OnMain([] { return Wizard()->ButtonPlayerMute->Tag() == 0; }),
+                 QStringLiteral("the second click did not give the sound back"));
+    });
+
     D.Run(QStringLiteral("the finished postcard opens on the storyboard"), [&] {
         D.Click(QStringLiteral("FormWizardPostcard.ButtonNext"));
         D.WaitShown(QStringLiteral("FormWizardPostcard.ButtonEditPostcard"));
         D.Settle(300);
         D.Shot(QStringLiteral("postcard-finish"));
+        const QRect picture = D.ControlRect(QStringLiteral("FormWizardPostcard.ImageFinish"));
+        D.Expect(gui::ShareNear(D.Grab(picture), QRect(QPoint(), picture.size()), QColor(0x3D, 0xB3, 0x5A),
+                                40) > 0.05,
+                 QStringLiteral("the finish picture does not show"));
+        D.Expect(!D.ControlRect(QStringLiteral("FormWizardPostcard.LabelHintFinish")).isEmpty(),
+                 QStringLiteral("the finish hint does not show"));
         D.Click(QStringLiteral("FormWizardPostcard.ButtonEditPostcard"));
         D.WaitGone(QStringLiteral("FormWizardPostcard.ButtonEditPostcard"), 30000);
         D.WaitFor(

@@ -172,6 +172,17 @@ GUI_PHASE(RemovePauses)
         (void)shot;
     });
 
+    D.Run(QStringLiteral("the pauses page's hint closes with its button; the time shows beside the length"),
+          [&] {
+              D.WaitShown(QStringLiteral("FormRemovingPauses.PanelHint"));
+              D.Click(QStringLiteral("FormRemovingPauses.ButtonCloseHint"));
+              D.WaitGone(QStringLiteral("FormRemovingPauses.PanelHint"));
+              const QString time = D.ControlText(QStringLiteral("FormRemovingPauses.LabelCurTime"));
+              D.Expect(time.contains(QLatin1Char(':')) && time.contains(QLatin1Char('.')),
+                       QStringLiteral("the time reads \"%1\"").arg(time));
+              D.Shot(QStringLiteral("pauses-hint-closed"));
+          });
+
     D.Run(QStringLiteral("Back shows the still; its aspect menu reshapes it and automatic restores it"), [&] {
         D.Click(QStringLiteral("FormRemovingPauses.ButtonBack"));
         D.WaitShown(QStringLiteral("sBitBtnAddVideo"));

@@ -143,6 +143,15 @@ GUI_PHASE(StartScreenWizard)
         D.Click(QStringLiteral("FormWizardProject.ButtonAddMusicFromFile"));
         gui::ChooseFile(D, C.File(QString::fromLatin1(KTrack)));
         D.WaitFor(QStringLiteral("the track"), [&] { return WizardCount(D, true) == 1; });
+        // The list shows instead of the two large buttons; the volume and fades open over it.
+        D.WaitShown(QStringLiteral("FormWizardProject.ListBoxMusic"));
+        D.Expect(!D.IsShown(QStringLiteral("FormWizardProject.ButtonAddMusicFromFile")),
+                 QStringLiteral("the empty-list buttons still show over the track"));
+        D.Click(QStringLiteral("FormWizardProject.ButtonMusicFaders"));
+        D.WaitShown(QStringLiteral("FormFaders.ButtonSave"));
+        D.Shot(QStringLiteral("wizard-music-faders"));
+        D.Click(QStringLiteral("FormFaders.ButtonSave"));
+        D.WaitGone(QStringLiteral("FormFaders.ButtonSave"));
     });
 
     D.Run(QStringLiteral("an effect is tried on the clip and cleared on the effects page"), [&] {

@@ -313,21 +313,135 @@ struct TFootage {
     QColor Top, Bottom;
 };
 
-QImage FootageThumbnail(const TFootage &F, int Index)
+constexpr int ClipWidth = 320;
+constexpr int ClipHeight = 180;
+constexpr int ClipRate = 25;
+constexpr int ClipFrames = 3 * ClipRate;
+
+// The footage's picture at Time seconds (0 for the thumbnail): its circles drift right and up.
+QImage FootageFrame(const TFootage &F, int Index, int Width, int Height, double Time)
 {
-    QImage picture(280, 180, QImage::Format_RGB32);
+    QImage picture(Width, Height, QImage::Format_RGB32);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(Width / 280.0, Height / 180.0);
     QLinearGradient sky(0, 0, 0, 180);
     sky.setColorAt(0, F.Top);
     sky.setColorAt(1, F.Bottom);
-    p.fillRect(picture.rect(), sky);
+    p.fillRect(QRectF(0, 0, 280, 180), sky);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 70));
     for (int i = 0; i < 6; ++i)
-        p.drawEllipse(QPointF(30 + ((i * 53 + Index * 37) % 230), 30 + ((i * 31 + Index * 17) % 120)),
-                      14 + i * 3, 14 + i * 3);
+        p.drawEllipse(
+            QPointF(std::fmod(30 + ((i * 53 + Index * 37) % 230) + Time * (12 + 4 * i), 280.0),
+                    std::fmod(30 + ((i * 31 + Index * 17) % 120) + 180 - Time * (6 + 2 * i), 180.0)),
+            14 + i * 3, 14 + i * 3);
     return picture;
+}
+
+// Studio-range BT.601, as the decoders assume for a small picture without colour tags.
+void ImageToYuv420(const QImage &Image, AVFrame *Frame)
+{
+    for (int y = 0; y < Image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(Image.constScanLine(y));
+        uint8_t *luma = Frame->data[0] + y * Frame->linesize[0];
+        for (int x = 0; x < Image.width(); ++x)
+            luma[x] =
+                uint8_t((66 * qRed(row[x]) + 129 * qGreen(row[x]) + 25 * qBlue(row[x]) + 128 + 4096) >> 8);
+    }
+    for (int y = 0; y < Image.height() / 2; ++y) {
+        const auto *top = reinterpret_cast<const QRgb *>(Image.constScanLine(2 * y));
+        const auto *bottom = reinterpret_cast<const QRgb *>(Image.constScanLine(2 * y + 1));
+        uint8_t *u = Frame->data[1] + y * Frame->linesize[1];
+        uint8_t *v = Frame->data[2] + y * Frame->linesize[2];
+        for (int x = 0; x < Image.width() / 2; ++x) {
+            const QRgb c[] = {top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]};
+            int r = 0, g = 0, b = 0;
+            for (QRgb q : c) {
+                r += qRed(q);
+                g += qGreen(q);
+                b += qBlue(q);
+            }
+            u[x] = uint8_t((-38 * r - 74 * g + 112 * b + 512 + 4 * 32768) >> 10);
+            v[x] = uint8_t((112 * r - 94 * g - 18 * b + 512 + 4 * 32768) >> 10);
+        }
+    }
+}
+
+// A few seconds of the footage in motion as MPEG-4 video in an MP4 box, written byte for byte the
+// same on every run.
+bool WriteClip(const QString &Path, const TFootage &F, int Index)
+{
+    const QByteArray path = QFile::encodeName(Path);
+    AVFormatContext *fmt = nullptr;
+    if (avformat_alloc_output_context2(&fmt, nullptr, "mp4", path.constData()) < 0 || !fmt)
+        return false;
+    fmt->flags |= AVFMT_FLAG_BITEXACT;
+    bool ok = false;
+    const AVCodec *codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    AVCodecContext *ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
+    AVFrame *frame = av_frame_alloc();
+    AVPacket *packet = av_packet_alloc();
+    do {
+        if (!ctx || !frame || !packet)
+            break;
+        ctx->width = ClipWidth;
+        ctx->height = ClipHeight;
+        ctx->pix_fmt = AV_PIX_FMT_YUV420P;
+        ctx->time_base = {1, ClipRate};
+        ctx->framerate = {ClipRate, 1};
+        ctx->gop_size = ClipRate;
+        ctx->bit_rate = 600000;
+        ctx->thread_count = 1;
+        ctx->flags |= AV_CODEC_FLAG_BITEXACT;
+        if (fmt->oformat->flags & AVFMT_GLOBALHEADER)
+            ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (avcodec_open2(ctx, codec, nullptr) < 0)
+            break;
+        AVStream *stream = avformat_new_stream(fmt, nullptr);
+        if (!stream || avcodec_parameters_from_context(stream->codecpar, ctx) < 0)
+            break;
+        stream->time_base = ctx->time_base;
+        if (avio_open(&fmt->pb, path.constData(), AVIO_FLAG_WRITE) < 0)
+            break;
+        if (avformat_write_header(fmt, nullptr) < 0)
+            break;
+        const auto drain = [&]() {
+            while (avcodec_receive_packet(ctx, packet) == 0) {
+                // Without it the last frame has no length and the box reports an odd rate.
+                packet->duration = 1;
+                av_packet_rescale_ts(packet, ctx->time_base, stream->time_base);
+                packet->stream_index = stream->index;
+                if (av_interleaved_write_frame(fmt, packet) < 0)
+                    return false;
+            }
+            return true;
+        };
+        bool failed = false;
+        for (int n = 0; n < ClipFrames && !failed; ++n) {
+            av_frame_unref(frame);
+            frame->format = ctx->pix_fmt;
+            frame->width = ctx->width;
+            frame->height = ctx->height;
+            if (av_frame_get_buffer(frame, 0) < 0) {
+                failed = true;
+                break;
+            }
+            ImageToYuv420(FootageFrame(F, Index, ClipWidth, ClipHeight, double(n) / ClipRate), frame);
+            frame->pts = n;
+            failed = avcodec_send_frame(ctx, frame) < 0 || !drain();
+        }
+        if (failed || avcodec_send_frame(ctx, nullptr) < 0 || !drain())
+            break;
+        ok = av_write_trailer(fmt) == 0;
+    } while (false);
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&ctx);
+    if (fmt->pb)
+        avio_closep(&fmt->pb);
+    avformat_free_context(fmt);
+    return ok;
 }
 
 bool WriteFootages(const QString &Root)
@@ -349,10 +463,14 @@ bool WriteFootages(const QString &Root)
     QString catalogue;
     int index = 0;
     for (const TFootage &f : footages) {
-        if (!FootageThumbnail(f, index++)
-                 .save(base + QStringLiteral("BASE/") + QLatin1String(f.Name) + QStringLiteral(".jpg"), "JPG",
-                       90))
+        const QString file = base + QStringLiteral("BASE/") + QLatin1String(f.Name);
+        if (!FootageFrame(f, index, 280, 180, 0).save(file + QStringLiteral(".jpg"), "JPG", 90))
             return false;
+        if (!WriteClip(file + QStringLiteral(".plvcvdt"), f, index)) {
+            std::fprintf(stderr, "make-footage-library: cannot encode %s\n", f.Name);
+            return false;
+        }
+        ++index;
         catalogue += QStringLiteral("%1 %2.jpg\r\n").arg(f.Category).arg(QLatin1String(f.Name));
     }
     const QString names =

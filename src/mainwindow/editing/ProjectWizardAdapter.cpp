@@ -15,6 +15,7 @@
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/StoryboardSlides.h"
+#include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
@@ -79,9 +80,13 @@ void TMainFormProjectWizardHost::EndGeneration(bool Failed)
     FEdit.reset();
     FForm.UndoRedoTestEnable();
     FForm.UpdateStatusBar();
-    if (Failed)
+    if (Failed) {
         if (AppLog)
             AppLog->LogI(QStringLiteral("The wizard's film was left incomplete"));
+        return;
+    }
+    // The bin lists the film's files and shows them.
+    FilesPanelFollowProject(FForm, TFilesPanelProjectChange::Generated);
 }
 
 int32_t TMainFormProjectWizardHost::TransitionCatalogueCount()

@@ -23,6 +23,16 @@ bool TMainFormRemovePausesHost::DeinterlacingWanted() const
     return FForm.Hosts().ClipWindows.DeinterlacingWanted();
 }
 
+bool TMainFormRemovePausesHost::StartPanelShown() const
+{
+    return FForm.Hosts().ClipWindows.StartPanelShown();
+}
+
+QString TMainFormRemovePausesHost::OpenDialogFolder() const
+{
+    return FForm.Hosts().ClipWindows.OpenDialogFolder();
+}
+
 int32_t TMainFormRemovePausesHost::SaveWithoutPauses(TForm *Tool, TVideoWizardParams &Params,
                                                      TVideoItemFile &Source,
                                                      const std::vector<TCutRec> &Pauses)

@@ -16,6 +16,8 @@ public:
     bool PutPartsInProject(const TVideoItemFile &Source, const std::vector<TCutRec> &Pauses, bool Replace,
                            const std::function<bool(int32_t Percent)> &Progress) override;
     void UsageEvent(const QString &Name, const QString &Value) override;
+    bool StartPanelShown() const override;
+    QString OpenDialogFolder() const override;
 
 private:
     TMainForm &FForm;

@@ -9,11 +9,15 @@
 #include "platform/views/ImageEnMView.h"
 #include "src/audio/BassPlayer.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/Languages.h"
+#include "src/foundation/Posbar.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/PlainPanel.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
+#include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/media/SoundPreview.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
@@ -24,6 +28,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -104,6 +109,37 @@ void TLayerOptionsPanel::CreateTitlePreviewArea()
     SetPlayerButtonIcon(ButtonTitlePlay,
                         [this] { return ButtonTitlePlay->Down() ? TPlayerIcon::Pause : TPlayerIcon::Play; });
     PanelPlayerTitleBottom->OnResize = [this](TObject *Sender) { PanelPlayerTitleBottomResize(Sender); };
+    // The bin's clip bar: position, mute, frame save and full screen. The files panel binds them.
+    auto *bar = new TPosbarEx(&FForm);
+    bar->SetName(QStringLiteral("ProgressBarTitle"));
+    bar->SetParent(PanelPlayerTitleBottom);
+    bar->SetAlign(alTop);
+    bar->SetHeight(Scaled(17));
+    bar->SetBackColor(TColor(0xE7E7E7));
+    bar->SetForeColor(TColor(0x3CB7F5));
+    bar->SetBorderColor(TColor(0xACACAC));
+    bar->SetSize(5);
+    bar->SetMin(0);
+    bar->SetMax(0);
+    bar->SetPosition(0);
+    TSpeedButton *fullScreen = button(PanelPlayerTitleBottom, "ButtonPlayFullScreenTitle", 26);
+    TSpeedButton *frameSave = button(PanelPlayerTitleBottom, "ButtonFrameSaveTitle", 26);
+    TSpeedButton *mute = button(PanelPlayerTitleBottom, "ButtonMuteTitle", 26);
+    for (TSpeedButton *b : {fullScreen, frameSave, mute}) {
+        b->SetAlign(alRight);
+        b->SetShowHint(true);
+    }
+    SetPlayerButtonIcon(mute,
+                        [mute] { return mute->Tag() == 1 ? TPlayerIcon::SoundOff : TPlayerIcon::SoundOn; });
+    SetPlayerButtonIcon(frameSave, [] { return TPlayerIcon::Camera; });
+    SetPlayerButtonIcon(fullScreen, [this] {
+        return FForm.IsFullScreen() ? TPlayerIcon::FullScreenOff : TPlayerIcon::FullScreen;
+    });
+    mute->SetHint(CAPTION_SOUND_OFF);
+    frameSave->SetHint(ReadLangString(QStringLiteral("MainForm"),
+                                      QStringLiteral("MainForm.ButtonFrameSaveTitle.Hint"),
+                                      QString::fromUtf16(u"Сохранить текущий кадр")));
+    fullScreen->SetHint(HINT_PLAYER_FULLSCREEN_ON);
 
     FPreviewTitleSlideImage = new TImage32(&FForm);
     FPreviewTitleSlideImage->SetName(QStringLiteral("PreviewTitleSlideImage"));
@@ -112,6 +148,9 @@ void TLayerOptionsPanel::CreateTitlePreviewArea()
     FPreviewTitleSlideImage->SetBitmapAlign(baCenter);
     FPreviewTitleSlideImage->SetScaleMode(smOptimal);
     FPreviewTitleSlideImage->OnResize = [this](TObject *Sender) { PreviewTitleSlideImageResize(Sender); };
+    FPreviewTitleSlideImage->OnClick = [this](TObject *Sender) {
+        PreviewTitleSlideImageClick(FForm, Sender);
+    };
 
     ButtonPlayFootage = button(PanelTitleSlidePreview, "ButtonPlayFootage", 64);
     ButtonPlayFootage->SetHeight(Scaled(64));
@@ -164,6 +203,8 @@ void TLayerOptionsPanel::StartPlayTitlePreview(const QString &FileName)
 {
     if (CatalogueDragging)
         return;
+    // The footage preview paints into the same area.
+    StopFootagePreview(FForm);
     const QFileInfo info(FileName);
     const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
     const QString templateFile = base + QStringLiteral(".brtz");
@@ -249,6 +290,10 @@ void TLayerOptionsPanel::PreviewTitleSlideImageResize(TObject *)
 void TLayerOptionsPanel::PanelPlayerTitleBottomResize(TObject *)
 {
     const int32_t left = LabelTitleTime->Left() + LabelTitleTime->Width();
-    PanelPlayerTitleBottomBtns->SetLeft(
-        left + (ButtonPrjRatioTitle->Left() - left - PanelPlayerTitleBottomBtns->Width()) / 2);
+    // Centred between the time and the leftmost of the buttons on the right.
+    int32_t right = ButtonPrjRatioTitle->Left();
+    for (int32_t i = 0; i < PanelPlayerTitleBottom->ControlCount(); ++i)
+        if (const TControl *c = PanelPlayerTitleBottom->Controls(i); c->Align() == alRight && c->Visible())
+            right = std::min(right, c->Left());
+    PanelPlayerTitleBottomBtns->SetLeft(left + (right - left - PanelPlayerTitleBottomBtns->Width()) / 2);
 }

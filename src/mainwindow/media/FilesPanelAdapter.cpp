@@ -24,9 +24,16 @@
 #include "src/foundation/FolderDialogs.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
+#include "src/foundation/Posbar.h"
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqLayerBitmap.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/CategoryRows.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
@@ -59,6 +66,8 @@
 #include "src/preview/Players.h"
 #include "src/project/ProjectChecks.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
 #include "src/sharedforms/FolderFiles.h"
 #include "src/sharedforms/FormFinalSave.h"
 #include "src/timeline/Frame.h"
@@ -129,6 +138,23 @@ void ShowTitlePreviewPicture(TMainForm &Form, const QImage &Picture)
     CopyToBitmap(Picture, still);
     o.PreviewTitleSlideImage()->SetBitmap(still);
     o.PreviewTitleSlideImage()->SetVisible(true);
+}
+
+// The clip bar's position bar, mute, frame save and full screen serve the bin only: hidden, they
+// let go of its handlers.
+void ShowBinClipControls(TMainForm &Form, bool Shown)
+{
+    for (const char *name : {"ButtonMuteTitle", "ButtonFrameSaveTitle", "ButtonPlayFullScreenTitle"})
+        if (auto *b = dynamic_cast<TSpeedButton *>(Form.FindComponent(QString::fromLatin1(name)))) {
+            b->SetVisible(Shown);
+            if (!Shown)
+                b->OnClick = nullptr;
+        }
+    if (auto *bar = dynamic_cast<TPosbarEx *>(Form.FindComponent(QStringLiteral("ProgressBarTitle")))) {
+        bar->SetVisible(Shown);
+        if (!Shown)
+            bar->OnChangePosBegin = bar->OnChangePosMoving = bar->OnChangePosEnd = nullptr;
+    }
 }
 
 // The bin's inline player: the FFmpeg player drawing into a surface over the title preview, shown
@@ -290,6 +316,26 @@ public:
         o.ButtonBackTitleStep->SetEnabled(C.BackEnabled);
         o.ButtonNextTitleStep->SetEnabled(C.NextEnabled);
         o.LabelTitleTime->SetCaption(C.TimeText);
+        if (auto *bar = dynamic_cast<TPosbarEx *>(FForm.FindComponent(QStringLiteral("ProgressBarTitle")))) {
+            bar->SetMax(std::max<int64_t>(0, C.BarMax));
+            // A drag in progress keeps the thumb where the pointer has it.
+            if (bar->Moving() == msNone)
+                bar->SetPosition(std::clamp<int64_t>(C.BarPosition, 0, bar->Max()));
+        }
+        if (auto *mute =
+                dynamic_cast<TSpeedButton *>(FForm.FindComponent(QStringLiteral("ButtonMuteTitle")))) {
+            mute->SetTag(C.Muted ? 1 : 0);
+            mute->SetHint(C.Muted ? CAPTION_SOUND_ON : CAPTION_SOUND_OFF);
+            mute->Invalidate();
+        }
+        if (auto *save =
+                dynamic_cast<TSpeedButton *>(FForm.FindComponent(QStringLiteral("ButtonFrameSaveTitle"))))
+            save->SetEnabled(C.FrameSaveEnabled);
+        if (auto *full = dynamic_cast<TSpeedButton *>(
+                FForm.FindComponent(QStringLiteral("ButtonPlayFullScreenTitle")))) {
+            full->SetHint(FForm.IsFullScreen() ? HINT_PLAYER_FULLSCREEN_OFF : HINT_PLAYER_FULLSCREEN_ON);
+            full->Invalidate();
+        }
     }
     bool StillPreviewVisible() const override { return FForm.LayerOptions().TitleSlidePreviewShown(); }
     QImage PreviewPicture() const override
@@ -527,6 +573,7 @@ public:
         if (!o.ButtonPlayFootage)
             return;
         o.PreviewTitleSlideImageResize(nullptr);
+        ShowBinClipControls(FForm, false);
         o.ButtonPlayFootage->SetVisible(true);
         o.ButtonPlayFootage->BringToFront();
     }
@@ -837,12 +884,34 @@ void TPanelHost::BindPreviewControls(int32_t Page)
     TFramePanelFilesNew *panel = FLink.Frame;
     if (!o.ButtonTitlePlay || !panel)
         return;
-    if (Page == TFramePanelFilesNew::pgFiles) {
-        TFrameProjectFiles *bin = panel->FrameProjectFiles();
-        o.ButtonTitlePlay->OnClick = [bin](TObject *Sender) { bin->ButtonVideoPlayClick(Sender); };
-        o.ButtonBackTitleStep->OnClick = [bin](TObject *Sender) { bin->ButtonBackVideoStepClick(Sender); };
-        o.ButtonNextTitleStep->OnClick = [bin](TObject *Sender) { bin->ButtonNextVideoStepClick(Sender); };
+    // The clip bar's own controls serve the bin only: other pages neither bind nor show them.
+    const bool onBin = Page == TFramePanelFilesNew::pgFiles;
+    TFrameProjectFiles *bin = panel->FrameProjectFiles();
+    ShowBinClipControls(FForm, onBin);
+    if (!onBin)
+        return;
+    o.ButtonTitlePlay->OnClick = [bin](TObject *Sender) { bin->ButtonVideoPlayClick(Sender); };
+    o.ButtonBackTitleStep->OnClick = [bin](TObject *Sender) { bin->ButtonBackVideoStepClick(Sender); };
+    o.ButtonNextTitleStep->OnClick = [bin](TObject *Sender) { bin->ButtonNextVideoStepClick(Sender); };
+    if (auto *bar = dynamic_cast<TPosbarEx *>(FForm.FindComponent(QStringLiteral("ProgressBarTitle")))) {
+        bar->OnChangePosBegin = [bin](TObject *, TMovingState, int64_t At) {
+            bin->ProgressBarVideoChangePosBegin(At);
+        };
+        bar->OnChangePosMoving = [bin](TObject *, TMovingState, int64_t At) {
+            bin->ProgressBarVideoChangePosMoving(At);
+        };
+        bar->OnChangePosEnd = [bin](TObject *, TMovingState, int64_t At) {
+            bin->ProgressBarVideoChangePosEnd(At);
+        };
     }
+    const auto bind = [this](const char *Name, TNotifyEvent Handler) {
+        if (auto *b = dynamic_cast<TSpeedButton *>(FForm.FindComponent(QString::fromLatin1(Name))))
+            b->OnClick = std::move(Handler);
+    };
+    bind("ButtonMuteTitle", [bin](TObject *Sender) { bin->ButtonMuteTitleClick(Sender); });
+    bind("ButtonFrameSaveTitle", [bin](TObject *Sender) { bin->ButtonTitleFrameSaveClick(Sender); });
+    bind("ButtonPlayFullScreenTitle",
+         [bin](TObject *Sender) { bin->ButtonPlayFullScreenTitleClick(Sender); });
 }
 
 } // namespace
@@ -1044,9 +1113,22 @@ TFramePanelFilesOld *FilesPanelOldOf(const TMainForm &Form)
     return link ? link->Old : nullptr;
 }
 
+void StopFootagePreview(TMainForm &Form)
+{
+    TLink *link = LinkOf(Form);
+    try {
+        if (mediapages::TFrameAddFootages *footages = link ? link->Footages() : nullptr)
+            footages->StopPlayerFootage();
+    } catch (const std::exception &E) {
+        filespanel::LogWarning("StopFootagePreview", E);
+    }
+}
+
 void FilesPanelPageChanged(TMainForm &Form)
 {
     const bool shown = Form.SidePages()->ActivePage() == filespanel::FilesTab(Form);
+    if (!shown)
+        StopFootagePreview(Form);
     if (TFramePanelFilesOld *old = FilesPanelOldOf(Form)) {
         try {
             old->SetPanelFilesVisible(shown);
@@ -1157,4 +1239,117 @@ void RefreshFilesPanel(TMainForm &Form)
         panel->PanelFilesRefr();
     else if (TFramePanelFilesOld *old = FilesPanelOldOf(Form))
         old->PanelFilesRefr();
+}
+
+namespace
+{
+
+// What the project uses, as the panel gathers it into a project without a stored file list.
+TProjectUsedFiles ProjectUsedFiles(const TMainForm &Form)
+{
+    TProjectUsedFiles used;
+    const TTimeLineModel &model = *Form.TimeLineModel();
+    const TFrameList *frames = model.FrameList();
+    for (int32_t i = 0; i < frames->Count(); ++i) {
+        const TVideoItem *item = frames->GetFrame(i)->DataPointer();
+        if (!item)
+            continue;
+        QString file;
+        if (item->TypeItem == 1)
+            file = static_cast<const TVideoItemFile *>(item)->VideoFile;
+        else if (item->TypeItem == 2)
+            file = static_cast<const TVideoItemPhoto *>(item)->PhotoFile;
+        else if (item->TypeItem == 3)
+            file = static_cast<const TVideoItemSlide *>(item)->SlideFile;
+        used.Slides.push_back({item->TypeItem, file});
+    }
+    const TVyqProjectView *view = Form.LayerView();
+    if (view && view->View() && view->View()->Pages()) {
+        TVyqPageCollection *pages = view->View()->Pages();
+        for (int32_t p = 0; p < pages->Count(); ++p) {
+            auto *page = dynamic_cast<TVyqPage *>(pages->Items(p));
+            for (int32_t l = 0; page && page->Layers() && l < page->Layers()->Count(); ++l)
+                if (auto *picture = dynamic_cast<TVyqLayerPicture *>(page->Layers()->Items(l));
+                    picture && picture->Image())
+                    used.LayerPictures << picture->Image()->FileName();
+        }
+    }
+    const auto tracks = [](const TTrackList *List, QStringList &Files) {
+        for (int32_t i = 0; List && i < List->Count(); ++i)
+            if (const TMusicTrack *t = List->GetTrack(i))
+                Files << t->FileName;
+    };
+    tracks(model.TrackList(), used.MusicTracks);
+    tracks(model.RecordsTrackList(), used.VoiceTracks);
+    return used;
+}
+
+} // namespace
+
+void PreviewTitleSlideImageClick(TMainForm &Form, TObject *Sender)
+{
+    TFramePanelFilesNew *panel = FilesPanelOf(Form);
+    if (!panel || !panel->FrameProjectFiles()->PanelProjectFiles->Visible())
+        return;
+    try {
+        panel->FrameProjectFiles()->ButtonVideoPlayClick(Sender);
+    } catch (const std::exception &E) {
+        filespanel::LogWarning("PreviewTitleSlideImageClick", E);
+    }
+}
+
+void FilesPanelProjectClosing(TMainForm &Form)
+{
+    TFramePanelFilesNew *panel = FilesPanelOf(Form);
+    if (!panel)
+        return;
+    try {
+        panel->FrameProjectFiles()->StopVideo();
+        panel->FrameProjectFiles()->ClearImageEnFiles();
+    } catch (const std::exception &E) {
+        filespanel::LogWarning("FilesPanelProjectClosing", E);
+    }
+}
+
+void FilesPanelFollowProject(TMainForm &Form, TFilesPanelProjectChange How)
+{
+    TFramePanelFilesNew *panel = FilesPanelOf(Form);
+    TProjectVideoEditor *editor = Form.ProjectEditor();
+    if (!panel || !editor)
+        return;
+    try {
+        TFrameProjectFiles &bin = *panel->FrameProjectFiles();
+        switch (How) {
+        case TFilesPanelProjectChange::Opened:
+            bin.ClearImageEnFiles();
+            if (editor->ProjectFilesExists()) {
+                bin.InitImageEnFiles();
+                bin.ImageEnFiles->Deselect();
+                bin.ButtonDeleteUpdate();
+            } else {
+                panel->UpdateFiles(ProjectUsedFiles(Form));
+            }
+            panel->SetPage(editor->ProjectFiles().isEmpty() ? TFramePanelFilesNew::pgStart
+                                                            : TFramePanelFilesNew::pgFiles);
+            panel->PanelFilesRefr();
+            break;
+        case TFilesPanelProjectChange::Created:
+            bin.ClearImageEnFiles();
+            bin.InitImageEnFiles();
+            if (editor->ProjectFiles().isEmpty() && panel->Page() != TFramePanelFilesNew::pgStart) {
+                panel->SetPage(TFramePanelFilesNew::pgStart);
+                panel->PanelFilesRefr();
+            }
+            break;
+        case TFilesPanelProjectChange::Generated:
+            panel->UpdateFiles(ProjectUsedFiles(Form));
+            if (panel->Page() != TFramePanelFilesNew::pgFiles) {
+                panel->SetPage(TFramePanelFilesNew::pgFiles);
+                panel->PanelFilesRefr();
+            }
+            break;
+        }
+    } catch (const std::exception &E) {
+        filespanel::LogWarning("FilesPanelFollowProject", E);
+    }
 }

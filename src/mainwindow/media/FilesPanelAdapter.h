@@ -8,6 +8,7 @@
 class TFramePanelFilesNew;
 class TFramePanelFilesOld;
 class TMainForm;
+class TObject;
 
 // Made once with the window's controls, in place of the lone add button; the window owns it. The
 // program option UseNewPanelFiles chooses the variant; null is returned for the older one.
@@ -21,6 +22,8 @@ TFramePanelFilesNew *FilesPanelOf(const TMainForm &Form);
 TFramePanelFilesOld *FilesPanelOldOf(const TMainForm &Form);
 // The side pages changed: the panel is on show while PageFiles is.
 void FilesPanelPageChanged(TMainForm &Form);
+// The footage page's preview stops: the files tab was left or the title page takes the preview area.
+void StopFootagePreview(TMainForm &Form);
 // Files the project took in join the bin (Selection: they are selected).
 void FilesPanelAddFiles(TMainForm &Form, const QStringList &Files, bool Selection);
 // Playback stops elsewhere: the bin's clip stops too.
@@ -38,3 +41,12 @@ void RefreshFilesPanel(TMainForm &Form);
 bool OpenFilesPanelVoicePage(TMainForm &Form);
 // The UI language changed: the panel and its pages take the new texts.
 void TranslateFilesPanel(TMainForm &Form);
+
+// A click on the preview picture plays or pauses the bin's clip while the bin shows.
+void PreviewTitleSlideImageClick(TMainForm &Form, TObject *Sender);
+// The project is about to be replaced: the bin's clip stops and its thumbnails go.
+void FilesPanelProjectClosing(TMainForm &Form);
+// How the project the bin follows came to be.
+enum class TFilesPanelProjectChange { Opened, Created, Generated };
+// The bin shows the new project's files and the panel the page that fits them.
+void FilesPanelFollowProject(TMainForm &Form, TFilesPanelProjectChange How);

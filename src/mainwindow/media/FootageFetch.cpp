@@ -7,9 +7,9 @@
 #include "src/foundation/ProgressForm.h"
 #include "src/foundation/StringTable.h"
 #include "src/mediapanels/FootageDownload.h"
+#include "src/sharedforms/DownloadProgress.h"
 
 #include <QFileInfo>
-#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -29,7 +29,6 @@ struct TFetchState {
 footage::TDownloadOutcome RunFetch(TProgressForm &Dialog, const QString &URL, const QString &Clip)
 {
     auto state = std::make_shared<TFetchState>();
-    bool closed = false;
     {
         footage::TDownloadTemplateThread thread(
             URL, Clip, GetTempPath(), [state](int32_t Percent) { state->Percent = Percent; },
@@ -38,30 +37,10 @@ footage::TDownloadOutcome RunFetch(TProgressForm &Dialog, const QString &URL, co
                 state->Outcome = Outcome;
                 state->Finished = true;
             });
-        QTimer watch;
-        watch.setInterval(30);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (closed)
-                return;
-            if (Dialog.Stop) {
-                thread.Stop();
-                closed = true;
-                Dialog.Close();
-                return;
-            }
-            const int32_t max = Dialog.ProgressBar->Max();
-            if (state->Finished) {
-                Dialog.CancelBtn->SetEnabled(false);
-                Dialog.ProgressBar->SetPosition(max);
-                closed = true;
-                Dialog.Close();
-                return;
-            }
-            Dialog.ProgressBar->SetPosition(int32_t(int64_t(state->Percent) * max / 100));
-        });
-        watch.start();
-        Dialog.ShowModal();
-        watch.stop();
+        WaitForDownload(
+            Dialog, [&] { return state->Finished.load(); },
+            [&](int32_t Max) { return int32_t(int64_t(state->Percent) * Max / 100); },
+            [&] { thread.Stop(); });
         if (!state->Finished)
             thread.Stop();
     } // the thread is joined here
@@ -88,14 +67,7 @@ bool FetchFootageClip(TComponent *Owner, const QString &Clip, const QString &Bas
     } else {
         try {
             TProgressForm dialog(Owner);
-            if (ProgressForm) {
-                dialog.SetCaption(ProgressForm->Caption());
-                dialog.CancelBtn->SetCaption(ProgressForm->CancelBtn->Caption());
-                dialog.GroupBox1->SetCaption(ProgressForm->GroupBox1->Caption());
-            }
-            dialog.SetSettingsDlg(nullptr, true);
-            dialog.CancelBtn->SetEnabled(true);
-            dialog.ProgressBar->SetMax(100);
+            PrepareDownloadProgress(dialog);
             const footage::TDownloadOutcome outcome = RunFetch(dialog, url, Clip);
             if (!outcome.Cancelled)
                 error = outcome.Error;

@@ -298,7 +298,10 @@ void ArmNewsTimer(TMainForm &Form)
 
 void SwitchOffNewsTimer(TMainForm &Form)
 {
-    NewsTimer(Form).SetEnabled(false);
+    // Marked done as well: the window's next activation would arm it again.
+    TTimer &timer = NewsTimer(Form);
+    timer.SetEnabled(false);
+    timer.SetTag(1);
 }
 
 void MI_RatioXxYClick(TMainForm &Form, TObject *)

@@ -15,6 +15,7 @@
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/RowButtons.h"
+#include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/StartScreen.h"
 #include "src/mainwindow/titles/LayersTemplate.h"
@@ -106,6 +107,7 @@ void TMainForm::MI_NewProjectClick(TObject *)
         ClearHistory();
         UndoRedoTestEnable();
 
+        FilesPanelProjectClosing(*this);
         Editor->NewProject();
         ResetTimeLineButtons(*this);
         TimerPrjBakup->SetEnabled(false);
@@ -124,6 +126,7 @@ void TMainForm::MI_NewProjectClick(TObject *)
             Editor->StoryBoardRatio.X =
                 int32_t(std::nearbyint(double(Editor->StoryBoardRatio.Y) / ratio.Y * ratio.X));
         TimeLine->InvalidateComponent(true);
+        FilesPanelFollowProject(*this, TFilesPanelProjectChange::Created);
     } catch (...) {
         SetEnabled(true);
         throw;

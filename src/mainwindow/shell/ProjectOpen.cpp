@@ -18,6 +18,7 @@
 #include "src/mainwindow/editing/ClipTiming.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
+#include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
@@ -198,6 +199,8 @@ void TMainForm::LoadProjectReplacing(const QString &FileName, TMemoryStream *Str
 {
     TimerPrjBakup->SetEnabled(false);
     CloseStartScreen(*this);
+    // The bin lets go of the old project's files before they are replaced.
+    FilesPanelProjectClosing(*this);
     SetEnabled(false);
     if (PreviewRefresher)
         PreviewRefresher->Pause();
@@ -319,6 +322,7 @@ void TMainForm::LoadProjectReplacing(const QString &FileName, TMemoryStream *Str
     AfterProjectLoaded();
     MenuBar().SetItemEnabled("MenuItemFileSaveProject", frames->Count() > 0);
     Editor->UpdateFromTimeLine();
+    FilesPanelFollowProject(*this, TFilesPanelProjectChange::Opened);
 }
 
 void TMainForm::TakeFrameSizeFromFirstSlide()

@@ -75,11 +75,16 @@ TEST_F(FadersForm, OnlyMusicHidesTheVoiceColumnOnce)
     EXPECT_EQ(Height - Shrunk, Group - F.GroupBoxVolums->Height());
     EXPECT_FALSE(F.TrackBarVolumeRecords->Visible());
     EXPECT_FALSE(F.CheckBoxEnabled2->Visible());
+    // The fades and the buttons move up with the box and stay inside the smaller form.
+    EXPECT_EQ(F.GroupBoxFaders1->Top(), F.GroupBoxVolums->Top() + F.GroupBoxVolums->Height() + 8);
+    EXPECT_EQ(F.PanelBottom->Top() + F.PanelBottom->Height(), Shrunk);
+    EXPECT_GE(F.PanelBottom->Top(), F.GroupBoxFaders1->Top() + F.GroupBoxFaders1->Height());
     F.SetOnlyMusicParams(true);
     EXPECT_EQ(F.ClientHeight(), Shrunk);
     F.SetOnlyMusicParams(false);
     EXPECT_EQ(F.ClientHeight(), Height);
     EXPECT_EQ(F.GroupBoxVolums->Height(), Group);
+    EXPECT_EQ(F.PanelBottom->Top() + F.PanelBottom->Height(), Height);
     EXPECT_TRUE(F.TrackBarVolumeRecords->Visible());
 }
 

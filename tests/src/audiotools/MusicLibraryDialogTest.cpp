@@ -1,9 +1,12 @@
 // The music library window on a small catalogue made here: pages, cards, selection, favourites,
 // own tracks, and downloads from a server on this machine.
 #include "src/audiotools/MusicLibraryDialog.h"
+#include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Thread.h"
+#include "platform/views/Image32.h"
 #include "src/audio/BassPlayer.h"
+#include "src/foundation/ImageButton.h"
 #include "src/foundation/Languages.h"
 #include "src/mainwindow/titles/NewItemMarks.h"
 #include "tests/common/ProgramFolderScope.h"
@@ -11,9 +14,14 @@
 #include "tests/platform/audio/AudioFixtures.h"
 #include "tests/platform/net/LocalHttpServer.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -219,6 +227,106 @@ TEST(MusicLibraryWindow, OwnTracksGetFreeNamesAndTheirPage)
     W.Form.ListBoxCategoriesClick(nullptr);
     EXPECT_TRUE(W.Form.PanelMyCollectionTop->Visible());
     EXPECT_FALSE(W.Form.PanelEmptyMyCollection->Visible());
+}
+
+// The preview panel shows the playing track's cover, or the note when it has none or it cannot be read.
+TEST(MusicLibraryWindow, ThePlayerShowsTheCoverOrTheNote)
+{
+    ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr));
+    {
+        TBassPlayer Player(nullptr);
+        ASSERT_TRUE(Player.Init(nullptr));
+        TLibraryFolder Lib;
+        const QByteArray Sound = testsupport::ReadFileBytes(audiofixtures::Sine(2));
+        QImage Red(20, 12, QImage::Format_ARGB32);
+        Red.fill(Qt::red);
+        ASSERT_TRUE(QDir().mkpath(Lib.Path + QStringLiteral("Cover")));
+        ASSERT_TRUE(Red.save(Lib.Path + QStringLiteral("Cover/red.png")));
+        testsupport::WriteFileBytes(Lib.Path + QStringLiteral("Cover/broken.png"), "not a picture");
+        TWindow W(Lib.Path, &Player);
+        const QImage Note = W.Form.Image32MusicNote->Bitmap().Image().copy();
+        ASSERT_FALSE(Note.isNull());
+        const struct {
+            const char *Cover;
+            bool Shown;
+        } Cases[] = {{"red.png", true}, {"", false}, {"broken.png", false}, {"gone.png", false}};
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(Cases[i].Cover);
+            TLibraryTrack *Track = W.Form.CurrentTracks()[size_t(i)];
+            Track->Cover = QString::fromLatin1(Cases[i].Cover);
+            testsupport::WriteFileBytes(Lib.Path + QStringLiteral("Audio/") + Track->FileName, Sound);
+            W.Form.PlayTrack(Track);
+            ASSERT_EQ(W.Form.LastBassTrack, Track);
+            const QImage Shown = W.Form.Image32Cover->Bitmap().Image();
+            if (Cases[i].Shown) {
+                EXPECT_EQ(Shown.size(), Red.size());
+                EXPECT_EQ(QColor(Shown.pixel(3, 3)), QColor(Qt::red));
+                EXPECT_EQ(W.Form.Image32Cover->ScaleMode(), smOptimalScaled);
+            } else {
+                EXPECT_EQ(Shown, Note);
+                EXPECT_EQ(W.Form.Image32Cover->ScaleMode(), smNormal);
+            }
+        }
+        // While it plays, the play button shows the pause: something dark is drawn there.
+        ASSERT_EQ(Player.Mode(), bsmPlay);
+        const QImage Button = W.Form.ButtonPlay->Widget()->grab().toImage();
+        int Dark = 0;
+        for (int y = 0; y < Button.height(); ++y)
+            for (int x = 0; x < Button.width(); ++x)
+                Dark += qGray(Button.pixel(x, y)) < 80;
+        EXPECT_GT(Dark, Button.width() * Button.height() / 4);
+        W.Form.ClosePlayer();
+    }
+    EXPECT_TRUE(BASS_Free());
+}
+
+// The search box widens while typed in and narrows when left empty; a wheel turn over a list without
+// the focus only focuses it; a click on the partly hidden last row does not scroll the list.
+TEST(MusicLibraryWindow, SearchBoxWheelAndPartlyHiddenRows)
+{
+    TLibraryFolder Lib;
+    TWindow W(Lib.Path);
+    const auto Width = [&W] { return W.Form.PanelSearch->Width(); };
+    const int32_t Narrow = Width();
+    W.Form.EditSearchEnter(nullptr);
+    EXPECT_GT(Width(), Narrow);
+    EXPECT_EQ(W.Form.EditSearch->Left() + W.Form.EditSearch->Width() < W.Form.ButtonSearchClear->Left(),
+              true);
+    const int32_t Wide = Width();
+    W.Form.EditSearch->SetText(QStringLiteral("song"));
+    W.Form.EditSearchExit(nullptr);
+    EXPECT_EQ(Width(), Wide);
+    W.Form.ButtonSearchClearClick(nullptr); // emptied: back to narrow
+    EXPECT_EQ(Width(), Narrow);
+
+    QApplication::setActiveWindow(W.Form.Widget());
+    W.Form.EditSearch->SetFocus();
+    QCoreApplication::processEvents();
+    const TPoint Over = W.Form.ListBoxTracks->ClientToScreen(TPoint{20, 20});
+    bool Handled = false;
+    W.Form.FormMouseWheel(Over, Handled);
+    EXPECT_TRUE(Handled);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(W.Form.ListBoxTracks->Focused());
+    Handled = false;
+    W.Form.FormMouseWheel(Over, Handled);
+    EXPECT_FALSE(Handled);
+
+    // Rows 114 high in a list about 190 high: the second row is cut off at the bottom.
+    W.Form.SetClientHeight(W.Form.ClientHeight() - W.Form.ListBoxTracks->Height() + 190);
+    W.Paint();
+    auto *View = qobject_cast<QAbstractItemView *>(W.Form.ListBoxTracks->Widget());
+    ASSERT_NE(View, nullptr);
+    ASSERT_EQ(View->verticalScrollBar()->value(), 0);
+    const QPoint Row2(W.At(2, thpCard).X, 150);
+    for (QEvent::Type Type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent E(Type, Row2, View->viewport()->mapToGlobal(Row2), Qt::LeftButton,
+                      Type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(View->viewport(), &E);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(View->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(W.Form.SelectTracks, (std::vector<TLibraryTrack *>{W.Form.CurrentTracks()[2]}));
 }
 
 TEST(MusicLibraryWindow, DownloadsAskForTheTrackAndPlayOrTellWhy)

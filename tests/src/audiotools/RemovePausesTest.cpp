@@ -7,11 +7,13 @@
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/views/Image32.h"
+#include "platform/win/Registry.h"
 #include "platform/win/Windows.h"
 #include "src/audiotools/RemovePausesForm.h"
 #include "src/audiotools/RemovePausesHost.h"
 #include "src/audiotools/RemovePausesOutput.h"
 #include "src/audiotools/VideoStill.h"
+#include "src/cutting/FormParts.h"
 #include "src/cutting/VolumePopup.h"
 #include "src/cutting/ruler/WavePeaks.h"
 #include "src/cutting/ruler/WavePosbar.h"
@@ -31,6 +33,7 @@
 #include "src/render/HeadlessRenderHost.h"
 #include "src/timeline/TimeLineModel.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <QApplication>
 #include <QColor>
@@ -258,6 +261,8 @@ public:
     int32_t SaveWithoutPauses(TForm *, TVideoWizardParams &Params, TVideoItemFile &Source,
                               const std::vector<TCutRec> &Pauses) override
     {
+        if (Wizard)
+            return Wizard(Params);
         WizardDuration = Params.ProjectDurationInMs;
         Driver.RemovePausesVideo = &Source;
         Driver.Pauses = Pauses;
@@ -273,12 +278,14 @@ public:
     bool PutPartsInProject(const TVideoItemFile &, const std::vector<TCutRec> &, bool,
                            const std::function<bool(int32_t)> &) override
     {
-        return false;
+        return Put ? Put() : false;
     }
     void UsageEvent(const QString &Name, const QString &Value) override
     {
         Events << Name + QLatin1Char('=') + Value;
     }
+    bool StartPanelShown() const override { return StartPanel; }
+    QString OpenDialogFolder() const override { return DialogFolder; }
 
     TTimeLineModel TimeLine;
     TProjectVideoEditor Doc;
@@ -288,6 +295,11 @@ public:
     QString Output;
     int64_t WizardDuration = 0;
     QStringList Events;
+    // Stand-ins for the wizard and the project, when set.
+    std::function<int32_t(TVideoWizardParams &)> Wizard;
+    std::function<bool()> Put;
+    bool StartPanel = false;
+    QString DialogFolder;
 };
 
 double Seconds(const QString &File, bool &Video, bool &Audio)
@@ -375,6 +387,15 @@ TEST_F(RemovePausesTool, PausesAddedByHandArePlayedOver)
     Form->ButtonPlayClick();
     ASSERT_TRUE(Form->Playing());
     EXPECT_FALSE(Form->ButtonAddFragment->Enabled());
+    {
+        // The held play button shows the pause rather than nothing.
+        const QImage button = Form->ButtonPlay->Widget()->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < button.height(); ++y)
+            for (int x = 0; x < button.width(); ++x)
+                dark += qGray(button.pixel(x, y)) < 80;
+        EXPECT_GT(dark, button.width() * button.height() / 4);
+    }
     EXPECT_EQ(Form->NextPauseIndex(), 0);
     Form->PlayerPosition(580000);
     EXPECT_EQ(Form->NextPauseIndex(), -1);
@@ -701,6 +722,148 @@ TEST_F(RemovePausesTool, OnlyASingleVideoDraggedOverTheFirstPageIsLoaded)
     EXPECT_EQ(Form->ActivePage(), 1);
     EXPECT_EQ(Form->VideoMain().VideoFile, Source);
     EXPECT_EQ(Form->DragEnter(&one, 0, TPoint{}, effect), DRAGDROP_S_FALSE);
+}
+
+// The position beside the duration follows the player to the nearest frame, never past the end.
+TEST_F(RemovePausesTool, TheTimeLabelShowsThePositionToTheNearestFrame)
+{
+    EXPECT_EQ(Form->LabelCurTime->Caption(), QStringLiteral("00:00:00.000"));
+    ASSERT_TRUE(Form->LoadFile(Source));
+    const int64_t endUs = int64_t(Form->AudioWavePosbar->AudioWavePosbarBlock()->EndTime()) * 1000;
+    const struct {
+        int64_t At, Shown;
+    } cases[] = {{0, 0}, {1219999, 1200000}, {1221000, 1240000}, {-5000, 0}, {endUs + 400000, endUs}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.At);
+        Form->PlayerPosition(c.At);
+        EXPECT_EQ(Form->LabelCurTime->Caption(), UsToTimeStr(c.Shown, false, true));
+        EXPECT_EQ(Form->LabelDuration->Left(), Form->LabelCurTime->Left() + Form->LabelCurTime->Width());
+    }
+}
+
+// A playhead drag that began during playback plays on from where it was dropped, past a pause there;
+// one that began paused only moves the playhead.
+TEST_F(RemovePausesTool, ADragDuringPlaybackPlaysOnPastThePauseItEndsIn)
+{
+    ASSERT_TRUE(Form->LoadFile(Source));
+    for (int64_t at : {1000, 3000}) {
+        Form->SetPlayhead(at);
+        Form->ButtonAddFragmentClick();
+    }
+    ASSERT_EQ(Form->Intervals().size(), 2u);
+    const struct {
+        bool Playing;
+        int32_t DropAt;
+        int64_t From, To; // where the playhead then lies: the seek lands on a frame
+        int32_t Next;
+    } cases[] = {{true, 500, 460, 520, 0},
+                 {true, 1200, 1500, 1600, 1},
+                 {true, 3200, 3500, 3600, -1},
+                 {false, 1200, 1160, 1240, -1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.DropAt);
+        Form->SetPlayhead(0);
+        if (c.Playing)
+            Form->ButtonPlayClick();
+        ASSERT_EQ(Form->Playing(), c.Playing);
+        Form->AudioWavePosbar->OnBeginChangeTime(Form->AudioWavePosbar);
+        EXPECT_FALSE(Form->Playing());
+        Form->AudioWavePosbar->TimePosbarBlock()->SetTimePosition(c.DropAt);
+        Form->AudioWavePosbar->OnEndChangeTime(Form->AudioWavePosbar);
+        EXPECT_EQ(Form->Playing(), c.Playing);
+        const int64_t at = Form->AudioWavePosbar->TimePosbarBlock()->TimePosition();
+        EXPECT_GE(at, c.From);
+        EXPECT_LE(at, c.To);
+        if (c.Playing) {
+            EXPECT_EQ(Form->NextPauseIndex(), c.Next);
+            Form->ButtonPlayClick();
+        }
+    }
+}
+
+// The hint of the pauses page stays closed once the user closed it.
+TEST_F(RemovePausesTool, TheHintStaysClosedOnceClosed)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(cutting::SettingsSubkey(), true));
+    reg.DeleteValue(QStringLiteral("FormRemovingPausesHint"));
+    Form = TFormRemovingPauses::Create(nullptr, Host);
+    ASSERT_NE(Form, nullptr);
+    EXPECT_TRUE(Form->PanelHint->Visible());
+    EXPECT_FALSE(Form->LabelHint->Caption().isEmpty());
+    Form->ButtonCloseHint->OnClick(Form->ButtonCloseHint);
+    EXPECT_FALSE(Form->PanelHint->Visible());
+    Form = TFormRemovingPauses::Create(nullptr, Host);
+    ASSERT_NE(Form, nullptr);
+    EXPECT_FALSE(Form->PanelHint->Visible());
+    reg.DeleteValue(QStringLiteral("FormRemovingPausesHint"));
+}
+
+// Opened from the start window the file dialog starts in the stored folder; else in the main window's.
+TEST_F(RemovePausesTool, TheFileDialogStartsInTheStartWindowsFolder)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(cutting::SettingsSubkey(), true));
+    reg.WriteString(QStringLiteral("ShowPath"), Dir.path());
+    Host.DialogFolder = QStringLiteral("/videos");
+    for (bool start : {true, false}) {
+        SCOPED_TRACE(start);
+        Host.StartPanel = start;
+        Form = TFormRemovingPauses::Create(nullptr, Host);
+        ASSERT_NE(Form, nullptr);
+        EXPECT_EQ(Form->OpenFolder(), start ? Dir.path() : Host.DialogFolder);
+    }
+    reg.DeleteValue(QStringLiteral("ShowPath"));
+}
+
+// The wizard stands in for the tool while it shows; when it fails, or putting the parts into the
+// project fails, the tool shows again and the user is told.
+TEST_F(RemovePausesTool, SaveAndAddErrorsAreShownAndTheToolComesBack)
+{
+    ASSERT_TRUE(Form->LoadFile(Source));
+    Form->SetPlayhead(1000);
+    Form->ButtonAddFragmentClick();
+    Form->Show();
+    int32_t boxes = 0;
+    testsupport::TFormAnswer<TMessageForm> ok([&boxes](TMessageForm &M) {
+        ++boxes;
+        M.SetModalResult(mrOk);
+    });
+    bool hiddenMeanwhile = false;
+    const struct {
+        const char *Name;
+        std::function<int32_t(TVideoWizardParams &)> Wizard;
+        std::function<bool()> Put;
+        int32_t Boxes;
+    } cases[] = {
+        {"wizard cancelled", [](TVideoWizardParams &) { return int32_t(vwrClosed); }, nullptr, 0},
+        {"wizard fails", [](TVideoWizardParams &) -> int32_t { throw std::runtime_error("disk full"); },
+         nullptr, 1},
+        {"parts refused", nullptr, [] { return false; }, 1},
+        {"parts fail", nullptr, []() -> bool { throw std::runtime_error("no clip"); }, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        boxes = 0;
+        hiddenMeanwhile = false;
+        Host.Wizard = [&](TVideoWizardParams &P) {
+            if (P.OnShowEvent)
+                P.OnShowEvent(nullptr);
+            hiddenMeanwhile = !Form->Visible();
+            return c.Wizard(P);
+        };
+        Host.Put = c.Put;
+        if (c.Wizard) {
+            Form->ButtonOtherFormatsClick();
+            EXPECT_TRUE(hiddenMeanwhile);
+        } else {
+            Form->ButtonAddToProjectClick();
+        }
+        EXPECT_EQ(boxes, c.Boxes);
+        EXPECT_TRUE(Form->Visible());
+        EXPECT_NE(Form->ModalResult(), mrOk);
+    }
+    Form->Hide();
 }
 
 TEST(RemovePausesWindow, ATwoSecondSilenceIsFoundAndTheRestSavedWithBothStreams)

@@ -23,7 +23,7 @@
 #include "tests/common/ProgramFolderScope.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mediapanels/BinStubHost.h"
-#include "tests/src/mediapanels/MediaPagesStub.h"
+#include "tests/src/mediapanels/FilesPanelStub.h"
 
 #include <QImage>
 #include <QWidget>
@@ -34,96 +34,21 @@
 namespace
 {
 
-struct TPanelStub : mediatest::TMediaPagesStub, TFilesPanelHost, TFrameAudioRecordHost {
-    // TFilesPanelHost
-    void LockPainting() override { ++Locks; }
-    void UnlockPainting() override { --Locks; }
-    bool PlayerPanelVisible() const override { return PlayerPanel; }
-    bool StillPreviewVisible() const override { return false; }
-    void PageControlResize() override { ++Resizes; }
-    void StopPreviewPlayback() override { ++PlaybackStops; }
-    void AlignBinThumbnails() override {}
-    void AlignWidthPanelsCtg() override {}
-    using TMediaPagesStub::ShowPlayFootageButton;
-    void ShowPlayFootageButton() override {}
-    void BindPreviewControls(int32_t Page) override { Bound = Page; }
-    void BeginPageSeek() override { SeekLocked = true; }
-    void EndPageSeek() override { SeekLocked = false; }
-    TCustomImageList *PageButtonImages() override { return nullptr; }
-    QString ProgramFolder() const override { return QStringLiteral("/opt/q/"); }
-    QString UserFolder() const override { return QStringLiteral("/home/u/.q/"); }
-    QString LanguageName() const override { return Language; }
-    int32_t ShowMusicLibrary(const TFormMusicLibraryParams &P, QStringList &Files,
-                             QStringList &Titles) override
-    {
-        Params = P;
-        Files = LibraryFiles;
-        Titles = LibraryTitles;
-        return LibraryResult;
-    }
-    void AddCollectionMusic(const QStringList &Files, const QStringList &) override
-    {
-        CollectionMusic = Files;
-    }
-    void StartScreenRecorder() override { ++Recorders; }
-    void CaptureWeb() override { ++WebCams; }
-    bool PostcardAvailable() const override { return false; }
-    void NewWizardPostcard(TObject *) override { ++Postcards; }
+struct TPanelStub : mediatest::TFilesPanelStub {
     // The main window sends the pages' Back to the panel.
     void PageBack() override { Panel->ButtonBackClick(nullptr); }
-    // TFrameAudioRecordHost
-    TCaptureDeviceTable CaptureDevices() override { return {}; }
-    QString RecordsFolder() override { return Records.path(); }
-    void SetRecordsFolder(const QString &) override {}
-    const TTrackList *Voices() override { return &VoiceList; }
-    TBassPlayer *Player() override { return nullptr; }
-    int32_t SlideCount() override { return 0; }
-    int64_t ProjectDuration() override { return 0; }
-    int64_t TimePosition() override { return 0; }
-    void SetTimePosition(int64_t, bool) override {}
-    bool PreviewPlaying() override { return false; }
-    void PlayClick() override {}
-    void ResetPreviewTag() override {}
-    void SeekPreview(int64_t) override {}
-    void EnablePlayButton() override {}
-    TSelectInterval SelectInterval() override { return Interval; }
-    void SetSelectInterval(const TSelectInterval &Value) override { Interval = Value; }
-    void ScrollToVoiceRow() override {}
-    void EndTimelineDrag() override {}
-    void ShowCountdown(int32_t) override {}
-    int32_t PlaceRecord(const QString &, int64_t, int64_t) override { return -1; }
 
     TFramePanelFilesNew *Panel = nullptr;
-    int32_t Locks = 0, Resizes = 0, PlaybackStops = 0, Bound = -1, Recorders = 0, WebCams = 0, Postcards = 0;
-    bool PlayerPanel = true, SeekLocked = false;
-    QString Language;
-    TFormMusicLibraryParams Params;
-    QStringList LibraryFiles, LibraryTitles, CollectionMusic;
-    int32_t LibraryResult = 2;
-    testsupport::TempDir Records;
-    TTrackList VoiceList;
-    TSelectInterval Interval;
 };
 
-class FilesPanelNewTest : public ::testing::Test
+class FilesPanelNewTest : public mediatest::TFilesPanelFixture<TFramePanelFilesNew, TPanelStub>
 {
 protected:
     void SetUp() override
     {
-        if (!Application)
-            FApp = std::make_unique<TApplication>();
-        Panel =
-            std::make_unique<TFramePanelFilesNew>(nullptr, TFilesPanelHosts{Stub, Files, Stub, Stub, Stub});
+        TFilesPanelFixture::SetUp();
         Stub.Panel = Panel.get();
-        Panel->SetBounds(0, 0, 560, 640);
-        Panel->PanelFiles->SetVisible(true);
     }
-    void TearDown() override
-    {
-        Panel.reset();
-        EXPECT_EQ(Stub.Locks, 0);
-    }
-    bool Bold(const TSpeedButton *B) const { return B->Font().Style.Contains(fsBold); }
     TControl *PageControl(int32_t Page) const
     {
         switch (Page) {
@@ -139,11 +64,6 @@ protected:
             return Panel->PanelAddFiles;
         }
     }
-
-    TPanelStub Stub;
-    bintest::TStubHost Files;
-    std::unique_ptr<TApplication> FApp;
-    std::unique_ptr<TFramePanelFilesNew> Panel;
 };
 
 TEST_F(FilesPanelNewTest, StartsOnTheStartPageWithItsTools)

@@ -20,7 +20,7 @@
 #include "tests/common/ProgramFolderScope.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mediapanels/BinStubHost.h"
-#include "tests/src/mediapanels/MediaPagesStub.h"
+#include "tests/src/mediapanels/FilesPanelStub.h"
 
 #include <QImage>
 #include <QWidget>
@@ -31,98 +31,39 @@
 namespace
 {
 
-struct TOldPanelStub : mediatest::TMediaPagesStub, TFilesPanelHost, TFrameAudioRecordHost {
-    // TFilesPanelHost
-    void LockPainting() override { ++Locks; }
-    void UnlockPainting() override { --Locks; }
-    bool PlayerPanelVisible() const override { return true; }
-    bool StillPreviewVisible() const override { return false; }
-    void PageControlResize() override {}
-    void StopPreviewPlayback() override { ++PlaybackStops; }
-    void AlignBinThumbnails() override {}
-    void AlignWidthPanelsCtg() override {}
-    using TMediaPagesStub::ShowPlayFootageButton;
-    void ShowPlayFootageButton() override { ++FootageButtons; }
-    void BindPreviewControls(int32_t Page) override { Bound = Page; }
-    void BeginPageSeek() override {}
-    void EndPageSeek() override {}
-    TCustomImageList *PageButtonImages() override { return nullptr; }
-    QString ProgramFolder() const override { return QStringLiteral("/opt/q/"); }
-    QString UserFolder() const override { return QStringLiteral("/home/u/.q/"); }
-    QString LanguageName() const override { return {}; }
-    int32_t ShowMusicLibrary(const TFormMusicLibraryParams &, QStringList &Files,
-                             QStringList &Titles) override
+// The older panel asks for the main window's open dialogs and its timeline; its music library
+// confirms one track.
+struct TOldPanelStub : mediatest::TFilesPanelStub {
+    TOldPanelStub()
     {
-        ++Libraries;
-        Files = {QStringLiteral("/home/u/.q/Audio/MusicLibrary/a.mp3")};
-        Titles = {QStringLiteral("A")};
-        return 1;
+        Postcard = true;
+        LibraryResult = 1;
+        LibraryFiles = {QStringLiteral("/home/u/.q/Audio/MusicLibrary/a.mp3")};
+        LibraryTitles = {QStringLiteral("A")};
     }
-    void AddCollectionMusic(const QStringList &Files, const QStringList &) override
-    {
-        CollectionMusic = Files;
-    }
-    void StartScreenRecorder() override { ++Recorders; }
-    void CaptureWeb() override { ++WebCams; }
-    bool PostcardAvailable() const override { return true; }
-    void NewWizardPostcard(TObject *Sender) override { PostcardSender = Sender; }
     void AddVideosAndPhotos(TObject *Sender) override { VideosSender = Sender; }
     void AddMusicFiles() override { ++MusicDialogs; }
     bool IsTimeline(const TObject *Sender) const override { return Sender == &Timeline; }
-    // TFrameAudioRecordHost
-    TCaptureDeviceTable CaptureDevices() override { return {}; }
-    QString RecordsFolder() override { return Records.path(); }
-    void SetRecordsFolder(const QString &) override {}
-    const TTrackList *Voices() override { return &VoiceList; }
-    TBassPlayer *Player() override { return nullptr; }
-    int32_t SlideCount() override { return 0; }
-    int64_t ProjectDuration() override { return 0; }
-    int64_t TimePosition() override { return 0; }
-    void SetTimePosition(int64_t, bool) override {}
-    bool PreviewPlaying() override { return false; }
-    void PlayClick() override {}
-    void ResetPreviewTag() override {}
-    void SeekPreview(int64_t) override {}
-    void EnablePlayButton() override {}
-    TSelectInterval SelectInterval() override { return Interval; }
-    void SetSelectInterval(const TSelectInterval &Value) override { Interval = Value; }
-    void ScrollToVoiceRow() override {}
-    void EndTimelineDrag() override {}
-    void ShowCountdown(int32_t) override {}
-    int32_t PlaceRecord(const QString &, int64_t, int64_t) override { return -1; }
 
     TObject Timeline;
-    int32_t Locks = 0, PlaybackStops = 0, FootageButtons = 0, Bound = -1, Libraries = 0, Recorders = 0,
-            WebCams = 0, MusicDialogs = 0;
-    TObject *PostcardSender = nullptr;
+    int32_t MusicDialogs = 0;
     TObject *VideosSender = nullptr;
-    QStringList CollectionMusic;
-    testsupport::TempDir Records;
-    TTrackList VoiceList;
-    TSelectInterval Interval;
 };
 
-class FilesPanelOldTest : public ::testing::Test
+class FilesPanelOldTest : public mediatest::TFilesPanelFixture<TFramePanelFilesOld, TOldPanelStub>
 {
 protected:
     void SetUp() override
     {
-        if (!Application)
-            FApp = std::make_unique<TApplication>();
-        Panel =
-            std::make_unique<TFramePanelFilesOld>(nullptr, TFilesPanelHosts{Stub, Files, Stub, Stub, Stub});
-        Panel->SetBounds(0, 0, 560, 640);
-        Panel->PanelFiles->SetVisible(true);
+        TFilesPanelFixture::SetUp();
         Panel->PanelAddFilesResize();
     }
     void TearDown() override
     {
-        Panel.reset();
-        EXPECT_EQ(Stub.Locks, 0);
+        TFilesPanelFixture::TearDown();
         if (Screen)
             Screen->SetCursor(crDefault);
     }
-    bool Bold(const TSpeedButton *B) const { return B->Font().Style.Contains(fsBold); }
     TControl *PageControl(int32_t Page) const
     {
         switch (Page) {
@@ -145,11 +86,6 @@ protected:
         Panel->PanelAddFilesMouseDown(mbLeft, {}, X, Y);
         Panel->PanelAddFilesMouseUp(mbLeft, {}, X, Y);
     }
-
-    TOldPanelStub Stub;
-    bintest::TStubHost Files;
-    std::unique_ptr<TApplication> FApp;
-    std::unique_ptr<TFramePanelFilesOld> Panel;
 };
 
 TEST_F(FilesPanelOldTest, StartsOnTheStartPageWithItsButtonsAndLinks)

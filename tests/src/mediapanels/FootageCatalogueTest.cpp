@@ -3,6 +3,7 @@
 // how a thumbnail key finds its picture and clip.
 #include "src/mediapanels/FootageCatalogue.h"
 
+#include "platform/ffmedia/FFDecoder.h"
 #include "src/mainwindow/titles/NewItemMarks.h"
 #include "tests/common/TestSupport.h"
 
@@ -169,6 +170,31 @@ TEST(FootageCatalogue, ShippedLibraryFillsEveryCategory)
     for (int32_t row = 1; row < c.InternalCount; ++row)
         EXPECT_FALSE(c.Lists[static_cast<size_t>(row)].isEmpty()) << c.Categories[row].toStdString();
     EXPECT_TRUE(c.IsToEnd("traffic"));
+}
+
+// Each shipped footage plays with no server: its clip lies beside the thumbnail and decodes.
+TEST(FootageCatalogue, ShippedFootagesHavePlayableClips)
+{
+    TFootageCatalogue c;
+    c.Load(testsupport::BinDir(), "english");
+    const QString base = testsupport::BinDir() + QStringLiteral("/Templates/FOOTAGES/BASE/");
+    int32_t clips = 0;
+    for (int32_t row = 1; row < c.InternalCount; ++row)
+        for (const QString &entry : c.Lists[static_cast<size_t>(row)]) {
+            SCOPED_TRACE(entry.toStdString());
+            const TFootageFiles files = ResolveFootage(FootageKeyOfEntry(entry), testsupport::BinDir(), base);
+            ASSERT_FALSE(files.Clip.isEmpty());
+            TFFDecoder decoder;
+            ASSERT_TRUE(decoder.LoadFile(files.Clip)) << decoder.LastErrMsg().toStdString();
+            TVideoStreamInfo info;
+            ASSERT_TRUE(decoder.GetFirstVideoStreamInfo(info));
+            EXPECT_EQ(info.Width, 320);
+            EXPECT_EQ(info.Height, 180);
+            EXPECT_GE(decoder.GetFileStreamInfo().Duration, 2900000);
+            EXPECT_TRUE(decoder.Decode());
+            ++clips;
+        }
+    EXPECT_GE(clips, 9);
 }
 
 } // namespace

@@ -18,25 +18,29 @@ using namespace mediapages;
 namespace
 {
 
-// The settings values a test sets, taken away again afterwards.
+// The marking windows of some kinds as this program version left them, each ending at End; the
+// settings values are taken away again afterwards.
 class TSettingsValues
 {
 public:
-    explicit TSettingsValues(QStringList Names) : FNames(std::move(Names)) {}
+    TSettingsValues(const QStringList &Kinds, double End)
+    {
+        for (const QString &Kind : Kinds)
+            FNames << "New" + Kind + "MaxDate"
+                   << "New" + Kind + "MaxVer";
+        TRegistry reg;
+        EXPECT_TRUE(OpenSettingsKey(&reg));
+        for (const QString &Kind : Kinds) {
+            reg.WriteFloat("New" + Kind + "MaxVer", VersionTextToFloat(ProgramVersion));
+            reg.WriteDateTime("New" + Kind + "MaxDate", End);
+        }
+    }
     ~TSettingsValues()
     {
         TRegistry reg;
         if (OpenSettingsKey(&reg))
             for (const QString &Name : FNames)
                 reg.DeleteValue(Name);
-    }
-    // The kind's window as this program version left it, with its end date at Value.
-    void SetWindow(const QString &Kind, double Value)
-    {
-        TRegistry reg;
-        ASSERT_TRUE(OpenSettingsKey(&reg));
-        reg.WriteFloat("New" + Kind + "MaxVer", VersionTextToFloat(ProgramVersion));
-        reg.WriteDateTime("New" + Kind + "MaxDate", Value);
     }
     double Date(const QString &Name)
     {
@@ -69,11 +73,8 @@ QByteArray Lines(const QString &File)
 
 TEST(NewItemLists, UnversionedListsAreStampedRecentOnesReopenTheWindowAndAllAreLoaded)
 {
-    TSettingsValues settings(
-        {"NewCtgFootagesMaxDate", "NewCtgFootagesMaxVer", "NewFootagesMaxDate", "NewFootagesMaxVer"});
     const double later = Now() + 3;
-    settings.SetWindow("CtgFootages", later);
-    settings.SetWindow("Footages", later);
+    TSettingsValues settings({"CtgFootages", "Footages"}, later);
     TActionsNewCtgFootages categories;
     TActionsNewFootages footages;
 
@@ -101,11 +102,8 @@ TEST(NewItemLists, UnversionedListsAreStampedRecentOnesReopenTheWindowAndAllAreL
 
 TEST(NewItemLists, SoundListsKeepTheirOwnWindows)
 {
-    TSettingsValues settings(
-        {"NewCtgSoundsMaxDate", "NewCtgSoundsMaxVer", "NewSoundsMaxDate", "NewSoundsMaxVer"});
     const double later = Now() + 3;
-    settings.SetWindow("CtgSounds", later);
-    settings.SetWindow("Sounds", later);
+    TSettingsValues settings({"CtgSounds", "Sounds"}, later);
     TActionsNewCtgSounds categories;
     TActionsNewSounds sounds;
     testsupport::TempDir dir;

@@ -185,7 +185,7 @@ TEST(WizardPostcardForm, StepsThroughTemplateFilesAndMusic)
     form.ButtonNextClick(nullptr);
     ASSERT_EQ(form.Step(), int32_t(TFormWizardPostcard::PageMusic));
     ASSERT_EQ(form.ListBoxMusic->Count(), 1);
-    EXPECT_EQ(form.ListBoxMusic->Items()[0], QStringLiteral("Sea Breeze"));
+    EXPECT_EQ(form.TempTrackList->GetTrack(0)->Title, QStringLiteral("Sea Breeze"));
     EXPECT_TRUE(form.LabelMusicTime2->Caption().endsWith(QStringLiteral("00:00:11")));
     EXPECT_TRUE(form.ButtonNext->Enabled());
 

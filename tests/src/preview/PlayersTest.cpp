@@ -681,3 +681,24 @@ TEST_F(PlayersTest, LiveColourCommandsReachThePictureShownNext)
     }
     EXPECT_FALSE(E.DropOlderItems()) << "the clip was not opened again";
 }
+
+TEST_F(PlayersTest, AClipTheUserMutedStaysSilentWhenTheSoundComesBackOrPlayResumes)
+{
+    Project P;
+    TVideoItemFile *Clip = P.AddClip(0, 2000);
+    Clip->Mute = true;
+    TPlayers E(&P.TimeLine);
+    E.Seek(0, true, true);
+    ASSERT_TRUE(WaitUntil([&] { return E.SeekTimerTag() == 0 && !E.SeekTimerEnabled(); }));
+    TPlayerCustom *Main = E.MainPlayer();
+    ASSERT_NE(Main, nullptr);
+    EXPECT_TRUE(Main->Mute());
+    // The preview's own sound off and on again.
+    E.SetMute(true);
+    E.SetMute(false);
+    EXPECT_TRUE(Main->Mute());
+    // Play resumes from the paused clip.
+    E.Resume();
+    EXPECT_TRUE(Main->Mute());
+    E.Pause();
+}

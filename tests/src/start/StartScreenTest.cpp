@@ -177,6 +177,29 @@ TEST_F(StartScreenTest, UnbuiltToolsAreDisabledAndTheOthersShareTheCuttingLook)
     EXPECT_TRUE(Look(start.ButtonCutting->IconRigth()) == away);
 }
 
+TEST_F(StartScreenTest, TheShippedNewControlsListPutsTheBadgeOnTheRemovePausesButton)
+{
+    ASSERT_TRUE(QFileInfo(ProgramFolder + QStringLiteral("Resources/NewControls.dat")).isFile());
+    TRecordingStartHost host;
+    TFormStart start(nullptr, host, 96);
+    const QImage marked = Look(start.ButtonRemovePauses->NormalImage());
+    const QImage plain = Look(start.ButtonCutting->NormalImage());
+    ASSERT_FALSE(marked.isNull());
+    ASSERT_EQ(marked.size(), plain.size());
+    // The red badge sits two thirds along the button's top; the look it was copied from has none.
+    const int32_t x = int32_t(start.ButtonRemovePauses->Width() / 3.0 * 2);
+    const auto redIn = [x](const QImage &Image) {
+        int32_t red = 0;
+        for (int32_t y = 5; y < qMin(Image.height(), 25); ++y)
+            for (int32_t i = x; i < qMin(Image.width(), x + 20); ++i)
+                if (const QColor c = Image.pixelColor(i, y); c.red() > 180 && c.green() < 100)
+                    ++red;
+        return red;
+    };
+    EXPECT_GT(redIn(marked), 10);
+    EXPECT_EQ(redIn(plain), 0);
+}
+
 TEST_F(StartScreenTest, NewProjectThroughTheChoiceClosesTheStartScreen)
 {
     struct TCase {

@@ -15,6 +15,7 @@
 #include "src/graphics/VyqView.h"
 #include "src/templateeditor/TemplateFile.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
+#include "tests/src/start/TitleTemplateFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,34 +37,16 @@ protected:
     {
         if (!Application)
             FApp = std::make_unique<TApplication>();
-        FOldProgramFolder = ProgramFolder;
-        ProgramFolder = FDir.path() + QLatin1Char('/');
-        Standard = ProgramFolder + QStringLiteral("Templates/TITLES/STANDART/");
-        ASSERT_TRUE(QDir().mkpath(Standard));
-        ASSERT_TRUE(QDir().mkpath(FDir.filePath(QStringLiteral("temp"))));
-        ASSERT_TRUE(QDir().mkpath(FDir.filePath(QStringLiteral("doc"))));
-        TempPath = FDir.filePath(QStringLiteral("temp/"));
+        ASSERT_NO_FATAL_FAILURE(Titles.Make());
+        Standard = Titles.Standard();
+        ASSERT_TRUE(QDir().mkpath(Titles.Path(QStringLiteral("temp"))));
+        TempPath = Titles.Path(QStringLiteral("temp/"));
         ClearSize();
     }
-    void TearDown() override
-    {
-        ClearSize();
-        ProgramFolder = FOldProgramFolder;
-    }
+    void TearDown() override { ClearSize(); }
 
     // A title template with its preview picture in the standard folder.
-    void AddTemplate(const QString &Name)
-    {
-        TVyqProjectView view(nullptr);
-        view.View()->Format()->SetSize({720, 405});
-        view.View()->Empty();
-        ASSERT_TRUE(SaveTemplateFile(view.View(), Standard + Name + QStringLiteral(".brtz"),
-                                     FDir.filePath(QStringLiteral("doc")), false, {})
-                        .isEmpty());
-        QImage preview(160, 90, QImage::Format_RGB32);
-        preview.fill(Qt::blue);
-        ASSERT_TRUE(preview.save(Standard + Name + QStringLiteral(".jpg")));
-    }
+    void AddTemplate(const QString &Name) const { Titles.AddTemplate(Name, 720, 405); }
 
     static void ClearSize()
     {
@@ -75,8 +58,7 @@ protected:
     }
 
     std::unique_ptr<TApplication> FApp;
-    QTemporaryDir FDir;
-    QString FOldProgramFolder;
+    starttest::TTitleTemplateFolder Titles;
     QString Standard;
     QString TempPath;
 };

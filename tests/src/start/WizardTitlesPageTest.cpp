@@ -19,6 +19,7 @@
 #include "src/templateeditor/FrameTitleTemplate.h"
 #include "src/templateeditor/TemplateFile.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
+#include "tests/src/start/TitleTemplateFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,22 +67,9 @@ protected:
     {
         if (!Application)
             FApp = std::make_unique<TApplication>();
-        FOldProgramFolder = ProgramFolder;
-        ProgramFolder = FDir.path() + QLatin1Char('/');
-        const QString standard = ProgramFolder + QStringLiteral("Templates/TITLES/STANDART/");
-        ASSERT_TRUE(QDir().mkpath(standard));
-        ASSERT_TRUE(QDir().mkpath(FDir.filePath(QStringLiteral("doc"))));
-        TVyqProjectView view(nullptr);
-        view.View()->Format()->SetSize({800, 200});
-        view.View()->Empty();
-        ASSERT_TRUE(SaveTemplateFile(view.View(), standard + QStringLiteral("Wide.brtz"),
-                                     FDir.filePath(QStringLiteral("doc")), false, {})
-                        .isEmpty());
-        QImage preview(160, 90, QImage::Format_RGB32);
-        preview.fill(Qt::blue);
-        ASSERT_TRUE(preview.save(standard + QStringLiteral("Wide.jpg")));
+        ASSERT_NO_FATAL_FAILURE(Titles.Make());
+        ASSERT_NO_FATAL_FAILURE(Titles.AddTemplate(QStringLiteral("Wide"), 800, 200));
     }
-    void TearDown() override { ProgramFolder = FOldProgramFolder; }
 
     // The title slide wizard's answer: finish with the first template, or cancel.
     static void Answer(TFormTitleWizard &D, bool Finish)
@@ -96,8 +84,7 @@ protected:
     }
 
     std::unique_ptr<TApplication> FApp;
-    QTemporaryDir FDir;
-    QString FOldProgramFolder;
+    starttest::TTitleTemplateFolder Titles;
     TStubWizardHost Host;
 };
 

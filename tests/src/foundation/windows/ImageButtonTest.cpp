@@ -178,3 +178,15 @@ TEST(ImageButtonCaption, CarriageReturnMakesAMultiLineCaption)
     b.SetShowText(false);
     EXPECT_EQ(InkRows(b).first, -1);
 }
+
+TEST_F(ImageButtonTest, AHeldDownButtonWithoutItsSecondPicturesShowsTheFirstOnes)
+{
+    FButton->SetNormalImage2(TPicture());
+    FButton->SetDown(true);
+    EXPECT_EQ(Centre(), Rgb(Blue));
+    Enter(FButton);
+    EXPECT_EQ(Centre(), Rgb(Cyan));
+    Leave(FButton);
+    FButton->SetNormalImage2(*SolidPicture(20, 10, Yellow));
+    EXPECT_EQ(Centre(), Rgb(Yellow));
+}

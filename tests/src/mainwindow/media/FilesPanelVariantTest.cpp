@@ -32,6 +32,8 @@
 #include <QFile>
 #include <QScopeGuard>
 
+#include <optional>
+
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 
@@ -44,14 +46,37 @@ void ShowTab(TMainForm &F, const char *Name)
     PageControlChange(F);
 }
 
+// The window over the older files panel, which the option picks for the whole test.
+class FilesPanelVariantTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        FOption.emplace(false);
+    }
+    void TearDown() override
+    {
+        FOption.reset();
+        MainWindowTest::TearDown();
+    }
+    TMainForm &ShowWindow()
+    {
+        TMainForm &f = Make();
+        f.FormShow(nullptr);
+        f.Show();
+        return f;
+    }
+
+private:
+    std::optional<testsupport::TFilesPanelOptionScope> FOption;
+};
+
 } // namespace
 
-TEST_F(MainWindowTest, TheOlderFilesPanelIsTheDefaultAndFollowsTheFilesTab)
+TEST_F(FilesPanelVariantTest, TheOlderFilesPanelIsTheDefaultAndFollowsTheFilesTab)
 {
-    const testsupport::TFilesPanelOptionScope option(false);
-    TMainForm &f = Make();
-    f.FormShow(nullptr);
-    f.Show();
+    TMainForm &f = ShowWindow();
     EXPECT_EQ(FilesPanelOf(f), nullptr);
     TFramePanelFilesOld *old = FilesPanelOldOf(f);
     ASSERT_NE(old, nullptr);
@@ -82,14 +107,11 @@ TEST_F(MainWindowTest, TheOlderFilesPanelIsTheDefaultAndFollowsTheFilesTab)
     EXPECT_FALSE(old->PanelFilesVisible());
 }
 
-TEST_F(MainWindowTest, ChangingTheOptionSwapsThePanelAndKeepsTheProjectsFiles)
+TEST_F(FilesPanelVariantTest, ChangingTheOptionSwapsThePanelAndKeepsTheProjectsFiles)
 {
     const mediatest::TMediaFiles *media = mediatest::MediaFiles();
     ASSERT_NE(media, nullptr);
-    const testsupport::TFilesPanelOptionScope option(false);
-    TMainForm &f = Make();
-    f.FormShow(nullptr);
-    f.Show();
+    TMainForm &f = ShowWindow();
     ASSERT_NE(FilesPanelOldOf(f), nullptr);
     f.ProjectEditor()->ProjectFiles() = QStringList{media->Jpeg};
     ShowTab(f, "PageTitles");
@@ -122,9 +144,8 @@ TEST_F(MainWindowTest, ChangingTheOptionSwapsThePanelAndKeepsTheProjectsFiles)
     EXPECT_EQ(f.ProjectEditor()->ProjectFiles().size(), 1);
 }
 
-TEST_F(MainWindowTest, DroppedNewListsMarkTheLibrariesAndBadgeTheSoundButton)
+TEST_F(FilesPanelVariantTest, DroppedNewListsMarkTheLibrariesAndBadgeTheSoundButton)
 {
-    const testsupport::TFilesPanelOptionScope option(false);
     // A list dropped in each of the user's folders, without its version line yet.
     const QString user = AppDataFolder;
     QStringList dropped;
@@ -168,9 +189,8 @@ TEST_F(MainWindowTest, DroppedNewListsMarkTheLibrariesAndBadgeTheSoundButton)
     EXPECT_TRUE(FilesPanelOf(f)->FrameAddSounds()->CategoryRows().IsNewCtg(QStringLiteral("water")));
 }
 
-TEST_F(MainWindowTest, ALanguageChangeRecaptionsTheLibrariesCategoriesAndKeepsTheRow)
+TEST_F(FilesPanelVariantTest, ALanguageChangeRecaptionsTheLibrariesCategoriesAndKeepsTheRow)
 {
-    const testsupport::TFilesPanelOptionScope option(false);
     const int32_t language = LanguageIndex;
     const auto restore = qScopeGuard([language] { LanguageIndex = language; });
     LanguageIndex = LANG_ENGLISH;
@@ -192,14 +212,11 @@ TEST_F(MainWindowTest, ALanguageChangeRecaptionsTheLibrariesCategoriesAndKeepsTh
     EXPECT_EQ(footages.ItemIndex(), 2);
 }
 
-TEST_F(MainWindowTest, ASwapCarriesTheVoiceOversPlayAlongTick)
+TEST_F(FilesPanelVariantTest, ASwapCarriesTheVoiceOversPlayAlongTick)
 {
     const mediatest::TMediaFiles *media = mediatest::MediaFiles();
     ASSERT_NE(media, nullptr);
-    const testsupport::TFilesPanelOptionScope option(false);
-    TMainForm &f = Make();
-    f.FormShow(nullptr);
-    f.Show();
+    TMainForm &f = ShowWindow();
     ASSERT_TRUE(testsupport::AddFilesAndWait(f, {media->Jpeg}, 1));
     f.TimeLineAddTrackClick(nullptr, f.TimeLineModel()->RecordsTrackList());
     TFramePanelFilesOld *old = FilesPanelOldOf(f);

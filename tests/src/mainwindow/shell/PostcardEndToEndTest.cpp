@@ -12,6 +12,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/views/ImageEnMView.h"
+#include "src/audiotools/FadersForm.h"
 #include "src/compose/LayerState.h"
 #include "src/export/VideoWizard.h"
 #include "src/export/VideoWizardParams.h"
@@ -180,14 +181,26 @@ TEST_F(MainWindowTest, ASavedPostcardHoldsTheWizardsFilesAndMusicAndFilmsWhatThe
         ASSERT_EQ(W.AddFiles({clip1, clip2, photo}), 3);
         W.ButtonNextClick(nullptr);
         ASSERT_EQ(W.Step(), int32_t(TFormWizardPostcard::PageMusic));
-        // The user's own music at 80 % in a list played at 50 %.
-        W.TempTrackList->SetVolume(50);
-        auto *track = new TMusicTrack(W.TempTrackList.get());
-        track->FileName = music;
-        track->Duration = 12000;
-        track->CutEnd = 12000;
-        track->VolumeTrack = 80;
-        W.TempTrackList->AddTrack(track, true);
+        // The user's own music from a file, in a list the faders dialog sets to 50 %.
+        {
+            testsupport::TModalAnswers dialogs;
+            dialogs.File(music);
+            const int32_t before = W.TempTrackList->Count();
+            // The template brought a track: the left panel's button, as the large ones stand only over an
+            // empty list.
+            W.ButtonAddMusicFile->Click();
+            EXPECT_EQ(dialogs.FileDialogs, 1);
+            ASSERT_EQ(W.TempTrackList->Count(), before + 1);
+            EXPECT_EQ(W.TempTrackList->GetTrack(before)->FileName, music);
+            EXPECT_NEAR(double(W.TempTrackList->GetTrack(before)->Duration), 12000.0, 50.0);
+        }
+        TFormAnswer<TFormFaders> faders([](TFormFaders &F) {
+            F.TrackBarVolumeMusic->SetPosition(50);
+            F.SetModalResult(mrOk);
+        });
+        W.ButtonMusicFadersClick();
+        ASSERT_EQ(faders.Shown, 1);
+        ASSERT_EQ(W.TempTrackList->Volume(), 50);
         W.ButtonNextClick(nullptr);
         ASSERT_EQ(W.Step(), int32_t(TFormWizardPostcard::PageEditor));
 
@@ -235,7 +248,8 @@ TEST_F(MainWindowTest, ASavedPostcardHoldsTheWizardsFilesAndMusicAndFilmsWhatThe
         if (timeLine.TrackList()->GetTrack(i)->FileName == music)
             mine = timeLine.TrackList()->GetTrack(i);
     ASSERT_NE(mine, nullptr);
-    EXPECT_EQ(mine->VolumeTrack, 40);
+    // A track added on the music page plays at full volume in a list at 50 %.
+    EXPECT_EQ(mine->VolumeTrack, 50);
     EXPECT_EQ(editor.Ratio(), (TPoint{16, 9}));
     EXPECT_EQ(f.Ratio()->CheckedChoice, rc16x9);
 

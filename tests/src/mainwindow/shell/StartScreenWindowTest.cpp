@@ -3,13 +3,16 @@
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Registry.h"
+#include "src/foundation/ProductInfo.h"
 #include "src/foundation/SettingsKey.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
+#include "src/mainwindow/shell/ReviewForm.h"
 #include "src/mainwindow/shell/StartScreen.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
@@ -177,6 +180,36 @@ TEST_F(StartScreenWindowTest, TheNewsTimerWaitsForTheStartScreenToGoThenRestsFor
     EXPECT_FALSE(news->Enabled());
     EXPECT_EQ(news->Tag(), 1);
     ArmNewsTimer(f); // a later activation
+    EXPECT_FALSE(news->Enabled());
+}
+
+TEST_F(StartScreenWindowTest, TheReviewPromptPostponesTheNews)
+{
+    TMainForm &f = ShowWithStart();
+    CloseStartScreen(f);
+    ArmNewsTimer(f);
+    auto *news = FindNamed<TTimer>(f, "TimerStartNews");
+    ASSERT_NE(news, nullptr);
+    ASSERT_TRUE(news->Enabled());
+    {
+        // First seen six days ago: the prompt is due.
+        TRegistry reg;
+        ASSERT_TRUE(OpenSettingsKey(&reg));
+        const QString suffix = ReviewVersionSuffix(ProgramVersion);
+        for (const char *name : {"ReviewNoShow_", "RemindLaterCount_", "ReviewShow5Days_"})
+            reg.DeleteValue(QString::fromLatin1(name) + suffix);
+        reg.WriteDateTime(QStringLiteral("LastReviewDate_") + suffix, Now() - 6);
+    }
+    // No news follows the prompt, neither while it shows nor when the window is active again.
+    bool newsWhilePrompt = true;
+    TFormAnswer<TFormNewReview> later([&](TFormNewReview &R) {
+        newsWhilePrompt = news->Enabled();
+        R.SetModalResult(mrCancel);
+    });
+    f.ShowNewReview();
+    EXPECT_EQ(later.Shown, 1);
+    EXPECT_FALSE(newsWhilePrompt);
+    ArmNewsTimer(f);
     EXPECT_FALSE(news->Enabled());
 }
 

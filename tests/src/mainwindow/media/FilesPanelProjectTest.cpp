@@ -1,0 +1,219 @@
+// The media bin follows the window's project: an opened project shows its own files only, a new
+// one none, a film the wizard made its files; and the preview area's controls reach the bin.
+#include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/editing/WindowTimeline.h"
+
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/views/Image32.h"
+#include "platform/views/ImageEnMView.h"
+#include "platform/win/Windows.h"
+#include "src/foundation/Posbar.h"
+#include "src/mainwindow/editing/MainFormEditing.h"
+#include "src/mainwindow/editing/ProjectWizardAdapter.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
+#include "src/mainwindow/media/FilesPanelAdapter.h"
+#include "src/mediapanels/FilesPanelNew.h"
+#include "src/mediapanels/ProjectFilesFrame.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "tests/src/mainwindow/media/FilesPanelOption.h"
+#include "tests/src/mainwindow/media/MediaFixture.h"
+
+#include <QTemporaryDir>
+
+using testsupport::FindNamed;
+using testsupport::MainWindowTest;
+using testsupport::TModalAnswers;
+using testsupport::WaitFor;
+
+namespace
+{
+
+class FilesPanelProjectTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        Media = mediatest::MediaFiles();
+        if (!Media)
+            GTEST_SKIP() << "no ffmpeg fixtures";
+    }
+
+    TFramePanelFilesNew &ShownPanel()
+    {
+        TMainForm &f = Make();
+        f.FormShow(nullptr);
+        f.Show();
+        f.SidePages()->SetActivePage(FindNamed<TTabSheet>(f, "PageFiles"));
+        PageControlChange(f);
+        TFramePanelFilesNew *panel = FilesPanelOf(f);
+        EXPECT_NE(panel, nullptr);
+        return *panel;
+    }
+
+    // A clip and a photo on the storyboard.
+    static void AddSlides(TMainForm &F, const QString &Clip, const QString &Photo)
+    {
+        auto *clip = new TVideoItemFile;
+        ASSERT_TRUE(clip->LoadFromFileVideo(Clip));
+        F.ProjectEditor()->AddItem(clip, true);
+        auto *photo = new TVideoItemPhoto;
+        photo->PhotoFile = Photo;
+        photo->Duration = 3000;
+        F.ProjectEditor()->AddItem(photo, true);
+    }
+
+    static QStringList BinPaths(TFramePanelFilesNew &Panel)
+    {
+        QStringList out;
+        for (const auto &item : Panel.FrameProjectFiles()->List().Items())
+            out << item.Path;
+        out.sort();
+        return out;
+    }
+
+    static QStringList Sorted(QStringList List)
+    {
+        List.sort();
+        return List;
+    }
+
+    const mediatest::TMediaFiles *Media = nullptr;
+    testsupport::TFilesPanelOptionScope NewPanel{true};
+    QTemporaryDir Dir;
+};
+
+} // namespace
+
+TEST_F(FilesPanelProjectTest, OpenedProjectsShowTheirOwnFilesAndANewProjectNone)
+{
+    // A: its file list stored, with a file no slide uses. B: no stored list, its files come from
+    // what it uses (a music track among them).
+    const QString a = Dir.filePath(QStringLiteral("a.zerazo"));
+    const QString b = Dir.filePath(QStringLiteral("b.zerazo"));
+    {
+        TMainForm &w = Make();
+        AddSlides(w, Media->Clip, Media->Jpeg);
+        w.ProjectEditor()->ProjectFiles() = QStringList{Media->Clip, Media->Jpeg, Media->Mp3};
+        w.ProjectEditor()->SaveProject(a, false, true);
+        Form.reset();
+    }
+    {
+        TMainForm &w = Make();
+        AddSlides(w, Media->Clip2, Media->Png);
+        auto *track = new TMusicTrack(w.TimeLineModel()->TrackList());
+        track->FileName = Media->Mp3;
+        w.TimeLineModel()->TrackList()->AddTrack(track, true);
+        w.ProjectEditor()->SaveProject(b, false, false);
+        Form.reset();
+    }
+
+    TFramePanelFilesNew &panel = ShownPanel();
+    TModalAnswers answers;
+    Form->ProjectOpen(a);
+    EXPECT_EQ(BinPaths(panel), Sorted({Media->Clip, Media->Jpeg, Media->Mp3}));
+    EXPECT_EQ(panel.Page(), TFramePanelFilesNew::pgFiles);
+    EXPECT_TRUE(panel.FrameProjectFiles()->PanelProjectFiles->Visible());
+
+    Form->ProjectOpen(b);
+    EXPECT_EQ(BinPaths(panel), Sorted({Media->Clip2, Media->Png, Media->Mp3}));
+    EXPECT_EQ(Sorted(Form->ProjectEditor()->ProjectFiles()), Sorted({Media->Clip2, Media->Png, Media->Mp3}));
+    EXPECT_FALSE(Form->ProjectEditor()->Modified()) << "gathering the used files is no edit";
+    EXPECT_EQ(panel.Page(), TFramePanelFilesNew::pgFiles);
+
+    answers.Box(IDNO);
+    Form->MI_NewProjectClick(nullptr);
+    EXPECT_TRUE(BinPaths(panel).isEmpty());
+    EXPECT_EQ(panel.FrameProjectFiles()->ImageEnFiles->ImageCount(), 0);
+    EXPECT_EQ(panel.Page(), TFramePanelFilesNew::pgStart);
+
+    // A project from memory takes the same road.
+    TMemoryStream stream;
+    Form->ProjectOpen(a);
+    Form->ProjectEditor()->SaveProject(&stream, true);
+    answers.Box(IDNO);
+    Form->MI_NewProjectClick(nullptr);
+    ASSERT_TRUE(BinPaths(panel).isEmpty());
+    Form->ProjectOpenFromStream(stream);
+    EXPECT_EQ(BinPaths(panel), Sorted({Media->Clip, Media->Jpeg, Media->Mp3}));
+    EXPECT_EQ(panel.Page(), TFramePanelFilesNew::pgFiles);
+    EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();
+}
+
+TEST_F(FilesPanelProjectTest, AFilmTheWizardMadeListsItsFilesOnTheBinsPage)
+{
+    TFramePanelFilesNew &panel = ShownPanel();
+    ASSERT_EQ(panel.Page(), TFramePanelFilesNew::pgStart);
+    TMainFormProjectWizardHost host(*Form);
+    host.BeginGeneration();
+    auto photo = std::make_unique<TVideoItemPhoto>();
+    photo->PhotoFile = Media->Jpeg;
+    photo->Duration = 3000;
+    ASSERT_TRUE(host.AppendItem(std::move(photo), TWizardSlideIcons{}));
+    host.FinishGeneration();
+    host.EndGeneration(false);
+    EXPECT_EQ(BinPaths(panel), QStringList{Media->Jpeg});
+    EXPECT_EQ(panel.Page(), TFramePanelFilesNew::pgFiles);
+    EXPECT_TRUE(panel.FrameProjectFiles()->PanelProjectFiles->Visible());
+}
+
+TEST_F(FilesPanelProjectTest, ThePreviewPictureAndTheClipBarReachTheBinsPlayer)
+{
+    TFramePanelFilesNew &panel = ShownPanel();
+    panel.AddFiles({Media->Clip}, false);
+    TFrameProjectFiles &bin = *panel.FrameProjectFiles();
+    ASSERT_EQ(bin.List().Count(), 1);
+    bin.ImageEnFiles->SetSelectedImage(0);
+    bin.ImageEnFilesImageSelect(bin.ImageEnFiles, 0);
+    ASSERT_TRUE(WaitFor([&] { return bin.VideoControls().BarMax > 0; }, 10000)) << "the clip opens";
+
+    TLayerOptionsPanel &o = Form->LayerOptions();
+    TImage32 *picture = o.PreviewTitleSlideImage();
+    ASSERT_TRUE(picture && picture->OnClick);
+    picture->OnClick(picture);
+    EXPECT_TRUE(bin.VideoControls().PlayDown);
+    EXPECT_TRUE(o.ButtonTitlePlay->Down());
+    picture->OnClick(picture);
+    EXPECT_FALSE(bin.VideoControls().PlayDown);
+
+    auto *bar = FindNamed<TPosbarEx>(*Form, "ProgressBarTitle");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Max(), bin.VideoControls().BarMax);
+    ASSERT_TRUE(bar->OnChangePosBegin && bar->OnChangePosEnd);
+    bar->SetPosition(800);
+    bar->OnChangePosBegin(bar, msProgress, 800);
+    bar->SetPosition(1000);
+    bar->OnChangePosEnd(bar, msProgress, 1000);
+    EXPECT_EQ(bin.SeekTime(), 1'000'000);
+    EXPECT_EQ(o.LabelTitleTime->Caption(), QStringLiteral("00:00:01.000"));
+
+    auto *mute = FindNamed<TSpeedButton>(*Form, "ButtonMuteTitle");
+    ASSERT_TRUE(mute && mute->OnClick);
+    mute->OnClick(mute);
+    EXPECT_TRUE(bin.VideoControls().Muted);
+    EXPECT_EQ(mute->Tag(), 1);
+    mute->OnClick(mute);
+    EXPECT_EQ(mute->Tag(), 0);
+
+    for (const char *name : {"ButtonFrameSaveTitle", "ButtonPlayFullScreenTitle"}) {
+        auto *b = FindNamed<TSpeedButton>(*Form, name);
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_TRUE(b->OnClick) << name;
+    }
+
+    // The footage page has no use for them: hidden and unbound there, back with the bin.
+    panel.ButtonAddFootagesClick(nullptr);
+    EXPECT_FALSE(mute->Visible());
+    EXPECT_FALSE(bar->Visible());
+    EXPECT_FALSE(mute->OnClick);
+    panel.SetPage(TFramePanelFilesNew::pgFiles);
+    panel.PanelFilesRefr();
+    EXPECT_TRUE(mute->Visible());
+    EXPECT_TRUE(mute->OnClick);
+}
