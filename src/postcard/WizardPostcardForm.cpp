@@ -32,12 +32,14 @@
 #include "src/postcard/PostcardHost.h"
 #include "src/postcard/TemplateDownload.h"
 #include "src/postcard/WizardEditor.h"
+#include "src/postcard/WizardTimeLine.h"
 #include "src/project/PostcardTemplates.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/start/ProjectWizard.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBitmaps.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -137,8 +139,7 @@ void Restart(TTimer *Timer)
 TFormWizardPostcard::TFormWizardPostcard(TComponent *AOwner, TPostcardHost &Host,
                                          const QString &ProgramTemplatesFolder)
     : TForm(AOwner), TempTrackList(std::make_unique<TTrackList>()), FHost(Host),
-      fBasePathTemplates(ProgramTemplatesFolder), fAppPostcardPath(Host.UserPostcardTemplatesFolder()),
-      FTimeLine(std::make_unique<TTimeLineModel>())
+      fBasePathTemplates(ProgramTemplatesFolder), fAppPostcardPath(Host.UserPostcardTemplatesFolder())
 {
     ManagerEffects = std::make_unique<TVideoEffectsManager>();
     BuildLayout();
@@ -560,7 +561,7 @@ bool TFormWizardPostcard::LoadTemplateMusic(const QString &TemplateFile)
     try {
         if (!FEditor) {
             FEditor = std::make_unique<TProjectVideoEditor>();
-            FEditor->StoryBoard = FTimeLine.get();
+            FEditor->StoryBoard = FTimeLine;
         }
         int64_t duration = 0;
         if (!FEditor->LoadTraksTemplate(TemplateFile, fAppPostcardPath, duration))

@@ -4,6 +4,7 @@
 // preview, and the finish page.
 #include "platform/ffmedia/FFTypes.h"
 #include "platform/vcl/Forms.h"
+#include "src/foundation/Posbar.h"
 #include "src/postcard/FilesStep.h"
 #include "src/postcard/TemplateCatalogue.h"
 #include "src/project/WizardFileItems.h"
@@ -17,7 +18,9 @@ class TBassPlayer;
 class TButton;
 class TFFPlayer;
 class TScrollBox;
-class TTrackBar;
+class TBitmap32;
+class TTimeLineEx;
+class TTimeLineSkinPreset;
 class TVyqProjectView;
 class TImage;
 class TTimer;
@@ -34,7 +37,9 @@ class TVideoEffectsManager;
 namespace postcard
 {
 class TWizardEditor;
-}
+class TTimeLinePreview;
+class TWizardTimeLineEngine;
+} // namespace postcard
 
 class TFormWizardPostcard : public TForm
 {
@@ -123,8 +128,24 @@ public:
     void TimerStartPlayTimer();
     // The view's active layer changed: its track and its text frame follow.
     void VyqProjectViewChangeActiveLayer();
-    // The user moved the position bar: the preview seeks there.
+    // The bar was moved by the program: the preview seeks there.
     void ProgressBarChange();
+    // The timeline's and the bar's handlers.
+    void TimeLineMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    void TimeLineMouseUp();
+    void TimeLineMoveChangeTime();
+    void TimeLineSelectLayer(TObject *Sender);
+    void TimeLineUnSelectLayer();
+    TBitmap32 *TimeLineGetTransitionBitmap32(int32_t Group, int32_t Index);
+    void ProgressBarChangePosBegin();
+    void ProgressBarChangePosMoving(int64_t NewPosition);
+    void ProgressBarChangePosEnd();
+    // Loads the slide picked on the timeline into the preview.
+    void TimeLineClick();
+    void TimerLoadVideoTimer();
+    // The play, step and progress controls, usable only with slides.
+    void EnablePlayerControls(bool Enable);
+    void ShowTimeLabel(int64_t Ms);
     // One frame forward or back; the preview stays paused.
     void ButtonNextStepClick();
     void ButtonBackStepClick();
@@ -132,8 +153,9 @@ public:
     void ShowSteppedPosition();
     void SaveTextLayersData();
     TProjectVideoEditor *Editor() const { return FEditor.get(); }
-    TTimeLineModel *TimeLine() const { return FTimeLine.get(); }
+    TTimeLineModel *TimeLine() const { return FTimeLine; }
     postcard::TWizardEditor &EditorParts() { return *FEditorParts; }
+    postcard::TTimeLinePreview &TimeLinePreview() { return *FTimeLinePreview; }
     TPostcardHost &Host() { return FHost; }
 
     // Finish page: each closes the wizard with OK; the caller then runs GenerateProject.
@@ -192,7 +214,9 @@ public:
     TPanel *PanelVYQ = nullptr;
     TVyqProjectView *VyqProjectView = nullptr;
     TScrollBox *ListTextLayers = nullptr;
-    TTrackBar *ProgressBar = nullptr;
+    // The component named "TimeLine"; its model is the wizard's timeline.
+    TTimeLineEx *TimeLineControl = nullptr;
+    TPosbarEx *ProgressBar = nullptr;
     TButton *ButtonPlay = nullptr;
     TButton *ButtonBackStep = nullptr;
     TButton *ButtonNextStep = nullptr;
@@ -208,7 +232,9 @@ public:
     TButton *ButtonSavePostcard = nullptr;
 
 private:
+    friend class postcard::TWizardTimeLineEngine;
     void BuildLayout();
+    void BuildTimeLine(TPanel *Editor);
     void BuildEditorPages();
     void UpdatePreviewRange();
     void ShowPreviewPosition(int64_t Ms);
@@ -248,7 +274,13 @@ private:
     int32_t FOldIndexTemplate = -1;
     QString FFileTrackTemplate;
     int64_t FProjectDuration = 0;
-    std::unique_ptr<TTimeLineModel> FTimeLine;
+    // The timeline control's model.
+    TTimeLineModel *FTimeLine = nullptr;
+    // The timeline's pictures; the control draws from its list.
+    std::unique_ptr<TTimeLineSkinPreset> FTimeLineSkin;
+    // Set while a layer is selected from the timeline, and while the wizard itself changes the
+    // timeline's selection: the selection handlers stay out then.
+    bool FSelectLayerFlag = false;
     std::unique_ptr<TProjectVideoEditor> FEditor;
     QString FFileTemplate;
     bool FProgressChanging = false;
@@ -256,6 +288,9 @@ private:
     bool FSourceUpdate = false;
     // The presenter fetches the idle main player's frame again.
     bool FSource32Update = false;
+
+    std::unique_ptr<postcard::TWizardTimeLineEngine> FTimeLineEngine;
+    std::unique_ptr<postcard::TTimeLinePreview> FTimeLinePreview;
 
     // Last: the preview's players and worker read the members above.
     std::unique_ptr<postcard::TWizardEditor> FEditorParts;
