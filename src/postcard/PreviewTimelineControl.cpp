@@ -171,4 +171,37 @@ void TTimeLinePreview::TimerLoadVideoTimer()
     }
 }
 
+void TTimeLinePreview::OnPlayerPosition(bool MainPlayer, int64_t PosUs)
+{
+    if (FEngine.PositionEventsHeld() || FTimeLineMouseDown)
+        return;
+    const int32_t index = FEngine.PlayIndex();
+    const std::vector<TSlideTiming> slides = FEngine.Slides();
+    if (index < 0 || index >= int32_t(slides.size()))
+        return;
+    if (!MainPlayer) {
+        FEngine.SetUpdatePosition(true);
+        return;
+    }
+    const TSlideTiming &slide = slides[size_t(index)];
+    const int64_t time = PlayerTimeUs(slide, PosUs);
+    const int64_t ms = time / 1000;
+    const bool playing = FEngine.Playing();
+    if (!playing) {
+        FEngine.ShowTimeLabel(ms);
+        if (PosUs >= 0 && FEngine.ProjectDurationMs() > 0 && !FTrackChanging && !FBarDragging) {
+            FTrackChanging = true;
+            FEngine.SetBarMs(ms);
+            FEngine.SetCursorMs(FEngine.BarMs());
+            FTrackChanging = false;
+        }
+    } else if (!FEngine.FrameStepBusy()) {
+        FTrackChanging = true;
+        FEngine.SetBarMs(ms);
+        FTrackChanging = false;
+    }
+    FEngine.RequestLayersAt(ms);
+    FEngine.SetUpdatePosition(!(!slide.Video && slide.PanZoom));
+}
+
 } // namespace postcard

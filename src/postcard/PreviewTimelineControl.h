@@ -59,6 +59,15 @@ public:
     virtual void EnablePlayerControls(bool Enable) = 0;
     // Seeks the players to Us on the project, waiting, and shows that position.
     virtual void LoadSlideAt(int64_t Us) = 0;
+    // A seek is asked for, running or being set up: position events tell nothing then.
+    virtual bool PositionEventsHeld() const = 0;
+    // A frame step moves the bar itself.
+    virtual bool FrameStepBusy() const = 0;
+    virtual void ShowTimeLabel(int64_t Ms) = 0;
+    // The visible layers are brought to Ms when it leaves their unchanged window.
+    virtual void RequestLayersAt(int64_t Ms) = 0;
+    // The presenter draws the current frame again.
+    virtual void SetUpdatePosition(bool Value) = 0;
 };
 
 class TTimeLinePreview
@@ -75,6 +84,9 @@ public:
     // Loads the slide picked on the timeline; nothing when it is the one already shown.
     void TimeLineClick();
     void TimerLoadVideoTimer();
+    // The main player's position (µs in its file) on the bar, the cursor and the label; another
+    // player's only has the frame drawn again.
+    void OnPlayerPosition(bool MainPlayer, int64_t PosUs);
 
     bool MouseDown() const { return FTimeLineMouseDown; }
     // Playback resumes when the interaction ends.
@@ -93,6 +105,8 @@ private:
     bool FTimeLineMouseDown = false;
     bool FResumeMark = false;
     bool FBarDragging = false;
+    // Set while the handlers move the bar themselves.
+    bool FTrackChanging = false;
     // A press on the row headers is no interaction: its release leaves the worker alone.
     bool FPressCounted = false;
 };

@@ -231,6 +231,7 @@ TWizardEditor::TWizardEditor(TFormWizardPostcard &Form) : Layers(*this), FForm(F
     Players->OnChangeFilePlayIndex = [this](int32_t Index) {
         HandToMainThread(Alive, [this, Index] { FForm.OnChangeFilePlayIndex(Index); });
     };
+    Players->OnPosition = [this](TObject *Sender, int64_t Pts) { FForm.OnPlayerPosition(Sender, Pts); };
     Pictures = MakePresenterPictures();
     VideoLayers = std::make_unique<TPlayerVideoLayers>(Form.TimeLine());
     VideoLayers->FCS_UpdateLayer = &Layers.CS_UpdateLayer;

@@ -146,6 +146,8 @@ public:
     // The play, step and progress controls, usable only with slides.
     void EnablePlayerControls(bool Enable);
     void ShowTimeLabel(int64_t Ms);
+    // The preview engine's position event: Player's position in µs within its file.
+    void OnPlayerPosition(TObject *Player, int64_t PosUs);
     // One frame forward or back; the preview stays paused.
     void ButtonNextStepClick();
     void ButtonBackStepClick();

@@ -3,6 +3,7 @@
 #include "src/postcard/WizardTimeLine.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/SwallowedException.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
@@ -41,6 +42,17 @@ namespace
 TWizardEditor &Parts(TFormWizardPostcard &Form)
 {
     return Form.EditorParts();
+}
+
+// Focus is a courtesy: a view that cannot take it is left as it is.
+void TryFocus(TVyqProjectView &View)
+{
+    try {
+        if (View.CanFocus())
+            View.SetFocus();
+    } catch (const std::exception &E) {
+        LogSwallowedException("TFormWizardPostcard.VyqProjectView.SetFocus", QString::fromUtf8(E.what()));
+    }
 }
 
 } // namespace
@@ -164,8 +176,7 @@ void TWizardTimeLineEngine::DeselectLayers(bool Signal)
     TWizardEditor &e = Parts(FForm);
     if (e.TextFrames && !e.TextFrames->SelectingFromList()) {
         e.TextFrames->SetItemIndex(-1);
-        if (FForm.VyqProjectView->CanFocus())
-            FForm.VyqProjectView->SetFocus();
+        TryFocus(*FForm.VyqProjectView);
     }
 }
 
@@ -215,6 +226,33 @@ void TWizardTimeLineEngine::LoadSlideAt(int64_t Us)
     e.Layers.RequestTime(Us / 1000);
     FForm.FSourceUpdate = true;
     FForm.TimerView->SetEnabled(true);
+}
+
+bool TWizardTimeLineEngine::PositionEventsHeld() const
+{
+    const TPlayers *players = Parts(FForm).Players.get();
+    return !players || players->SeekTimerTag() == 1 || players->SeekTimerEnabled() || players->Seeking(false);
+}
+
+bool TWizardTimeLineEngine::FrameStepBusy() const
+{
+    return FForm.ButtonBackStep->Tag() == 1 || FForm.ButtonNextStep->Tag() == 1 || Parts(FForm).StepBusy();
+}
+
+void TWizardTimeLineEngine::ShowTimeLabel(int64_t Ms)
+{
+    FForm.ShowTimeLabel(Ms);
+}
+
+void TWizardTimeLineEngine::RequestLayersAt(int64_t Ms)
+{
+    Parts(FForm).Layers.RequestTime(Ms);
+}
+
+void TWizardTimeLineEngine::SetUpdatePosition(bool Value)
+{
+    if (Value)
+        FForm.FSourceUpdate = true;
 }
 
 } // namespace postcard
@@ -320,6 +358,17 @@ void TFormWizardPostcard::TimerLoadVideoTimer()
         FTimeLinePreview->TimerLoadVideoTimer();
 }
 
+void TFormWizardPostcard::OnPlayerPosition(TObject *Player, int64_t PosUs)
+{
+    TWizardEditor &e = *FEditorParts;
+    if (!e.Players)
+        return;
+    // The engine passes on its main slot's events only; a slot it does not know is taken as that.
+    const TPlayerContext *slot = e.Players->ContextOfSender(Player);
+    const bool mainPlayer = !slot || slot == e.Players->MainContext();
+    FTimeLinePreview->OnPlayerPosition(mainPlayer, PosUs);
+}
+
 void TFormWizardPostcard::TimeLineSelectLayer(TObject *Sender)
 {
     // The wizard's own selection changes, and the view's answer to this one, come back here.
@@ -382,8 +431,7 @@ void TFormWizardPostcard::TimeLineUnSelectLayer()
     TWizardEditor &e = *FEditorParts;
     if (e.TextFrames && !e.TextFrames->SelectingFromList()) {
         e.TextFrames->SetItemIndex(-1);
-        if (VyqProjectView->CanFocus())
-            VyqProjectView->SetFocus();
+        postcard::TryFocus(*VyqProjectView);
     }
 }
 

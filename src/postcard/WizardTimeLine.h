@@ -39,6 +39,11 @@ public:
     std::vector<TSlideTiming> Slides() const override;
     void EnablePlayerControls(bool Enable) override;
     void LoadSlideAt(int64_t Us) override;
+    bool PositionEventsHeld() const override;
+    bool FrameStepBusy() const override;
+    void ShowTimeLabel(int64_t Ms) override;
+    void RequestLayersAt(int64_t Ms) override;
+    void SetUpdatePosition(bool Value) override;
 
 private:
     TFormWizardPostcard &FForm;

@@ -44,6 +44,11 @@ class TScriptedPreview final : public postcard::TTimeLinePreviewEngine
 public:
     bool Playing() const override { return IsPlaying; }
     bool PlayPressed() const override { return false; }
+    bool PositionEventsHeld() const override { return Held; }
+    bool FrameStepBusy() const override { return Stepping; }
+    void ShowTimeLabel(int64_t Ms) override { Label = Ms; }
+    void RequestLayersAt(int64_t Ms) override { LayersAt = Ms; }
+    void SetUpdatePosition(bool Value) override { Redraw = Value; }
     void PlayClick() override
     {
         Calls.push_back(IsPlaying ? "pause" : "play at " + std::to_string(Bar));
@@ -94,6 +99,10 @@ public:
     bool EdgeDrag = false;
     bool Transition = false;
     bool FailLoad = false;
+    bool Held = false;
+    bool Stepping = false;
+    bool Redraw = false;
+    int64_t Label = -1;
     bool ControlsOn = true;
     int64_t Duration = 9000;
     int64_t Cursor = 0;
@@ -333,6 +342,64 @@ TEST(PreviewTimelineControl, AFailedLoadLeavesThePlayerControlsOn)
     p.FailLoad = false;
     t.TimerLoadVideoTimer();
     EXPECT_TRUE(p.Calls.empty());
+}
+
+TEST(PreviewTimelineControl, PlayerPositionsFollowOnTheBarCursorAndLabel)
+{
+    struct TCase {
+        const char *What;
+        bool Playing, Held, Stepping, Dragging, Main;
+        int32_t Shown;
+        int64_t PosUs;
+        int64_t WantBar, WantCursor, WantLabel;
+        bool WantRedraw;
+    };
+    // Slide 2 is a clip cut from 1 s at double speed starting at 2.5 s on the project.
+    const TCase cases[] = {
+        {"paused: bar, cursor and label", false, false, false, false, true, 1, 3000000, 3500, 3500, 3500,
+         true},
+        {"paused past the cut's end", false, false, false, false, true, 1, 99000000, 5500, 5500, 5500, true},
+        {"playing: the bar only", true, false, false, false, true, 1, 3000000, 3500, 0, -1, true},
+        {"playing through a frame step", true, false, true, false, true, 1, 3000000, 0, 0, -1, true},
+        {"paused while the bar is dragged: the label only", false, false, false, true, true, 1, 3000000, 0, 0,
+         3500, true},
+        {"a seek under way", false, true, false, false, true, 1, 3000000, 0, 0, -1, false},
+        {"no slide playing", false, false, false, false, true, -1, 3000000, 0, 0, -1, false},
+        {"another player: drawn again only", false, false, false, false, false, 1, 3000000, 0, 0, -1, true},
+        {"a photo with pan-zoom is not redrawn", false, false, false, false, true, 0, 1000000, 1000, 1000,
+         1000, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        TScriptedPreview p;
+        TTimeLinePreview t(p);
+        p.SlideList = ThreeSlides();
+        p.SlideList[0].PanZoom = true;
+        p.SlideList[1].CutBeginMs = 1000;
+        p.SlideList[1].CutEndMs = 7000;
+        p.SlideList[1].Speed = 2;
+        p.IsPlaying = c.Playing;
+        p.Held = c.Held;
+        p.Stepping = c.Stepping;
+        p.Shown = c.Shown;
+        if (c.Dragging)
+            t.ProgressBarChangePosBegin();
+        p.Cursor = 0;
+        t.OnPlayerPosition(c.Main, c.PosUs);
+        EXPECT_EQ(p.Bar, c.WantBar);
+        EXPECT_EQ(p.Cursor, c.WantCursor);
+        EXPECT_EQ(p.Label, c.WantLabel);
+        EXPECT_EQ(p.Redraw, c.WantRedraw);
+    }
+
+    // Pressed on the timeline, positions wait for the release.
+    TScriptedPreview p;
+    TTimeLinePreview t(p);
+    p.SlideList = ThreeSlides();
+    t.TimeLineMouseDown(200);
+    t.OnPlayerPosition(true, 2000000);
+    EXPECT_EQ(p.Bar, 0);
+    EXPECT_EQ(p.Label, -1);
 }
 
 // ---- The wizard's own timeline ----
