@@ -46,6 +46,7 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineRows.h"
 
 #include "platform/vcl/Thread.h"
 #include "src/media/PlayerImage.h"
@@ -664,18 +665,18 @@ void TFormWizardPostcard::BuildEditorPages()
     ListTextLayers = new TScrollBox(this);
     ListTextLayers->SetName(QStringLiteral("ListTextLayers"));
     ListTextLayers->SetParent(editor);
-    ListTextLayers->SetBounds(10, 8, 250, 380);
+    ListTextLayers->SetBounds(10, 8, 250, 350);
     PanelVYQ = new TPanel(this);
     PanelVYQ->SetName(QStringLiteral("PanelVYQ"));
     PanelVYQ->SetParent(editor);
-    PanelVYQ->SetBounds(270, 8, 704, 330);
+    PanelVYQ->SetBounds(270, 8, 704, 306);
     PanelVYQ->SetBevelOuter(bvNone);
     PanelVYQ->SetShowCaption(false);
     PanelVYQ->SetColor(clBlack);
     VyqProjectView = new TVyqProjectView(this);
     VyqProjectView->SetName(QStringLiteral("VyqProjectView"));
     VyqProjectView->SetParent(PanelVYQ);
-    VyqProjectView->SetBounds(0, 0, 587, 330);
+    VyqProjectView->SetBounds(0, 0, 544, 306);
     // What the page leaves uncovered is the film's black, not the control's face colour.
     VyqProjectView->SetColor(clBlack);
     VyqProjectView->OnMouseDown = [this](TObject *, TMouseButton Button, TShiftState Shift, int32_t X,
@@ -697,14 +698,14 @@ void TFormWizardPostcard::BuildEditorPages()
     };
     // The bar and the buttons under the preview, the timeline under them across the page.
     BuildTimeLine(editor);
-    ProgressBar->SetBounds(270, 344, 704, 14);
-    TimeLineControl->SetBounds(10, 396, 964, 162);
+    ProgressBar->SetBounds(270, 316, 704, 12);
+    TimeLineControl->SetBounds(10, 368, 964, 272);
     auto button = [&](const char *Name, const char16_t *Caption, int32_t X, int32_t W) {
         auto *b = new TButton(this);
         b->SetName(QString::fromLatin1(Name));
         b->SetParent(editor);
         b->SetCaption(QString::fromUtf16(Caption));
-        b->SetBounds(X, 362, W, 30);
+        b->SetBounds(X, 332, W, 30);
         return b;
     };
     ButtonBackStep = button("ButtonBackStep", u"◀|", 270, 44);
@@ -717,7 +718,7 @@ void TFormWizardPostcard::BuildEditorPages()
     LabelTime->SetName(QStringLiteral("LabelTime"));
     LabelTime->SetParent(editor);
     LabelTime->SetAutoSize(true);
-    LabelTime->SetBounds(450, 368, 120, 20);
+    LabelTime->SetBounds(450, 338, 120, 20);
     LabelTime->SetCaption(postcard::TimeLabelText(0));
     TimerView = new TTimer(this);
     TimerView->SetName(QStringLiteral("TimerView"));
@@ -776,6 +777,18 @@ void TFormWizardPostcard::UpdatePreviewRange()
     ProgressBar->SetMax(std::max<int64_t>(duration, 0));
     FProgressChanging = false;
     EnablePlayerControls(true);
+}
+
+void TFormWizardPostcard::RefreshTimeLine()
+{
+    // The whole postcard in view, its rows laid out anew at the next paint.
+    TTimeLineBlock &block = *TimeLineControl->TimeLineBlock();
+    const double seconds = double(std::max<int64_t>(ProgressBar->Max(), 1000)) / 1000;
+    block.SetScale((block.ControlWidth() - TimeLineLeftPanel) * 0.9 / (seconds * TimeLinePixelsPerSecond));
+    block.Resize();
+    TimeLineControl->TimeLineBlock()->SetTimePosition(0);
+    TimeLineControl->UnlockPaint();
+    TimeLineControl->Resize();
 }
 
 void TFormWizardPostcard::ShowPreviewPosition(int64_t Ms)
@@ -872,6 +885,7 @@ bool TFormWizardPostcard::PrepareEditorStep(const QString &TemplateFile, bool Re
         }
         postcard::UpdateItemTimeOffsets(*FTimeLine);
         UpdatePreviewRange();
+        RefreshTimeLine();
         ShowPreviewPosition(0);
         e.Layers.ResetWindow();
         e.Layers.VyqUpdateVisibleLayer(0);

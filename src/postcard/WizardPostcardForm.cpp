@@ -190,7 +190,8 @@ void TFormWizardPostcard::BuildLayout()
     SetCaption(CAPTION_WIZARD_POSTCARD);
     SetPosition(poMainFormCenter);
     SetClientWidth(984);
-    SetClientHeight(701);
+    // The editor page holds the preview and, under it, the timeline with all its rows.
+    SetClientHeight(781);
     SetColor(clWhite);
 
     PanelTop = Make<TPanel>(this, this, "PanelTop");
@@ -233,7 +234,7 @@ void TFormWizardPostcard::BuildLayout()
     TPanel *templates = Pages[PageTemplates];
     LabelHintTemplate = MakeLabel(this, templates, "LabelHintTemplate", CAPTION_HINT_TEMPLATE, 20, 8);
     BrowserTemplates = Make<TImageEnMView>(this, templates, "BrowserTemplates");
-    BrowserTemplates->SetBounds(10, 36, 964, 520);
+    BrowserTemplates->SetBounds(10, 36, 964, 600);
     BrowserTemplates->SetThumbWidth(ThumbWidth);
     BrowserTemplates->SetThumbHeight(175);
     BrowserTemplates->SetVertBorder(10);
@@ -275,7 +276,7 @@ void TFormWizardPostcard::BuildLayout()
     TPanel *files = Pages[PageFiles];
     LabelHintFiles = MakeLabel(this, files, "LabelHintFiles", QString(), 20, 8);
     BrowserFiles = Make<TImageEnMView>(this, files, "BrowserFiles");
-    BrowserFiles->SetBounds(10, 36, 790, 520);
+    BrowserFiles->SetBounds(10, 36, 790, 600);
     BrowserFiles->SetThumbWidth(150);
     BrowserFiles->SetThumbHeight(150);
     BrowserFiles->SetTextHeight(0);

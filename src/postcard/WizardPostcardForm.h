@@ -237,6 +237,7 @@ private:
     friend class postcard::TWizardTimeLineEngine;
     void BuildLayout();
     void BuildTimeLine(TPanel *Editor);
+    void RefreshTimeLine();
     void BuildEditorPages();
     void UpdatePreviewRange();
     void ShowPreviewPosition(int64_t Ms);

@@ -264,14 +264,15 @@ void TFormWizardPostcard::BuildTimeLine(TPanel *Editor)
     ProgressBar = new TPosbarEx(this);
     ProgressBar->SetName(QStringLiteral("ProgressBar"));
     ProgressBar->SetParent(Editor);
-    ProgressBar->SetStyle(pbsTrackBar);
     ProgressBar->SetMin(0);
     ProgressBar->SetMax(0);
     ProgressBar->SetPosition(0);
-    ProgressBar->SetBackColor(TColor(0xE6E6E6));
-    ProgressBar->SetForeColor(TColor(0xB07A3D));
-    ProgressBar->SetTopColor(TColor(0xD9A66A));
-    ProgressBar->SetBorderColor(TColor(0xA0A0A0));
+    // The main window's flat bar; the band above it takes the page's colour.
+    ProgressBar->SetBackColor(TColor(0xE7E7E7));
+    ProgressBar->SetForeColor(TColor(0x3CB7F5));
+    ProgressBar->SetBorderColor(TColor(0xACACAC));
+    ProgressBar->SetTopColor(Editor->Color());
+    ProgressBar->SetSize(6);
     ProgressBar->OnChangePosBegin = [this](TObject *, TMovingState, int64_t) { ProgressBarChangePosBegin(); };
     ProgressBar->OnChangePosMoving = [this](TObject *, TMovingState, int64_t NewPosition) {
         ProgressBarChangePosMoving(NewPosition);
