@@ -223,6 +223,8 @@ void TWizardTimeLineEngine::LoadSlideAt(int64_t Us)
     FForm.ProgressBar->SetPosition(Us / 1000);
     players.Seek(Us, true, true);
     FForm.ShowPreviewPosition(Us / 1000);
+    // The pick may come while the timeline is still pressed: the cursor shows the loaded place.
+    SetCursorMs(FForm.ProgressBar->Position());
     e.Layers.RequestTime(Us / 1000);
     FForm.FSourceUpdate = true;
     FForm.TimerView->SetEnabled(true);
