@@ -37,9 +37,11 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/start/ProjectWizard.h"
+#include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBitmaps.h"
+#include "src/timeline/control/TimeLineEx.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -175,6 +177,14 @@ TFormWizardPostcard::~TFormWizardPostcard()
     BassPlayer->ClearParams();
     BassPlayer->FreeBass();
     VyqProjectView->View()->OnChangeActiveLayer = nullptr;
+    // The timeline goes after the form's members: nothing it raises may reach them then.
+    for (TlayersList *row : {FTimeLine->LayersList(), FTimeLine->VideoLayersList()})
+        row->OnSelect = row->OnUnSelect = nullptr;
+    TimeLineControl->OnMouseDown = nullptr;
+    TimeLineControl->OnMouseUp = nullptr;
+    TimeLineControl->OnClick = nullptr;
+    TimeLineControl->OnMoveChangeTime = nullptr;
+    TimeLineControl->OnGetTransitionBitmap32 = nullptr;
     FEditorParts->Shutdown();
     TimerTemplateDemo->SetEnabled(false);
     TimerPreview->SetEnabled(false);

@@ -372,6 +372,20 @@ void TFormWizardPostcard::OnPlayerPosition(TObject *Player, int64_t PosUs)
     FTimeLinePreview->OnPlayerPosition(mainPlayer, PosUs);
 }
 
+void TFormWizardPostcard::TimerPositionTimer()
+{
+    TPlayers *players = FEditorParts ? FEditorParts->Players.get() : nullptr;
+    // Pressed on the timeline, the user has the cursor and the bar.
+    if (!players || FTimeLinePreview->MouseDown())
+        return;
+    // A preview paused at its end keeps the bar there, not at the last frame's time.
+    const int64_t ms = players->Playing() || ProgressBar->Position() < ProgressBar->Max()
+                           ? players->Position() / 1000
+                           : ProgressBar->Max();
+    ShowPreviewPosition(ms);
+    FEditorParts->Layers.RequestTime(ms);
+}
+
 void TFormWizardPostcard::TimeLineSelectLayer(TObject *Sender)
 {
     // The wizard's own selection changes, and the view's answer to this one, come back here.
