@@ -786,7 +786,7 @@ void TFormWizardPostcard::RefreshTimeLine()
     const double seconds = double(std::max<int64_t>(ProgressBar->Max(), 1000)) / 1000;
     block.SetScale((block.ControlWidth() - TimeLineLeftPanel) * 0.9 / (seconds * TimeLinePixelsPerSecond));
     block.Resize();
-    TimeLineControl->TimeLineBlock()->SetTimePosition(0);
+    block.SetTimePosition(0);
     TimeLineControl->UnlockPaint();
     TimeLineControl->Resize();
 }

@@ -185,6 +185,10 @@ TFormWizardPostcard::~TFormWizardPostcard()
     TimeLineControl->OnClick = nullptr;
     TimeLineControl->OnMoveChangeTime = nullptr;
     TimeLineControl->OnGetTransitionBitmap32 = nullptr;
+    TimeLineControl->OnEndChangeFrame = nullptr;
+    TimeLineControl->OnMoveFrames = nullptr;
+    TimeLineControl->OnChangeLayers = TimeLineControl->OnChangeTracks = TimeLineControl->OnChangeSlideTrack =
+        nullptr;
     FEditorParts->Shutdown();
     TimerTemplateDemo->SetEnabled(false);
     TimerPreview->SetEnabled(false);

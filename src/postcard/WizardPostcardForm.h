@@ -146,6 +146,8 @@ public:
     // The play, step and progress controls, usable only with slides.
     void EnablePlayerControls(bool Enable);
     void ShowTimeLabel(int64_t Ms);
+    // An edit made on the timeline: the slides' places, the length and the preview follow.
+    void TimeLineChanged();
     // The presenter's tick: the engine's position on the bar, the cursor and the label.
     void TimerPositionTimer();
     // The preview engine's position event: Player's position in µs within its file.

@@ -18,6 +18,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 #include "src/postcard/PostcardHost.h"
+#include "src/postcard/TemplateFilling.h"
 #include "src/postcard/WizardEditor.h"
 #include "src/postcard/WizardPostcardForm.h"
 #include "src/preview/Players.h"
@@ -307,8 +308,33 @@ void TFormWizardPostcard::BuildTimeLine(TPanel *Editor)
         row->OnSelect = [this](TObject *Sender) { TimeLineSelectLayer(Sender); };
         row->OnUnSelect = [this](TObject *) { TimeLineUnSelectLayer(); };
     }
+    // The control edits the rows itself: the preview follows each finished edit.
+    TimeLineControl->OnEndChangeFrame = [this](TObject *, int32_t) { TimeLineChanged(); };
+    TimeLineControl->OnMoveFrames = [this](TObject *, int32_t, bool Complete) {
+        if (Complete)
+            TimeLineChanged();
+    };
+    for (TNotifyEvent *event : {&TimeLineControl->OnChangeLayers, &TimeLineControl->OnChangeTracks,
+                                &TimeLineControl->OnChangeSlideTrack})
+        *event = [this](TObject *) { TimeLineChanged(); };
     FTimeLineEngine = std::make_unique<postcard::TWizardTimeLineEngine>(*this);
     FTimeLinePreview = std::make_unique<postcard::TTimeLinePreview>(*FTimeLineEngine);
+}
+
+void TFormWizardPostcard::TimeLineChanged()
+{
+    if (!FEditor || !FEditorParts || !FEditorParts->Players || FTimeLine->FrameList()->Count() == 0)
+        return;
+    TWizardEditor &e = *FEditorParts;
+    // The slides' places and the postcard's length follow the edit, and the preview shows it anew.
+    postcard::UpdateItemTimeOffsets(*FTimeLine);
+    FEditor->UpdateFromTimeLine();
+    UpdatePreviewRange();
+    e.Players->DropOlderItems();
+    e.Layers.ResetWindow();
+    e.SaveTemplate();
+    ProgressBarChange();
+    TimeLineControl->InvalidateComponent(false);
 }
 
 void TFormWizardPostcard::TimeLineMouseDown(TMouseButton, TShiftState, int32_t X, int32_t)

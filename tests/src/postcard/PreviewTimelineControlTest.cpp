@@ -16,6 +16,7 @@
 #include "src/postcard/WizardEditor.h"
 #include "src/postcard/WizardPostcardForm.h"
 #include "src/preview/Players.h"
+#include "src/project/VideoItem.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
@@ -514,6 +515,17 @@ TEST(PreviewTimelineControl, WizardTimelineShowsThePostcardAndLoadsAPickedSlide)
     form.ProgressBar->SetPosition(want / 1000 + 300);
     form.TimeLineClick();
     EXPECT_EQ(form.ProgressBar->Position(), want / 1000 + 300);
+
+    // A slide moved on the timeline takes its new place on the postcard.
+    const TVideoItem *moved = timeLine.Model()->FrameList()->GetFrame(0)->DataPointer();
+    const TVideoItem *last = timeLine.Model()->FrameList()->GetFrame(2)->DataPointer();
+    timeLine.Model()->SelectFrame(0, false, false);
+    timeLine.Model()->MoveSelection(0, 2);
+    form.TimeLineChanged();
+    EXPECT_EQ(timeLine.Model()->FrameList()->GetFrame(2)->DataPointer(), moved);
+    EXPECT_GT(moved->time_offset_us, 0);
+    EXPECT_LT(last->time_offset_us, slides[2].TimeOffsetUs);
+    EXPECT_EQ(timeLine.Model()->FrameList()->GetFrame(0)->DataPointer()->time_offset_us, 0);
 
     // Playing, a press on the row headers pauses nothing.
     form.ProgressBar->SetPosition(0);
