@@ -9,6 +9,7 @@
 #include "platform/views/ImageEnMView.h"
 #include "src/foundation/MessageBox.h"
 #include "src/graphics/VyqFirstPage.h"
+#include "src/graphics/VyqLayer.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
@@ -515,6 +516,18 @@ TEST(PreviewTimelineControl, WizardTimelineShowsThePostcardAndLoadsAPickedSlide)
     form.ProgressBar->SetPosition(want / 1000 + 300);
     form.TimeLineClick();
     EXPECT_EQ(form.ProgressBar->Position(), want / 1000 + 300);
+
+    // A greeting's track picked on the timeline selects its text in the preview, and back.
+    TlayersList &texts = *timeLine.Model()->LayersList();
+    ASSERT_GT(texts.Count(), 0);
+    TVyqView &view = *form.VyqProjectView->View();
+    timeLine.Model()->SelectLayer(0);
+    auto *active = dynamic_cast<TVyqLayer *>(view.GetActiveLayer());
+    ASSERT_NE(active, nullptr);
+    EXPECT_GE(texts.GetLayer(0)->VyqLayerFind(active), 0);
+    EXPECT_EQ(timeLine.Model()->FirstSelectLayer(), texts.GetLayer(0));
+    timeLine.Model()->DeselectLayers(-1);
+    EXPECT_EQ(view.GetActiveLayerCount(), 0);
 
     // A slide moved on the timeline takes its new place on the postcard.
     const TVideoItem *moved = timeLine.Model()->FrameList()->GetFrame(0)->DataPointer();
