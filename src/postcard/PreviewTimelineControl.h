@@ -91,6 +91,8 @@ public:
     bool MouseDown() const { return FTimeLineMouseDown; }
     // Playback resumes when the interaction ends.
     bool ResumeMark() const { return FResumeMark; }
+    // A layer picked for editing: the preview stays paused after the press.
+    void ClearResumeMark() { FResumeMark = false; }
     bool BarDragging() const { return FBarDragging; }
     // A slide just added is loaded even when it is the one shown; -1 for none.
     int32_t FFirstAddFrameIndex = -1;

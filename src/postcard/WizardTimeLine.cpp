@@ -448,6 +448,7 @@ void TFormWizardPostcard::TimeLineSelectLayer(TObject *Sender)
         }
         if (!view->GetActiveLayer())
             track->SetSelect(false);
+        FTimeLinePreview->ClearResumeMark();
         e.Layers.VyqUpdateVisibleLayer(ProgressBar->Position());
     } catch (const std::exception &) {
         if (AppLog)

@@ -6,6 +6,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/foundation/MessageBox.h"
 #include "src/graphics/VyqFirstPage.h"
@@ -528,6 +529,16 @@ TEST(PreviewTimelineControl, WizardTimelineShowsThePostcardAndLoadsAPickedSlide)
     EXPECT_EQ(timeLine.Model()->FirstSelectLayer(), texts.GetLayer(0));
     timeLine.Model()->DeselectLayers(-1);
     EXPECT_EQ(view.GetActiveLayerCount(), 0);
+
+    // Picked while playing, the track keeps the preview paused after the press.
+    form.ButtonPlayClick();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return form.GetPreviewPlaying(); }, 10000));
+    form.TimeLineMouseDown(mbLeft, {}, 400, 20);
+    timeLine.Model()->SelectLayer(0);
+    form.TimeLineMouseUp();
+    EXPECT_FALSE(form.GetPreviewPlaying());
+    EXPECT_FALSE(form.TimerStartPlay->Enabled());
+    timeLine.Model()->DeselectLayers(-1);
 
     // A slide moved on the timeline takes its new place on the postcard.
     const TVideoItem *moved = timeLine.Model()->FrameList()->GetFrame(0)->DataPointer();
