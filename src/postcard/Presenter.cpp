@@ -143,12 +143,7 @@ void TFormWizardPostcard::TimerViewTimer()
     try {
         if (!PresentPreviewFrame(stack, playing))
             return;
-        // A preview paused at its end keeps the bar there, not at the last frame's time.
-        const int64_t ms = players->Playing() || ProgressBar->Position() < ProgressBar->Max()
-                               ? players->Position() / 1000
-                               : ProgressBar->Max();
-        ShowPreviewPosition(ms);
-        e.Layers.RequestTime(ms);
+        TimerPositionTimer();
         VyqProjectView->Invalidate();
     } catch (const std::exception &E) {
         // A frame that fails is tried again on the next tick.

@@ -35,6 +35,7 @@
 #include "src/postcard/TemplateLoading.h"
 #include "src/postcard/WizardPictures.h"
 #include "src/postcard/WizardPostcardForm.h"
+#include "src/postcard/WizardTimeLine.h"
 #include "src/preview/PlayerContext.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
@@ -46,6 +47,9 @@
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineRows.h"
 
 #include "platform/vcl/Thread.h"
 #include "src/media/PlayerImage.h"
@@ -59,6 +63,31 @@
 namespace postcard
 {
 
+std::vector<TSlideTiming> SlideTimings(const TPlayers &Players)
+{
+    std::vector<TSlideTiming> slides;
+    for (const TVideoItem *item : Players.Items()) {
+        TSlideTiming s;
+        const TItemSpan span = ItemSpan(*item);
+        s.Video = item->TypeItem == 1;
+        s.DurationMs = item->Duration;
+        s.TransitionMs = int32_t(span.TransMs);
+        s.TimeOffsetUs = item->time_offset_us;
+        s.Speed = float(span.Speed);
+        s.CutBeginMs = span.CutBgn;
+        s.CutEndMs = span.CutEnd;
+        // The frame duration in ms kept exactly enough as a rate of 1e6 / (ms * 1000).
+        if (const auto *file = dynamic_cast<const TVideoItemFile *>(item);
+            file && file->FrameDuration() > 0) {
+            s.RateNum = 1000000;
+            s.RateDen = int32_t(std::llround(file->FrameDuration() * 1000));
+        }
+        s.PanZoom = item->TypeItem == 2 && item->PanZoomInfo.Apply;
+        slides.push_back(s);
+    }
+    return slides;
+}
+
 namespace
 {
 
@@ -68,29 +97,7 @@ class TWizardStepEngine final : public TFrameStepEngine
 public:
     TWizardStepEngine(TFormWizardPostcard &Form, TWizardEditor &Editor) : FForm(Form), FEditor(Editor) {}
 
-    void Refresh()
-    {
-        FSlides.clear();
-        for (const TVideoItem *item : FEditor.Players->Items()) {
-            TSlideTiming s;
-            const TItemSpan span = ItemSpan(*item);
-            s.Video = item->TypeItem == 1;
-            s.DurationMs = item->Duration;
-            s.TransitionMs = int32_t(span.TransMs);
-            s.TimeOffsetUs = item->time_offset_us;
-            s.Speed = float(span.Speed);
-            s.CutBeginMs = span.CutBgn;
-            s.CutEndMs = span.CutEnd;
-            // The frame duration in ms kept exactly enough as a rate of 1e6 / (ms * 1000).
-            if (const auto *file = dynamic_cast<const TVideoItemFile *>(item);
-                file && file->FrameDuration() > 0) {
-                s.RateNum = 1000000;
-                s.RateDen = int32_t(std::llround(file->FrameDuration() * 1000));
-            }
-            s.PanZoom = item->TypeItem == 2 && item->PanZoomInfo.Apply;
-            FSlides.push_back(s);
-        }
-    }
+    void Refresh() { FSlides = SlideTimings(*FEditor.Players); }
 
     const std::vector<TSlideTiming> &Slides() const override { return FSlides; }
     int32_t ShownIndex() const override { return FEditor.Players->FilePlayIndex(); }
@@ -228,6 +235,7 @@ TWizardEditor::TWizardEditor(TFormWizardPostcard &Form) : Layers(*this), FForm(F
     Players->OnChangeFilePlayIndex = [this](int32_t Index) {
         HandToMainThread(Alive, [this, Index] { FForm.OnChangeFilePlayIndex(Index); });
     };
+    Players->OnPosition = [this](TObject *Sender, int64_t Pts) { FForm.OnPlayerPosition(Sender, Pts); };
     Pictures = MakePresenterPictures();
     VideoLayers = std::make_unique<TPlayerVideoLayers>(Form.TimeLine());
     VideoLayers->FCS_UpdateLayer = &Layers.CS_UpdateLayer;
@@ -572,7 +580,9 @@ void TFormWizardPostcard::OnChangeFilePlayIndex(int32_t Index)
         return;
     TWizardEditor &e = *FEditorParts;
     if (FTimeLine->IsLayersSelect() > 0 || FTimeLine->FirstSelectVideoLayer()) {
+        const bool wasSelecting = std::exchange(FSelectLayerFlag, true);
         FTimeLine->DeselectLayers(-1);
+        FSelectLayerFlag = wasSelecting;
         VyqProjectView->View()->UnSelectLayer(true);
         if (!e.TextFrames->SelectingFromList())
             e.TextFrames->SetItemIndex(-1);
@@ -590,6 +600,13 @@ void TFormWizardPostcard::VyqProjectViewChangeActiveLayer()
         return;
     auto *active = dynamic_cast<TVyqLayer *>(view->GetActiveLayer());
     const bool fromList = e.TextFrames->SelectingFromList();
+    // The timeline follows the view here: its selection handlers stay out.
+    const bool wasSelecting = std::exchange(FSelectLayerFlag, true);
+    struct TRestore {
+        bool &Flag;
+        bool Value;
+        ~TRestore() { Flag = Value; }
+    } restore{FSelectLayerFlag, wasSelecting};
     try {
         if (!active) {
             e.TextFrames->SetItemIndex(-1);
@@ -656,18 +673,18 @@ void TFormWizardPostcard::BuildEditorPages()
     ListTextLayers = new TScrollBox(this);
     ListTextLayers->SetName(QStringLiteral("ListTextLayers"));
     ListTextLayers->SetParent(editor);
-    ListTextLayers->SetBounds(10, 10, 250, 500);
+    ListTextLayers->SetBounds(10, 8, 250, 350);
     PanelVYQ = new TPanel(this);
     PanelVYQ->SetName(QStringLiteral("PanelVYQ"));
     PanelVYQ->SetParent(editor);
-    PanelVYQ->SetBounds(270, 10, 704, 440);
+    PanelVYQ->SetBounds(270, 8, 704, 306);
     PanelVYQ->SetBevelOuter(bvNone);
     PanelVYQ->SetShowCaption(false);
     PanelVYQ->SetColor(clBlack);
     VyqProjectView = new TVyqProjectView(this);
     VyqProjectView->SetName(QStringLiteral("VyqProjectView"));
     VyqProjectView->SetParent(PanelVYQ);
-    VyqProjectView->SetBounds(0, 0, 704, 396);
+    VyqProjectView->SetBounds(0, 0, 544, 306);
     // What the page leaves uncovered is the film's black, not the control's face colour.
     VyqProjectView->SetColor(clBlack);
     VyqProjectView->OnMouseDown = [this](TObject *, TMouseButton Button, TShiftState Shift, int32_t X,
@@ -687,17 +704,16 @@ void TFormWizardPostcard::BuildEditorPages()
         if (FEditorParts)
             FEditorParts->ViewMouseLeave();
     };
-    ProgressBar = new TTrackBar(this);
-    ProgressBar->SetName(QStringLiteral("ProgressBar"));
-    ProgressBar->SetParent(editor);
-    ProgressBar->SetBounds(270, 458, 704, 26);
-    ProgressBar->OnChange = [this](TObject *) { ProgressBarChange(); };
+    // The bar and the buttons under the preview, the timeline under them across the page.
+    BuildTimeLine(editor);
+    ProgressBar->SetBounds(270, 316, 704, 12);
+    TimeLineControl->SetBounds(10, 368, 964, 272);
     auto button = [&](const char *Name, const char16_t *Caption, int32_t X, int32_t W) {
         auto *b = new TButton(this);
         b->SetName(QString::fromLatin1(Name));
         b->SetParent(editor);
         b->SetCaption(QString::fromUtf16(Caption));
-        b->SetBounds(X, 490, W, 32);
+        b->SetBounds(X, 332, W, 30);
         return b;
     };
     ButtonBackStep = button("ButtonBackStep", u"◀|", 270, 44);
@@ -714,7 +730,8 @@ void TFormWizardPostcard::BuildEditorPages()
     ButtonPlayerMute->SetName(QStringLiteral("ButtonPlayerMute"));
     ButtonPlayerMute->SetParent(editor);
     ButtonPlayerMute->SetCaption(QString());
-    ButtonPlayerMute->SetBounds(930, 490, 44, 32);
+    // At the right end of the play row, under the preview.
+    ButtonPlayerMute->SetBounds(930, 332, 44, 30);
     ButtonPlayerMute->SetImages(ImageListPlayer);
     ButtonPlayerMute->SetShowHint(true);
     ButtonPlayerMute->OnClick = [this](TObject *) { ButtonPlayerMuteClick(); };
@@ -723,7 +740,7 @@ void TFormWizardPostcard::BuildEditorPages()
     LabelTime->SetName(QStringLiteral("LabelTime"));
     LabelTime->SetParent(editor);
     LabelTime->SetAutoSize(true);
-    LabelTime->SetBounds(450, 497, 120, 20);
+    LabelTime->SetBounds(450, 338, 120, 20);
     LabelTime->SetCaption(postcard::TimeLabelText(0));
     TimerView = new TTimer(this);
     TimerView->SetName(QStringLiteral("TimerView"));
@@ -849,26 +866,39 @@ void TFormWizardPostcard::UpdatePreviewRange()
 {
     const int64_t duration = FEditor ? FEditor->GetProjectDuration() : 0;
     FProgressChanging = true;
-    ProgressBar->SetMax(int32_t(std::clamp<int64_t>(duration, 0, INT32_MAX)));
+    ProgressBar->SetMax(std::max<int64_t>(duration, 0));
     FProgressChanging = false;
-    const postcard::TPlayerControlsState controls =
-        postcard::PlayerControlsState(true, FTimeLine->FrameList()->Count());
-    ButtonPlay->SetEnabled(controls.Enabled);
-    ButtonBackStep->SetEnabled(controls.Enabled);
-    ButtonNextStep->SetEnabled(controls.Enabled);
-    ProgressBar->SetEnabled(controls.Enabled);
-    TFont font = LabelTime->Font();
-    font.Color = TColor(controls.LabelColor);
-    LabelTime->SetFont(font);
+    EnablePlayerControls(true);
+}
+
+void TFormWizardPostcard::RefreshTimeLine()
+{
+    // The whole postcard in view, its rows laid out anew at the next paint.
+    TTimeLineBlock &block = *TimeLineControl->TimeLineBlock();
+    const double seconds = double(std::max<int64_t>(ProgressBar->Max(), 1000)) / 1000;
+    block.SetScale((block.ControlWidth() - TimeLineLeftPanel) * 0.9 / (seconds * TimeLinePixelsPerSecond));
+    block.Resize();
+    block.SetTimePosition(0);
+    TimeLineControl->UnlockPaint();
+    TimeLineControl->Resize();
 }
 
 void TFormWizardPostcard::ShowPreviewPosition(int64_t Ms)
 {
-    FProgressChanging = true;
-    ProgressBar->SetPosition(int32_t(std::clamp<int64_t>(Ms, 0, ProgressBar->Max())));
-    FProgressChanging = false;
-    LabelTime->SetCaption(postcard::TimeLabelText(ProgressBar->Position()));
+    // A bar the user drags stays where the pointer has it.
+    if (!FTimeLinePreview->BarDragging()) {
+        FProgressChanging = true;
+        ProgressBar->SetPosition(std::clamp<int64_t>(Ms, 0, ProgressBar->Max()));
+        FProgressChanging = false;
+    }
+    ShowTimeLabel(ProgressBar->Position());
     FEditorParts->PositionMs = ProgressBar->Position();
+    // The cursor follows, except while the user moves it.
+    if (!FTimeLinePreview->MouseDown() &&
+        TimeLineControl->TimeLineBlock()->TimePosition() != ProgressBar->Position()) {
+        TimeLineControl->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
+        TimeLineControl->InvalidateComponent(true);
+    }
 }
 
 bool TFormWizardPostcard::PrepareEditorStep(const QString &TemplateFile, bool ReplaceMusic)
@@ -882,7 +912,7 @@ bool TFormWizardPostcard::PrepareEditorStep(const QString &TemplateFile, bool Re
     try {
         if (!FEditor) {
             FEditor = std::make_unique<TProjectVideoEditor>();
-            FEditor->StoryBoard = FTimeLine.get();
+            FEditor->StoryBoard = FTimeLine;
             SetCaption(CAPTION_WIZARD_POSTCARD);
         }
         TimerView->SetEnabled(false);
@@ -912,7 +942,7 @@ bool TFormWizardPostcard::PrepareEditorStep(const QString &TemplateFile, bool Re
             FFileTemplate = TemplateFile;
             TLayersTemplateTarget target;
             target.View = VyqProjectView;
-            target.TimeLine = FTimeLine.get();
+            target.TimeLine = FTimeLine;
             target.Project = FEditor.get();
             target.FrameWidth = e.Players->FrameWidth();
             target.FrameHeight = e.Players->FrameHeight();
@@ -947,6 +977,7 @@ bool TFormWizardPostcard::PrepareEditorStep(const QString &TemplateFile, bool Re
         }
         postcard::UpdateItemTimeOffsets(*FTimeLine);
         UpdatePreviewRange();
+        RefreshTimeLine();
         ShowPreviewPosition(0);
         e.Layers.ResetWindow();
         e.Layers.VyqUpdateVisibleLayer(0);
@@ -1050,14 +1081,11 @@ void TFormWizardPostcard::ProgressBarChange()
 {
     if (FProgressChanging || !FEditorParts || FTimeLine->FrameList()->Count() == 0)
         return;
-    TWizardEditor &e = *FEditorParts;
     const int64_t ms = ProgressBar->Position();
-    LabelTime->SetCaption(postcard::TimeLabelText(ms));
-    e.PositionMs = ms;
-    e.Players->Seek(ms * 1000, false, true);
-    e.Layers.RequestTime(ms);
-    FSourceUpdate = true;
-    TimerView->SetEnabled(true);
+    ShowTimeLabel(ms);
+    FTimeLineEngine->SetCursorMs(ms);
+    FTimeLineEngine->SetVideoPosition(false, true);
+    FEditorParts->Layers.RequestTime(ms);
 }
 
 void TFormWizardPostcard::ButtonEditPostcardClick()

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class TActionsMusic;
 class TActionsMusicHost;
@@ -35,6 +36,8 @@ TPresenterPicturesPtr MakePresenterPictures();
 void StepPreparingProgress();
 // The engine still seeks or prepares a player: a start has to wait.
 bool EngineBusy(const TPlayers &Players);
+// The slides the engine plays, as the preview's rules see them.
+std::vector<TSlideTiming> SlideTimings(const TPlayers &Players);
 
 class TWizardEditor final : public TVisibleLayersHost, public TTextLayerEditHost, public TGenerationHost
 {

@@ -35,13 +35,17 @@
 #include "src/postcard/PostcardHost.h"
 #include "src/postcard/TemplateDownload.h"
 #include "src/postcard/WizardEditor.h"
+#include "src/postcard/WizardTimeLine.h"
 #include "src/project/PostcardTemplates.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/start/FormProgressEvent.h"
 #include "src/start/ProjectWizard.h"
+#include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBitmaps.h"
+#include "src/timeline/control/TimeLineEx.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -195,8 +199,7 @@ private:
 TFormWizardPostcard::TFormWizardPostcard(TComponent *AOwner, TPostcardHost &Host,
                                          const QString &ProgramTemplatesFolder)
     : TForm(AOwner), TempTrackList(std::make_unique<TTrackList>()), FHost(Host),
-      fBasePathTemplates(ProgramTemplatesFolder), fAppPostcardPath(Host.UserPostcardTemplatesFolder()),
-      FTimeLine(std::make_unique<TTimeLineModel>())
+      fBasePathTemplates(ProgramTemplatesFolder), fAppPostcardPath(Host.UserPostcardTemplatesFolder())
 {
     ManagerEffects = std::make_unique<TVideoEffectsManager>();
     BuildLayout();
@@ -238,6 +241,18 @@ TFormWizardPostcard::~TFormWizardPostcard()
     BassPlayer->ClearParams();
     BassPlayer->FreeBass();
     VyqProjectView->View()->OnChangeActiveLayer = nullptr;
+    // The timeline goes after the form's members: nothing it raises may reach them then.
+    for (TlayersList *row : {FTimeLine->LayersList(), FTimeLine->VideoLayersList()})
+        row->OnSelect = row->OnUnSelect = nullptr;
+    TimeLineControl->OnMouseDown = nullptr;
+    TimeLineControl->OnMouseUp = nullptr;
+    TimeLineControl->OnClick = nullptr;
+    TimeLineControl->OnMoveChangeTime = nullptr;
+    TimeLineControl->OnGetTransitionBitmap32 = nullptr;
+    TimeLineControl->OnEndChangeFrame = nullptr;
+    TimeLineControl->OnMoveFrames = nullptr;
+    TimeLineControl->OnChangeLayers = TimeLineControl->OnChangeTracks = TimeLineControl->OnChangeSlideTrack =
+        nullptr;
     FEditorParts->Shutdown();
     TimerTemplateDemo->SetEnabled(false);
     TimerPreview->SetEnabled(false);
@@ -253,7 +268,8 @@ void TFormWizardPostcard::BuildLayout()
     SetCaption(CAPTION_WIZARD_POSTCARD);
     SetPosition(poMainFormCenter);
     SetClientWidth(984);
-    SetClientHeight(701);
+    // The editor page holds the preview and, under it, the timeline with all its rows.
+    SetClientHeight(781);
     Constraints().SetMinWidth(850);
     Constraints().SetMinHeight(600);
     SetColor(clWhite);
@@ -301,7 +317,7 @@ void TFormWizardPostcard::BuildLayout()
     TPanel *templates = Pages[PageTemplates];
     LabelHintTemplate = MakeLabel(this, templates, "LabelHintTemplate", CAPTION_HINT_TEMPLATE, 20, 8);
     BrowserTemplates = Make<TImageEnMView>(this, templates, "BrowserTemplates");
-    BrowserTemplates->SetBounds(10, 36, 964, 520);
+    BrowserTemplates->SetBounds(10, 36, 964, 600);
     BrowserTemplates->SetThumbWidth(ThumbWidth);
     BrowserTemplates->SetThumbHeight(175);
     BrowserTemplates->SetVertBorder(10);
@@ -343,7 +359,7 @@ void TFormWizardPostcard::BuildLayout()
     TPanel *files = Pages[PageFiles];
     LabelHintFiles = MakeLabel(this, files, "LabelHintFiles", QString(), 20, 8);
     BrowserFiles = Make<TImageEnMView>(this, files, "BrowserFiles");
-    BrowserFiles->SetBounds(10, 36, 790, 520);
+    BrowserFiles->SetBounds(10, 36, 790, 600);
     BrowserFiles->SetThumbWidth(150);
     BrowserFiles->SetThumbHeight(150);
     BrowserFiles->SetTextHeight(0);
@@ -682,7 +698,7 @@ bool TFormWizardPostcard::LoadTemplateMusic(const QString &TemplateFile)
     try {
         if (!FEditor) {
             FEditor = std::make_unique<TProjectVideoEditor>();
-            FEditor->StoryBoard = FTimeLine.get();
+            FEditor->StoryBoard = FTimeLine;
         }
         int64_t duration = 0;
         if (!FEditor->LoadTraksTemplate(TemplateFile, fAppPostcardPath, duration))

@@ -4,6 +4,7 @@
 // preview, and the finish page.
 #include "platform/ffmedia/FFTypes.h"
 #include "platform/vcl/Forms.h"
+#include "src/foundation/Posbar.h"
 #include "src/postcard/FilesStep.h"
 #include "src/postcard/TemplateCatalogue.h"
 #include "src/project/WizardFileItems.h"
@@ -20,7 +21,9 @@ class TMenuItem;
 class TPopupMenu;
 class TFFPlayer;
 class TScrollBox;
-class TTrackBar;
+class TBitmap32;
+class TTimeLineEx;
+class TTimeLineSkinPreset;
 class TVyqProjectView;
 class TImage;
 class TImageList;
@@ -39,7 +42,9 @@ class TVideoEffectsManager;
 namespace postcard
 {
 class TWizardEditor;
-}
+class TTimeLinePreview;
+class TWizardTimeLineEngine;
+} // namespace postcard
 namespace musictrim
 {
 struct TSoundParams;
@@ -154,8 +159,30 @@ public:
     void TimerStartPlayTimer();
     // The view's active layer changed: its track and its text frame follow.
     void VyqProjectViewChangeActiveLayer();
-    // The user moved the position bar: the preview seeks there.
+    // The bar was moved by the program: the preview seeks there.
     void ProgressBarChange();
+    // The timeline's and the bar's handlers.
+    void TimeLineMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    void TimeLineMouseUp();
+    void TimeLineMoveChangeTime();
+    void TimeLineSelectLayer(TObject *Sender);
+    void TimeLineUnSelectLayer();
+    TBitmap32 *TimeLineGetTransitionBitmap32(int32_t Group, int32_t Index);
+    void ProgressBarChangePosBegin();
+    void ProgressBarChangePosMoving(int64_t NewPosition);
+    void ProgressBarChangePosEnd();
+    // Loads the slide picked on the timeline into the preview.
+    void TimeLineClick();
+    void TimerLoadVideoTimer();
+    // The play, step and progress controls, usable only with slides.
+    void EnablePlayerControls(bool Enable);
+    void ShowTimeLabel(int64_t Ms);
+    // An edit made on the timeline: the slides' places, the length and the preview follow.
+    void TimeLineChanged();
+    // The presenter's tick: the engine's position on the bar, the cursor and the label.
+    void TimerPositionTimer();
+    // The preview engine's position event: Player's position in µs within its file.
+    void OnPlayerPosition(TObject *Player, int64_t PosUs);
     // One frame forward or back; the preview stays paused.
     void ButtonNextStepClick();
     void ButtonBackStepClick();
@@ -163,8 +190,9 @@ public:
     void ShowSteppedPosition();
     void SaveTextLayersData();
     TProjectVideoEditor *Editor() const { return FEditor.get(); }
-    TTimeLineModel *TimeLine() const { return FTimeLine.get(); }
+    TTimeLineModel *TimeLine() const { return FTimeLine; }
     postcard::TWizardEditor &EditorParts() { return *FEditorParts; }
+    postcard::TTimeLinePreview &TimeLinePreview() { return *FTimeLinePreview; }
     TPostcardHost &Host() { return FHost; }
 
     // Finish page: each closes the wizard with OK; the caller then runs GenerateProject.
@@ -254,7 +282,9 @@ public:
     TPanel *PanelVYQ = nullptr;
     TVyqProjectView *VyqProjectView = nullptr;
     TScrollBox *ListTextLayers = nullptr;
-    TTrackBar *ProgressBar = nullptr;
+    // The component named "TimeLine"; its model is the wizard's timeline.
+    TTimeLineEx *TimeLineControl = nullptr;
+    TPosbarEx *ProgressBar = nullptr;
     TButton *ButtonPlay = nullptr;
     TButton *ButtonBackStep = nullptr;
     TButton *ButtonNextStep = nullptr;
@@ -287,9 +317,12 @@ public:
     void PanelPageFinishAreaResize();
 
 private:
+    friend class postcard::TWizardTimeLineEngine;
     void BuildLayout();
     void BuildMusicPage();
     void OpenMusicCut(int32_t Index);
+    void BuildTimeLine(TPanel *Editor);
+    void RefreshTimeLine();
     void BuildEditorPages();
     void BuildFinishPage();
     // Muted while the button is pressed or hidden: the music and the engine follow at once.
@@ -332,7 +365,13 @@ private:
     int32_t FOldIndexTemplate = -1;
     QString FFileTrackTemplate;
     int64_t FProjectDuration = 0;
-    std::unique_ptr<TTimeLineModel> FTimeLine;
+    // The timeline control's model.
+    TTimeLineModel *FTimeLine = nullptr;
+    // The timeline's pictures; the control draws from its list.
+    std::unique_ptr<TTimeLineSkinPreset> FTimeLineSkin;
+    // Set while a layer is selected from the timeline, and while the wizard itself changes the
+    // timeline's selection: the selection handlers stay out then.
+    bool FSelectLayerFlag = false;
     std::unique_ptr<TProjectVideoEditor> FEditor;
     QString FFileTemplate;
     bool FProgressChanging = false;
@@ -340,6 +379,9 @@ private:
     bool FSourceUpdate = false;
     // The presenter fetches the idle main player's frame again.
     bool FSource32Update = false;
+
+    std::unique_ptr<postcard::TWizardTimeLineEngine> FTimeLineEngine;
+    std::unique_ptr<postcard::TTimeLinePreview> FTimeLinePreview;
 
     // Last: the preview's players and worker read the members above.
     std::unique_ptr<postcard::TWizardEditor> FEditorParts;

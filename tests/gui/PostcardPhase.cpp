@@ -13,12 +13,19 @@
 #include "platform/views/ImageEnMView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/postcard/TextLayerFrame.h"
+#include "src/postcard/WizardEditor.h"
 #include "src/postcard/WizardPostcardForm.h"
+#include "src/preview/Players.h"
+#include "src/project/VideoItem.h"
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/SimploXML.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineRows.h"
+#include "src/timeline/control/TimeLineSlides.h"
 
 #include <QApplication>
 #include <QColor>
@@ -268,6 +275,33 @@ GUI_PHASE(Postcard)
         D.Settle(300);
         D.Expect(D.OnMain([] { return Wizard()->ButtonPlayerMute->Tag() == 0; }),
                  QStringLiteral("the second click did not give the sound back"));
+    });
+
+    D.Run(QStringLiteral("a slide picked on the wizard's timeline shows in the preview"), [&] {
+        const QRect view = D.ControlRect(QStringLiteral("FormWizardPostcard.VyqProjectView"));
+        const QImage before = D.Grab(view);
+        // The middle of the third slide on the timeline's slide row.
+        const QPoint at = D.OnMain([] {
+            TFormWizardPostcard *w = Wizard();
+            if (!w || w->TimeLine()->FrameList()->Count() < 3)
+                return QPoint();
+            const TVideoItem *item = w->TimeLine()->FrameList()->GetFrame(2)->DataPointer();
+            const TTimeLineBlock &block = *w->TimeLineControl->TimeLineBlock();
+            const int64_t ms = item->time_offset_us / 1000 + item->Duration / 2;
+            const int32_t x = TimeLineLeftPanel + block.TimeToPx(ms) - block.HPos();
+            const int32_t y = block.LayerSlides->Top() + block.LayerSlides->Height() / 2;
+            return ScreenPoint(*w->TimeLineControl, x, y);
+        });
+        D.Expect(!at.isNull(), QStringLiteral("the timeline has no third slide"));
+        D.Display().Click(at);
+        D.WaitFor(
+            QStringLiteral("the third slide in the preview"),
+            [&] { return D.OnMain([] { return Wizard()->EditorParts().Players->FilePlayIndex(); }) == 2; },
+            10000);
+        D.Settle(1500);
+        D.Shot(QStringLiteral("postcard-timeline-pick"));
+        D.Expect(gui::DifferentPixels(before, D.Grab(view)) > 300,
+                 QStringLiteral("the picked slide does not show"));
     });
 
     D.Run(QStringLiteral("the finished postcard opens on the storyboard"), [&] {
