@@ -99,10 +99,12 @@ TEST(PresenterBackground, APictureOfAnotherSizeIsShownWholeAndCentred)
         // The picture's corners are inside, nothing of it outside, and the rest transparent black.
         EXPECT_EQ(image.pixel(c.Shown.Left, c.Shown.Top), 0xFF2040C0u);
         EXPECT_EQ(image.pixel(c.Shown.Right - 1, c.Shown.Bottom - 1), 0xFF2040C0u);
-        if (c.Shown.Top > 0)
+        if (c.Shown.Top > 0) {
             EXPECT_EQ(image.pixel(50, c.Shown.Top - 1), 0u);
-        if (c.Shown.Left > 0)
+        }
+        if (c.Shown.Left > 0) {
             EXPECT_EQ(image.pixel(c.Shown.Left - 1, 50), 0u);
+        }
     }
 }
 

@@ -314,8 +314,9 @@ TEST(FinishPage, TheHintExplainsBothChoicesCentredUnderThePicture)
         SCOPED_TRACE(column[i]->Name().toStdString());
         EXPECT_EQ(column[i]->Parent(), form.PanelPageFinishButtons);
         EXPECT_EQ(column[i]->Left() * 2 + column[i]->Width(), form.PanelPageFinishButtons->Width());
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(column[i]->Top(), column[i - 1]->Top() + column[i - 1]->Height());
+        }
     }
     EXPECT_LE(form.ButtonSavePostcard->Top() + form.ButtonSavePostcard->Height(),
               form.PanelPageFinishButtons->Height());
