@@ -79,6 +79,33 @@ TEST(MicMonitorTest, HandsOnBlocksOf1024FramesInTheAskedChannels)
     }
 }
 
+TEST(MicMonitorTest, TheSystemsDefaultMicrophoneHandsOnBlocksWhenThereIsOne)
+{
+    // ALSA's "null" discards what it is given and makes silence up: no microphone.
+    TCaptureDevice Device;
+    for (const TCaptureDevice &D : TCaptureDeviceTable::FromSystem().Devices(ckAudio))
+        if (D.Url != QStringLiteral("null")) {
+            Device = D;
+            break;
+        }
+    if (Device.Url.isEmpty())
+        GTEST_SKIP() << "this computer lists no microphone";
+    TMicMonitor M;
+    std::atomic<int32_t> Blocks{0};
+    M.OnBlock = [&](const int16_t *, int32_t Frames, int32_t Channels) {
+        if (Frames == TMicMonitor::BlockFrames && Channels == 1)
+            ++Blocks;
+    };
+    if (!M.Open(Device, 44100, 1))
+        GTEST_SKIP() << "the microphone " << Device.FriendlyName.toStdString()
+                     << " is listed but cannot be opened";
+    for (int I = 0; I < 300 && Blocks.load() < 3; ++I)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    M.Close();
+    EXPECT_GE(Blocks.load(), 3) << Device.FriendlyName.toStdString();
+    EXPECT_FALSE(M.Running());
+}
+
 TEST(MicMonitorTest, ADeviceThatDoesNotOpenStartsNothing)
 {
     TMicMonitor M;
