@@ -16,22 +16,21 @@
 #include "platform/win/Windows.h"
 #include "src/audio/BassPlayer.h"
 #include "src/audio/PrepareMusicLibrary.h"
-#include "src/audiotools/FadersForm.h"
 #include "src/audiotools/MusicLibraryDialog.h"
+#include "src/audiotools/MusicListActions.h"
 #include "src/audiotools/MusicTrimDialog.h"
 #include "src/foundation/ControlScaling.h"
-#include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/postcard/MusicStep.h"
 #include "src/postcard/PostcardHost.h"
 #include "src/postcard/TemplateCatalogue.h"
+#include "src/start/MusicRowDrawing.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -234,14 +233,8 @@ void TFormWizardPostcard::ButtonAddMusic1Click(TObject *Sender)
     StopMusicPreview();
     QStringList files, titles;
     if (Sender == ItemMusicLibrary1 || Sender == ButtonMusicLibrary || Sender == ButtonMusicCollection) {
-        TFormMusicLibraryParams params;
-        params.AppID = QStringLiteral("PLAVIC");
-        params.SrcPath = ProgramFolder + QStringLiteral("Audio/MusicLibrary/");
-        params.DstAppDataPath = FHost.AppDataPath() + QStringLiteral("Audio/MusicLibrary/");
-        const QString language = GetLanguageName().toLower();
-        params.Language = language.isEmpty() ? QStringLiteral("english") : language;
-        params.IsBlackSkin = false;
-        params.BassPlayer = BassPlayer;
+        const TFormMusicLibraryParams params =
+            WizardMusicLibraryParams(ProgramFolder, FHost.AppDataPath(), BassPlayer);
         if (ShowMusicLibraryDialog(this, params, files, titles) != mrOk)
             files.clear();
     } else {
@@ -260,35 +253,10 @@ void TFormWizardPostcard::ButtonAddMusic1Click(TObject *Sender)
 
 int32_t TFormWizardPostcard::AddMusicFiles(const QStringList &Files, const QStringList &Titles)
 {
-    const int32_t before = TempTrackList->Count();
     QString errors;
-    for (qsizetype k = 0; k < Files.size(); ++k) {
-        const QString &file = Files[k];
-        int64_t length = 0;
-        try {
-            BassPlayer->FileName = file;
-            if (BassPlayer->Open() != 0)
-                length = BassPlayer->Length();
-        } catch (const Exception &) {
-            LogSwallowedException("TFormWizardPostcard.AddMusicFiles", file);
-        }
-        BassPlayer->Close();
-        if (length <= 0) {
-            errors += u'\n' + file;
-            continue;
-        }
-        auto *track = new TMusicTrack(TempTrackList.get());
-        track->FileName = file;
-        if (k < Titles.size())
-            track->Title = Titles[k];
-        track->Duration = length;
-        track->CutBegin = 0;
-        track->CutEnd = length;
-        track->SetTimeStart(TempTrackList->GetAllTimeLength(true));
-        TempTrackList->AddTrack(track, true);
+    const int32_t added = AddMusicTracks(*BassPlayer, *TempTrackList, Files, Titles, true, errors);
+    for (int32_t i = 0; i < added; ++i)
         ListBoxMusic->Items().Add(QString());
-    }
-    const int32_t added = TempTrackList->Count() - before;
     if (added > 0) {
         ListBoxMusic->SetItemIndex(ListBoxMusic->Count() - 1);
         ListBoxMusicClick(nullptr);
@@ -434,35 +402,13 @@ void TFormWizardPostcard::ListBoxMusicDrawItem(int32_t Index, const TRect &R, bo
     TCanvas *canvas = ListBoxMusic->Canvas();
     if (!canvas || !track)
         return;
-    canvas->Brush().Style = bsSolid;
-    if (Selected) {
-        canvas->Brush().Color = TColor(0xFFFBE9);
-        canvas->Pen().Color = TColor(13414193);
-        canvas->Font().Color = clBlack;
-        canvas->Rectangle(R);
-    } else {
-        canvas->Brush().Color = ListBoxMusic->Color();
-        canvas->Font().Color = ListBoxMusic->Font().Color;
-        canvas->FillRect(R);
-    }
-    canvas->Font().Size = 10;
-    canvas->Font().Height = 0;
-    canvas->Brush().Style = bsClear;
-    const bool playing = BassPlayer->UserData == ListBoxMusic && BassPlayer->Mode() == bsmPlay &&
-                         BassPlayer->FileName == track->FileName;
-    canvas->Draw(R.Left + 6, R.Top + 3, RowPicture(playing ? 1 : 0));
-    const QFontMetrics metrics(canvas->Font().ToQFont());
-    const int32_t textTop = R.Top + (R.Bottom - R.Top - metrics.height()) / 2;
-    const QString name = track->Title.isEmpty() ? QFileInfo(track->FileName).fileName() : track->Title;
-    const TRect nameRect{35, R.Top, std::max(35, R.Right - 86), R.Bottom};
-    canvas->TextRect(nameRect, nameRect.Left, textTop,
-                     metrics.elidedText(name, Qt::ElideRight, nameRect.Right - nameRect.Left));
+    DrawMusicRow(*canvas, R, *track, Selected, TMusicRowSelection::Framed, ListBoxMusic->Color(),
+                 ListBoxMusic->Font().Color);
+    canvas->Draw(R.Left + 6, R.Top + 3,
+                 RowPicture(MusicRowPlaying(*BassPlayer, ListBoxMusic, *track) ? 1 : 0));
     if (Selected)
         canvas->Draw(R.Right - RowPictureSize - 6, R.Top + (R.Bottom - R.Top - RowPictureSize) / 2,
                      RowPicture(2));
-    const QString cut = postcard::FormatTemplateDuration(track->CutEnd - track->CutBegin);
-    const TRect cutRect{R.Right - 84, R.Top, R.Right - 32, R.Bottom};
-    canvas->TextRect(cutRect, cutRect.Right - metrics.horizontalAdvance(cut), textTop, cut);
 }
 
 void TFormWizardPostcard::ListBoxMusicMouseMove(int32_t X, int32_t Y)
@@ -536,18 +482,8 @@ void TFormWizardPostcard::ButtonMusicFadersClick()
 {
     StopMusicPreview();
     // Owned by the wizard: a window owned by the main window would open behind the modal wizard.
-    const std::unique_ptr<TFormFaders> dialog(new TFormFaders(this));
-    dialog->SetOnlyMusicParams(true);
-    TTrackList voices;
-    dialog->FillFrom(*TempTrackList, voices);
-    if (dialog->ShowModal() != mrOk)
+    if (!EditMusicListFaders(this, *TempTrackList, FTimeLine->TrackList()))
         return;
-    dialog->ApplyTo(*TempTrackList, voices);
-    TTrackList *row = FTimeLine->TrackList();
-    row->SetVolume(TempTrackList->Volume());
-    row->SetFadersEnabled(TempTrackList->FadersEnabled());
-    row->SetFadersStart(TempTrackList->FadersStart());
-    row->SetFadersEnd(TempTrackList->FadersEnd());
     UpdateComponents();
 }
 

@@ -11,25 +11,12 @@
 #include "platform/vcl/Timer.h"
 #include "src/audio/BassPlayer.h"
 #include "src/audiotools/MusicTrimDialog.h"
+#include "src/start/MusicRowDrawing.h"
 #include "src/start/ProjectWizardGeneration.h"
 #include "src/start/WizardFilesPage.h"
 #include "src/timeline/MusicTrack.h"
 
-#include <QColor>
-#include <QFileInfo>
-#include <QFontMetrics>
 #include <algorithm>
-#include <cmath>
-
-namespace
-{
-
-QColor FromTColor(int32_t C)
-{
-    return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF);
-}
-
-} // namespace
 
 void TFormWizardProject::BuildMusicList()
 {
@@ -97,32 +84,12 @@ void TFormWizardProject::ListBoxMusicDrawItem(int32_t Index, const TRect &R, boo
     TCanvas *canvas = ListBoxMusic->Canvas();
     if (canvas == nullptr || track == nullptr)
         return;
-    canvas->Brush().Style = bsSolid;
-    if (Selected) {
-        const bool white = (ListBoxMusic->Color() & 0xFFFFFF) == 0xFFFFFF;
-        const QColor top = FromTColor(white ? 16640666 : 9496831),
-                     bottom = FromTColor(white ? 15899976 : 5284085);
-        const int32_t h = std::max(1, R.Bottom - R.Top);
-        for (int32_t y = R.Top; y < R.Bottom; ++y) {
-            const double k = double(y - R.Top) / h;
-            const auto mix = [k](int A, int B) { return int(std::lround(A + (B - A) * k)); };
-            canvas->Brush().Color =
-                TColor(mix(top.red(), bottom.red()) | mix(top.green(), bottom.green()) << 8 |
-                       mix(top.blue(), bottom.blue()) << 16);
-            canvas->FillRect(TRect{R.Left, y, R.Right, y + 1});
-        }
-        canvas->Font().Color = clBlack;
-    } else {
-        canvas->Brush().Color = ListBoxMusic->Color();
-        canvas->FillRect(R);
-        canvas->Font().Color = ListBoxMusic->Font().Color;
-    }
-    canvas->Font().Size = 10;
-    canvas->Font().Height = 0;
+    DrawMusicRow(*canvas, R, *track, Selected, TMusicRowSelection::Gradient, ListBoxMusic->Color(),
+                 ListBoxMusic->Font().Color);
     // The play mark turns into a stop while this row's file plays from the list.
-    const bool playing = BassPlayer->UserData == ListBoxMusic && BassPlayer->Mode() == bsmPlay &&
-                         BassPlayer->FileName == track->FileName;
+    const bool playing = MusicRowPlaying(*BassPlayer, ListBoxMusic, *track);
     const int32_t ix = R.Left + 6, iy = R.Top + 3;
+    canvas->Brush().Style = bsSolid;
     canvas->Pen().Color = playing ? TColor(0x3030D0) : TColor(0x309030);
     canvas->Brush().Color = canvas->Pen().Color;
     if (playing)
@@ -130,12 +97,6 @@ void TFormWizardProject::ListBoxMusicDrawItem(int32_t Index, const TRect &R, boo
     else
         canvas->Polygon({{ix + 6, iy + 4}, {ix + 6, iy + 20}, {ix + 20, iy + 12}});
     canvas->Brush().Style = bsClear;
-    const QFontMetrics metrics(canvas->Font().ToQFont());
-    const int32_t textTop = R.Top + (R.Bottom - R.Top - metrics.height()) / 2;
-    const QString name = track->Title.isEmpty() ? QFileInfo(track->FileName).fileName() : track->Title;
-    const TRect nameRect{35, R.Top, std::max(35, R.Right - 86), R.Bottom};
-    canvas->TextRect(nameRect, nameRect.Left, textTop,
-                     metrics.elidedText(name, Qt::ElideRight, nameRect.Right - nameRect.Left));
     if (Selected) {
         // The scissors of the cut area.
         const int32_t cx = R.Right - 24 + 8, cy = R.Top + 8 + 8;
@@ -143,9 +104,6 @@ void TFormWizardProject::ListBoxMusicDrawItem(int32_t Index, const TRect &R, boo
         canvas->Polygon({{cx - 6, cy - 6}, {cx + 6, cy + 6}});
         canvas->Polygon({{cx - 6, cy + 6}, {cx + 6, cy - 6}});
     }
-    const QString cut = FormatWizardDuration(track->CutEnd - track->CutBegin);
-    const TRect cutRect{R.Right - 84, R.Top, R.Right - 32, R.Bottom};
-    canvas->TextRect(cutRect, cutRect.Right - metrics.horizontalAdvance(cut), textTop, cut);
 }
 
 void TFormWizardProject::ListBoxMusicClick(TObject *Sender)

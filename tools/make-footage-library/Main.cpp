@@ -47,37 +47,49 @@ bool WriteUtf16(const QString &Path, const QString &Text)
     return WriteBytes(Path, encode(Text));
 }
 
-// Mono float samples to an MP3 file through the MP3 encoder.
-bool WriteMp3(const QString &Path, const std::vector<float> &Samples)
+// What one encoded file needs: its box and encoder, the settings made before the encoder opens,
+// and the frames fed to it.
+struct TEncoderJob {
+    const char *Format;
+    AVCodecID Codec;
+    std::function<void(AVFormatContext &, AVCodecContext &)> Setup;
+    // Fills frame N (its settings, buffer and pts): 1 when filled, 0 after the last, -1 on failure.
+    std::function<int(const AVCodecContext &, AVFrame &, int64_t)> Fill;
+    // The length set on each packet in the encoder's time base; 0 keeps the encoder's own.
+    int64_t PacketDuration = 0;
+};
+
+bool EncodeFile(const QString &Path, const TEncoderJob &E)
 {
     const QByteArray path = QFile::encodeName(Path);
     AVFormatContext *fmt = nullptr;
-    if (avformat_alloc_output_context2(&fmt, nullptr, "mp3", path.constData()) < 0 || !fmt)
+    if (avformat_alloc_output_context2(&fmt, nullptr, E.Format, path.constData()) < 0 || !fmt)
         return false;
     bool ok = false;
-    const AVCodec *codec = avcodec_find_encoder(AV_CODEC_ID_MP3);
+    const AVCodec *codec = avcodec_find_encoder(E.Codec);
     AVCodecContext *ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
     AVFrame *frame = av_frame_alloc();
     AVPacket *packet = av_packet_alloc();
     do {
         if (!ctx || !frame || !packet)
             break;
-        ctx->sample_rate = Rate;
-        ctx->bit_rate = 96000;
-        ctx->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        av_channel_layout_default(&ctx->ch_layout, 1);
+        E.Setup(*fmt, *ctx);
+        if (fmt->oformat->flags & AVFMT_GLOBALHEADER)
+            ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (avcodec_open2(ctx, codec, nullptr) < 0)
             break;
         AVStream *stream = avformat_new_stream(fmt, nullptr);
         if (!stream || avcodec_parameters_from_context(stream->codecpar, ctx) < 0)
             break;
-        stream->time_base = {1, Rate};
+        stream->time_base = ctx->time_base;
         if (avio_open(&fmt->pb, path.constData(), AVIO_FLAG_WRITE) < 0)
             break;
         if (avformat_write_header(fmt, nullptr) < 0)
             break;
         const auto drain = [&]() {
             while (avcodec_receive_packet(ctx, packet) == 0) {
+                if (E.PacketDuration > 0)
+                    packet->duration = E.PacketDuration;
                 av_packet_rescale_ts(packet, ctx->time_base, stream->time_base);
                 packet->stream_index = stream->index;
                 if (av_interleaved_write_frame(fmt, packet) < 0)
@@ -85,25 +97,14 @@ bool WriteMp3(const QString &Path, const std::vector<float> &Samples)
             }
             return true;
         };
-        const int frameSize = ctx->frame_size > 0 ? ctx->frame_size : 1152;
-        bool failed = false;
-        for (size_t pos = 0; pos < Samples.size() && !failed; pos += size_t(frameSize)) {
+        int filled = 1;
+        for (int64_t n = 0;; ++n) {
             av_frame_unref(frame);
-            frame->nb_samples = frameSize;
-            frame->format = ctx->sample_fmt;
-            av_channel_layout_copy(&frame->ch_layout, &ctx->ch_layout);
-            frame->sample_rate = Rate;
-            if (av_frame_get_buffer(frame, 0) < 0) {
-                failed = true;
+            filled = E.Fill(*ctx, *frame, n);
+            if (filled <= 0 || avcodec_send_frame(ctx, frame) < 0 || !drain())
                 break;
-            }
-            auto *out = reinterpret_cast<float *>(frame->data[0]);
-            for (int i = 0; i < frameSize; ++i)
-                out[i] = pos + size_t(i) < Samples.size() ? Samples[pos + size_t(i)] : 0.0f;
-            frame->pts = int64_t(pos);
-            failed = avcodec_send_frame(ctx, frame) < 0 || !drain();
         }
-        if (failed || avcodec_send_frame(ctx, nullptr) < 0 || !drain())
+        if (filled != 0 || avcodec_send_frame(ctx, nullptr) < 0 || !drain())
             break;
         ok = av_write_trailer(fmt) == 0;
     } while (false);
@@ -114,6 +115,37 @@ bool WriteMp3(const QString &Path, const std::vector<float> &Samples)
         avio_closep(&fmt->pb);
     avformat_free_context(fmt);
     return ok;
+}
+
+// Mono float samples to an MP3 file through the MP3 encoder.
+bool WriteMp3(const QString &Path, const std::vector<float> &Samples)
+{
+    TEncoderJob e{"mp3", AV_CODEC_ID_MP3, nullptr, nullptr};
+    e.Setup = [](AVFormatContext &, AVCodecContext &Ctx) {
+        Ctx.sample_rate = Rate;
+        Ctx.time_base = {1, Rate};
+        Ctx.bit_rate = 96000;
+        Ctx.sample_fmt = AV_SAMPLE_FMT_FLTP;
+        av_channel_layout_default(&Ctx.ch_layout, 1);
+    };
+    e.Fill = [&Samples](const AVCodecContext &Ctx, AVFrame &Frame, int64_t N) {
+        const int frameSize = Ctx.frame_size > 0 ? Ctx.frame_size : 1152;
+        const size_t pos = size_t(N) * size_t(frameSize);
+        if (pos >= Samples.size())
+            return 0;
+        Frame.nb_samples = frameSize;
+        Frame.format = Ctx.sample_fmt;
+        av_channel_layout_copy(&Frame.ch_layout, &Ctx.ch_layout);
+        Frame.sample_rate = Rate;
+        if (av_frame_get_buffer(&Frame, 0) < 0)
+            return -1;
+        auto *out = reinterpret_cast<float *>(Frame.data[0]);
+        for (int i = 0; i < frameSize; ++i)
+            out[i] = pos + size_t(i) < Samples.size() ? Samples[pos + size_t(i)] : 0.0f;
+        Frame.pts = int64_t(pos);
+        return 1;
+    };
+    return EncodeFile(Path, e);
 }
 
 struct TSound {
@@ -372,76 +404,34 @@ void ImageToYuv420(const QImage &Image, AVFrame *Frame)
 // same on every run.
 bool WriteClip(const QString &Path, const TFootage &F, int Index)
 {
-    const QByteArray path = QFile::encodeName(Path);
-    AVFormatContext *fmt = nullptr;
-    if (avformat_alloc_output_context2(&fmt, nullptr, "mp4", path.constData()) < 0 || !fmt)
-        return false;
-    fmt->flags |= AVFMT_FLAG_BITEXACT;
-    bool ok = false;
-    const AVCodec *codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-    AVCodecContext *ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
-    AVFrame *frame = av_frame_alloc();
-    AVPacket *packet = av_packet_alloc();
-    do {
-        if (!ctx || !frame || !packet)
-            break;
-        ctx->width = ClipWidth;
-        ctx->height = ClipHeight;
-        ctx->pix_fmt = AV_PIX_FMT_YUV420P;
-        ctx->time_base = {1, ClipRate};
-        ctx->framerate = {ClipRate, 1};
-        ctx->gop_size = ClipRate;
-        ctx->bit_rate = 600000;
-        ctx->thread_count = 1;
-        ctx->flags |= AV_CODEC_FLAG_BITEXACT;
-        if (fmt->oformat->flags & AVFMT_GLOBALHEADER)
-            ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if (avcodec_open2(ctx, codec, nullptr) < 0)
-            break;
-        AVStream *stream = avformat_new_stream(fmt, nullptr);
-        if (!stream || avcodec_parameters_from_context(stream->codecpar, ctx) < 0)
-            break;
-        stream->time_base = ctx->time_base;
-        if (avio_open(&fmt->pb, path.constData(), AVIO_FLAG_WRITE) < 0)
-            break;
-        if (avformat_write_header(fmt, nullptr) < 0)
-            break;
-        const auto drain = [&]() {
-            while (avcodec_receive_packet(ctx, packet) == 0) {
-                // Without it the last frame has no length and the box reports an odd rate.
-                packet->duration = 1;
-                av_packet_rescale_ts(packet, ctx->time_base, stream->time_base);
-                packet->stream_index = stream->index;
-                if (av_interleaved_write_frame(fmt, packet) < 0)
-                    return false;
-            }
-            return true;
-        };
-        bool failed = false;
-        for (int n = 0; n < ClipFrames && !failed; ++n) {
-            av_frame_unref(frame);
-            frame->format = ctx->pix_fmt;
-            frame->width = ctx->width;
-            frame->height = ctx->height;
-            if (av_frame_get_buffer(frame, 0) < 0) {
-                failed = true;
-                break;
-            }
-            ImageToYuv420(FootageFrame(F, Index, ClipWidth, ClipHeight, double(n) / ClipRate), frame);
-            frame->pts = n;
-            failed = avcodec_send_frame(ctx, frame) < 0 || !drain();
-        }
-        if (failed || avcodec_send_frame(ctx, nullptr) < 0 || !drain())
-            break;
-        ok = av_write_trailer(fmt) == 0;
-    } while (false);
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&ctx);
-    if (fmt->pb)
-        avio_closep(&fmt->pb);
-    avformat_free_context(fmt);
-    return ok;
+    TEncoderJob e{"mp4", AV_CODEC_ID_MPEG4, nullptr, nullptr};
+    e.Setup = [](AVFormatContext &Fmt, AVCodecContext &Ctx) {
+        Fmt.flags |= AVFMT_FLAG_BITEXACT;
+        Ctx.width = ClipWidth;
+        Ctx.height = ClipHeight;
+        Ctx.pix_fmt = AV_PIX_FMT_YUV420P;
+        Ctx.time_base = {1, ClipRate};
+        Ctx.framerate = {ClipRate, 1};
+        Ctx.gop_size = ClipRate;
+        Ctx.bit_rate = 600000;
+        Ctx.thread_count = 1;
+        Ctx.flags |= AV_CODEC_FLAG_BITEXACT;
+    };
+    e.Fill = [&F, Index](const AVCodecContext &Ctx, AVFrame &Frame, int64_t N) {
+        if (N >= ClipFrames)
+            return 0;
+        Frame.format = Ctx.pix_fmt;
+        Frame.width = Ctx.width;
+        Frame.height = Ctx.height;
+        if (av_frame_get_buffer(&Frame, 0) < 0)
+            return -1;
+        ImageToYuv420(FootageFrame(F, Index, ClipWidth, ClipHeight, double(N) / ClipRate), &Frame);
+        Frame.pts = N;
+        return 1;
+    };
+    // Without it the last frame has no length and the box reports an odd rate.
+    e.PacketDuration = 1;
+    return EncodeFile(Path, e);
 }
 
 bool WriteFootages(const QString &Root)
