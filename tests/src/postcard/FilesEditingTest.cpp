@@ -13,6 +13,7 @@
 #include "src/project/VideoItemServicesBinding.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
+#include "tests/src/postcard/WizardTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,29 +27,7 @@ namespace
 {
 
 using testsupport::TempDir;
-
-class TFilesHost : public TPostcardHost
-{
-public:
-    explicit TFilesHost(const QString &UserFolder) : FUserFolder(UserFolder) {}
-    TForm *MainWindow() override { return nullptr; }
-    QString AppDataPath() const override { return FUserFolder; }
-    QString UserPostcardTemplatesFolder() const override { return FUserFolder; }
-    const TBitmap32 *DownloadIcon() const override { return nullptr; }
-    const TBitmap32 *TransitionIcon(int32_t) const override { return nullptr; }
-    QStringList RunOpenDialog(const TPostcardOpenDialog &) override { return {}; }
-    void ProjectOpenFromStream(TMemoryStream &) override {}
-    void SetProjectRatio(TPoint, postcard::TRatioItem) override {}
-    void NewProject() override {}
-
-private:
-    QString FUserFolder;
-};
-
-QString Shipped()
-{
-    return testsupport::BinDir() + QStringLiteral("/Templates/POSTCARD/STANDART/");
-}
+using namespace wizardtest;
 
 TEST(FilesEditing, MovesOfSelectedThumbnails)
 {
@@ -85,27 +64,17 @@ TEST(FilesEditing, RotateGoesRoundToZero)
     EXPECT_EQ(postcard::NextRotateAngle(45), 0);
 }
 
-class FilesEditingForm : public ::testing::Test
+class FilesEditingForm : public TFilesPageTest
 {
 protected:
     void SetUp() override
     {
-        // The main window fills the media services at start; trimming and cropping probe through them.
-        InstallVideoItemServices();
-        host = std::make_unique<TFilesHost>(dir.file(QStringLiteral("user/")));
-        form = std::make_unique<TFormWizardPostcard>(nullptr, *host, Shipped());
-        for (size_t i = 0; i < form->Templates().size(); ++i)
-            if (form->Templates()[i].Name == QLatin1String("holiday")) {
-                form->BrowserTemplates->SetSelectedImage(int32_t(i));
-                form->BrowserTemplatesImageSelect(int32_t(i));
-            }
-        form->ButtonNextClick(nullptr);
-        ASSERT_EQ(form->Step(), int32_t(TFormWizardPostcard::PageFiles));
-        // Needs 2 videos and 1 photo.
-        ASSERT_EQ(form->AddFiles({Shipped() + QStringLiteral("birthday.mp4"),
-                                  Shipped() + QStringLiteral("Backgrounds/holiday_bg1.jpg"),
-                                  Shipped() + QStringLiteral("wedding.mp4")}),
-                  3);
+        // Open fills the media services as the main window does at start; trimming and cropping
+        // probe through them.
+        Open();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(form->AddFiles(HolidayFiles()), 3);
     }
     QStringList Names() const
     {
@@ -114,9 +83,6 @@ protected:
             names << QFileInfo(i.FileName).fileName();
         return names;
     }
-    TempDir dir;
-    std::unique_ptr<TFilesHost> host;
-    std::unique_ptr<TFormWizardPostcard> form;
 };
 
 TEST_F(FilesEditingForm, MoveButtonsKeepTheEntriesBesideTheirThumbnails)

@@ -26,6 +26,7 @@
 #include "tests/common/ProgramFolderScope.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
+#include "tests/src/postcard/WizardTestSupport.h"
 
 #include <QAction>
 #include <QFile>
@@ -40,38 +41,17 @@ namespace
 
 using testsupport::TempDir;
 using testsupport::TFormAnswer;
+using namespace wizardtest;
 
-class TMusicPageHost : public TPostcardHost
+class TMusicPageHost : public TWizardHost
 {
 public:
-    explicit TMusicPageHost(const QString &UserFolder) : FUserFolder(UserFolder) {}
-    TForm *MainWindow() override { return nullptr; }
-    QString AppDataPath() const override { return FUserFolder; }
+    using TWizardHost::TWizardHost;
     QString UserPostcardTemplatesFolder() const override
     {
         return FUserFolder + QStringLiteral("Postcards/");
     }
-    const TBitmap32 *DownloadIcon() const override { return nullptr; }
-    const TBitmap32 *TransitionIcon(int32_t) const override { return nullptr; }
-    QStringList RunOpenDialog(const TPostcardOpenDialog &Settings) override
-    {
-        Asked.push_back(Settings);
-        return Chosen;
-    }
-    void ProjectOpenFromStream(TMemoryStream &) override {}
-    void SetProjectRatio(TPoint, postcard::TRatioItem) override {}
-    void NewProject() override {}
-    QStringList Chosen;
-    std::vector<TPostcardOpenDialog> Asked;
-
-private:
-    QString FUserFolder;
 };
-
-QString Shipped()
-{
-    return testsupport::BinDir() + QStringLiteral("/Templates/POSTCARD/STANDART/");
-}
 
 // A quiet tone of Seconds, small enough for long tracks.
 QString Tone(const TempDir &Dir, const QString &Name, int32_t Seconds)
@@ -376,18 +356,9 @@ TEST(MusicPage, TheStepRefreshEnablesTheBarAndShowsTheLargeButtonsOnlyOverAnEmpt
     ASSERT_FALSE(a.isEmpty());
     // Onto the music page of a template with no music of its own left.
     TFormAnswer<TMessageForm> answer([](TMessageForm &M) { M.SetModalResult(mrOk); });
-    int32_t holiday = -1;
-    for (size_t i = 0; i < form.Templates().size(); ++i)
-        if (form.Templates()[i].Name == QLatin1String("holiday"))
-            holiday = int32_t(i);
-    ASSERT_GE(holiday, 0);
-    form.BrowserTemplates->SetSelectedImage(holiday);
-    form.BrowserTemplatesImageSelect(holiday);
+    ASSERT_GE(SelectTemplate(form, "holiday"), 0);
     form.ButtonNextClick(nullptr);
-    ASSERT_EQ(form.AddFiles({Shipped() + QStringLiteral("birthday.mp4"),
-                             Shipped() + QStringLiteral("Backgrounds/holiday_bg1.jpg"),
-                             Shipped() + QStringLiteral("wedding.mp4")}),
-              3);
+    ASSERT_EQ(form.AddFiles(HolidayFiles()), 3);
     form.ButtonNextClick(nullptr);
     ASSERT_EQ(form.Step(), int32_t(TFormWizardPostcard::PageMusic));
     while (form.TempTrackList->Count() > 0) {

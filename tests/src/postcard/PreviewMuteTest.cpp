@@ -27,6 +27,7 @@
 #include "tests/common/MainThreadWait.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
+#include "tests/src/postcard/WizardTestSupport.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -35,58 +36,18 @@ namespace
 {
 
 using testsupport::TempDir;
-
-class TMuteHost : public TPostcardHost
-{
-public:
-    explicit TMuteHost(const QString &UserFolder) : FUserFolder(UserFolder) {}
-    TForm *MainWindow() override { return nullptr; }
-    QString AppDataPath() const override { return FUserFolder; }
-    QString UserPostcardTemplatesFolder() const override { return FUserFolder; }
-    const TBitmap32 *DownloadIcon() const override { return nullptr; }
-    const TBitmap32 *TransitionIcon(int32_t) const override { return nullptr; }
-    QStringList RunOpenDialog(const TPostcardOpenDialog &) override { return {}; }
-    void ProjectOpenFromStream(TMemoryStream &) override {}
-    void SetProjectRatio(TPoint, postcard::TRatioItem) override {}
-    void NewProject() override {}
-
-private:
-    QString FUserFolder;
-};
+using namespace wizardtest;
 
 // The wedding template filled with four photos, on its editor page; the template's music plays
 // with the preview.
 struct TWeddingPreview {
     TempDir Dir;
-    TMuteHost Host{Dir.file(QStringLiteral("user/"))};
-    TFormWizardPostcard Form{nullptr, Host,
-                             testsupport::BinDir() + QStringLiteral("/Templates/POSTCARD/STANDART/")};
+    TWizardHost Host{Dir.file(QStringLiteral("user/"))};
+    TFormWizardPostcard Form{nullptr, Host, Shipped()};
 
     bool Open()
     {
-        InstallVideoItemServices();
-        QStringList photos;
-        for (int i = 0; i < 4; ++i) {
-            QImage picture(640, 360, QImage::Format_RGB32);
-            picture.fill(QColor(40 * i, 120, 60));
-            photos << Dir.file(QStringLiteral("p%1.png").arg(i));
-            if (!picture.save(photos.back()))
-                return false;
-        }
-        int32_t wedding = -1;
-        for (size_t i = 0; i < Form.Templates().size(); ++i)
-            if (Form.Templates()[i].Name == QLatin1String("wedding"))
-                wedding = int32_t(i);
-        if (wedding < 0)
-            return false;
-        Form.BrowserTemplates->SetSelectedImage(wedding);
-        Form.BrowserTemplatesImageSelect(wedding);
-        Form.ButtonNextClick(nullptr);
-        if (Form.AddFiles(photos) != 4)
-            return false;
-        Form.ButtonNextClick(nullptr);
-        Form.ButtonNextClick(nullptr);
-        return Form.Step() == int32_t(TFormWizardPostcard::PageEditor);
+        return OpenWedding(Dir, Form, [](int i) { return QColor(40 * i, 120, 60); });
     }
 
     bool Play()
@@ -241,22 +202,13 @@ TEST(PreviewMute, AClipTheUserMutedStaysSilentWhenThePreviewSoundComesBack)
              QStringLiteral("-shortest")},
             files.back()));
     }
-    files << dir.file(QStringLiteral("photo.png"));
-    QImage picture(400, 300, QImage::Format_RGB32);
-    picture.fill(QColor(200, 40, 40));
-    ASSERT_TRUE(picture.save(files.back()));
+    files << RedPhoto(dir);
+    ASSERT_FALSE(files.back().isEmpty());
 
-    TMuteHost host(dir.file(QStringLiteral("user/")));
-    TFormWizardPostcard form(nullptr, host,
-                             testsupport::BinDir() + QStringLiteral("/Templates/POSTCARD/STANDART/"));
+    TWizardHost host(dir.file(QStringLiteral("user/")));
+    TFormWizardPostcard form(nullptr, host, Shipped());
     testsupport::TFormAnswer<TMessageForm> answer([&](TMessageForm &M) { M.SetModalResult(mrOk); });
-    int32_t holiday = -1;
-    for (size_t i = 0; i < form.Templates().size(); ++i)
-        if (form.Templates()[i].Name == QLatin1String("holiday"))
-            holiday = int32_t(i);
-    ASSERT_GE(holiday, 0);
-    form.BrowserTemplates->SetSelectedImage(holiday);
-    form.BrowserTemplatesImageSelect(holiday);
+    ASSERT_GE(SelectTemplate(form, "holiday"), 0);
     form.ButtonNextClick(nullptr);
     ASSERT_EQ(form.AddFiles(files), 3);
     ASSERT_EQ(form.FileItems[0].FileName, files[0]);

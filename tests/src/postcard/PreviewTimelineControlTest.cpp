@@ -27,6 +27,7 @@
 #include "tests/common/MainThreadWait.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
+#include "tests/src/postcard/WizardTestSupport.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -407,40 +408,15 @@ TEST(PreviewTimelineControl, PlayerPositionsFollowOnTheBarCursorAndLabel)
 
 // ---- The wizard's own timeline ----
 
-class THost final : public TPostcardHost
+using namespace wizardtest;
+
+class THost final : public wizardtest::TWizardHost
 {
 public:
-    explicit THost(const QString &UserFolder) : FUserFolder(UserFolder) { Icon.SetSize(8, 8); }
-    TForm *MainWindow() override { return nullptr; }
-    QString AppDataPath() const override { return FUserFolder; }
-    QString UserPostcardTemplatesFolder() const override { return FUserFolder; }
-    const TBitmap32 *DownloadIcon() const override { return nullptr; }
+    explicit THost(const QString &UserFolder) : TWizardHost(UserFolder) { Icon.SetSize(8, 8); }
     const TBitmap32 *TransitionIcon(int32_t Index) const override { return Index == 3 ? &Icon : nullptr; }
-    QStringList RunOpenDialog(const TPostcardOpenDialog &) override { return {}; }
-    void ProjectOpenFromStream(TMemoryStream &) override {}
-    void SetProjectRatio(TPoint, postcard::TRatioItem) override {}
-    void NewProject() override {}
     TBitmap32 Icon;
-
-private:
-    QString FUserFolder;
 };
-
-QString Shipped()
-{
-    return testsupport::BinDir() + QStringLiteral("/Templates/POSTCARD/STANDART/");
-}
-
-QString MakeClip(const testsupport::TempDir &Dir, const char *Name, int Seconds)
-{
-    const QString path = Dir.file(QString::fromLatin1(Name));
-    EXPECT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                        QStringLiteral("testsrc=s=320x180:r=25:d=%1").arg(Seconds),
-                                        QStringLiteral("-c:v"), QStringLiteral("mpeg4"),
-                                        QStringLiteral("-q:v"), QStringLiteral("3")},
-                                       path));
-    return path;
-}
 
 TEST(PreviewTimelineControl, WizardWithoutSlidesHasItsPlayerControlsOffAndTheLabelGrey)
 {
@@ -469,21 +445,13 @@ TEST(PreviewTimelineControl, WizardTimelineShowsThePostcardAndLoadsAPickedSlide)
     testsupport::TempDir dir;
     const QString clip1 = MakeClip(dir, "one.mp4", 6);
     const QString clip2 = MakeClip(dir, "two.mp4", 6);
-    const QString photo = dir.file(QStringLiteral("photo.png"));
-    QImage picture(400, 300, QImage::Format_RGB32);
-    picture.fill(QColor(200, 40, 40));
-    ASSERT_TRUE(picture.save(photo));
+    const QString photo = RedPhoto(dir);
+    ASSERT_FALSE(photo.isEmpty());
 
     THost host(dir.file(QStringLiteral("user/")));
     TFormWizardPostcard form(nullptr, host, Shipped());
     testsupport::TFormAnswer<TMessageForm> answer([&](TMessageForm &M) { M.SetModalResult(mrOk); });
-    int32_t holiday = -1;
-    for (size_t i = 0; i < form.Templates().size(); ++i)
-        if (form.Templates()[i].Name == QLatin1String("holiday"))
-            holiday = int32_t(i);
-    ASSERT_GE(holiday, 0);
-    form.BrowserTemplates->SetSelectedImage(holiday);
-    form.BrowserTemplatesImageSelect(holiday);
+    ASSERT_GE(SelectTemplate(form, "holiday"), 0);
     form.ButtonNextClick(nullptr);
     ASSERT_EQ(form.AddFiles({clip1, clip2, photo}), 3);
     form.ButtonNextClick(nullptr);

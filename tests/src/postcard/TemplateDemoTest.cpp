@@ -13,6 +13,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/platform/net/LocalHttpServer.h"
 #include "tests/src/postcard/TemplatePackageTestPacker.h"
+#include "tests/src/postcard/WizardTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,49 +27,7 @@ namespace
 {
 
 using testsupport::TempDir;
-
-class TDemoHost : public TPostcardHost
-{
-public:
-    explicit TDemoHost(const QString &UserFolder) : FUserFolder(UserFolder) {}
-    TForm *MainWindow() override { return nullptr; }
-    QString AppDataPath() const override { return FUserFolder; }
-    QString UserPostcardTemplatesFolder() const override { return FUserFolder; }
-    const TBitmap32 *DownloadIcon() const override { return nullptr; }
-    const TBitmap32 *TransitionIcon(int32_t) const override { return nullptr; }
-    QStringList RunOpenDialog(const TPostcardOpenDialog &) override { return {}; }
-    void ProjectOpenFromStream(TMemoryStream &) override {}
-    void SetProjectRatio(TPoint, postcard::TRatioItem) override {}
-    void NewProject() override {}
-
-private:
-    QString FUserFolder;
-};
-
-QString Shipped()
-{
-    return testsupport::BinDir() + QStringLiteral("/Templates/POSTCARD/STANDART/");
-}
-
-bool WaitFor(const std::function<bool()> &Done, int Ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done()) {
-        if (t.elapsed() > Ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-int32_t IndexOf(const TFormWizardPostcard &Form, const char *Name)
-{
-    for (size_t i = 0; i < Form.Templates().size(); ++i)
-        if (Form.Templates()[i].Name == QLatin1String(Name))
-            return int32_t(i);
-    return -1;
-}
+using namespace wizardtest;
 
 TEST(TemplateDemo, TimeBadgeText)
 {
@@ -102,7 +61,7 @@ TEST(TemplateDemo, DownloadBadgeArea)
 TEST(TemplateDemo, PlaysOverTheThumbnailAndLoops)
 {
     TempDir dir;
-    TDemoHost host(dir.file(QStringLiteral("user/")));
+    TWizardHost host(dir.file(QStringLiteral("user/")));
     TFormWizardPostcard form(nullptr, host, Shipped());
     const int32_t index = IndexOf(form, "friendship");
     ASSERT_GE(index, 0);
@@ -150,7 +109,7 @@ TEST(TemplateDemo, PlaysOverTheThumbnailAndLoops)
 TEST(TemplateDemo, PointerMovedOnBeforeTheTimerPlaysNothing)
 {
     TempDir dir;
-    TDemoHost host(dir.file(QStringLiteral("user/")));
+    TWizardHost host(dir.file(QStringLiteral("user/")));
     TFormWizardPostcard form(nullptr, host, Shipped());
     ASSERT_GE(form.Templates().size(), 2u);
     form.BrowserTemplatesMouseMove(form.BrowserTemplates->ImageX(0) + 20,
@@ -185,7 +144,7 @@ TEST(TemplateDemo, DownloadBadgePressFetchesTheContent)
     const QString saved = PostcardFilesUrl;
     PostcardFilesUrl = server.Url(QStringLiteral("/Quorvel/vdpostcard/"));
 
-    TDemoHost host(dir.file(QStringLiteral("user/")));
+    TWizardHost host(dir.file(QStringLiteral("user/")));
     TFormWizardPostcard form(nullptr, host, program);
     ASSERT_EQ(form.Templates().size(), 2u);
     ASSERT_EQ(form.Templates()[1].Name, QStringLiteral("wedding"));

@@ -53,6 +53,7 @@
 #include "tests/platform/net/LocalHttpServer.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 #include "tests/src/postcard/TemplatePackageTestPacker.h"
+#include "tests/src/postcard/WizardTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,17 +68,12 @@ namespace
 {
 
 using testsupport::TempDir;
+using namespace wizardtest;
 
-class TFakeHost : public TPostcardHost
+class TFakeHost : public TWizardHost
 {
 public:
-    explicit TFakeHost(const QString &UserFolder) : FUserFolder(UserFolder) {}
-    TForm *MainWindow() override { return nullptr; }
-    QString AppDataPath() const override { return FUserFolder; }
-    QString UserPostcardTemplatesFolder() const override { return FUserFolder; }
-    const TBitmap32 *DownloadIcon() const override { return nullptr; }
-    const TBitmap32 *TransitionIcon(int32_t) const override { return nullptr; }
-    QStringList RunOpenDialog(const TPostcardOpenDialog &) override { return Chosen; }
+    using TWizardHost::TWizardHost;
     void ProjectOpenFromStream(TMemoryStream &Stream) override
     {
         Calls << QStringLiteral("open");
@@ -103,34 +99,11 @@ public:
         int32_t Max = 0;
         bool Cancel = false;
     } Progress;
-    QStringList Chosen;
     QStringList Calls;
     QByteArray Opened;
     TPoint Ratio;
     postcard::TRatioItem RatioItem = postcard::TRatioItem::RatioXxY;
-
-private:
-    QString FUserFolder;
 };
-
-QString Shipped()
-{
-    return testsupport::BinDir() + QStringLiteral("/Templates/POSTCARD/STANDART/");
-}
-
-int32_t IndexOf(const TFormWizardPostcard &Form, const char *Name)
-{
-    for (size_t i = 0; i < Form.Templates().size(); ++i)
-        if (Form.Templates()[i].Name == QLatin1String(Name))
-            return int32_t(i);
-    return -1;
-}
-
-void Select(TFormWizardPostcard &Form, int32_t Index)
-{
-    Form.BrowserTemplates->SetSelectedImage(Index);
-    Form.BrowserTemplatesImageSelect(Index);
-}
 
 TEST(WizardPostcardForm, StepsThroughTemplateFilesAndMusic)
 {
@@ -278,18 +251,6 @@ TEST(WizardPostcardForm, ThumbnailFileIsReplaced)
 namespace
 {
 
-// A clip whose frames show a moving test pattern.
-QString MakeClip(const TempDir &Dir, const char *Name, int Seconds, const char *Size = "320x180")
-{
-    const QString path = Dir.file(QString::fromLatin1(Name));
-    EXPECT_TRUE(testsupport::RunFfmpeg(
-        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("testsrc=s=%1:r=25:d=%2").arg(QString::fromLatin1(Size)).arg(Seconds),
-         QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-q:v"), QStringLiteral("3")},
-        path));
-    return path;
-}
-
 QRgb PreviewPixel(TFormWizardPostcard &Form, int X, int Y)
 {
     TVyqPage *page = FirstPage(Form.VyqProjectView->View());
@@ -314,10 +275,8 @@ TEST(WizardPostcardForm, EditorStepPreviewsPlaysAndHandsOverThePostcard)
     TempDir dir;
     const QString clip1 = MakeClip(dir, "one.mp4", 6);
     const QString clip2 = MakeClip(dir, "two.mp4", 6);
-    const QString photo = dir.file(QStringLiteral("photo.png"));
-    QImage picture(400, 300, QImage::Format_RGB32);
-    picture.fill(QColor(200, 40, 40));
-    ASSERT_TRUE(picture.save(photo));
+    const QString photo = RedPhoto(dir);
+    ASSERT_FALSE(photo.isEmpty());
 
     TFakeHost host(dir.file(QStringLiteral("user/")));
     TFormWizardPostcard form(nullptr, host, Shipped());
@@ -431,10 +390,8 @@ TEST(WizardPostcardForm, AFourByThreeClipKeepsItsSizeAndShowsItsBars)
     TempDir dir;
     const QString clip1 = MakeClip(dir, "narrow.mp4", 6, "240x180");
     const QString clip2 = MakeClip(dir, "wide.mp4", 6);
-    const QString photo = dir.file(QStringLiteral("photo.png"));
-    QImage picture(400, 300, QImage::Format_RGB32);
-    picture.fill(QColor(200, 40, 40));
-    ASSERT_TRUE(picture.save(photo));
+    const QString photo = RedPhoto(dir);
+    ASSERT_FALSE(photo.isEmpty());
     const bool marked = ProgramOptions.MarkPlayerBlackArea;
     ProgramOptions.MarkPlayerBlackArea = true;
     struct TRestore {
@@ -525,22 +482,7 @@ struct TWeddingEditor {
 
     bool Open()
     {
-        InstallVideoItemServices();
-        QStringList photos;
-        for (int i = 0; i < 4; ++i) {
-            QImage picture(640, 360, QImage::Format_RGB32);
-            picture.fill(QColor(20 + 30 * i, 30, 90));
-            photos << Dir.file(QStringLiteral("p%1.png").arg(i));
-            if (!picture.save(photos.back()))
-                return false;
-        }
-        Select(Form, IndexOf(Form, "wedding"));
-        Form.ButtonNextClick(nullptr);
-        if (Form.AddFiles(photos) != 4)
-            return false;
-        Form.ButtonNextClick(nullptr);
-        Form.ButtonNextClick(nullptr);
-        return Form.Step() == int32_t(TFormWizardPostcard::PageEditor);
+        return OpenWedding(Dir, Form, [](int i) { return QColor(20 + 30 * i, 30, 90); });
     }
 };
 
@@ -842,10 +784,8 @@ TEST(WizardPostcardForm, TheShownViewIsTheComposedFrame)
     TempDir dir;
     const QString clip1 = MakeClip(dir, "one.mp4", 6);
     const QString clip2 = MakeClip(dir, "two.mp4", 6);
-    const QString photo = dir.file(QStringLiteral("photo.png"));
-    QImage picture(400, 300, QImage::Format_RGB32);
-    picture.fill(QColor(200, 40, 40));
-    ASSERT_TRUE(picture.save(photo));
+    const QString photo = RedPhoto(dir);
+    ASSERT_FALSE(photo.isEmpty());
 
     TFakeHost host(dir.file(QStringLiteral("user/")));
     TFormWizardPostcard form(nullptr, host, Shipped());
