@@ -323,6 +323,8 @@ struct TOutStream {
     // The decoding time the next copied packet would have, in the input's time base: some demuxers
     // leave it unset after a seek, and the muxer needs it where pictures are reordered.
     int64_t CopyNextDts = AV_NOPTS_VALUE;
+    // The decoding time of the packet last handed to the muxer, in the stream's time base.
+    int64_t LastMuxDts = AV_NOPTS_VALUE;
 };
 
 // A frame input's pictures drawn on a thread of their own, ahead of the encoder: drawing the next
@@ -544,6 +546,7 @@ private:
     QString CopyPacket(TOutStream &O, AVPacket *P, AVRational Tb, int64_t Offset, int64_t StartTime);
     QString CopyFromCut(TOutStream &O, AVPacket *P, AVRational Tb, int64_t Offset, int64_t StartTime);
     QString WriteLeadIn(TOutStream &O);
+    void MendTimes(TOutStream &O, AVPacket &P) const;
     QString MaybeWriteHeader();
     void Progress(bool Force);
     void CloseAdapters();
@@ -823,10 +826,33 @@ QString TRunner::MaybeWriteHeader()
     return QString();
 }
 
+// Copied streams can carry times a muxer refuses: predicted decoding times after a cut that lie
+// after the showing time, or that go back. As the ffmpeg program does, the decoding time becomes the
+// middle one of the two times and the next free tick, and then never goes back.
+void TRunner::MendTimes(TOutStream &O, AVPacket &P) const
+{
+    const bool Strict =
+        !(FMux.Context() && FMux.Context()->oformat && (FMux.Context()->oformat->flags & AVFMT_TS_NONSTRICT));
+    const int64_t Next = O.LastMuxDts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : O.LastMuxDts + (Strict ? 1 : 0);
+    if (P.pts != AV_NOPTS_VALUE && P.dts != AV_NOPTS_VALUE && P.dts > P.pts) {
+        int64_t Times[3] = {P.pts, P.dts, Next == AV_NOPTS_VALUE ? P.pts : Next};
+        std::sort(std::begin(Times), std::end(Times));
+        P.pts = P.dts = Times[1];
+    }
+    if (P.dts != AV_NOPTS_VALUE && Next != AV_NOPTS_VALUE && P.dts < Next) {
+        if (P.pts != AV_NOPTS_VALUE && P.pts >= P.dts)
+            P.pts = std::max(P.pts, Next);
+        P.dts = Next;
+    }
+    if (P.dts != AV_NOPTS_VALUE)
+        O.LastMuxDts = P.dts;
+}
+
 QString TRunner::Write(TOutStream &O, AVPacket *P, AVRational Tb)
 {
     av_packet_rescale_ts(P, Tb, O.St->time_base);
     P->stream_index = O.St->index;
+    MendTimes(O, *P);
     if (P->pts != AV_NOPTS_VALUE)
         FOutTime = std::max(FOutTime, av_rescale_q(P->pts + P->duration, O.St->time_base, UsBase));
     if (!FMux.HeaderWritten()) {

@@ -201,11 +201,13 @@ inline QString CounterTsBFrames()
 // before it and need the group before.
 inline QString CounterMkv()
 {
+    // One encoder thread: x264 picks its frame types by its thread count, which by default follows
+    // the machine, and this file's reordering must be the same everywhere.
     return CounterRecoded(QStringLiteral("counter.mkv"), QStringLiteral("matroska"),
-                          {QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
-                           QStringLiteral("-bf"), QStringLiteral("3"), QStringLiteral("-qp"),
-                           QStringLiteral("10"), QStringLiteral("-x264-params"),
-                           QStringLiteral("open-gop=1")});
+                          {QStringLiteral("libx264"), QStringLiteral("-threads"), QStringLiteral("1"),
+                           QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-bf"),
+                           QStringLiteral("3"), QStringLiteral("-qp"), QStringLiteral("10"),
+                           QStringLiteral("-x264-params"), QStringLiteral("open-gop=1")});
 }
 
 // MPEG-4 part 2 with B-frames in AVI, whose packets carry no showing times.
