@@ -1,9 +1,78 @@
 #include "src/postcard/VisibleLayers.h"
 
+#include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Resamplers.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "src/foundation/BitmapOps.h"
+#include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqLayerBitmap.h"
+#include "src/graphics/VyqObjectEx.h"
+#include "src/project/PreviewDocHelpers.h"
+#include "src/timeline/LayerTrack.h"
+
+#include <cmath>
 
 namespace postcard
 {
+
+void UpdateVideoLayerThumbnail(TVyqLayerPicture &Layer, TLayerTrack &Track, bool Playing)
+{
+    TVyqImage *image = Layer.Image();
+    if (!image || !image->Bitmap())
+        return;
+    // The layer shows its present frame again however this ends.
+    struct TKeep {
+        TVyqImage &Image;
+        TBitmap32 Frame;
+        ~TKeep()
+        {
+            TVyqUpdateBracket bracket(Image);
+            Image.VideoFrameChange(Frame);
+        }
+    } keep{*image, TBitmap32()};
+    keep.Frame.Assign(*image->Bitmap());
+    int32_t angle = image->MetaAngle;
+    if (!Playing) {
+        const auto *video = dynamic_cast<const TVideoLayerTrack *>(&Track);
+        TBitmap32 frame;
+        int32_t audioStreams = image->AudioStreamCount;
+        try {
+            DecodeVideoLayerFrame(
+                image, image->FileName(), image->VideoCutBgn(), video ? Track.CropInfo : TVLCropInfo(),
+                video ? video->EffectsData : QString(), &Track.LayerImproveData, frame, audioStreams, angle);
+        } catch (...) {
+            LogSwallowedException("TFormWizardPostcard.UpdateVideoLayerThumbnail");
+        }
+        if (!frame.Empty()) {
+            TVyqUpdateBracket bracket(*image);
+            image->VideoFrameChange(frame);
+        }
+        image->MetaAngle = angle;
+    }
+    TBitmap32 work;
+    work.SetResampler(std::make_unique<TDraftResampler>());
+    bool gif = false;
+    if (image->AnimatedGIF())
+        gif = Layer.GetPreviewGifBitmap(work) && !work.Empty();
+    if (!gif && Layer.Bitmap())
+        work.Assign(*Layer.Bitmap());
+    const TFloatPoint size = Layer.LocationSize();
+    if (work.Empty() || size.X <= 0 || size.Y <= 0)
+        return;
+    // The layer's own shape first, then the file's turn, then the row's height.
+    ResizeBitmap32(&work, work.Width(),
+                   std::max(1, int32_t(std::nearbyint(double(work.Width()) / size.X * size.Y))), false);
+    if (angle == 90)
+        work.Rotate90();
+    else if (angle == 180)
+        work.Rotate180();
+    else if (angle == 270 || angle == -90)
+        work.Rotate270();
+    ResizeBitmap32(&work, std::max(1, int32_t(Trunc(34.0 / work.Height() * work.Width()))), 34, true);
+    if (TBitmap32 *preview = Track.BitmapPreview())
+        preview->Assign(work);
+}
 
 TVisibleLayers::TVisibleLayers(TVisibleLayersHost &Host)
     : FHost(Host), FMainThread(std::this_thread::get_id())

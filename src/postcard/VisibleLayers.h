@@ -12,8 +12,16 @@
 #include <mutex>
 #include <thread>
 
+class TLayerTrack;
+class TVyqLayerPicture;
+
 namespace postcard
 {
+
+// Rebuilds Track's timeline picture of the video layer Layer from the frame at the video's cut
+// start (decoded with the track's crop, effects and improvements unless Playing), 34 pixels high
+// and turned as the file is. The layer shows what it showed before.
+void UpdateVideoLayerThumbnail(TVyqLayerPicture &Layer, TLayerTrack &Track, bool Playing);
 
 class TVisibleLayersHost
 {

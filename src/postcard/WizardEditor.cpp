@@ -12,6 +12,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "src/audio/ActionsMusic.h"
+#include "src/foundation/ControlScaling.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/ProgressForm.h"
@@ -319,8 +320,29 @@ void TWizardEditor::ViewMouseUp()
             active->SetLocation(location);
         }
         const TFloatPoint size = active->LocationSize();
-        if (size.X != FActiveLayerSize.X || size.Y != FActiveLayerSize.Y)
-            VideoLayers->UpdateCurrentLevels(PositionMs, true);
+        auto *picture = dynamic_cast<TVyqLayerPicture *>(active);
+        if ((size.X != FActiveLayerSize.X || size.Y != FActiveLayerSize.Y) && picture && picture->Image() &&
+            picture->Image()->IsVideo()) {
+            TVideoLayerContext *context = VideoLayers->GetContextForLayer(active);
+            if (view->Tag() == 1) {
+                // The press paused it: it plays on at once with filters for its new size.
+                if (context)
+                    context->UpdateVideoFilters();
+            } else {
+                // Loaded again at its new size.
+                if (context)
+                    context->Stop(true);
+                VideoLayers->UpdateCurrentLevels(PositionMs, true);
+            }
+            if (TLayerTrack *track = FForm.TimeLineControl->TimeLineBlock()->FindLayerTrack(active)) {
+                LockWindowUpdateNested(FForm.Handle());
+                struct TUnlock {
+                    ~TUnlock() { LockWindowUpdateNested(nullptr); }
+                } unlock;
+                UpdateVideoLayerThumbnail(*picture, *track, Playing);
+                FForm.TimeLineControl->InvalidateComponent(false);
+            }
+        }
         SaveTemplate();
     }
     if (view->Tag() == 1) {

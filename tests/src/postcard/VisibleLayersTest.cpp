@@ -2,7 +2,11 @@
 // the worker that follows the requested time: passes on the main thread, pauses, stops and joins.
 #include "src/postcard/VisibleLayers.h"
 
+#include "common/TestSupport.h"
+#include "platform/gr32/Bitmap32.h"
 #include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqView.h"
@@ -203,4 +207,51 @@ TEST(VisibleLayers, TheWorkerPassesOnTheMainThreadWhenAskedAndStops)
     worker->WaitFor();
     EXPECT_LT(stopping.elapsed(), 2000);
     worker.reset();
+}
+
+// The timeline picture of a resized video layer comes from the frame at its cut start, decoded
+// only while nothing plays, 34 pixels high; the layer keeps showing the frame it showed.
+TEST(VisibleLayers, AVideoLayersThumbnailComesFromItsCutStartAndTheLayerKeepsItsFrame)
+{
+    testsupport::TempDir dir;
+    const QString clip = dir.file(QStringLiteral("layer.mkv"));
+    // Black for its first second, white after it.
+    ASSERT_TRUE(testsupport::RunFfmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=black:s=160x90:r=25:d=1"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("color=c=white:s=160x90:r=25:d=1"),
+         QStringLiteral("-filter_complex"), QStringLiteral("[0:v][1:v]concat=n=2:v=1[v]"),
+         QStringLiteral("-map"), QStringLiteral("[v]"), QStringLiteral("-c:v"), QStringLiteral("ffv1")},
+        clip));
+    TScene s;
+    auto *layer = VyqCreate<TVyqLayerPicture>(s.Page->Layers());
+    layer->SetLocation({0, 0, 160, 90});
+    TVyqImage *image = layer->Image();
+    image->SetIsVideo(true);
+    image->SetFileName(clip);
+    image->SetVideoDuration(2000000);
+    image->SetVideoCutBgn(1200000);
+    TBitmap32 red(16, 9);
+    red.Clear(0xFFC00000);
+    image->VideoFrameChange(red);
+    TVideoLayerTrack track(s.Host.TimeLine.VideoLayersList());
+    track.AddVyqLayer(1, layer);
+
+    const auto centre = [](const TBitmap32 &B) { return B.Pixel(B.Width() / 2, B.Height() / 2); };
+    struct Case {
+        bool Playing;
+        uint32_t Red, Blue; // the thumbnail's centre
+    };
+    for (const Case &c : {Case{true, 0xC0, 0}, Case{false, 0xFF, 0xFF}}) {
+        SCOPED_TRACE(c.Playing);
+        track.BitmapPreview()->SetSize(0, 0);
+        UpdateVideoLayerThumbnail(*layer, track, c.Playing);
+        const TBitmap32 &thumb = *track.BitmapPreview();
+        EXPECT_EQ(thumb.Height(), 34);
+        EXPECT_EQ(thumb.Width(), 60);
+        EXPECT_NEAR(double(RedComponent(centre(thumb))), double(c.Red), 8);
+        EXPECT_NEAR(double(BlueComponent(centre(thumb))), double(c.Blue), 8);
+        ASSERT_EQ(image->Bitmap()->Width(), 16);
+        EXPECT_EQ(centre(*image->Bitmap()), 0xFFC00000u);
+    }
 }
