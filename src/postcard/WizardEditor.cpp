@@ -1039,6 +1039,25 @@ void TFormWizardPostcard::ButtonPlayClick()
         if (!start) {
             e.PausePlayers();
         } else if (FTimeLine->FrameList()->Count() > 0) {
+            // The slide picked on the timeline is the one that plays: loaded first when the engine
+            // holds none or another one.
+            if (e.Players->FilePlayIndex() < 0)
+                TimeLineClick();
+            if (FTimeLine->IsTracksSelect() == 0 && FTimeLine->IsRecordsSelect() == 0 &&
+                e.Players->FilePlayIndex() >= 0) {
+                const bool wasSelecting = std::exchange(FSelectLayerFlag, true);
+                FTimeLine->SelectFrame(e.Players->FilePlayIndex(), false, false);
+                FSelectLayerFlag = wasSelecting;
+            }
+            if (e.Players->FilePlayIndex() != FTimeLine->FrameIndex())
+                TimeLineClick();
+            if (postcard::EngineBusy(*e.Players)) {
+                PanelWaitPlay->SetVisible(true);
+                TimerStartPlay->SetEnabled(false);
+                TimerStartPlay->SetEnabled(true);
+                ButtonPlay->SetEnabled(true);
+                return;
+            }
             if (ProgressBar->Position() >= ProgressBar->Max()) {
                 e.Players->Seek(0, true, true);
                 ShowPreviewPosition(0);

@@ -676,6 +676,48 @@ TEST(WizardPostcardForm, PlayWaitsForASeekAndTheIdlePresenterRests)
     EXPECT_FALSE(form.GetPreviewPlaying());
 }
 
+// Play starts the slide current on the timeline: with a music track picked the timeline keeps
+// its slide and that one is loaded first; otherwise the playing slide is selected again and the
+// preview plays on where it stands.
+TEST(WizardPostcardForm, PlayLoadsTheTimelinesSlideFirst)
+{
+    TWeddingEditor w;
+    testsupport::TFormAnswer<TMessageForm> answer([&](TMessageForm &M) { M.SetModalResult(mrOk); });
+    ASSERT_TRUE(w.Open());
+    TFormWizardPostcard &form = w.Form;
+    postcard::TWizardEditor &parts = form.EditorParts();
+    TTimeLineModel &timeLine = *form.TimeLine();
+    ASSERT_EQ(timeLine.FrameList()->Count(), 4);
+    ASSERT_GT(timeLine.TrackList()->Count(), 0);
+    const int64_t third = timeLine.FrameList()->GetFrame(2)->DataPointer()->time_offset_us / 1000;
+    struct Case {
+        const char *Name;
+        bool MusicPicked;
+        int32_t Plays;
+    };
+    for (const Case &c : {Case{"music picked", true, 2}, Case{"nothing picked", false, 0}}) {
+        SCOPED_TRACE(c.Name);
+        form.ProgressBar->SetPosition(300);
+        form.ProgressBarChange();
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [&] { return parts.Players->FilePlayIndex() == 0 && !postcard::EngineBusy(*parts.Players); }));
+        if (c.MusicPicked)
+            timeLine.SelectMusic(0);
+        timeLine.SetFrameIndex(2);
+        form.ButtonPlayClick();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return form.GetPreviewPlaying(); }, 10000));
+        EXPECT_EQ(parts.Players->FilePlayIndex(), c.Plays);
+        EXPECT_EQ(timeLine.FrameIndex(), c.Plays);
+        if (c.MusicPicked)
+            EXPECT_GE(form.ProgressBar->Position(), third);
+        else
+            EXPECT_LT(form.ProgressBar->Position(), third);
+        form.ButtonPlayClick();
+        EXPECT_FALSE(form.GetPreviewPlaying());
+        timeLine.DeselectTracks();
+    }
+}
+
 // Played to its end the preview pauses there with the bar at its maximum, the last slide blended
 // towards black on the way.
 TEST(WizardPostcardForm, ThePreviewPausesAtTheEndWithTheBarAtItsMaximum)
