@@ -4,6 +4,9 @@
 // on, and fades out unless its close button was used. Drawn inside the main window.
 #include "src/sharedforms/HintBalloon.h"
 
+#include <memory>
+
+class TBitmap32;
 class TComponent;
 
 class TFormHintInfo : public THintBalloon
@@ -16,6 +19,17 @@ public:
     explicit TFormHintInfo(TCustomForm *Host);
     ~TFormHintInfo() override;
     void InitLangResource();
+    // Stretches the design picture around the label in nine pieces (the corners and the pointer's
+    // column keep their pixels, the middle stretches); Image takes the picture's size.
+    void FitHintPicture();
+    // The picture at the balloon's scale before any fitting.
+    const TBitmap32 &DesignPicture() const { return *FDesign; }
+
+protected:
+    HRGN PictureRegion() const override;
+
+private:
+    std::unique_ptr<TBitmap32> FDesign;
 };
 
 // Replaces any balloon with a new one in AOwner's window (the application's main form when

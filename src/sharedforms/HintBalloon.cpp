@@ -207,9 +207,14 @@ int32_t THintBalloon::Scaled(int32_t Value) const
     return ScaledBy(Value, FScale);
 }
 
+HRGN THintBalloon::PictureRegion() const
+{
+    return HintBalloonRegion(FShape, FScale);
+}
+
 void THintBalloon::ApplyHintRegion()
 {
-    HRGN region = HintBalloonRegion(FShape, FScale);
+    HRGN region = PictureRegion();
     region->Region.translate(Image->Left(), Image->Top());
     if (SetWindowRgn(Handle(), region, true) == 0)
         DeleteObject(region);

@@ -72,6 +72,8 @@ protected:
     virtual void AfterHide() {}
     // A design measure at the hint's scale.
     int32_t Scaled(int32_t Value) const;
+    // The window shape in Image's coordinates (the caller owns it): the outline at the hint's scale.
+    virtual HRGN PictureRegion() const;
 
 private:
     TCustomForm *FHost;
