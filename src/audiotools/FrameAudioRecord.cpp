@@ -6,6 +6,8 @@
 #include "platform/capture/MicMixer.h"
 #include "platform/capture/MicMonitor.h"
 #include "platform/ffmedia/FFEncoder.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/imageio/GifReader.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
@@ -21,19 +23,24 @@
 #include "src/foundation/FolderDialogs.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
+#include "src/foundation/PictureLoading.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
 #include "src/foundation/StringTable.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
 
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/samplefmt.h>
 }
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QSlider>
+#include <QTimer>
 #include <cmath>
 #include <functional>
 
@@ -349,7 +356,6 @@ TFrameAudioRecord::TFrameAudioRecord(TComponent *AOwner, TFrameAudioRecordHost &
         TimerStopRecorder->SetEnabled(false);
         StopRecorder();
     });
-    TimerCountdown = MakeTimer("TimerCountdown", 1000, false, [this](TObject *) { TimerCountdownTimer(); });
 
     BassPlayer = new TBassPlayer(this);
     BassPlayer->Init(nullptr);
@@ -435,6 +441,83 @@ TFrameAudioRecord::~TFrameAudioRecord()
     StopCounter();
 }
 
+// Plays the countdown picture into the frame bitmap, the mask's grey taken as the frame's
+// opacity; tells when a frame is ready and when the last one has had its time.
+class TGifRenderer
+{
+public:
+    TGifRenderer(TGifReader &Gif, TBitmap32 &Target, const TBitmap32 *Mask)
+        : FGif(Gif), FTarget(Target), FMask(Mask)
+    {
+    }
+    TGifRenderer(const TGifRenderer &) = delete;
+    TGifRenderer &operator=(const TGifRenderer &) = delete;
+    ~TGifRenderer() { Stop(); }
+
+    void Start(int32_t First, std::function<void()> OnFrame, std::function<void()> OnEnd)
+    {
+        FOnFrame = std::move(OnFrame);
+        FOnEnd = std::move(OnEnd);
+        FGif.Loop = false;
+        FGif.OnChange = nullptr;
+        FGif.SetCurrentIndex(First);
+        FGif.OnChange = [this] { Render(); };
+        FGif.OnLoop = [this] { End(); };
+        FAnimating = true;
+        Render();
+        FGif.SetAnimate(true);
+        // A single frame does not play: it is shown for its own delay.
+        if (!FGif.Animate()) {
+            FEnd = std::make_unique<QTimer>();
+            FEnd->setSingleShot(true);
+            QObject::connect(FEnd.get(), &QTimer::timeout, FEnd.get(), [this] { End(); });
+            FEnd->start(FGif.FrameDelayMs(FGif.CurrentIndex()));
+        }
+    }
+    void Stop()
+    {
+        FAnimating = false;
+        FEnd.reset();
+        FGif.OnChange = nullptr;
+        FGif.OnLoop = nullptr;
+    }
+
+private:
+    void Render()
+    {
+        if (!FAnimating)
+            return;
+        FGif.RenderCurrent(FTarget);
+        if (FMask && FMask->Width() == FTarget.Width() && FMask->Height() == FTarget.Height()) {
+            TColor32 *p = FTarget.Bits();
+            const TColor32 *m = FMask->Bits();
+            for (size_t i = 0, n = size_t(FTarget.Width()) * size_t(FTarget.Height()); i < n; ++i) {
+                const uint32_t a = (p[i] >> 24) * (m[i] & 0xFF) / 255;
+                p[i] = (p[i] & 0x00FFFFFF) | (a << 24);
+            }
+        }
+        FTarget.Changed();
+        if (FOnFrame)
+            FOnFrame();
+    }
+    void End()
+    {
+        if (!FAnimating)
+            return;
+        FAnimating = false;
+        if (FOnEnd)
+            FOnEnd();
+    }
+
+    TGifReader &FGif;
+    TBitmap32 &FTarget;
+    const TBitmap32 *FMask;
+    bool FAnimating = false;
+    std::unique_ptr<QTimer> FEnd;
+    std::function<void()> FOnFrame;
+    std::function<void()> FOnEnd;
+};
+
 // ---- State machine
 
 void TFrameAudioRecord::ButtonStartRecordClick(TObject *)
@@ -470,28 +553,10 @@ void TFrameAudioRecord::ButtonStartRecordClick(TObject *)
         return;
     }
     fCounterTag = 1;
-    FCountdownLeft = FCountdownSeconds;
-    if (FCountdownLeft > 0) {
-        FHost.ShowCountdown(FCountdownLeft);
-        TimerCountdown->SetEnabled(true);
-    } else {
+    // Without a picture to show the recording starts at once.
+    if (!StartCounter())
         TimerCounterEnd->SetEnabled(true);
-    }
     UpdateRecordButtons(nullptr);
-}
-
-void TFrameAudioRecord::TimerCountdownTimer()
-{
-    if (fCounterTag != 1) {
-        TimerCountdown->SetEnabled(false);
-        return;
-    }
-    --FCountdownLeft;
-    FHost.ShowCountdown(std::max(0, FCountdownLeft));
-    if (FCountdownLeft <= 0) {
-        TimerCountdown->SetEnabled(false);
-        TimerCounterEnd->SetEnabled(true);
-    }
 }
 
 void TFrameAudioRecord::TimerCounterEndTimer(TObject *)
@@ -635,10 +700,91 @@ void TFrameAudioRecord::StopRecorder()
 
 void TFrameAudioRecord::StopCounter()
 {
-    TimerCountdown->SetEnabled(false);
-    if (fCounterTag == 1)
-        FHost.ShowCountdown(0);
+    if (FCounterView) {
+        FCounterView->View()->OnPaint32 = nullptr;
+        FCounterView->RemoveFreeNotification(this);
+        FCounterView->Invalidate();
+        FCounterView = nullptr;
+    }
+    if (GifRenderer && Gif) {
+        GifRenderer->Stop();
+        Gif->SetAnimate(false);
+    }
+    GifRenderer.reset();
+    Gif.reset();
+    BmpCounter.reset();
+    BmpMask.reset();
     fCounterTag = 0;
+}
+
+bool TFrameAudioRecord::StartCounter()
+{
+    TVyqProjectView *View = FHost.ProjectView();
+    if (FCountdownSeconds <= 0 || !View)
+        return false;
+    const QString Data =
+        (ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() + u'/' : ProgramFolder) +
+        QStringLiteral("Data/");
+    auto Picture = std::make_unique<TGifReader>();
+    if (!Picture->LoadFromFile(Data + QStringLiteral("Countdown.gif"))) {
+        if (AppLog)
+            AppLog->LogE(QStringLiteral("Voice-over: no countdown picture in ") + Data);
+        return false;
+    }
+    // The last FCountdownSeconds of the picture play, at least its last frame.
+    int32_t First = Picture->ImageCount() - 1;
+    for (int64_t Left = Picture->FrameDelayMs(First);
+         First > 0 && Left + Picture->FrameDelayMs(First - 1) <= int64_t(FCountdownSeconds) * 1000; --First)
+        Left += Picture->FrameDelayMs(First - 1);
+    Gif = std::move(Picture);
+    BmpCounter = std::make_unique<TBitmap32>();
+    BmpCounter->SetDrawMode(dmBlend);
+    BmpCounter->SetCombineMode(cmBlend);
+    const QString MaskFile = Data + QStringLiteral("CountdownMask.png");
+    try {
+        auto Mask = std::make_unique<TBitmap32>();
+        if (QFileInfo::exists(MaskFile) && LoadPngToBitmap32(Mask.get(), MaskFile))
+            BmpMask = std::move(Mask);
+    } catch (const std::exception &E) {
+        // The countdown shows unmasked.
+        if (AppLog)
+            AppLog->LogE(QStringLiteral("Voice-over: countdown mask: ") + QString::fromUtf8(E.what()));
+    }
+    FCounterView = View;
+    View->FreeNotification(this);
+    View->View()->OnPaint32 = [this](TBitmap32 *&Bitmap) {
+        if (Bitmap)
+            PaintCounter(*Bitmap);
+    };
+    GifRenderer = std::make_unique<TGifRenderer>(*Gif, *BmpCounter, BmpMask.get());
+    GifRenderer->Start(
+        First,
+        [this] {
+            if (FCounterView)
+                FCounterView->Invalidate();
+        },
+        [this] { TimerCounterEnd->SetEnabled(true); });
+    return true;
+}
+
+void TFrameAudioRecord::PaintCounter(TBitmap32 &Bitmap)
+{
+    if (!BmpCounter || BmpCounter->Empty() || Bitmap.Empty())
+        return;
+    // In the middle of the preview, smaller where the preview is small.
+    const int32_t W = BmpCounter->Width(), H = BmpCounter->Height();
+    const double Scale = std::min(1.0, 0.6 * std::min(Bitmap.Width(), Bitmap.Height()) / std::max(W, H));
+    const int32_t DW = std::max(1, int32_t(std::lround(W * Scale))),
+                  DH = std::max(1, int32_t(std::lround(H * Scale)));
+    const int32_t X = (Bitmap.Width() - DW) / 2, Y = (Bitmap.Height() - DH) / 2;
+    Bitmap.Draw(TRect{X, Y, X + DW, Y + DH}, BmpCounter->BoundsRect(), *BmpCounter);
+}
+
+void TFrameAudioRecord::Notification(TComponent *AComponent, TOperation Operation)
+{
+    vcl::TFrame::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FCounterView)
+        FCounterView = nullptr;
 }
 
 void TFrameAudioRecord::DisableSelectInterval()

@@ -10,11 +10,14 @@
 #include <memory>
 
 class TBassPlayer;
+class TBitmap32;
 class TButton;
 class TCheckBox;
 class TEdit;
 class TFFEncoder;
 class TFrameAudioRecordHost;
+class TGifReader;
+class TGifRenderer;
 class TLabel;
 class TMicMixer;
 class TMicMonitor;
@@ -23,6 +26,7 @@ class TProgressBar;
 class TScrollBox;
 class TTimer;
 class TTrackBar;
+class TVyqProjectView;
 struct TAudioHookInfo;
 struct TProgressInfo;
 struct TTerminateInfo;
@@ -112,8 +116,6 @@ public:
     TTimer *TimerAnimation = nullptr;
     TTimer *TimerBreakRecord = nullptr;
     TTimer *TimerStopRecorder = nullptr;
-    // Steps the countdown once a second.
-    TTimer *TimerCountdown = nullptr;
     // The panel's own player (listening).
     TBassPlayer *BassPlayer = nullptr;
 
@@ -122,15 +124,25 @@ public:
     uint32_t fSTime = 0;
     bool fCheckBoxPlayChecked = true;
     int32_t fCounterTag = 0;
-    // Seconds of countdown before the recording starts.
+    // The countdown over the preview: the picture, its player, the frame on show and its mask.
+    std::unique_ptr<TGifReader> Gif;
+    std::unique_ptr<TGifRenderer> GifRenderer;
+    std::unique_ptr<TBitmap32> BmpCounter;
+    std::unique_ptr<TBitmap32> BmpMask;
+    // At most this many seconds of the countdown play (its last ones); 0 records at once.
     int32_t FCountdownSeconds = 3;
 
     TFFEncoder &Encoder() { return *FFEncoder; }
 
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+
 private:
     void FFEncoderProgress(const TProgressInfo &Info);
     void FFEncoderTerminate(const TTerminateInfo &Info);
-    void TimerCountdownTimer();
+    // Starts the countdown over the preview; false when there is none to show.
+    bool StartCounter();
+    void PaintCounter(TBitmap32 &Bitmap);
     void CountdownEnded();
 
     struct TLevelRelay;
@@ -140,7 +152,8 @@ private:
     std::shared_ptr<TLevelRelay> FRelay;
     // The encoder runs a recording of ours (it may end by itself).
     bool FRecording = false;
-    int32_t FCountdownLeft = 0;
+    // The preview the countdown paints on, while it does.
+    TVyqProjectView *FCounterView = nullptr;
     bool fMicStop = false;
     int32_t fLabelTimeFontSize = 0;
     int32_t fButtonStartRecordWidth = 0;

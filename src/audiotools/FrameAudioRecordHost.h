@@ -9,6 +9,7 @@
 
 class TBassPlayer;
 class TTrackList;
+class TVyqProjectView;
 
 class TFrameAudioRecordHost
 {
@@ -44,8 +45,8 @@ public:
     virtual void ScrollToVoiceRow() = 0;
     // Ends a mouse press on the timeline that a stop from outside interrupted.
     virtual void EndTimelineDrag() = 0;
-    // The countdown over the preview: seconds left, 0 takes it away.
-    virtual void ShowCountdown(int32_t Seconds) = 0;
+    // The preview the countdown paints over (through its view's paint event); none without one.
+    virtual TVyqProjectView *ProjectView() = 0;
 
     // Puts a record of Len ms made from Old ms on the voice row (splitting or cutting what lies under
     // it), selects it and moves the cursor back to Old, as one undo step. The new track's index, or -1.

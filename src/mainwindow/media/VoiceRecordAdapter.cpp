@@ -273,26 +273,9 @@ void TMainFormFrameAudioRecordHost::EndTimelineDrag()
     QCoreApplication::sendEvent(T->Widget(), &Up);
 }
 
-void TMainFormFrameAudioRecordHost::ShowCountdown(int32_t Seconds)
+TVyqProjectView *TMainFormFrameAudioRecordHost::ProjectView()
 {
-    TWinControl *Area = FForm.PlayerPanel();
-    if (!Area)
-        return;
-    if (!FCountdown) {
-        FCountdown = new TLabel(&FForm);
-        FCountdown->SetParent(Area);
-        FCountdown->SetAutoSize(false);
-        FCountdown->SetAlignment(taCenter);
-        FCountdown->SetLayout(tlCenter);
-        FCountdown->Font().Size = 72;
-        FCountdown->Font().Color = TColor(0x8080FF);
-        FCountdown->FontChanged();
-    }
-    FCountdown->SetBounds(0, 0, Area->ClientWidth(), Area->ClientHeight());
-    FCountdown->SetCaption(QString::number(Seconds));
-    FCountdown->SetVisible(Seconds > 0);
-    if (Seconds > 0)
-        FCountdown->BringToFront();
+    return FForm.LayerView();
 }
 
 int32_t TMainFormFrameAudioRecordHost::PlaceRecord(const QString &FileName, int64_t Old, int64_t Len)

@@ -8,7 +8,6 @@
 
 class TAddFilesQueue;
 class TFrameAudioRecord;
-class TLabel;
 class TObject;
 class TMainForm;
 class TMainFormVoiceRecordHost;
@@ -40,13 +39,12 @@ public:
     void SetSelectInterval(const TSelectInterval &Value) override;
     void ScrollToVoiceRow() override;
     void EndTimelineDrag() override;
-    void ShowCountdown(int32_t Seconds) override;
+    TVyqProjectView *ProjectView() override;
     int32_t PlaceRecord(const QString &FileName, int64_t Old, int64_t Len) override;
 
 private:
     TMainForm &FForm;
     TMainFormVoiceRecordHost &FVoice;
-    TLabel *FCountdown = nullptr;
 };
 
 class TMainFormVoiceRecordHost : public TVoiceRecordHost

@@ -1,8 +1,10 @@
 // The voice-over panel recording from a stand-in sound source into a window-free host: what a stop,
-// a stop from outside, the countdown and a discard leave, how failures show, the stored settings,
-// and the level meter and mixer controls.
+// a stop from outside, the countdown over the preview and a discard leave, how failures show, the
+// stored settings, and the level meter and mixer controls.
 #include "src/audiotools/FrameAudioRecord.h"
 
+#include "platform/gr32/Bitmap32.h"
+#include "platform/imageio/GifReader.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ComCtrls.h"
@@ -13,8 +15,12 @@
 #include "src/audio/BassPlayer.h"
 #include "src/audiotools/FrameAudioRecordHost.h"
 #include "src/foundation/MessageBox.h"
+#include "src/foundation/PictureLoading.h"
+#include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
 #include "src/foundation/StringTable.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
 #include "src/timeline/MusicTrack.h"
 #include "tests/platform/capture/CaptureRecording.h"
 #include "tests/src/audiotools/RecorderTestSupport.h"
@@ -25,7 +31,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -70,7 +79,7 @@ public:
     void SetSelectInterval(const TSelectInterval &Value) override { Interval = Value; }
     void ScrollToVoiceRow() override {}
     void EndTimelineDrag() override {}
-    void ShowCountdown(int32_t Seconds) override { Countdown << Seconds; }
+    TVyqProjectView *ProjectView() override { return View; }
     int32_t PlaceRecord(const QString &FileName, int64_t Old, int64_t Len) override
     {
         ++UndoSteps;
@@ -87,7 +96,7 @@ public:
     bool Playing = false;
     int32_t PlayClicks = 0;
     QList<int64_t> Seeks;
-    QList<int32_t> Countdown;
+    TVyqProjectView *View = nullptr;
     TSelectInterval Interval;
     QStringList Placed;
     int32_t UndoSteps = 0;
@@ -127,21 +136,120 @@ void AddVoice(TTrackList &List, const QString &File, int64_t Start, int64_t Len)
     List.AddTrack(T, true);
 }
 
+// A preview canvas for the countdown, and how much of the countdown's orange ring it shows.
+struct TPreview {
+    TPreview() { View.SetBounds(0, 0, 320, 240); }
+    int32_t RingPixels()
+    {
+        const QImage Shown = View.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int32_t N = 0;
+        for (int32_t y = 0; y < Shown.height(); ++y)
+            for (int32_t x = 0; x < Shown.width(); ++x) {
+                const QRgb c = Shown.pixel(x, y);
+                N += qRed(c) > 150 && qRed(c) > qGreen(c) + 60 && qBlue(c) < 60;
+            }
+        return N;
+    }
+    TVyqProjectView View{nullptr};
+};
+
+QString ShippedData()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Data/");
+}
+
 } // namespace
+
+TEST(FrameAudioRecordCountdown, TheShippedPictureCountsThreeSecondsDownOnce)
+{
+    TGifReader Gif;
+    ASSERT_TRUE(Gif.LoadFromFile(ShippedData() + QStringLiteral("Countdown.gif")));
+    ASSERT_GT(Gif.ImageCount(), 2);
+    EXPECT_EQ(Gif.DurationMs(), 3000);
+    EXPECT_EQ(Gif.LoopCount(), -1);
+    for (int32_t i = 0; i < Gif.ImageCount(); ++i)
+        EXPECT_GT(Gif.FrameDelayMs(i), 0) << i;
+    // A see-through corner around an opaque disc, and another picture for every second.
+    TBitmap32 First, Second, Last;
+    Gif.RenderFrame(0, First);
+    Gif.RenderFrame(Gif.FrameAtTime(1000), Second);
+    Gif.RenderFrame(Gif.ImageCount() - 1, Last);
+    EXPECT_EQ(First.Pixel(1, 1) >> 24, 0u);
+    EXPECT_EQ(First.Pixel(First.Width() / 2, 20) >> 24, 0xFFu);
+    const auto Differ = [](const TBitmap32 &A, const TBitmap32 &B) {
+        int32_t N = 0;
+        for (int32_t i = 0; i < A.Width() * A.Height(); ++i)
+            N += A.Bits()[i] != B.Bits()[i];
+        return N;
+    };
+    EXPECT_GT(Differ(First, Second), 500);
+    EXPECT_GT(Differ(Second, Last), 500);
+    TBitmap32 Mask;
+    ASSERT_TRUE(LoadPngToBitmap32(&Mask, ShippedData() + QStringLiteral("CountdownMask.png")));
+    EXPECT_EQ(Mask.Width(), Gif.Width());
+    EXPECT_EQ(Mask.Height(), Gif.Height());
+}
+
+TEST_F(FrameAudioRecord, TheCountdownPaintsOverThePreviewThenRecordingStarts)
+{
+    TPreview Preview;
+    Host.View = &Preview.View;
+    EXPECT_EQ(Preview.RingPixels(), 0);
+    // A failed recording's box is answered, so that the checks below tell of it.
+    testsupport::TFormAnswer<TMessageForm> Ok([&](TMessageForm &M) { M.SetModalResult(mrOk); });
+    auto F = Make();
+    F->FCountdownSeconds = 3;
+    QElapsedTimer Clock;
+    Clock.start();
+    F->ButtonStartRecordClick(F->ButtonStartRecord);
+    ASSERT_EQ(F->fCounterTag, 1);
+    EXPECT_TRUE(F->Gif && F->GifRenderer && F->BmpCounter && F->BmpMask);
+    EXPECT_TRUE(Preview.View.View()->OnPaint32);
+    Spin(300);
+    const int32_t Early = Preview.RingPixels();
+    EXPECT_GT(Early, 1000);
+    Spin(500);
+    EXPECT_LT(Preview.RingPixels(), Early / 2); // the ring runs out over the second
+    // The end of the picture arms the end timer; nothing records before it.
+    ASSERT_TRUE(SpinUntil([&] { return F->TimerCounterEnd->Enabled(); }, 4000));
+    EXPECT_GE(Clock.elapsed(), 2900);
+    EXPECT_EQ(F->fCounterTag, 1);
+    EXPECT_FALSE(F->Working());
+    ASSERT_TRUE(SpinUntil([&] { return F->Working(); }, 2000)) << F->LastError().toStdString();
+    EXPECT_FALSE(Preview.View.View()->OnPaint32);
+    EXPECT_FALSE(F->Gif || F->GifRenderer || F->BmpCounter || F->BmpMask);
+    EXPECT_EQ(Preview.RingPixels(), 0);
+    EXPECT_TRUE(Host.Interval.isRecWorking);
+    Spin(500);
+    F->ButtonStopRecordClick(F->ButtonStopRecord);
+    EXPECT_EQ(F->LastError().toStdString(), "");
+    EXPECT_EQ(Host.Placed.size(), 1);
+
+    // Without its picture the countdown is left out and the recording starts at once.
+    QTemporaryDir Empty;
+    const QString Saved = ProgramFolder;
+    ProgramFolder = Empty.path() + u'/';
+    F->ButtonStartRecordClick(F->ButtonStartRecord);
+    ProgramFolder = Saved;
+    EXPECT_FALSE(Preview.View.View()->OnPaint32);
+    EXPECT_FALSE(F->Gif);
+    ASSERT_TRUE(SpinUntil([&] { return F->Working(); }, 1000)) << F->LastError().toStdString();
+    Spin(500);
+    F->ButtonStopRecordClick(F->ButtonStopRecord);
+    EXPECT_EQ(F->LastError().toStdString(), "");
+    EXPECT_EQ(Host.Placed.size(), 2);
+}
 
 TEST_F(FrameAudioRecord, AStopPlacesTheRecordWhereRecordingBegan)
 {
     AddVoice(Host.List, QString::fromUtf16(u"/v/Запись1.wav"), 20000, 1000);
     AddVoice(Host.List, QString::fromUtf16(u"/v/запись2.mp3"), 30000, 1000);
     auto F = Make();
-    F->FCountdownSeconds = 1;
     F->ButtonStartRecordClick(F->ButtonStartRecord);
     EXPECT_EQ(F->fCounterTag, 1);
     EXPECT_TRUE(F->ButtonStopRecord->Visible());
     EXPECT_FALSE(F->ComboBoxCodec->Enabled()); // the format is fixed from the countdown on
     ASSERT_TRUE(SpinUntil([&] { return F->Working(); }, 3000)) << F->LastError().toStdString();
-    EXPECT_EQ(Host.Countdown.first(), 1);
-    EXPECT_EQ(Host.Countdown.last(), 0);
     EXPECT_TRUE(Host.Interval.isSelect);
     EXPECT_TRUE(Host.Interval.isRecWorking);
     EXPECT_EQ(Host.Interval.TimeBgn, 5000);
@@ -205,17 +313,23 @@ TEST_F(FrameAudioRecord, AStopFromOutsideTellsTheUserAndAddsNoSecondStep)
 
 TEST_F(FrameAudioRecord, StoppingTheCountdownLeavesNothing)
 {
+    TPreview Preview;
+    Host.View = &Preview.View;
     auto F = Make();
     F->FCountdownSeconds = 3;
     F->ButtonStartRecordClick(F->ButtonStartRecord);
     Spin(300);
+    ASSERT_GT(Preview.RingPixels(), 1000);
     TObject Outside;
     F->ButtonStopRecordClick(&Outside);
     EXPECT_EQ(F->fCounterTag, 0);
     EXPECT_TRUE(F->FRecordFileName.isEmpty());
     EXPECT_FALSE(F->TimerBreakRecord->Enabled());
-    EXPECT_EQ(Host.Countdown.last(), 0);
-    Spin(1500);
+    EXPECT_FALSE(Preview.View.View()->OnPaint32);
+    EXPECT_FALSE(F->Gif || F->GifRenderer || F->BmpCounter || F->BmpMask);
+    EXPECT_EQ(Preview.RingPixels(), 0);
+    Spin(3000);
+    EXPECT_FALSE(F->TimerCounterEnd->Enabled());
     EXPECT_FALSE(F->Working());
     EXPECT_TRUE(QDir(FDir.path()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(F->ButtonStartRecord->Visible());

@@ -77,7 +77,7 @@ struct TFilesPanelStub : TMediaPagesStub, TFilesPanelHost, TFrameAudioRecordHost
     void SetSelectInterval(const TSelectInterval &Value) override { Interval = Value; }
     void ScrollToVoiceRow() override {}
     void EndTimelineDrag() override {}
-    void ShowCountdown(int32_t) override {}
+    TVyqProjectView *ProjectView() override { return nullptr; }
     int32_t PlaceRecord(const QString &, int64_t, int64_t) override { return -1; }
 
     int32_t Locks = 0, Resizes = 0, PlaybackStops = 0, FootageButtons = 0, Bound = -1, Recorders = 0,
