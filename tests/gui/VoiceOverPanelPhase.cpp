@@ -1,7 +1,7 @@
 // The voice-over panel in a window of its own over the real main window: with the cursor at 2 s,
-// its start button counts down, records two seconds from a stand-in sound source while the project
-// plays along, and its stop button puts the record on the voice row where recording began (pixels);
-// the saved project carries it.
+// its start button counts down over the preview (pixels), records two seconds from a stand-in sound
+// source while the project plays along, and its stop button puts the record on the voice row where
+// recording began (pixels); the saved project carries it.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
@@ -32,6 +32,18 @@ constexpr int KClipSeconds = 8;
 
 using gui::Main;
 
+// Pixels of the countdown's orange ring in a picture of the preview.
+int RingPixels(const QImage &Shot)
+{
+    int n = 0;
+    for (int y = 0; y < Shot.height(); ++y)
+        for (int x = 0; x < Shot.width(); ++x) {
+            const QRgb c = Shot.pixel(x, y);
+            n += qRed(c) > 150 && qRed(c) > qGreen(c) + 60 && qBlue(c) < 60;
+        }
+    return n;
+}
+
 // The window the files panel will later be; made and freed on the main thread.
 TForm *PanelWindow = nullptr;
 
@@ -61,7 +73,6 @@ GUI_PHASE(VoiceOverPanel)
             auto *panel = new TFrameAudioRecord(PanelWindow, f->Hosts().Voice.PanelHost());
             panel->SetParent(PanelWindow);
             panel->SetAlign(alClient);
-            panel->FCountdownSeconds = 1;
             f->Hosts().Voice.Frame = panel;
             PanelWindow->Show();
             return true;
@@ -72,8 +83,12 @@ GUI_PHASE(VoiceOverPanel)
     });
 
     D.Run(QStringLiteral("two seconds are recorded with the project playing along"), [&] {
+        const QRect preview = D.ControlRect(QStringLiteral("VyqProjectView"));
         D.Click(QStringLiteral("ButtonStartRecord"));
         D.WaitShown(QStringLiteral("ButtonStopRecord"));
+        D.WaitFor(
+            QStringLiteral("the countdown over the preview"),
+            [&] { return RingPixels(D.Grab(preview)) > 500; }, 2500);
         D.Shot(QStringLiteral("countdown"));
         D.WaitFor(QStringLiteral("the recording runs"), [&] {
             return D.OnMain([] {
@@ -83,6 +98,9 @@ GUI_PHASE(VoiceOverPanel)
         });
         D.Settle(2000);
         D.Shot(QStringLiteral("recording"));
+        const int left = RingPixels(D.Grab(preview));
+        D.Expect(left < 50,
+                 QStringLiteral("the countdown stays over the preview (%1 ring pixels)").arg(left));
         D.Click(QStringLiteral("ButtonStopRecord"));
         D.WaitShown(QStringLiteral("ButtonStartRecord"));
         D.WaitFor(QStringLiteral("the record on the voice row"),
