@@ -1313,6 +1313,16 @@ void FilesPanelProjectClosing(TMainForm &Form)
 
 void FilesPanelFollowProject(TMainForm &Form, TFilesPanelProjectChange How)
 {
+    // The older panel lists no files: a new project only takes it back to its add-files page.
+    if (TFramePanelFilesOld *old = FilesPanelOldOf(Form)) {
+        try {
+            if (How == TFilesPanelProjectChange::Created)
+                old->ButtonAddFilesClick(nullptr);
+        } catch (const std::exception &E) {
+            filespanel::LogWarning("FilesPanelFollowProject", E);
+        }
+        return;
+    }
     TFramePanelFilesNew *panel = FilesPanelOf(Form);
     TProjectVideoEditor *editor = Form.ProjectEditor();
     if (!panel || !editor)

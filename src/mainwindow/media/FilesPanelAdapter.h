@@ -48,5 +48,6 @@ void PreviewTitleSlideImageClick(TMainForm &Form, TObject *Sender);
 void FilesPanelProjectClosing(TMainForm &Form);
 // How the project the bin follows came to be.
 enum class TFilesPanelProjectChange { Opened, Created, Generated };
-// The bin shows the new project's files and the panel the page that fits them.
+// The bin shows the new project's files and the panel the page that fits them; the older panel
+// goes back to its add-files page on a new project.
 void FilesPanelFollowProject(TMainForm &Form, TFilesPanelProjectChange How);

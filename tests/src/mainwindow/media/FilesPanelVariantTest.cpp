@@ -237,3 +237,29 @@ TEST_F(FilesPanelVariantTest, ASwapCarriesTheVoiceOversPlayAlongTick)
         EXPECT_EQ(f.Hosts().Voice.Frame, carried);
     }
 }
+
+TEST_F(FilesPanelVariantTest, ANewProjectTakesTheOlderPanelBackToItsAddFilesPage)
+{
+    TMainForm &f = ShowWindow();
+    ShowTab(f, "PageFiles");
+    TFramePanelFilesOld *old = FilesPanelOldOf(f);
+    ASSERT_NE(old, nullptr);
+    using TClick = void (TFramePanelFilesOld::*)(TObject *);
+    const std::pair<const char *, TClick> pages[] = {
+        {"footage", &TFramePanelFilesOld::ButtonAddFootagesClick},
+        {"sounds", &TFramePanelFilesOld::ButtonAddSoundClick},
+        {"voice-over", &TFramePanelFilesOld::ButtonMicRecordClick},
+    };
+    for (const auto &[name, click] : pages) {
+        (old->*click)(nullptr);
+        ASSERT_NE(old->Page(), TFramePanelFilesOld::pgStart) << name;
+        testsupport::TModalAnswers answers;
+        f.MI_NewProjectClick(nullptr);
+        EXPECT_EQ(old->Page(), TFramePanelFilesOld::pgStart) << name;
+        EXPECT_TRUE(old->PanelAddFiles->Visible()) << name;
+        EXPECT_FALSE(old->FrameAddFootages()->Visible()) << name;
+        // The footage visit was told on the way back.
+        EXPECT_EQ(old->FrameAddFootages()->FootageStatus(), mediapages::fstNone) << name;
+        EXPECT_TRUE(answers.BoxTexts.isEmpty()) << name;
+    }
+}
