@@ -1,7 +1,7 @@
 // The media bin follows the window's project: an opened project shows its own files only, a new
 // one none, a film the wizard made its files; and the preview area's controls reach the bin.
-#include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
+#include "tests/src/mainwindow/media/FilesPanelWindow.h"
 
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Buttons.h"
@@ -21,40 +21,24 @@
 #include "src/project/VideoItemPhoto.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "tests/src/mainwindow/media/FilesPanelOption.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
-#include <QTemporaryDir>
-
 using testsupport::FindNamed;
-using testsupport::MainWindowTest;
 using testsupport::TModalAnswers;
 using testsupport::WaitFor;
 
 namespace
 {
 
-class FilesPanelProjectTest : public MainWindowTest
+class FilesPanelProjectTest : public testsupport::FilesPanelWindowTest
 {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
+        FilesPanelWindowTest::SetUp();
         Media = mediatest::MediaFiles();
         if (!Media)
             GTEST_SKIP() << "no ffmpeg fixtures";
-    }
-
-    TFramePanelFilesNew &ShownPanel()
-    {
-        TMainForm &f = Make();
-        f.FormShow(nullptr);
-        f.Show();
-        f.SidePages()->SetActivePage(FindNamed<TTabSheet>(f, "PageFiles"));
-        PageControlChange(f);
-        TFramePanelFilesNew *panel = FilesPanelOf(f);
-        EXPECT_NE(panel, nullptr);
-        return *panel;
     }
 
     // A clip and a photo on the storyboard.
@@ -85,8 +69,6 @@ protected:
     }
 
     const mediatest::TMediaFiles *Media = nullptr;
-    testsupport::TFilesPanelOptionScope NewPanel{true};
-    QTemporaryDir Dir;
 };
 
 } // namespace

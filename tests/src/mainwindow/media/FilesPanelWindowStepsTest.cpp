@@ -1,8 +1,8 @@
 // What the files panel asks of the real window besides its own pages: a saved frame of the bin's
 // preview reported in the saved-file window, and a missing footage clip fetched under the progress
 // window, a failure told in a message.
-#include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
+#include "tests/src/mainwindow/media/FilesPanelWindow.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Buttons.h"
@@ -22,40 +22,20 @@
 #include "src/mediapanels/ProjectFilesFrame.h"
 #include "src/preview/Players.h"
 #include "src/sharedforms/FormFinalSave.h"
-#include "tests/src/mainwindow/media/FilesPanelOption.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTimer>
 
 using testsupport::FindNamed;
-using testsupport::MainWindowTest;
 using testsupport::TModalAnswers;
 using testsupport::WaitFor;
 
 namespace
 {
 
-class FilesPanelWindowStepsTest : public MainWindowTest
-{
-protected:
-    TFramePanelFilesNew &ShownPanel()
-    {
-        TMainForm &f = Make();
-        f.FormShow(nullptr);
-        f.Show();
-        f.SidePages()->SetActivePage(FindNamed<TTabSheet>(f, "PageFiles"));
-        PageControlChange(f);
-        TFramePanelFilesNew *panel = FilesPanelOf(f);
-        EXPECT_NE(panel, nullptr);
-        return *panel;
-    }
-
-    testsupport::TFilesPanelOptionScope NewPanel{true};
-    QTemporaryDir Dir;
-};
+using FilesPanelWindowStepsTest = testsupport::FilesPanelWindowTest;
 
 } // namespace
 

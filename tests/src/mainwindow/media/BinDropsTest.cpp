@@ -1,0 +1,197 @@
+// Files dragged out of the media bin onto the real window's timeline rows: a picture onto the layer
+// row, a video onto the video-layer row and a sound onto the music row each make one item there at
+// the time under the drop, as one undo step that Undo and Redo walk exactly, and nothing else
+// changes.
+#include "tests/src/mainwindow/editing/WindowTimeline.h"
+#include "tests/src/mainwindow/media/FilesPanelWindow.h"
+
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/views/ImageEnMView.h"
+#include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqLayerBitmap.h"
+#include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mediapanels/ProjectFilesFrame.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItem.h"
+#include "src/project/storage/ContainerXML.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineRows.h"
+#include "tests/src/mainwindow/media/MediaFixture.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+using testsupport::AddFilesAndWait;
+using testsupport::FindNamed;
+using testsupport::Model;
+using testsupport::TModalAnswers;
+
+namespace
+{
+
+// The project as the window saves it: a digest of the embedded bytes and the directory, the item's
+// own template folder names left out (they are numbered anew).
+std::string SavedText(TMainForm &F)
+{
+    F.SaveTemplate();
+    TMemoryStream stream;
+    F.ProjectEditor()->SaveProject(&stream, false);
+    QString directory;
+    EXPECT_TRUE(TContainerXML::ReadDirectory(&stream, 0, directory));
+    directory.replace(QRegularExpression(QStringLiteral("template_[0-9]+")), QStringLiteral("template"));
+    const QByteArray bytes(stream.Memory(), qsizetype(stream.Size()));
+    int64_t directoryAt = 0;
+    if (bytes.size() >= 8)
+        memcpy(&directoryAt, bytes.constData() + bytes.size() - 8, 8);
+    directoryAt = std::clamp<int64_t>(directoryAt, 0, bytes.size());
+    return (QString::fromLatin1(
+                QCryptographicHash::hash(bytes.left(qsizetype(directoryAt)), QCryptographicHash::Sha1)
+                    .toHex()) +
+            QLatin1Char('\n') + directory)
+        .toStdString();
+}
+
+QString LayerFile(TLayerTrack *Track)
+{
+    auto *picture = Track ? dynamic_cast<TVyqLayerPicture *>(Track->GetVyqLayerFromIndex(0)) : nullptr;
+    return picture ? picture->Image()->FileName() : QString();
+}
+
+// Each row's items as file and start time, the storyboard's clips by ID and length.
+using TRows = std::map<std::string, QStringList>;
+
+TRows RowsOf(TTimeLineModel &M)
+{
+    TRows rows;
+    for (int32_t i = 0; i < M.FrameList()->Count(); ++i) {
+        const TFrame *slide = M.FrameList()->GetFrame(i);
+        rows["clips"] << QStringLiteral("%1/%2")
+                             .arg(slide->DataPointer()->ID())
+                             .arg(slide->DataPointer()->CutDuration());
+    }
+    for (const auto &[name, row] :
+         {std::pair{"layers", M.LayersList()}, std::pair{"video layers", M.VideoLayersList()}})
+        for (int32_t i = 0; i < row->Count(); ++i)
+            rows[name]
+                << QStringLiteral("%1@%2").arg(LayerFile(row->GetLayer(i))).arg(row->GetLayer(i)->CutBegin);
+    for (const auto &[name, row] :
+         {std::pair{"music", M.TrackList()}, std::pair{"voice", M.RecordsTrackList()}})
+        for (int32_t i = 0; i < row->Count(); ++i)
+            rows[name]
+                << QStringLiteral("%1@%2").arg(row->GetTrack(i)->FileName).arg(row->GetTrack(i)->TimeStart());
+    for (const char *name : {"clips", "layers", "video layers", "music", "voice"})
+        rows[name];
+    return rows;
+}
+
+class BinDropsTest : public testsupport::FilesPanelWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        FilesPanelWindowTest::SetUp();
+        Media = mediatest::MediaFiles();
+        if (!Media)
+            GTEST_SKIP() << "no ffmpeg fixtures";
+    }
+    const mediatest::TMediaFiles *Media = nullptr;
+};
+
+} // namespace
+
+TEST_F(BinDropsTest, EachDropOnARowIsOneUndoStepThatAddsOnlyThere)
+{
+    TFramePanelFilesNew &panel = ShownPanel();
+    TMainForm &f = *Form;
+    ASSERT_TRUE(AddFilesAndWait(f, {Media->Clip, Media->Jpeg}, 2));
+    panel.AddFiles({Media->Png, Media->Clip2, Media->Mp3}, false);
+    TFrameProjectFiles &bin = *panel.FrameProjectFiles();
+    TTimeLineEx &t = *f.TimeLineControl();
+    ASSERT_EQ(t.Mode(), tlmTimeLine);
+    auto *undo = FindNamed<TSpeedButton>(f, "SpeedButtonUndo");
+    auto *redo = FindNamed<TSpeedButton>(f, "SpeedButtonRedo");
+    ASSERT_TRUE(undo && redo);
+
+    const TTimeLineBlock &b = *t.TimeLineBlock();
+    struct TCase {
+        const char *What;
+        QString File;
+        const TTimeLineLayer *Row;
+        std::string Changed;
+    };
+    const TCase cases[] = {
+        {"a picture onto the layer row", Media->Png, b.LayerLayers.get(), "layers"},
+        {"a video onto the video-layer row", Media->Clip2, b.LayerVideoLayers.get(), "video layers"},
+        {"a sound onto the music row", Media->Mp3, b.LayerMusic.get(), "music"},
+    };
+    constexpr int64_t At = 1500;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        f.ClearHistory();
+        testsupport::DeselectEverything(f);
+        const std::string before = SavedText(f);
+        const TRows rowsBefore = RowsOf(Model(f));
+        const QStringList binBefore = f.ProjectEditor()->ProjectFiles();
+
+        // Pressed at its thumbnail's left edge, dragged, and let go at the time asked for, in the
+        // middle of the row.
+        const int32_t item = bin.List().IndexOf(c.File);
+        ASSERT_GE(item, 0);
+        bin.ImageEnFiles->ScrollToImage(item);
+        bin.ImageEnFiles->SelectImages({item});
+        bin.ImageEnFiles->OnMouseDown(bin.ImageEnFiles, mbLeft, TShiftState(),
+                                      bin.ImageEnFiles->ImageX(item) + 1,
+                                      bin.ImageEnFiles->ImageY(item) + 20);
+        bin.BeginDrag();
+        ASSERT_TRUE(bin.Dragging());
+        int32_t x = 0;
+        while (x < t.Width() && t.GetTimeForPosition(x) < At)
+            ++x;
+        // The middle of what shows of the row.
+        const int32_t y = (c.Row->Top() + std::min(c.Row->Top() + c.Row->Height(), t.Height())) / 2;
+        ASSERT_LT(c.Row->Top(), t.Height()) << "the row is on show";
+        TModalAnswers answers;
+        bin.DropAt({x + 1, y});
+        EXPECT_FALSE(bin.Dragging());
+        EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();
+
+        const TRows rowsAfter = RowsOf(Model(f));
+        for (const auto &[name, items] : rowsBefore) {
+            if (name != c.Changed) {
+                EXPECT_EQ(rowsAfter.at(name), items) << name;
+                continue;
+            }
+            const QStringList now = rowsAfter.at(name);
+            ASSERT_EQ(now.size(), items.size() + 1) << name;
+            const QStringList added = QStringList(now).filter(c.File);
+            ASSERT_EQ(added.size(), 1) << now.join(u' ').toStdString();
+            const int64_t start = added[0].section(u'@', -1).toLongLong();
+            // Within two pixels' worth of time of the drop.
+            EXPECT_LE(std::abs(start - At), 2 * (t.GetTimeForPosition(x + 1) - t.GetTimeForPosition(x)) + 1)
+                << start;
+        }
+        EXPECT_EQ(f.ProjectEditor()->ProjectFiles(), binBefore);
+        EXPECT_EQ(f.History()->Count(), 1);
+
+        const std::string after = SavedText(f);
+        EXPECT_NE(after, before);
+        ASSERT_TRUE(undo->Enabled());
+        undo->Click();
+        EXPECT_EQ(SavedText(f), before);
+        EXPECT_EQ(RowsOf(Model(f)), rowsBefore);
+        ASSERT_TRUE(redo->Enabled());
+        redo->Click();
+        EXPECT_EQ(SavedText(f), after);
+        // Each case starts from the same project.
+        undo->Click();
+    }
+}
