@@ -1,7 +1,8 @@
-// The voice-over panel in a window of its own over the real main window: with the cursor at 2 s,
-// its start button counts down over the preview (pixels), records two seconds from a stand-in sound
-// source while the project plays along, and its stop button puts the record on the voice row where
-// recording began (pixels); the saved project carries it.
+// The voice-over panel in a window of its own over the real main window: with the cursor put at 2 s
+// by a click on the ruler, its start button counts down over the preview (pixels), records two
+// seconds from a stand-in sound source while the project plays along from the cursor, and its stop
+// button puts the record on the voice row where recording began (pixels); the saved project
+// carries it.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
@@ -16,11 +17,14 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineRows.h"
 
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+
+#include <cstdlib>
 
 namespace
 {
@@ -58,6 +62,23 @@ GUI_PHASE(VoiceOverPanel)
         D.Expect(!gui::FirstVoiceTrack(D).Row.isEmpty(), QStringLiteral("the voice row is not shown"));
     });
 
+    int64_t cursor = -1;
+    D.Run(QStringLiteral("a click on the ruler puts the cursor at 2 s"), [&] {
+        const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
+        const int x = D.OnMain([] {
+            const TTimeLineBlock *b = Main() ? Main()->TimeLineControl()->TimeLineBlock() : nullptr;
+            return b ? b->TimeToPx(2000) - b->HPos() + TimeLineLeftPanel : -1;
+        });
+        D.Expect(x > 0, QStringLiteral("the timeline has no ruler"));
+        D.Display().Click(QPoint(line.left() + x, line.top() + 10));
+        const auto position = [&] {
+            return D.OnMain(
+                [] { return Main() ? Main()->TimeLineControl()->TimeLineBlock()->TimePosition() : -1; });
+        };
+        D.WaitFor(QStringLiteral("the cursor near 2 s"), [&] { return std::abs(position() - 2000) <= 50; });
+        cursor = position();
+    });
+
     const QString records = C.File(QStringLiteral("panel-records"));
     D.Run(QStringLiteral("the voice-over panel opens beside the window"), [&] {
         D.OnMain([records] {
@@ -65,7 +86,6 @@ GUI_PHASE(VoiceOverPanel)
             if (!f)
                 return false;
             gui::UseStandInMicrophone(*f, records);
-            f->TimeLineControl()->TimeLineBlock()->SetTimePosition(2000);
             PanelWindow = new TForm(nullptr);
             PanelWindow->SetName(QStringLiteral("FormVoiceOverPanel"));
             PanelWindow->SetCaption(QStringLiteral("Voice-over"));
@@ -107,7 +127,8 @@ GUI_PHASE(VoiceOverPanel)
                   [&] { return gui::FirstVoiceTrack(D).Duration > 0; });
         D.Settle(500);
         const gui::TVoiceTrack t = gui::FirstVoiceTrack(D);
-        D.Expect(t.Start == 2000, QStringLiteral("the record starts at %1 ms").arg(t.Start));
+        D.Expect(t.Start == cursor,
+                 QStringLiteral("the record starts at %1 ms, not %2 ms").arg(t.Start).arg(cursor));
         D.Expect(t.Duration >= 1700 && t.Duration <= 2600,
                  QStringLiteral("the record lasts %1 ms").arg(t.Duration));
         D.Shot(QStringLiteral("placed"));
