@@ -10,6 +10,7 @@
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqObjectEx.h"
+#include "src/preview/LockOrder.h"
 #include "src/project/PreviewDocHelpers.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
@@ -748,7 +749,7 @@ void UpdateVideoLayerFrames(TlayersList &Layers, int64_t Time, std::mutex &Layer
             track->VideoCutEnd = image->VideoCutEnd();
             if (TWavePaintData *wave = track->WavePaintData())
                 wave->FileName = image->FileName();
-            std::lock_guard lock(LayerLock);
+            const TRankedLock lock(LayerLock, TLockRank::UpdateLayer);
             TVyqUpdateBracket bracket(*image);
             // The layer's own time in microseconds of its file.
             const int64_t at = std::max<int64_t>(Time - track->CutBegin, 0) * 1000 + image->VideoCutBgn();

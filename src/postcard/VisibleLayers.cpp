@@ -8,6 +8,7 @@
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqObjectEx.h"
+#include "src/preview/LockOrder.h"
 #include "src/project/PreviewDocHelpers.h"
 #include "src/timeline/LayerTrack.h"
 
@@ -98,7 +99,7 @@ void TVisibleLayers::VyqUpdateVisibleLayer(int64_t T, int64_t &PrevTime, int64_t
     VisibleLayerPass(in, T, PrevTime, NextTime);
     // While playing the compositor repaints.
     if (!FHost.PreviewPlaying()) {
-        std::lock_guard lock(CS_UpdateLayer);
+        const TRankedLock lock(CS_UpdateLayer, TLockRank::UpdateLayer);
         FHost.InvalidateLayerView();
     }
 }

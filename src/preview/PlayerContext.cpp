@@ -19,6 +19,7 @@
 #include "src/media/PlayerImage.h"
 #include "src/media/PlayerNew.h"
 #include "src/media/PlayerNewFrameHook.h"
+#include "src/preview/LockOrder.h"
 #include "src/preview/Players.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
@@ -266,6 +267,7 @@ TFrameRec::~TFrameRec() = default;
 
 TSlotLock::TSlotLock(TFrameRec &Slot, const QString &Holder) : FSlot(Slot)
 {
+    lockorder::Enter(&FSlot.FCS, TLockRank::FrameSlot);
     FSlot.FCS.lock();
     FSlot.FCS_WorkPrc = Holder;
 }
@@ -274,6 +276,7 @@ TSlotLock::~TSlotLock()
 {
     FSlot.FCS_WorkPrc.clear();
     FSlot.FCS.unlock();
+    lockorder::Leave(&FSlot.FCS);
 }
 
 // ---- loader thread

@@ -15,6 +15,7 @@
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqObjectEx.h"
 #include "src/media/VideoLayerConverter.h"
+#include "src/preview/LockOrder.h"
 #include "src/preview/PreviewTiming.h"
 #include "src/project/layers/LayerFilters.h"
 #include "src/timeline/TimeLineModel.h"
@@ -89,17 +90,13 @@ void CropInto(const TBitmap32 &Src, TBitmap32 &W, const TVLCropInfo &C)
 
 void TPlayerVideoLayers::SetImageTime(TVyqImage *Image, int64_t Time)
 {
-    std::unique_lock<std::mutex> L;
-    if (FCS_UpdateLayer)
-        L = std::unique_lock(*FCS_UpdateLayer);
+    const TRankedLock L(FCS_UpdateLayer, TLockRank::UpdateLayer);
     Image->SetVideoCurrentTime(Time);
 }
 
 int64_t TPlayerVideoLayers::ImageTime(TVyqImage *Image) const
 {
-    std::unique_lock<std::mutex> L;
-    if (FCS_UpdateLayer)
-        L = std::unique_lock(*FCS_UpdateLayer);
+    const TRankedLock L(FCS_UpdateLayer, TLockRank::UpdateLayer);
     return Image->VideoCurrentTime();
 }
 
@@ -379,9 +376,7 @@ void TVideoLayerContext::OnPosition(int64_t APTS)
 
 bool TVideoLayerContext::HandOver(const TVideoLayerCopy &C, int64_t APTS, bool Always)
 {
-    std::unique_lock<std::mutex> L;
-    if (FEngine.FCS_UpdateLayer)
-        L = std::unique_lock(*FEngine.FCS_UpdateLayer);
+    const TRankedLock L(FEngine.FCS_UpdateLayer, TLockRank::UpdateLayer);
     TVyqLayer *Layer = FLayer;
     if (!Layer || !C.Image)
         return false;

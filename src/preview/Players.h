@@ -6,6 +6,7 @@
 // by a 100 ms timer. Everything here runs on the main thread; the owner's tick paints the main
 // slot's ring picture (ComposeCurrentFrame) and draws the transition with ProgressTransition.
 #include "platform/ffmedia/FFTypes.h"
+#include "src/preview/LockOrder.h"
 #include "src/preview/PlayerContext.h"
 
 #include <QString>
@@ -65,7 +66,7 @@ public:
     TColor VyqViewColor() const { return FVyqViewColor; }
     void SetVyqViewColor(TColor Value) { FVyqViewColor = Value; }
     // Recursive: waits inside a switch serve the players' calls, which may switch again.
-    std::recursive_mutex &CS_TimerView() { return FCS_TimerView; }
+    TRankedMutex<std::recursive_mutex, TLockRank::TimerView> &CS_TimerView() { return FCS_TimerView; }
     int32_t FrameCutIndex = -1;
     bool ForcedSeek = false;
     bool SeekLock = false;
@@ -156,7 +157,7 @@ private:
     int32_t FFrameWidth = 800, FFrameHeight = 450;
     bool FMute = false;
     TColor FVyqViewColor = 0;
-    std::recursive_mutex FCS_TimerView;
+    TRankedMutex<std::recursive_mutex, TLockRank::TimerView> FCS_TimerView;
     std::atomic<bool> FStop{false};
     bool FPlaying = false;
     float FProgressTransition = 0;

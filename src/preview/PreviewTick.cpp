@@ -13,6 +13,7 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqPage.h"
 #include "src/media/PlayerCustom.h"
+#include "src/preview/LockOrder.h"
 #include "src/preview/PlayerContext.h"
 #include "src/preview/Players.h"
 #include "src/preview/PreviewTiming.h"
@@ -334,7 +335,7 @@ bool PresentPreviewFrame(TPreviewTickStack &Stack, bool Playing)
         DrawTransitionStep(g, source, destination, source.Width(), source.Height(),
                            TransitionNumberOf(item.Transition.Index), mask);
         if (page) {
-            std::lock_guard layers(Stack.TickLayerLock());
+            const TRankedLock layers(Stack.TickLayerLock(), TLockRank::UpdateLayer);
             page->BeginUpdate();
             CopyFromBitmap(source, *page->Bitmap());
             if (item.Transition.Duration > 0 && !item.BlurInfo.UseBackgroundBlur)
@@ -358,7 +359,7 @@ bool PresentPreviewFrame(TPreviewTickStack &Stack, bool Playing)
         }
         const int32_t frameW = Stack.TickFrameWidth();
         const int32_t frameH = Stack.TickFrameHeight();
-        std::lock_guard layers(Stack.TickLayerLock());
+        const TRankedLock layers(Stack.TickLayerLock(), TLockRank::UpdateLayer);
         TSlotLock lock(r, QStringLiteral("TimerViewTimer 4"));
         TBitmap32 &background = *page->Bitmap();
         page->BeginUpdate();

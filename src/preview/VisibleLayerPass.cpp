@@ -5,6 +5,7 @@
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayer.h"
 #include "src/graphics/VyqLayerBitmap.h"
+#include "src/preview/LockOrder.h"
 #include "src/timeline/LayerTrack.h"
 
 #include <exception>
@@ -49,9 +50,7 @@ void PassLayer(const TVisibleLayerPassInput &In, compose::TLayerWindow &Window, 
     const compose::TLayerTiming timing = compose::PreviewLayerTiming(T, R);
     compose::TLayerStep step;
     {
-        std::unique_lock<std::mutex> lock;
-        if (In.LayerLock)
-            lock = std::unique_lock(*In.LayerLock);
+        const TRankedLock lock(In.LayerLock, TLockRank::UpdateLayer);
         step = compose::LayerStateAt(timing, compose::LookOf(*V), at, Window);
         if (at.Role == compose::TLayerRole::Timed) {
             try {
