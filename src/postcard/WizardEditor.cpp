@@ -37,6 +37,7 @@
 #include "src/postcard/WizardPictures.h"
 #include "src/postcard/WizardPostcardForm.h"
 #include "src/postcard/WizardTimeLine.h"
+#include "src/preview/LockOrder.h"
 #include "src/preview/PlayerContext.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
@@ -410,6 +411,26 @@ void TWizardEditor::StopPreview()
     Players->PlayersStop(true);
     Players->ResetProcessedFrames();
     VideoLayers->PlayersStop(true);
+}
+
+void TWizardEditor::CloseWizard()
+{
+    if (Players) {
+        Players->TimerSeekDisable();
+        Players->SeekAbort(false);
+        Players->PlayersStop(true);
+    }
+    if (VideoLayers)
+        VideoLayers->PlayersStop(true);
+    if (Music)
+        Music->Pause();
+    if (Worker)
+        Worker->Stop();
+    Playing = false;
+    FForm.TimerView->SetEnabled(false);
+    FForm.TimerStartPlay->SetEnabled(false);
+    FForm.PanelWaitPlay->SetVisible(false);
+    FForm.ButtonPlay->SetCaption(QString::fromUtf16(u"▶"));
 }
 
 void TWizardEditor::PausePlayers()
@@ -787,6 +808,13 @@ void TFormWizardPostcard::BuildEditorPages()
     LabelWait->SetBounds(10, 10, 400, 20);
     LabelWait->SetCaption(QString::fromUtf16(u"Пожалуйста, ждите. Идет подготовка к воспроизведению."));
     VyqProjectView->View()->OnChangeActiveLayer = [this](TObject *) { VyqProjectViewChangeActiveLayer(); };
+    // Whatever plays for the wizard stops with its window.
+    OnClose = [this](TObject *, TCloseAction &) {
+        StopTemplateDemo();
+        StopMusicPreview();
+        if (FEditorParts)
+            FEditorParts->CloseWizard();
+    };
 
     BuildFinishPage();
 }
@@ -942,7 +970,7 @@ bool TFormWizardPostcard::PrepareEditorStep(const QString &TemplateFile, bool Re
         e.TextFrames->Clear();
         e.TextEntries.clear();
         {
-            std::lock_guard lock(e.Layers.CS_UpdateLayer);
+            const TRankedLock lock(e.Layers.CS_UpdateLayer, TLockRank::UpdateLayer);
             FEditor->SetLayersData(QString());
             FEditor->Clear();
             VyqProjectView->View()->Empty();

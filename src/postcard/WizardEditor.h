@@ -53,6 +53,8 @@ public:
     void StopPreview();
     // Pauses the engine and the video layers' players.
     void PausePlayers();
+    // The wizard closes: seeks aborted, every player stopped, the music and the worker too.
+    void CloseWizard();
     // The view's pointer, after the view handled it itself: a press pauses the preview and makes the
     // selected layer draggable at once, a drag carries the layer's track mates above it along, the
     // release keeps the layer on the page, stores the document and plays on.
