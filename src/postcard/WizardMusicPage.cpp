@@ -396,14 +396,12 @@ void TFormWizardPostcard::ApplyMusicCut()
 
 void TFormWizardPostcard::ListBoxMusicDrawItem(int32_t Index, const TRect &R, bool Selected)
 {
-    if (Index < 0 || Index >= TempTrackList->Count())
-        return;
-    const TMusicTrack *track = TempTrackList->GetTrack(Index);
     TCanvas *canvas = ListBoxMusic->Canvas();
-    if (!canvas || !track)
+    const TMusicTrack *track =
+        DrawMusicListRow(canvas, R, *TempTrackList, Index, Selected, TMusicRowSelection::Framed,
+                         ListBoxMusic->Color(), ListBoxMusic->Font().Color);
+    if (!track)
         return;
-    DrawMusicRow(*canvas, R, *track, Selected, TMusicRowSelection::Framed, ListBoxMusic->Color(),
-                 ListBoxMusic->Font().Color);
     canvas->Draw(R.Left + 6, R.Top + 3,
                  RowPicture(MusicRowPlaying(*BassPlayer, ListBoxMusic, *track) ? 1 : 0));
     if (Selected)

@@ -71,3 +71,16 @@ void DrawMusicRow(TCanvas &Canvas, const TRect &R, const TMusicTrack &Track, boo
     const TRect cutRect{R.Right - 84, R.Top, R.Right - 32, R.Bottom};
     Canvas.TextRect(cutRect, cutRect.Right - metrics.horizontalAdvance(cut), textTop, cut);
 }
+
+const TMusicTrack *DrawMusicListRow(TCanvas *Canvas, const TRect &R, const TTrackList &Tracks, int32_t Index,
+                                    bool Selected, TMusicRowSelection Fill, TColor ListColor,
+                                    TColor TextColor)
+{
+    if (Index < 0 || Index >= Tracks.Count())
+        return nullptr;
+    const TMusicTrack *track = Tracks.GetTrack(Index);
+    if (!Canvas || !track)
+        return nullptr;
+    DrawMusicRow(*Canvas, R, *track, Selected, Fill, ListColor, TextColor);
+    return track;
+}

@@ -5,6 +5,7 @@
 class TBassPlayer;
 class TCanvas;
 class TMusicTrack;
+class TTrackList;
 
 // How the selected row is filled: the project wizard's blue gradient, or the postcard wizard's pale
 // fill framed in blue.
@@ -18,3 +19,10 @@ bool MusicRowPlaying(const TBassPlayer &Player, const void *List, const TMusicTr
 // the play and trim pictures are left to the page. Leaves the brush clear.
 void DrawMusicRow(TCanvas &Canvas, const TRect &R, const TMusicTrack &Track, bool Selected,
                   TMusicRowSelection Fill, TColor ListColor, TColor TextColor);
+
+// Row Index of a wizard's list of Tracks: null, with nothing drawn, for an index outside the list,
+// a missing track or no canvas; otherwise the track, its row drawn by DrawMusicRow, for the page
+// to add its pictures.
+const TMusicTrack *DrawMusicListRow(TCanvas *Canvas, const TRect &R, const TTrackList &Tracks, int32_t Index,
+                                    bool Selected, TMusicRowSelection Fill, TColor ListColor,
+                                    TColor TextColor);

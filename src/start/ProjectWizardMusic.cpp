@@ -78,14 +78,12 @@ void TFormWizardProject::UpdateTrackList(int32_t SelectIndex)
 
 void TFormWizardProject::ListBoxMusicDrawItem(int32_t Index, const TRect &R, bool Selected)
 {
-    if (Index < 0 || Index >= TempTrackList->Count())
-        return;
-    const TMusicTrack *track = TempTrackList->GetTrack(Index);
     TCanvas *canvas = ListBoxMusic->Canvas();
-    if (canvas == nullptr || track == nullptr)
+    const TMusicTrack *track =
+        DrawMusicListRow(canvas, R, *TempTrackList, Index, Selected, TMusicRowSelection::Gradient,
+                         ListBoxMusic->Color(), ListBoxMusic->Font().Color);
+    if (!track)
         return;
-    DrawMusicRow(*canvas, R, *track, Selected, TMusicRowSelection::Gradient, ListBoxMusic->Color(),
-                 ListBoxMusic->Font().Color);
     // The play mark turns into a stop while this row's file plays from the list.
     const bool playing = MusicRowPlaying(*BassPlayer, ListBoxMusic, *track);
     const int32_t ix = R.Left + 6, iy = R.Top + 3;

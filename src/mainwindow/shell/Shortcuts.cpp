@@ -1,6 +1,7 @@
 // Key combinations of the menu items: the window has no native menu bar, so the keys go to the
 // bar's drop-down menus here, in the bar's order, before the focused control sees them.
 #include "platform/vcl/Menus.h"
+#include "src/foundation/KeyShortCut.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 
@@ -9,14 +10,7 @@ void TMainForm::FormShortCut(TWMKey &Msg, bool &Handled)
     UpdatePasteCommand();
     if (Msg.CharCode == 0)
         return;
-    uint16_t mods = 0;
-    if (Msg.Shift.Contains(ssShift))
-        mods |= scShift;
-    if (Msg.Shift.Contains(ssCtrl))
-        mods |= scCtrl;
-    if (Msg.Shift.Contains(ssAlt))
-        mods |= scAlt;
-    const TShortCut keys = ShortCut(Msg.CharCode, mods);
+    const TShortCut keys = KeyShortCut(Msg);
     if (!Handled && FMenuBar->RunShortCut(keys))
         Handled = true;
 }

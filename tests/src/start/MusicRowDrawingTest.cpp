@@ -87,3 +87,28 @@ TEST(MusicRowDrawing, TitleAndCutLengthStayOutOfThePictureAreas)
     const QImage copy = row.copy(RowWidth - 86, 0, 2, RowHeight);
     EXPECT_FALSE(HasText(copy, 0, 2));
 }
+
+TEST(MusicRowDrawing, AListRowOutsideTheListOrWithoutACanvasDrawsNothing)
+{
+    TTrackList list;
+    auto *track = new TMusicTrack(&list);
+    track->FileName = QStringLiteral("/music/tune.mp3");
+    list.AddTrack(track, true);
+    QImage image(RowWidth, RowHeight, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    TCanvas canvas([&]() -> QPaintDevice * { return &image; });
+    const TRect r{0, 0, RowWidth, RowHeight};
+    struct TCase {
+        TCanvas *Canvas;
+        int32_t Index;
+        bool Drawn;
+    };
+    for (const TCase &c : {TCase{&canvas, -1, false}, TCase{&canvas, 1, false}, TCase{nullptr, 0, false},
+                           TCase{&canvas, 0, true}}) {
+        SCOPED_TRACE(c.Index);
+        const TMusicTrack *drawn =
+            DrawMusicListRow(c.Canvas, r, list, c.Index, false, TMusicRowSelection::Framed, clWhite, clBlack);
+        EXPECT_EQ(drawn, c.Drawn ? track : nullptr);
+        EXPECT_EQ(image.pixel(200, 0) != qRgb(255, 0, 255), c.Drawn);
+    }
+}
