@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -53,12 +54,29 @@ protected:
 
 TScreen *Screen = &GScreen;
 
-// Window-system events only a form cares about: the close button and activation.
+// Window-system events only a form cares about: the close button, activation, and the end of a
+// move or size. The window system does not say when the user lets go of a window he drags, so a
+// window that has rested for a moment after its last move or size counts as let go: the form then
+// gets WM_EXITSIZEMOVE, once per move or size.
 class TFormBridge : public QObject
 {
 public:
-    explicit TFormBridge(TCustomForm *AForm) : FForm(AForm) { AForm->Widget()->installEventFilter(this); }
-    void Detach() { FForm = nullptr; }
+    explicit TFormBridge(TCustomForm *AForm) : FForm(AForm)
+    {
+        FSizeMoveRest.setSingleShot(true);
+        FSizeMoveRest.setInterval(SizeMoveRestMs);
+        QObject::connect(&FSizeMoveRest, &QTimer::timeout, this, [this] {
+            if (TCustomForm *f = FForm)
+                Guarded(f, [f] { f->Perform(WM_EXITSIZEMOVE, 0, 0); });
+        });
+        AForm->Widget()->installEventFilter(this);
+    }
+    void Detach()
+    {
+        FForm = nullptr;
+        FSizeMoveRest.stop();
+    }
+    static constexpr int SizeMoveRestMs = 250;
     static void Paint(TCustomForm *F, QPainter &P)
     {
         Guarded(F, [&] { F->PaintWindow(P); });
@@ -84,6 +102,11 @@ protected:
             Guarded(f, [f, active] { f->WindowActivationChanged(active); });
             return false;
         }
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (Event->spontaneous() && FForm->Widget()->isWindow() && FForm->Widget()->isVisible())
+                FSizeMoveRest.start();
+            return false;
         default:
             return false;
         }
@@ -91,6 +114,7 @@ protected:
 
 private:
     TCustomForm *FForm;
+    QTimer FSizeMoveRest;
 };
 
 namespace

@@ -111,7 +111,8 @@ public:
     void SetActiveControl(TWinControl *Value);
     TCanvas *Canvas() const;
     void BringToFront();
-    // WM_CLOSE closes the form as Close does.
+    // WM_CLOSE closes the form as Close does. WM_EXITSIZEMOVE arrives once a move or size of the
+    // shown window by the window system has come to rest.
     void WndProc(TMessage &Message) override;
 
     // The menu bar sits above the client area: aligned children start below it.

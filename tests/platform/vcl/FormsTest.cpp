@@ -392,6 +392,62 @@ TEST(FormsWindow, ResizingTheWindowRealignsTheForm)
     form.Hide();
 }
 
+// A form that counts the ends of moves and sizes it is told of.
+class TSizeMoveForm : public TForm
+{
+public:
+    using TForm::TForm;
+    int Ends = 0;
+    void WndProc(TMessage &Message) override
+    {
+        if (Message.Msg == WM_EXITSIZEMOVE)
+            ++Ends;
+        TForm::WndProc(Message);
+    }
+};
+
+TEST(FormsWindow, AMoveOrSizeThatComesToRestEndsWithOneExitSizeMove)
+{
+    TSizeMoveForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    form.Show();
+    ASSERT_TRUE(PumpUntil([&] { return form.Widget()->isVisible(); }, 3000));
+    // What showing the window brings settles first.
+    PumpUntil([] { return false; }, 600);
+    // The window moved and sized through its window, as the window system does under a drag.
+    QWindow *window = form.Widget()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const struct {
+        const char *Case;
+        std::function<void()> Drag;
+    } drags[] = {
+        {"move", [&] { window->setPosition(window->position() + QPoint(40, 30)); }},
+        {"size", [&] { window->resize(window->size() + QSize(50, 20)); }},
+    };
+    for (const auto &d : drags) {
+        form.Ends = 0;
+        // A drag is many small steps; only its end counts.
+        for (int step = 0; step < 4; ++step) {
+            d.Drag();
+            PumpUntil([] { return false; }, 40);
+            EXPECT_EQ(form.Ends, 0) << d.Case;
+        }
+        EXPECT_TRUE(PumpUntil([&] { return form.Ends > 0; }, 3000)) << d.Case;
+        PumpUntil([] { return false; }, 600);
+        EXPECT_EQ(form.Ends, 1) << d.Case;
+    }
+    // The program's own move is no drag, and a hidden window is not being dragged.
+    form.Ends = 0;
+    form.SetBounds(form.Left() + 5, form.Top() + 5, 330, 220);
+    PumpUntil([] { return false; }, 600);
+    EXPECT_EQ(form.Ends, 0);
+    form.Hide();
+    form.Ends = 0;
+    form.SetBounds(10, 10, 320, 210);
+    PumpUntil([] { return false; }, 600);
+    EXPECT_EQ(form.Ends, 0);
+}
+
 TEST(FormsScreen, ScreenReportsMonitorsActiveFormAndCursor)
 {
     ASSERT_NE(Screen, nullptr);
