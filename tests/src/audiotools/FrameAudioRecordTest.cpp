@@ -335,6 +335,35 @@ TEST_F(FrameAudioRecord, StoppingTheCountdownLeavesNothing)
     EXPECT_TRUE(F->ButtonStartRecord->Visible());
 }
 
+TEST_F(FrameAudioRecord, APanelOrPreviewGoneDuringTheCountdownLeavesNoPainterBehind)
+{
+    {
+        TPreview Preview;
+        Host.View = &Preview.View;
+        auto F = Make();
+        F->FCountdownSeconds = 3;
+        F->ButtonStartRecordClick(F->ButtonStartRecord);
+        ASSERT_TRUE(Preview.View.View()->OnPaint32);
+        F.reset();
+        EXPECT_FALSE(Preview.View.View()->OnPaint32);
+        EXPECT_EQ(Preview.RingPixels(), 0);
+    }
+    auto F = Make();
+    F->FCountdownSeconds = 3;
+    {
+        TPreview Preview;
+        Host.View = &Preview.View;
+        F->ButtonStartRecordClick(F->ButtonStartRecord);
+        ASSERT_TRUE(F->Gif);
+        Spin(200);
+    }
+    Host.View = nullptr;
+    Spin(200);
+    F->ButtonStopRecordClick(F->ButtonStopRecord);
+    EXPECT_EQ(F->fCounterTag, 0);
+    EXPECT_FALSE(F->Gif);
+}
+
 TEST_F(FrameAudioRecord, DiscardDeletesTheRecordingAndPlacesNothing)
 {
     auto F = Make();
