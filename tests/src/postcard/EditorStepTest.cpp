@@ -1,8 +1,25 @@
 // The editor page's view rules: track mates follow a drag, a dropped layer stays on the page, the
-// view fits its panel, and the editor's timers are held without nesting.
+// view fits its panel, the editor's timers are held without nesting, and a resized video layer
+// gets a new timeline picture.
 #include "src/postcard/EditorStep.h"
 
+#include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Timer.h"
+#include "src/foundation/MessageBox.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFirstPage.h"
+#include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqLayerBitmap.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
+#include "src/postcard/WizardEditor.h"
+#include "src/postcard/WizardPostcardForm.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
+#include "tests/src/postcard/WizardTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -112,4 +129,48 @@ TEST(EditorStep, TimersAreHeldWithoutNestingAndTheViewRunsAfter)
     update.SetEnabled(false);
     timers.ResumeEditorTimers();
     EXPECT_FALSE(update.Enabled());
+}
+
+// A video layer made larger in the view and let go: its track's timeline picture is made anew from
+// the video, 34 pixels high; a layer let go at its size keeps the picture it had.
+TEST(EditorStep, AResizedVideoLayerGetsANewTimelinePicture)
+{
+    testsupport::TempDir dir;
+    wizardtest::TWizardHost host(dir.file(QStringLiteral("user/")));
+    TFormWizardPostcard form(nullptr, host, wizardtest::Shipped());
+    testsupport::TFormAnswer<TMessageForm> answer([&](TMessageForm &M) { M.SetModalResult(mrOk); });
+    ASSERT_TRUE(wizardtest::OpenWedding(dir, form, [](int i) { return QColor(20 + 30 * i, 30, 90); }));
+    const QString clip = wizardtest::MakeClip(dir, "layer.mp4", 2, "160x90");
+    TVyqPage *page = ::FirstPage(form.VyqProjectView->View());
+    ASSERT_NE(page, nullptr);
+    auto *layer = VyqCreate<TVyqLayerPicture>(page->Layers());
+    layer->SetLocation({10, 10, 170, 100});
+    layer->Image()->SetIsVideo(true);
+    layer->Image()->SetFileName(clip);
+    layer->Image()->SetVideoDuration(2000000);
+    layer->Image()->VideoFrameChange(TBitmap32(160, 90));
+    TlayersList *row = form.TimeLine()->VideoLayersList();
+    auto *track = new TVideoLayerTrack(row);
+    track->SetID(900);
+    track->CutBegin = 0;
+    track->CutEnd = 2000;
+    track->AddVyqLayer(track->ID(), layer);
+    row->AddLayer(track, false);
+
+    postcard::TWizardEditor &parts = form.EditorParts();
+    const TFloatPoint scale = form.VyqProjectView->ViewScale();
+    for (bool resized : {false, true}) {
+        SCOPED_TRACE(resized);
+        track->BitmapPreview()->SetSize(5, 5);
+        form.VyqProjectView->View()->SelectLayer(layer, false);
+        ASSERT_EQ(form.VyqProjectView->GetActiveLayer(), layer);
+        const TFloatRect box = layer->Location();
+        parts.ViewMouseDown(mbLeft, {}, int32_t((box.Left + box.Right) / 2 * scale.X),
+                            int32_t((box.Top + box.Bottom) / 2 * scale.Y));
+        if (resized)
+            layer->SetLocation({box.Left, box.Top, box.Left + 2 * box.Width(), box.Top + 2 * box.Height()});
+        parts.ViewMouseUp();
+        EXPECT_EQ(track->BitmapPreview()->Height(), resized ? 34 : 5);
+        form.VyqProjectView->View()->UnSelectLayer(true);
+    }
 }
