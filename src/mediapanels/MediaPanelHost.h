@@ -67,6 +67,9 @@ public:
     // Ends the timeline's moving state: the clip index under the pointer, -1 for none.
     virtual int32_t StopMoving() = 0;
     virtual TSoundDropGeometry SoundDropGeometry() const = 0;
+    // The music and voice rows made ready for a dragged sound: their last hit tests forgotten, the
+    // drop marker allowed, and the voice row scrolled into view when it lies below the foot.
+    virtual void ReadySoundRows() {}
 
     // The files as tracks of the music row (or the voice row) one after another from the time under
     // Point's x, as one undo step; the preview moves there. True when any was added.

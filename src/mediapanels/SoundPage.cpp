@@ -616,6 +616,7 @@ void TFrameAddSounds::BeginDrag()
         ImageEnSounds->Invalidate();
     }
     FPage.HighlightSoundRows(true);
+    FHost.ReadySoundRows();
     FormDrag = std::make_unique<TFormDrag>(nullptr);
     const bool One = ImageEnSounds->MultiSelectedImagesCount() < 2;
     if (One) {

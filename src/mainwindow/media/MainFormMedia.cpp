@@ -90,7 +90,11 @@ void TMainFormAddMediaHost::UnlockPaint()
 
 void TMainFormAddMediaHost::InvalidateTimeline()
 {
-    FForm.TimeLineControl()->InvalidateComponent(false);
+    // The rows are laid out again with what was added: a bare repaint keeps the old layout when
+    // nothing scrolled on the way, and the new entries are not drawn.
+    TTimeLineEx *t = FForm.TimeLineControl();
+    t->Resize();
+    t->InvalidateComponent(false);
 }
 
 void TMainFormAddMediaHost::SetTimelineEnabled(bool Value)

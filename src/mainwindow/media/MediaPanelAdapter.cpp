@@ -1,6 +1,7 @@
 #include "src/mainwindow/media/MediaPanelAdapter.h"
 
 #include "src/foundation/AppLog.h"
+#include "src/foundation/ImageScrollBar.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
@@ -35,6 +36,23 @@ int32_t TMainFormAddMediaHost::StopMoving()
     if (t.Mode() == tlmTimeLine)
         t.TimeLineBlock()->LayerRecords->DisablePaintSeparator = false;
     return t.StopMoving();
+}
+
+void TMainFormAddMediaHost::ReadySoundRows()
+{
+    TTimeLineEx &t = *FForm.TimeLineControl();
+    if (t.Mode() != tlmTimeLine)
+        return;
+    TTimeLineBlock &b = *t.TimeLineBlock();
+    for (TTimeLineLayerTracks *row : {b.LayerMusic.get(), b.LayerRecords.get()}) {
+        row->ResetLastHitTestInfo();
+        row->DisablePaintSeparator = false;
+    }
+    if (b.LayerRecords->Top() + b.LayerRecords->Height() > t.Height() - 12) {
+        if (TImageScrollBar *bar = t.VertScrollBar())
+            bar->SetPosition(bar->Max());
+        t.InvalidateComponent(false);
+    }
 }
 
 TSoundDropGeometry TMainFormAddMediaHost::SoundDropGeometry() const

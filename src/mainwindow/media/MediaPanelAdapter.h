@@ -21,6 +21,7 @@ public:
     void StartMoving(bool Sound, const TPoint &Point) override;
     int32_t StopMoving() override;
     TSoundDropGeometry SoundDropGeometry() const override;
+    void ReadySoundRows() override;
     bool AddSounds(const QStringList &Files, const QStringList &Titles, bool IsMusic,
                    const TPoint &Point) override;
     void AddFootages(const QStringList &Clips, int32_t Index) override;

@@ -1,14 +1,20 @@
 // Sound effects and footages dropped from the media pages on the real timeline: three sounds on
-// the voice row make three voice tracks in one undo step, a drop outside adds nothing, and a
-// dropped footage becomes a clip.
+// the voice row make three voice tracks in one undo step, a drop outside adds nothing, a dropped
+// footage becomes a clip, and a sound dragged live onto a scrolled timeline is drawn where it lands.
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Timer.h"
+#include "platform/views/ImageEnMView.h"
 #include "src/foundation/ImageScrollBar.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/mainwindow/media/MediaPanelAdapter.h"
+#include "src/mediapanels/FilesPanelNew.h"
 #include "src/mediapanels/SoundCatalogue.h"
+#include "src/mediapanels/SoundPage.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
@@ -16,10 +22,14 @@
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineRows.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/media/FilesPanelOption.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QWidget>
 
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
@@ -88,4 +98,87 @@ TEST_F(MainWindowTest, SoundsAndFootagesFromTheMediaPagesLandOnTheTimeline)
     EXPECT_TRUE(WaitUntil([&] {
         return model.FrameList()->Count() == 2 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
     }));
+}
+
+TEST_F(MainWindowTest, ASoundDraggedLiveOntoAScrolledTimelineIsDrawnOnItsRow)
+{
+    const mediatest::TMediaFiles *media = mediatest::MediaFiles();
+    ASSERT_NE(media, nullptr);
+    const testsupport::TFilesPanelOptionScope option(true);
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    f.Show();
+    TTimeLineEx &line = *f.TimeLineControl();
+    TTimeLineModel &model = *line.Model();
+    f.AddFilesQueue()->AddFiles({media->Jpeg}, false);
+    ASSERT_TRUE(WaitUntil([&] {
+        return model.FrameList()->Count() == 1 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
+    }));
+    line.SetMode(tlmTimeLine);
+    // A short timeline: the voice row lies below its foot until a drag scrolls it up.
+    line.SetHeight(200);
+    QCoreApplication::processEvents();
+    TTimeLineBlock &b = *line.TimeLineBlock();
+    TImageScrollBar &bar = *line.VertScrollBar();
+
+    f.SidePages()->SetActivePage(FindNamed<TTabSheet>(f, "PageFiles"));
+    PageControlChange(f);
+    TFramePanelFilesNew *panel = FilesPanelOf(f);
+    ASSERT_NE(panel, nullptr);
+    panel->ButtonAddSoundClick(nullptr);
+    mediapages::TFrameAddSounds &page = *panel->FrameAddSounds();
+    TImageEnMView &view = *page.ImageEnSounds;
+    ASSERT_GT(view.ImageCount(), 0);
+    const auto moveTo = [&](TPoint Screen) {
+        QCursor::setPos(Screen.X, Screen.Y);
+        const TPoint p = view.ScreenToClient(Screen);
+        page.ImageEnSoundsMouseMove(TShiftState{ssLeft}, p.X, p.Y);
+        QCoreApplication::processEvents();
+        return p;
+    };
+
+    struct TCase {
+        const char *Row;
+        TTimeLineLayerTracks *Layer;
+        TTrackList *Tracks;
+    };
+    const TCase cases[] = {{"music", b.LayerMusic.get(), model.TrackList()},
+                           {"voice", b.LayerRecords.get(), model.RecordsTrackList()}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Row);
+        bar.SetPosition(0);
+        QCoreApplication::processEvents();
+        ASSERT_GT(b.LayerRecords->Top() + b.LayerRecords->Height(), line.Height() - 12);
+        const int32_t before = c.Tracks->Count();
+        // Press on the first sound's caption, move past the drag threshold, then over the row.
+        const TPoint press{view.ImageX(0) + 20,
+                           view.ImageY(0) + mediapages::TFrameAddSounds::kThumbHeight - 8};
+        page.ImageEnSoundsMouseDown(mbLeft, {}, press.X, press.Y);
+        moveTo(view.ClientToScreen({press.X + 10, press.Y + 10}));
+        EXPECT_GT(bar.Position(), 0);
+        ASSERT_LE(b.LayerRecords->Top() + b.LayerRecords->Height(), line.Height());
+        const int32_t x = TimeLineLeftPanel + 200;
+        const int32_t y = c.Layer->Top() + c.Layer->Height() / 2;
+        moveTo(line.ClientToScreen({x, y}));
+        const TPoint drop = moveTo(line.ClientToScreen({x + 4, y}));
+        page.ImageEnSoundsMouseUp(mbLeft, {}, drop.X, drop.Y);
+        ASSERT_EQ(c.Tracks->Count(), before + 1);
+
+        // The timeline's own picture shows the track: its box is not the empty row beside it.
+        QCoreApplication::processEvents();
+        const QImage shot = line.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const TMusicTrack &t = *c.Tracks->GetTrack(before);
+        const int32_t left = TimeLineLeftPanel + b.TimeToPx(t.TimeStart()) - b.HPos();
+        const int32_t width = b.TimeToPx(t.TimeStart() + t.GetCutDuration()) - b.TimeToPx(t.TimeStart());
+        ASSERT_GT(width, 8);
+        const QRect box(left + 2, c.Layer->Top() + 4, std::min(width, 60) - 4, c.Layer->Height() - 8);
+        const QRect beside = box.translated(box.width() + 200, 0);
+        ASSERT_LE(beside.right(), line.Width() - 20);
+        int32_t differ = 0;
+        for (int32_t yy = 0; yy < box.height(); ++yy)
+            for (int32_t xx = 0; xx < box.width(); ++xx)
+                differ += shot.pixel(box.left() + xx, box.top() + yy) !=
+                          shot.pixel(beside.left() + xx, beside.top() + yy);
+        EXPECT_GT(differ, box.width() * box.height() / 4) << "the row does not draw the sound";
+    }
 }
