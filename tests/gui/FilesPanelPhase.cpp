@@ -1,20 +1,28 @@
-// The files tab as a user meets it: the panel's add button takes a photo and a short clip into the
-// bin, their thumbnails show, the clip plays in the preview, a thumbnail dragged onto the storyboard
-// becomes a clip, and the sound page opens and goes back to the bin.
+// The files tab as a user meets it: the panel's add button takes a photo, a short clip and a tone
+// into the bin, their thumbnails show, the clip plays in the preview, the photo dragged onto the
+// storyboard becomes a clip and onto the layer row a picture layer, a sound of the sound page
+// dragged onto the music row, which the drag scrolls into view, becomes a track, and so does the
+// bin's tone.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 
+#include "platform/rtl/Streams.h"
 #include "platform/views/ImageEnMView.h"
+#include "src/foundation/ImageScrollBar.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/mediapanels/FilesPanelNew.h"
 #include "src/mediapanels/FootagePage.h"
+#include "src/mediapanels/ProjectFilesFrame.h"
+#include "src/mediapanels/ProjectFilesList.h"
 #include "src/mediapanels/SoundPage.h"
+#include "src/project/ProjectVideoEditor.h"
 #include "src/project/storage/DataXML.h"
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/SimploXML.h"
 #include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
@@ -72,26 +80,79 @@ QPoint ThumbPoint(gui::TGuiDriver &D, const QString &Browser, bool Caption)
     return Area.topLeft() + At;
 }
 
-// A point on the music row right of its header, on the screen, in the row's shown part.
-QPoint MusicRowPoint(gui::TGuiDriver &D, int X)
+int Layers()
+{
+    TMainForm *F = gui::Main();
+    return F ? F->TimeLineModel()->LayersList()->Count() : -1;
+}
+
+// A point of a timeline row right of its header, on the screen, in the row's shown part (above the
+// scroll bar at the foot).
+QPoint RowPoint(gui::TGuiDriver &D, bool Music, int X)
 {
     const QRect Line = D.ControlRect(QStringLiteral("TimeLine"));
-    const int Y = D.OnMain([H = Line.height()] {
-        const TTimeLineLayer &Row = *gui::Main()->TimeLineControl()->TimeLineBlock()->LayerMusic;
-        const int Top = std::max(Row.Top(), 0);
-        const int Bottom = std::min(Row.Top() + Row.Height(), H);
+    const int Y = D.OnMain([H = Line.height(), Music] {
+        const TTimeLineBlock &B = *gui::Main()->TimeLineControl()->TimeLineBlock();
+        const TTimeLineLayer &Row =
+            Music ? static_cast<const TTimeLineLayer &>(*B.LayerMusic) : *B.LayerLayers;
+        const int Top = std::max(Row.Top(), B.LayerTime->Bottom() + 1);
+        const int Bottom = std::min(Row.Top() + Row.Height(), H - 12);
         return Bottom - Top >= 4 ? (Top + Bottom) / 2 : -1;
     });
-    D.Expect(Y >= 0, QStringLiteral("the music row is not shown"));
+    D.Expect(Y >= 0, Music ? QStringLiteral("the music row is not shown")
+                           : QStringLiteral("the layer row is not shown"));
     return Line.topLeft() + QPoint(X, Y);
 }
 
-// The saved project's clips (their files) and music tracks (their files).
+// The music track of a file whose path holds Part as the timeline should draw it, on the screen,
+// from the track's own times: a little inside its bar.
+QRect MusicTrackBox(gui::TGuiDriver &D, const QString &Part)
+{
+    const QRect Line = D.ControlRect(QStringLiteral("TimeLine"));
+    return D
+        .OnMain([Part] {
+            const TTimeLineBlock &B = *gui::Main()->TimeLineControl()->TimeLineBlock();
+            const TTrackList &Tracks = *gui::Main()->TimeLineModel()->TrackList();
+            const TMusicTrack *T = nullptr;
+            for (int32_t I = 0; I < Tracks.Count() && !T; ++I)
+                if (Tracks.GetTrack(I)->FileName.contains(Part))
+                    T = Tracks.GetTrack(I);
+            if (!T)
+                return QRect();
+            const int Left = TimeLineLeftPanel + B.TimeToPx(T->TimeStart()) - B.HPos();
+            const int Right = TimeLineLeftPanel + B.TimeToPx(T->TimeStart() + T->GetCutDuration()) - B.HPos();
+            const int Top = B.LayerMusic->Top() + std::max(0, T->Level()) * 40;
+            return QRect(QPoint(Left + 3, Top + 6), QPoint(std::min(Right, Left + 60) - 3, Top + 33));
+        })
+        .translated(Line.topLeft());
+}
+
+// The box is drawn: it differs from the same box further along its empty row.
+void ExpectDrawn(gui::TGuiDriver &D, const QRect &Box, const QString &What)
+{
+    D.Expect(Box.width() > 4 && Box.height() > 4, What + QStringLiteral(": no box to look at"));
+    const QRect Beside = Box.translated(std::max(Box.width(), 40) + 300, 0);
+    D.Expect(gui::DifferentPixels(D.Grab(Box), D.Grab(Beside)) > Box.width() * Box.height() / 4,
+             What + QStringLiteral(" is not drawn"));
+}
+
+// The saved project's clips (their files), music tracks (their files) and layer rows (the class of
+// each).
 struct TSavedFiles {
     bool Opened = false;
     QStringList Clips;
     QStringList Music;
+    QStringList LayerClasses;
+    QString LayersTemplate;
 };
+
+QString ReadText(TProjectFile &File, TElementDocXML *Parent, const QString &Name)
+{
+    TMemoryStream Stream;
+    if (File.ReadStream(Parent, Name, &Stream) <= 0)
+        return {};
+    return Utf16BytesToText(QByteArray(Stream.Memory(), qsizetype(Stream.Size())));
+}
 
 TSavedFiles ReadSavedFiles(const QString &Name)
 {
@@ -112,6 +173,15 @@ TSavedFiles ReadSavedFiles(const QString &Name)
         for (const auto &Item : Tracks.GetRoot()->Elements())
             if (Item->Name().startsWith(u"Item_"))
                 Saved.Music << Tracks.ReadString(Item.get(), QStringLiteral("FileName"), QString());
+    TElementDocXML *Layers = File.GetElementXML(QStringLiteral("Layers"), Root);
+    if (Layers)
+        Saved.LayersTemplate = ReadText(File, Layers, QStringLiteral("StreamLayersData"));
+    TDataXML Rows;
+    if (Layers &&
+        Rows.SimploXML()->LoadFromString(ReadText(File, Layers, QStringLiteral("StreamLayersDataInfo"))) &&
+        Rows.GetRoot())
+        for (const auto &Row : Rows.GetRoot()->Elements())
+            Saved.LayerClasses << Rows.ReadString(Row.get(), QStringLiteral("ClassName"), QString());
     return Saved;
 }
 
@@ -124,6 +194,7 @@ GUI_PHASE(FilesPanel)
     D.Expect(Photo.save(C.File(QStringLiteral("photo.png"))), QStringLiteral("the photo was not made"));
     D.Expect(gui::MakeColourClip(C.File(QStringLiteral("clip.mp4")), KClip, 2),
              QStringLiteral("the clip was not made"));
+    D.Expect(gui::MakeTone(C.File(QStringLiteral("tone.wav")), 3), QStringLiteral("the tone was not made"));
 
     D.Run(QStringLiteral("the program options switch the files tab to the panel with the bin"), [&] {
         D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
@@ -138,11 +209,12 @@ GUI_PHASE(FilesPanel)
         D.WaitShown(QStringLiteral("ButtonFiles"), 15000);
     });
 
-    D.Run(QStringLiteral("the files tab's add button takes both into the bin"), [&] {
+    D.Run(QStringLiteral("the files tab's add button takes the three into the bin"), [&] {
         D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
         D.Shot(QStringLiteral("files-start"));
         D.Click(QStringLiteral("ButtonAddFiles"));
-        gui::ChooseFiles(D, C.Work, {QStringLiteral("photo.png"), QStringLiteral("clip.mp4")});
+        gui::ChooseFiles(
+            D, C.Work, {QStringLiteral("photo.png"), QStringLiteral("clip.mp4"), QStringLiteral("tone.wav")});
         D.WaitShown(QStringLiteral("ImageEnFiles"), 20000);
     });
 
@@ -158,7 +230,8 @@ GUI_PHASE(FilesPanel)
             },
             30000);
         D.Shot(QStringLiteral("files-bin"));
-        D.Expect(Slides() == 0, QStringLiteral("the bin's files went onto the storyboard by themselves"));
+        D.Expect(D.OnMain([] { return Slides() == 0 && MusicTracks() == 0; }),
+                 QStringLiteral("the bin's files went onto the timeline by themselves"));
     });
 
     D.Run(QStringLiteral("the clip plays in place"), [&] {
@@ -197,6 +270,27 @@ GUI_PHASE(FilesPanel)
         D.Shot(QStringLiteral("files-dropped"));
     });
 
+    D.Run(QStringLiteral("the photo dragged onto the layer row becomes a picture layer"), [&] {
+        const QImage Shot = D.Grab(Bin);
+        const QRect Thumb = gui::ColourBox(Shot, Shot.rect(), KPhoto, 40, 100).translated(Bin.topLeft());
+        D.Expect(Thumb.isValid(), QStringLiteral("no photo thumbnail"));
+        const QRect Line = D.ControlRect(QStringLiteral("TimeLine"));
+        const QRect Row(Line.left() + 92, RowPoint(D, false, 0).y() - 12, Line.width() - 120, 24);
+        const QImage Before = D.Grab(Row);
+        D.DragOnto(
+            Thumb.center(), [&] { return RowPoint(D, false, 300); }, 12);
+        D.WaitFor(
+            QStringLiteral("one picture layer"), [&] { return D.OnMain([] { return Layers(); }) == 1; },
+            20000);
+        D.Settle(500);
+        D.Expect(D.OnMain([] { return Slides(); }) == 1, QStringLiteral("the layer drop added a clip"));
+        const QRect Now(Line.left() + 92, RowPoint(D, false, 0).y() - 12, Line.width() - 120, 24);
+        D.Expect(Now == Row, QStringLiteral("the layer row moved"));
+        D.Expect(gui::DifferentPixels(Before, D.Grab(Row)) > 200,
+                 QStringLiteral("the layer row draws no layer"));
+        D.Shot(QStringLiteral("files-layer-dropped"));
+    });
+
     D.Run(QStringLiteral("the sound page opens and Back returns to the bin"), [&] {
         D.Click(QStringLiteral("ButtonAddSound"));
         D.WaitShown(QStringLiteral("FrameAddSounds"), 20000);
@@ -211,27 +305,48 @@ GUI_PHASE(FilesPanel)
         D.Settle(500);
         // The caption under the wave: a press on the wave plays the sound instead.
         const QPoint From = ThumbPoint(D, QStringLiteral("ImageEnSounds"), true);
-        const QPoint To = MusicRowPoint(D, 300);
-        D.Drag(From, To, 12);
+        const int Scrolled =
+            D.OnMain([] { return gui::Main()->TimeLineControl()->VertScrollBar()->Position(); });
+        // The drag brings the voice row into view: the target is the music row where it then is.
+        D.DragOnto(
+            From, [&] { return RowPoint(D, true, 150); }, 12);
         D.WaitFor(
             QStringLiteral("one track on the music row"),
             [&] { return D.OnMain([] { return MusicTracks(); }) == 1; }, 20000);
         D.Settle(500);
-        // The track is drawn: its box differs from the empty row beside it.
-        const QRect Line = D.ControlRect(QStringLiteral("TimeLine"));
-        const QRect Box = D.OnMain([] {
-                               const auto &Shown =
-                                   gui::Main()->TimeLineControl()->TimeLineBlock()->LayerMusic->VisibleTracks;
-                               if (Shown.empty())
-                                   return QRect();
-                               const auto &R = Shown.front().Rect;
-                               return QRect(QPoint(R.Left, R.Top), QPoint(R.Right - 1, R.Bottom - 1));
-                           }).translated(Line.topLeft());
-        D.Expect(Box.width() > 4 && Box.height() > 4, QStringLiteral("the music row shows no track"));
-        const QRect Beside = Box.translated(std::max(Box.width(), 40) + 300, 0);
-        D.Expect(gui::DifferentPixels(D.Grab(Box), D.Grab(Beside)) > Box.width() * Box.height() / 4,
-                 QStringLiteral("the music row does not draw the sound"));
+        D.Expect(D.OnMain([] { return gui::Main()->TimeLineControl()->VertScrollBar()->Position(); }) >
+                     Scrolled,
+                 QStringLiteral("the drag did not scroll the timeline to the sound rows"));
+        ExpectDrawn(D, MusicTrackBox(D, QStringLiteral("Data/Sounds/")), QStringLiteral("the sound's track"));
         D.Shot(QStringLiteral("files-sound-dropped"));
+    });
+
+    D.Run(QStringLiteral("back in the bin, the tone dragged onto the music row becomes a track"), [&] {
+        D.Click(QStringLiteral("ButtonBack"));
+        D.WaitShown(QStringLiteral("ImageEnFiles"), 20000);
+        D.Settle(500);
+        const QRect Tone = D.OnMain([] {
+            TFramePanelFilesNew *Panel = FilesPanelOf(*gui::Main());
+            TImageEnMView *View =
+                Panel && Panel->FrameProjectFiles() ? Panel->FrameProjectFiles()->ImageEnFiles : nullptr;
+            if (!View)
+                return QRect();
+            const mediabin::TBinList &List = Panel->FrameProjectFiles()->List();
+            for (int32_t I = 0; I < View->ImageCount() && I < List.Count(); ++I)
+                if (List.Item(I).Path.endsWith(QStringLiteral("tone.wav")))
+                    return QRect(View->ImageX(I), View->ImageY(I), View->ThumbWidth(), View->ThumbHeight());
+            return QRect();
+        });
+        D.Expect(Tone.isValid(), QStringLiteral("the bin shows no tone"));
+        const QPoint From = Bin.topLeft() + Tone.center();
+        D.DragOnto(
+            From, [&] { return RowPoint(D, true, 400); }, 12);
+        D.WaitFor(
+            QStringLiteral("a second track on the music row"),
+            [&] { return D.OnMain([] { return MusicTracks(); }) == 2; }, 20000);
+        D.Settle(500);
+        ExpectDrawn(D, MusicTrackBox(D, QStringLiteral("tone.wav")), QStringLiteral("the tone's track"));
+        D.Shot(QStringLiteral("files-tone-dropped"));
     });
 
     D.Run(QStringLiteral("a footage background from Project's footage command lands on the storyboard"), [&] {
@@ -270,12 +385,18 @@ TEST(GuiStory, TheFilesTabAddsShowsPlaysAndDropsFiles)
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun Run(QStringLiteral("filespanel"));
     ASSERT_TRUE(Run.RunPhase(QStringLiteral("FilesPanel")));
-    // The saved project keeps the dropped sound and the footage clip.
+    // The saved project keeps the photo's layer, the dropped tone and sound, and the footage clip.
     const TSavedFiles Saved = ReadSavedFiles(Run.File(KProject));
     ASSERT_TRUE(Saved.Opened);
     EXPECT_EQ(Saved.Clips.size(), 2);
     EXPECT_TRUE(Saved.Clips.size() == 2 && Saved.Clips[1].endsWith(QStringLiteral(".plvcvdt")))
         << Saved.Clips.join(QLatin1Char(' ')).toStdString();
-    ASSERT_EQ(Saved.Music.size(), 1);
-    EXPECT_TRUE(Saved.Music[0].contains(QStringLiteral("Data/Sounds/"))) << Saved.Music[0].toStdString();
+    EXPECT_EQ(Saved.LayerClasses.count(QStringLiteral("TLayerTrack")), 1)
+        << Saved.LayerClasses.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(Saved.LayersTemplate.contains(QStringLiteral("photo.png")))
+        << Saved.LayersTemplate.left(2000).toStdString();
+    ASSERT_EQ(Saved.Music.size(), 2);
+    const QString Both = Saved.Music.join(QLatin1Char(' '));
+    EXPECT_TRUE(Both.contains(QStringLiteral("tone.wav")) && Both.contains(QStringLiteral("Data/Sounds/")))
+        << Both.toStdString();
 }

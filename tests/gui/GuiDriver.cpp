@@ -432,6 +432,27 @@ void TGuiDriver::Drag(QPoint From, QPoint To, int Steps)
     Settle();
 }
 
+void TGuiDriver::DragOnto(QPoint From, const std::function<QPoint()> &To, int Steps)
+{
+    FDisplay.MoveTo(From);
+    Settle(50);
+    FDisplay.ButtonDown(1);
+    Settle(50);
+    const QPoint Started = From + QPoint(8, 8);
+    FDisplay.MoveTo(From + QPoint(4, 4));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    FDisplay.MoveTo(Started);
+    Settle(100);
+    const QPoint Target = To();
+    for (int i = 1; i <= Steps; ++i) {
+        FDisplay.MoveTo(Started + (Target - Started) * i / Steps);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    Settle(50);
+    FDisplay.ButtonUp(1);
+    Settle();
+}
+
 void TGuiDriver::ClickButton(const QString &Caption, int TimeoutMs)
 {
     QRect r;

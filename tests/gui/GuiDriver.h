@@ -87,6 +87,9 @@ public:
     // Presses the left button at From (screen), moves it to To in Steps with the button held and
     // releases it there, as a hand drags.
     void Drag(QPoint From, QPoint To, int Steps = 8);
+    // The same with the target asked for once the drag has started (the pointer a few pixels off
+    // From, the button held): starting a drag may move what lies under it.
+    void DragOnto(QPoint From, const std::function<QPoint()> &To, int Steps = 8);
     // The first shown button whose caption, without "&", is Caption (message boxes, wizards).
     void ClickButton(const QString &Caption, int TimeoutMs = 15000);
     // Opens a menu the way a user does: Path[0] is the control that opens it (a menu bar label or a
