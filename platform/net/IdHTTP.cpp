@@ -114,7 +114,7 @@ QByteArray TIdHTTP::DoRequest(const QByteArray &Verb, const QString &URL, const 
         begun = true;
         if (OnWork)
             OnWork(Mode, Done);
-        if (FStop && !stopped) {
+        if (StopAsked() && !stopped) {
             stopped = true;
             r->abort();
         }
@@ -125,7 +125,7 @@ QByteArray TIdHTTP::DoRequest(const QByteArray &Verb, const QString &URL, const 
     QTimer poll;
     poll.setInterval(50);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (FStop && !stopped) {
+        if (StopAsked() && !stopped) {
             stopped = true;
             r->abort();
         }
@@ -149,7 +149,7 @@ QByteArray TIdHTTP::DoRequest(const QByteArray &Verb, const QString &URL, const 
         r->abort();
     });
     idle.start();
-    if (FStop) {
+    if (StopAsked()) {
         stopped = true;
         r->abort();
     }

@@ -108,6 +108,8 @@ public:
     // Any thread: cuts the running request (it ends with EIdConnClosedGracefully) or the next one to
     // start, within a few tens of milliseconds.
     void Disconnect() { FStop = true; }
+    // A caller's own cancel flag, read as often as Disconnect's, so a stalled transfer stops too.
+    void SetStopFlag(const std::atomic<bool> *Flag) { FStopFlag = Flag; }
 
     // Whether a request to URL may be made: https anywhere, http only to a loopback address.
     static bool IsAllowedURL(const QString &URL);
@@ -122,4 +124,7 @@ private:
     int32_t FRedirectMaximum = 15;
     int64_t FMaxContentLength = 0;
     std::atomic<bool> FStop{false};
+    const std::atomic<bool> *FStopFlag = nullptr;
+
+    bool StopAsked() const { return FStop || (FStopFlag != nullptr && *FStopFlag); }
 };

@@ -84,14 +84,11 @@ TDownloadOutcome DownloadFootage(const QString &URL, const QString &DstFile, con
                 if (Mode == wmRead)
                     expected = Max;
             };
+            http.SetStopFlag(&Stop);
             http.OnWork = [&](TWorkMode Mode, int64_t Count) {
-                if (Stop)
-                    http.Disconnect();
                 if (Mode == wmRead && expected > 0 && Progress)
                     Progress(static_cast<int32_t>(std::lround(double(Count) / double(expected) * 100)));
             };
-            if (Stop)
-                http.Disconnect();
             try {
                 http.Get(URL, &stream);
             } catch (...) {

@@ -118,11 +118,8 @@ void ExecuteTemplateDownload(const QString &URL, const QString &DstFolder, const
                 if (Mode == wmRead && lastMax > 0)
                     State.Progress =
                         std::clamp(RoundHalfEven(double(Count) / double(lastMax) * 100.0), 0, 100);
-                if (State.Stop)
-                    http.Disconnect();
             };
-            if (State.Stop)
-                http.Disconnect();
+            http.SetStopFlag(&State.Stop);
             try {
                 http.Get(URL, &stream);
             } catch (...) {

@@ -42,6 +42,8 @@ struct THttpReply {
     QByteArray Body = "OK";
     // Read the request, then never answer (the connection stays open until the server ends).
     bool Silent = false;
+    // Send the head and this many bytes of the body, then stall (held open like Silent).
+    qsizetype StallAfter = -1;
 };
 
 // One part of a multipart/form-data body.
@@ -260,6 +262,13 @@ private:
                     out += "Content-Type: text/plain; charset=utf-8\r\n";
                 out += "Content-Length: " + QByteArray::number(reply.Body.size()) +
                        "\r\nConnection: close\r\n\r\n";
+                if (reply.StallAfter >= 0) {
+                    out += reply.Body.left(reply.StallAfter);
+                    s->write(out);
+                    s->waitForBytesWritten(2000);
+                    held.push_back(std::move(s));
+                    continue;
+                }
                 out += reply.Body;
                 s->write(out);
                 s->waitForBytesWritten(2000);

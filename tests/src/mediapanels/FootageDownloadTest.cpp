@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 namespace
 {
@@ -106,20 +107,27 @@ TEST(FootageDownload, LoopbackDownloads)
 
 TEST(FootageDownload, CancelLeavesNoFileAndNoError)
 {
-    // A large, slowly read body: Cancel comes from the first progress report.
-    const QByteArray clip = SampleClip(24 * 1024 * 1024);
-    nettest::TLocalHttpServer server([&](const nettest::THttpRequest &) { return Reply(PackFootage(clip)); });
+    // The server sends part of the clip and stalls: Cancel must not wait for the read time-out.
+    const QByteArray clip = SampleClip(4 * 1024 * 1024);
+    nettest::TLocalHttpServer server([&](const nettest::THttpRequest &) {
+        nettest::THttpReply reply = Reply(PackFootage(clip));
+        reply.StallAfter = 256 * 1024;
+        return reply;
+    });
     TempDir dir;
     std::atomic<bool> stop{false};
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        stop = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
     const footage::TDownloadOutcome cancelled = footage::DownloadFootage(
-        server.Url("/big.plvcvdt"), dir.file("big.plvcvdt"), dir.file("tmp"),
-        [&](int32_t P) {
-            if (P < 100)
-                stop = true;
-        },
-        stop);
+        server.Url("/big.plvcvdt"), dir.file("big.plvcvdt"), dir.file("tmp"), {}, stop);
+    const auto took = std::chrono::steady_clock::now() - start;
+    canceller.join();
     EXPECT_TRUE(cancelled.Cancelled);
-    EXPECT_TRUE(cancelled.Error.isEmpty());
+    EXPECT_TRUE(cancelled.Error.isEmpty()) << cancelled.Error.toStdString();
+    EXPECT_LT(took, std::chrono::seconds(5)); // the read time-out is 10 s
     EXPECT_FALSE(QFile::exists(dir.file("big.plvcvdt")));
     EXPECT_TRUE(QDir(dir.file("tmp")).isEmpty());
 }
