@@ -60,12 +60,18 @@ public:
     ~TFormWizardPostcard() override;
 
     int32_t Step() const { return FStep; }
+    // WM_EXITSIZEMOVE: once the user has moved or sized the window, it fits into its monitor.
+    void WndProc(TMessage &Message) override;
     void ButtonNextClick(TObject *Sender);
     void ButtonBackClick(TObject *Sender);
     void UpdateComponents();
 
     // Templates page.
     void LoadTemplatesBrowser();
+    // The browser fills the page under its hint, laid out a moment after the page was resized.
+    TTimer *TimerBrowserTemplates = nullptr;
+    void PanelPageTemplatesResize();
+    void TimerBrowserTemplatesTimer();
     void BrowserTemplatesImageSelect(int32_t Index);
     // Downloads the content of template Index; true when it is installed afterwards.
     bool DownloadTemplateContent(int32_t Index);
@@ -279,6 +285,18 @@ public:
     TBassPlayer *BassPlayer = nullptr;
     TTimer *TimerBassPlayerPosition = nullptr;
 
+    // The preview over its bar, the play buttons centred between the time and the sound switch; the
+    // view fits its panel again a moment after the panel was resized.
+    TPanel *PanelPlayer = nullptr;
+    TPanel *PanelPlayerBottom = nullptr;
+    TPanel *PanelPlayerBottomBtns = nullptr;
+    TTimer *TimerVyqProjectViewRealign = nullptr;
+    void PanelPlayerResize();
+    void PanelPlayerBottomResize();
+    void PanelVYQResize();
+    void TimerVyqProjectViewRealignTimer();
+    // Fits the view into its panel with the project's ratio; the players take its size.
+    void RealignProjectView();
     TPanel *PanelVYQ = nullptr;
     TVyqProjectView *VyqProjectView = nullptr;
     TScrollBox *ListTextLayers = nullptr;
@@ -319,6 +337,12 @@ public:
 private:
     friend class postcard::TWizardTimeLineEngine;
     void BuildLayout();
+    // At creation: into the primary monitor's work area, or another monitor's whole bounds.
+    void FitFormToScreen();
+    void FitFormToWorkArea();
+    void BuildPageLayouts();
+    // The monitor work area the window was fitted to last; empty until the first fit.
+    TRect FMonWorkAreaRect{};
     void BuildMusicPage();
     void OpenMusicCut(int32_t Index);
     void BuildTimeLine(TPanel *Editor);

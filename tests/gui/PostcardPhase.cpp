@@ -1,6 +1,8 @@
-// The postcard wizard from the File menu: a shipped template picked by its thumbnail while its demo
-// plays, the photos it asks for added through the file dialog, its music page, a greeting typed over
-// the live preview, and the finished postcard on the storyboard and in the saved project.
+// The postcard wizard from the File menu: a template that asks for videos takes one on its files
+// page, another template picked by its thumbnail while its demo plays asks about the surplus video
+// (No keeps it, Yes lets it go), the photos it asks for added through the file dialog, its music
+// page, a greeting typed over the live preview, and the finished postcard on the storyboard and in
+// the saved project.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
@@ -45,6 +47,12 @@ const char *const KPhotoRed = "card-red.png";
 const char *const KPhotoGreen = "card-green.png";
 const char *const KProject = "postcard.zerazo";
 const char *const KTemplate = "friendship";
+// Two videos and a photo.
+const char *const KVideoTemplate = "holiday";
+const char *const KClipBlue = "card-blue.mp4";
+const QColor KBlue(0x10, 0x40, 0xE0);
+// The template browser's selection frame.
+const QColor KSelection(65, 155, 208);
 const QColor KRed(0xE0, 0x10, 0x10);
 const QColor KGreen(0x10, 0xC0, 0x10);
 
@@ -77,6 +85,23 @@ QPoint TemplatePoint(gui::TGuiDriver &D, const char *Name)
                 return ScreenPoint(b, b.ImageX(int32_t(i)) + 60, b.ImageY(int32_t(i)) + 50);
             }
         return QPoint();
+    });
+}
+
+// The cell of the template Name with a margin for its selection frame, on the screen.
+QRect TemplateCell(gui::TGuiDriver &D, const char *Name)
+{
+    return D.OnMain([Name] {
+        TFormWizardPostcard *w = Wizard();
+        if (!w)
+            return QRect();
+        for (size_t i = 0; i < w->Templates().size(); ++i)
+            if (w->Templates()[i].Name == QLatin1String(Name)) {
+                const TImageEnMView &b = *w->BrowserTemplates;
+                return QRect(ScreenPoint(b, b.ImageX(int32_t(i)) - 6, b.ImageY(int32_t(i)) - 6),
+                             QSize(b.ThumbWidth() + 12, b.ThumbHeight() + 12));
+            }
+        return QRect();
     });
 }
 
@@ -156,6 +181,28 @@ GUI_PHASE(Postcard)
         D.Shot(QStringLiteral("postcard-templates"));
     });
 
+    D.Run(QStringLiteral("a template that asks for videos takes one on its files page"), [&] {
+        const QPoint at = TemplatePoint(D, KVideoTemplate);
+        D.Expect(!at.isNull(), QStringLiteral("the video template is not listed"));
+        D.Display().Click(at);
+        D.Settle(300);
+        D.Click(QStringLiteral("FormWizardPostcard.ButtonNext"));
+        D.WaitFor(QStringLiteral("the files page"), [&] { return WizardStep(D) == 1; });
+        D.WaitShown(QStringLiteral("FormWizardPostcard.ButtonAddFiles"));
+        D.Click(QStringLiteral("FormWizardPostcard.ButtonAddFiles"));
+        gui::ChooseFiles(D, C.Work, {QString::fromLatin1(KClipBlue)});
+        D.WaitFor(
+            QStringLiteral("the video in the wizard"), [&] { return WizardFiles(D) == 1; }, 30000);
+        D.Settle(800);
+        D.Shot(QStringLiteral("postcard-video"));
+        const QImage files = D.Grab(D.ControlRect(QStringLiteral("FormWizardPostcard.BrowserFiles")));
+        D.Expect(gui::ShareNear(files, files.rect(), KBlue, 50) > 0.01,
+                 QStringLiteral("the video's thumbnail is not shown"));
+        D.Click(QStringLiteral("FormWizardPostcard.ButtonBack"));
+        D.WaitFor(QStringLiteral("the templates page"), [&] { return WizardStep(D) == 0; });
+        D.WaitShown(QStringLiteral("FormWizardPostcard.BrowserTemplates"));
+    });
+
     D.Run(QStringLiteral("the template's demo plays under the pointer and a click picks it"), [&] {
         const QPoint at = TemplatePoint(D, KTemplate);
         D.Expect(!at.isNull(), QStringLiteral("the template is not listed"));
@@ -172,8 +219,32 @@ GUI_PHASE(Postcard)
         D.Expect(
             D.ControlText(QStringLiteral("FormWizardPostcard.LabelHintTemplate")).contains(QLatin1Char('2')),
             QStringLiteral("the hint does not ask for the template's two photos"));
+    });
+
+    D.Run(QStringLiteral("the surplus video is asked about: No keeps it and its template"), [&] {
         D.Click(QStringLiteral("FormWizardPostcard.ButtonNext"));
+        D.ClickButton(QStringLiteral("No"));
+        D.Settle(500);
+        D.Shot(QStringLiteral("postcard-surplus-no"));
+        D.Expect(WizardStep(D) == 0, QStringLiteral("No left the templates page"));
+        D.Expect(WizardFiles(D) == 1, QStringLiteral("No did not keep the video"));
+        // The selection frame is back on the video template's thumbnail.
+        const auto frame = [&](const char *Name) {
+            const QRect cell = TemplateCell(D, Name);
+            return gui::ShareNear(D.Grab(cell), QRect(QPoint(), cell.size()), KSelection, 20);
+        };
+        const double onVideoTemplate = frame(KVideoTemplate);
+        D.Expect(onVideoTemplate > 0.02 && onVideoTemplate > frame(KTemplate) + 0.01,
+                 QStringLiteral("the video template is not selected again"));
+    });
+
+    D.Run(QStringLiteral("picked again, Yes lets the video go and the files page opens empty"), [&] {
+        D.Display().Click(TemplatePoint(D, KTemplate));
+        D.Settle(300);
+        D.Click(QStringLiteral("FormWizardPostcard.ButtonNext"));
+        D.ClickButton(QStringLiteral("Yes"));
         D.WaitFor(QStringLiteral("the files page"), [&] { return WizardStep(D) == 1; });
+        D.Expect(WizardFiles(D) == 0, QStringLiteral("the surplus video stayed"));
     });
 
     D.Run(QStringLiteral("the two photos come in through the file dialog and show as thumbnails"), [&] {
@@ -344,6 +415,7 @@ TEST(GuiStory, APostcardIsMadeWithTheWizard)
         photo.fill(colour);
         ASSERT_TRUE(photo.save(run.File(QString::fromLatin1(name))));
     }
+    ASSERT_TRUE(gui::MakeColourClip(run.File(QString::fromLatin1(KClipBlue)), KBlue, 3));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("Postcard")));
     // The saved postcard's slides show the user's photos.
     const QStringList texts = SavedTexts(run.File(QString::fromLatin1(KProject)));

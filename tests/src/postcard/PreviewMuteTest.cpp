@@ -96,18 +96,19 @@ TEST(PreviewMute, TheButtonShowsItsStateAndSilencesEverythingAtOnceWhilePlaying)
     ASSERT_TRUE(w.Open());
     TFormWizardPostcard &form = w.Form;
     TSpeedButton &mute = *form.ButtonPlayerMute;
-    ASSERT_EQ(mute.Parent(), form.Pages[TFormWizardPostcard::PageEditor]);
+    ASSERT_EQ(mute.Parent(), form.PanelPlayerBottom);
     EXPECT_EQ(mute.Tag(), 0);
     EXPECT_EQ(mute.Hint(), CAPTION_SOUND_OFF);
     ASSERT_EQ(mute.Images(), form.ImageListPlayer);
     const QImage soundOn = form.ImageListPlayer->GetImage(mute.ImageIndex());
     ASSERT_FALSE(soundOn.isNull());
     // Beside the play buttons, on their row, overlapping none of them.
+    const auto at = [](const TControl &C) { return C.ClientToScreen({0, 0}); };
     for (const TControl *c :
          {static_cast<TControl *>(form.ButtonBackStep), static_cast<TControl *>(form.ButtonPlay),
           static_cast<TControl *>(form.ButtonNextStep), static_cast<TControl *>(form.LabelTime)})
-        EXPECT_GE(mute.Left(), c->Left() + c->Width()) << c->Name().toStdString();
-    EXPECT_EQ(mute.Top(), form.ButtonPlay->Top());
+        EXPECT_GE(at(mute).X, at(*c).X + c->Width()) << c->Name().toStdString();
+    EXPECT_EQ(at(mute).Y, at(*form.ButtonPlay).Y);
 
     ASSERT_TRUE(w.Play());
     ASSERT_TRUE(testsupport::WaitUntil([&] {

@@ -2,6 +2,7 @@
 // templates, the steps through the template browser and the media the pages are filled with.
 #pragma once
 
+#include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/postcard/PostcardHost.h"
 #include "src/postcard/WizardPostcardForm.h"
@@ -64,6 +65,12 @@ inline bool WaitFor(const std::function<bool()> &Done, int Ms = 5000)
     return true;
 }
 
+// The editor page shown for the first time fits the preview to the page's size a moment later.
+inline bool WaitEditorLaidOut(TFormWizardPostcard &Form)
+{
+    return WaitFor([&] { return !Form.TimerVyqProjectViewRealign->Enabled(); });
+}
+
 inline int32_t IndexOf(const TFormWizardPostcard &Form, const char *Name)
 {
     for (size_t i = 0; i < Form.Templates().size(); ++i)
@@ -105,7 +112,7 @@ inline bool OpenEditor(TFormWizardPostcard &Form, const char *Name, const QStrin
         return false;
     Form.ButtonNextClick(nullptr);
     Form.ButtonNextClick(nullptr);
-    return Form.Step() == int32_t(TFormWizardPostcard::PageEditor);
+    return Form.Step() == int32_t(TFormWizardPostcard::PageEditor) && WaitEditorLaidOut(Form);
 }
 
 // "wedding" filled with four 640x360 photos of Colour(i), on its editor step.
