@@ -22,6 +22,7 @@
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/FileRoutines.h"
 #include "src/foundation/FolderDialogs.h"
+#include "src/foundation/KeyShortCut.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProductInfo.h"
@@ -205,6 +206,7 @@ TFormWizardPostcard::TFormWizardPostcard(TComponent *AOwner, TPostcardHost &Host
     BuildLayout();
     BuildEditorPages();
     FEditorParts = std::make_unique<postcard::TWizardEditor>(*this);
+    BuildPageLayouts();
     FFPlayer = std::make_unique<TFFPlayer>();
     FFPlayer->SetMute(true);
     FFPlayer->DisableAudio = true;
@@ -214,13 +216,16 @@ TFormWizardPostcard::TFormWizardPostcard(TComponent *AOwner, TPostcardHost &Host
     TranslateForm(this, QStringLiteral("VERSION190"));
     AfterTranslateForm(this);
     SetCaption(CAPTION_WIZARD_POSTCARD);
+    FitFormToScreen();
     for (const char *sub : {"", "Audio", "Backgrounds", "Layers"})
         QDir().mkpath(fAppPostcardPath + QLatin1String(sub));
     AssociateTemplateNames.Load(QDir::cleanPath(fBasePathTemplates + QStringLiteral("../PostcardNames.dat")),
                                 GetLanguageName());
     LoadTemplatesBrowser();
+    TimerBrowserTemplatesTimer();
     OnCloseQuery = [this](TObject *, bool &CanClose) { FormCloseQuery(CanClose); };
     UpdateComponents();
+    FitFormToWorkArea();
 }
 
 TFormWizardPostcard::~TFormWizardPostcard()
@@ -229,6 +234,7 @@ TFormWizardPostcard::~TFormWizardPostcard()
     // The visible-layer worker and the preview's players stop before what they read goes.
     TimerView->SetEnabled(false);
     TimerStartPlay->SetEnabled(false);
+    TimerVyqProjectViewRealign->SetEnabled(false);
     TimerBassPlayerPosition->SetEnabled(false);
     if (FormCutMusic) {
         FormCutMusic->OnChangeCut = nullptr;
@@ -667,14 +673,7 @@ void TFormWizardPostcard::FormShortCut(TWMKey &Msg, bool &Handled)
     // The browser's popup keys are the files page's own; other pages leave Delete to their editors.
     if (FStep != PageFiles || FLoadingFiles)
         return;
-    uint16_t mods = 0;
-    if (Msg.Shift.Contains(ssShift))
-        mods |= scShift;
-    if (Msg.Shift.Contains(ssCtrl))
-        mods |= scCtrl;
-    if (Msg.Shift.Contains(ssAlt))
-        mods |= scAlt;
-    Handled = PopupBrowserFiles->IsShortCut(ShortCut(Msg.CharCode, mods));
+    Handled = PopupBrowserFiles->IsShortCut(KeyShortCut(Msg));
 }
 
 void TFormWizardPostcard::ShowTemplatesLoading(int32_t Index, int32_t Count)

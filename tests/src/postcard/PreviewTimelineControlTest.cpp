@@ -24,12 +24,18 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineMoving.h"
+#include "src/timeline/control/TimeLineRows.h"
+#include "src/timeline/control/TimeLineSlides.h"
 #include "tests/common/MainThreadWait.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 #include "tests/src/postcard/WizardTestSupport.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -461,9 +467,10 @@ TEST(PreviewTimelineControl, WizardTimelineShowsThePostcardAndLoadsAPickedSlide)
     // The timeline lies under the preview and the bar, on the editor page, with the slides.
     TTimeLineEx &timeLine = *form.TimeLineControl;
     EXPECT_EQ(timeLine.Parent(), form.Pages[TFormWizardPostcard::PageEditor]);
-    EXPECT_GE(timeLine.Top(), form.PanelVYQ->Top() + form.PanelVYQ->Height());
-    EXPECT_GT(form.ProgressBar->Top(), form.PanelVYQ->Top());
-    EXPECT_LT(form.ProgressBar->Top(), timeLine.Top());
+    const auto top = [](const TControl &C) { return C.ClientToScreen({0, 0}).Y; };
+    EXPECT_GE(top(timeLine), top(*form.PanelVYQ) + form.PanelVYQ->Height());
+    EXPECT_GT(top(*form.ProgressBar), top(*form.PanelVYQ));
+    EXPECT_LT(top(*form.ProgressBar), top(timeLine));
     EXPECT_EQ(timeLine.Model()->FrameList()->Count(), 3);
     EXPECT_TRUE(form.ProgressBar->Enabled());
     EXPECT_EQ(form.LabelTime->Font().Color, TColor(postcard::TimeLabelColor));
@@ -533,6 +540,65 @@ TEST(PreviewTimelineControl, WizardTimelineShowsThePostcardAndLoadsAPickedSlide)
     form.TimeLineMouseUp();
     ASSERT_TRUE(testsupport::WaitUntil([&] { return form.GetPreviewPlaying(); }, 10000));
     form.ButtonPlayClick();
+}
+
+// The wizard takes no slides onto its layer rows: a slide dragged there and let go stays where it
+// was and makes no layer; let go on the slides row it moves there and the postcard follows.
+TEST(PreviewTimelineControl, ASlideDroppedOnALayerRowStaysASlide)
+{
+    testsupport::TempDir dir;
+    THost host(dir.file(QStringLiteral("user/")));
+    TFormWizardPostcard form(nullptr, host, Shipped());
+    testsupport::TFormAnswer<TMessageForm> answer([&](TMessageForm &M) { M.SetModalResult(mrOk); });
+    ASSERT_TRUE(OpenWedding(dir, form, [](int i) { return QColor(20 + 30 * i, 30, 90); }));
+    TTimeLineEx &control = *form.TimeLineControl;
+    TTimeLineModel &timeLine = *control.Model();
+    TTimeLineBlock &block = *control.TimeLineBlock();
+    ASSERT_EQ(timeLine.FrameList()->Count(), 4);
+    const int32_t texts = timeLine.LayersList()->Count(), videos = timeLine.VideoLayersList()->Count();
+    const TVideoItem *first = timeLine.FrameList()->GetFrame(0)->DataPointer();
+    ASSERT_GE(block.LayerSlides->VisibleSlides.size(), 3u);
+    const TRect to = block.LayerSlides->VisibleSlides[2].Rect;
+
+    const auto send = [&](QEvent::Type Type, int X, int Y) {
+        const QPointF local(X, Y);
+        const QPointF global = control.Widget()->mapToGlobal(local);
+        Mouse->SetCursorPos(TPoint{int32_t(global.x()), int32_t(global.y())});
+        QMouseEvent e(Type, local, global, Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      Type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(control.Widget(), &e);
+    };
+    // Let go over slide 3 on each layer row, then on the slides row itself, which moves it there.
+    struct Case {
+        const char *Name;
+        const TTimeLineLayer *Row;
+        bool First; // whether it is the first slide afterwards
+    };
+    for (const Case &c : {Case{"text and picture row", block.LayerLayers.get(), true},
+                          Case{"video row", block.LayerVideoLayers.get(), true},
+                          Case{"slides row", block.LayerSlides.get(), false}}) {
+        SCOPED_TRACE(c.Name);
+        int32_t at = 0;
+        while (timeLine.FrameList()->GetFrame(at)->DataPointer() != first)
+            ++at;
+        const TRect start = block.LayerSlides->VisibleSlides[size_t(at)].Rect;
+        const int x = (start.Left + start.Right) / 2, y = (start.Top + start.Bottom) / 2;
+        const int rowY = (c.Row->Top() + c.Row->Bottom()) / 2;
+        send(QEvent::MouseButtonPress, x, y);
+        send(QEvent::MouseMove, x + 10, y);
+        send(QEvent::MouseMove, (to.Left + to.Right) / 2, rowY);
+        ASSERT_EQ(block.MovingMode, mmFrameFromComponent);
+        send(QEvent::MouseButtonRelease, (to.Left + to.Right) / 2, rowY);
+        EXPECT_EQ(timeLine.FrameList()->Count(), 4);
+        EXPECT_EQ(timeLine.LayersList()->Count(), texts);
+        EXPECT_EQ(timeLine.VideoLayersList()->Count(), videos);
+        EXPECT_EQ(block.MovingMode, mmNone);
+        EXPECT_FALSE(control.MovingForm() && control.MovingForm()->Visible());
+        EXPECT_EQ(timeLine.FrameList()->GetFrame(0)->DataPointer() == first, c.First);
+        // The postcard takes the new order.
+        EXPECT_EQ(first->time_offset_us == 0, c.First);
+    }
 }
 
 } // namespace

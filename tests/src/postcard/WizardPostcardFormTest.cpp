@@ -166,12 +166,26 @@ TEST(WizardPostcardForm, StepsThroughTemplateFilesAndMusic)
     EXPECT_EQ(form.Step(), int32_t(TFormWizardPostcard::PageFiles));
     EXPECT_EQ(form.BrowserFiles->ImageCount(), 3);
 
-    // Back to the templates, a smaller one: the surplus video goes on Yes.
+    // Back to the templates, a smaller one: No keeps the files and the template they were chosen
+    // for, and the step stays.
     form.ButtonBackClick(nullptr);
+    Select(form, IndexOf(form, "birthday"));
+    reply = mrNo;
+    form.ButtonNextClick(nullptr);
+    EXPECT_EQ(answer.Shown, 4);
+    EXPECT_EQ(form.Step(), int32_t(TFormWizardPostcard::PageTemplates));
+    EXPECT_EQ(form.BrowserTemplates->SelectedImage(), IndexOf(form, "holiday"));
+    EXPECT_EQ(form.FileItems.size(), 3u);
+    EXPECT_EQ(form.BrowserFiles->ImageCount(), 3);
+    EXPECT_EQ(form.Need().Videos, 2);
+    EXPECT_EQ(form.LabelHintTemplate->Caption(),
+              QString::fromUtf16(u"Для данного шаблона потребуются 2 видео и 1 фото."));
+
+    // Again: the surplus video goes on Yes.
     Select(form, IndexOf(form, "birthday"));
     reply = mrYes;
     form.ButtonNextClick(nullptr);
-    EXPECT_EQ(answer.Shown, 4);
+    EXPECT_EQ(answer.Shown, 5);
     EXPECT_EQ(form.Step(), int32_t(TFormWizardPostcard::PageFiles));
     EXPECT_EQ(form.FileItems.size(), 2u);
     EXPECT_EQ(form.BrowserFiles->ImageCount(), 2);
@@ -179,7 +193,7 @@ TEST(WizardPostcardForm, StepsThroughTemplateFilesAndMusic)
     // Closing with files asks first; No keeps the window.
     reply = mrNo;
     EXPECT_FALSE(form.CloseQuery());
-    EXPECT_EQ(answer.Shown, 5);
+    EXPECT_EQ(answer.Shown, 6);
 }
 
 TEST(WizardPostcardForm, MissingContentIsFetched)
@@ -288,6 +302,7 @@ TEST(WizardPostcardForm, EditorStepPreviewsPlaysAndHandsOverThePostcard)
     ASSERT_EQ(form.Step(), int32_t(TFormWizardPostcard::PageMusic));
     form.ButtonNextClick(nullptr);
     ASSERT_EQ(form.Step(), int32_t(TFormWizardPostcard::PageEditor));
+    ASSERT_TRUE(WaitEditorLaidOut(form));
     EXPECT_EQ(answer.Shown, 0);
     EXPECT_EQ(form.FileTemplate(), Shipped() + QStringLiteral("holiday.vpt"));
     EXPECT_EQ(form.LabelNumPage->Caption(), QStringLiteral("4/5"));
@@ -734,6 +749,36 @@ TEST(WizardPostcardForm, ThePreviewPausesAtTheEndWithTheBarAtItsMaximum)
     EXPECT_EQ(form.ProgressBar->Position(), form.ProgressBar->Max());
     EXPECT_EQ(form.EditorParts().Players->FilePlayIndex(), 3);
     EXPECT_TRUE(form.ButtonPlay->Enabled());
+}
+
+// Closing the wizard silences it: the preview, its music, the music page's player and the
+// visible-layer worker all stop with the window.
+TEST(WizardPostcardForm, ClosingTheWizardStopsEverythingThatPlays)
+{
+    for (bool musicPage : {false, true}) {
+        SCOPED_TRACE(musicPage);
+        TWeddingEditor w;
+        testsupport::TFormAnswer<TMessageForm> answer([&](TMessageForm &M) { M.SetModalResult(mrYes); });
+        ASSERT_TRUE(w.Open());
+        TFormWizardPostcard &form = w.Form;
+        postcard::TWizardEditor &parts = form.EditorParts();
+        if (musicPage) {
+            form.ButtonBackClick(nullptr);
+            form.PlayMusicTrack(0);
+            ASSERT_EQ(form.BassPlayer->Mode(), bsmPlay);
+        } else {
+            form.ButtonPlayClick();
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return form.GetPreviewPlaying(); }, 10000));
+        }
+        form.Close();
+        EXPECT_EQ(answer.Shown, 1);
+        EXPECT_FALSE(form.GetPreviewPlaying());
+        EXPECT_NE(form.BassPlayer->Mode(), bsmPlay);
+        EXPECT_FALSE(parts.Music->GetItemPlayerForMusics(0) &&
+                     parts.Music->GetItemPlayerForMusics(0)->IsPlaying());
+        EXPECT_FALSE(form.TimerView->Enabled());
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return parts.Worker->Finished(); }));
+    }
 }
 
 // A slide index raised on a player's thread reaches the timeline on the main thread.
