@@ -13,7 +13,8 @@ class TBitmap32;
 namespace mediabin
 {
 struct TBinDropGeometry;
-}
+struct TBinDragKinds;
+} // namespace mediabin
 
 struct TSoundDropGeometry;
 class TBassPlayer;
@@ -175,6 +176,10 @@ public:
     virtual void StartBinMoving(int32_t Mode, const TPoint &Point) = 0;
     virtual int32_t StopBinMoving() = 0;
     virtual void SetFilesDragging(bool Value) = 0;
+    // The rows a drag of these kinds may land on are brought into view (and highlighted while the
+    // program option to select tracks is on) as it starts; every release lets the highlight go.
+    virtual void BinDragRowsStart(const mediabin::TBinDragKinds & /*Kinds*/) {}
+    virtual void BinDragRowsEnd() {}
     // Each as one undo step at the time under Point's x; the preview moves there.
     virtual void AddFilesToLayers(const QStringList &Files, const TPoint &Point) = 0;
     virtual void AddFilesToVideoLayers(const QStringList &Files, const TPoint &Point) = 0;

@@ -968,6 +968,7 @@ void TFrameProjectFiles::MouseUp(TMouseButton Button, TShiftState Shift, int32_t
 {
     if (Button != mbLeft)
         return;
+    FHost.BinDragRowsEnd();
     if (FDragging) {
         DropAt(FHost.BinScreenToTimeline(ImageEnFiles->ClientToScreen({X, Y})));
         return;
@@ -1025,6 +1026,7 @@ void TFrameProjectFiles::BeginDrag()
     Mark(Pressed);
     for (int32_t I : TakenItems())
         Mark(I);
+    FHost.BinDragRowsStart(FDragKinds);
     // The thumbnail follows the pointer; several files show as one.
     FormDrag = std::make_unique<TFormDrag>(nullptr);
     FormDrag->SetBounds(0, 0, kThumbWidth, kThumbHeight);

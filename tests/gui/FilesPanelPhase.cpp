@@ -1,8 +1,8 @@
 // The files tab as a user meets it: the panel's add button takes a photo, a short clip and a tone
 // into the bin, their thumbnails show, the clip plays in the preview, the photo dragged onto the
-// storyboard becomes a clip and onto the layer row a picture layer, a sound of the sound page
-// dragged onto the music row, which the drag scrolls into view, becomes a track, and so does the
-// bin's tone.
+// storyboard becomes a clip, the tone dragged onto the music row a track and the photo dragged onto
+// the layer row a picture layer, each drag scrolling its row into view, and a sound of the sound
+// page dragged onto the music row, which that drag scrolls into view again, a second track.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
@@ -125,6 +125,11 @@ QRect MusicTrackBox(gui::TGuiDriver &D, const QString &Part)
             return QRect(QPoint(Left + 3, Top + 6), QPoint(std::min(Right, Left + 60) - 3, Top + 33));
         })
         .translated(Line.topLeft());
+}
+
+int ScrollPosition(gui::TGuiDriver &D)
+{
+    return D.OnMain([] { return gui::Main()->TimeLineControl()->VertScrollBar()->Position(); });
 }
 
 // The box is drawn: it differs from the same box further along its empty row.
@@ -270,26 +275,63 @@ GUI_PHASE(FilesPanel)
         D.Shot(QStringLiteral("files-dropped"));
     });
 
-    D.Run(QStringLiteral("the photo dragged onto the layer row becomes a picture layer"), [&] {
-        const QImage Shot = D.Grab(Bin);
-        const QRect Thumb = gui::ColourBox(Shot, Shot.rect(), KPhoto, 40, 100).translated(Bin.topLeft());
-        D.Expect(Thumb.isValid(), QStringLiteral("no photo thumbnail"));
-        const QRect Line = D.ControlRect(QStringLiteral("TimeLine"));
-        const QRect Row(Line.left() + 92, RowPoint(D, false, 0).y() - 12, Line.width() - 120, 24);
-        const QImage Before = D.Grab(Row);
-        D.DragOnto(
-            Thumb.center(), [&] { return RowPoint(D, false, 300); }, 12);
-        D.WaitFor(
-            QStringLiteral("one picture layer"), [&] { return D.OnMain([] { return Layers(); }) == 1; },
-            20000);
-        D.Settle(500);
-        D.Expect(D.OnMain([] { return Slides(); }) == 1, QStringLiteral("the layer drop added a clip"));
-        const QRect Now(Line.left() + 92, RowPoint(D, false, 0).y() - 12, Line.width() - 120, 24);
-        D.Expect(Now == Row, QStringLiteral("the layer row moved"));
-        D.Expect(gui::DifferentPixels(Before, D.Grab(Row)) > 200,
-                 QStringLiteral("the layer row draws no layer"));
-        D.Shot(QStringLiteral("files-layer-dropped"));
-    });
+    D.Run(
+        QStringLiteral(
+            "the tone dragged onto the music row, which the drag brings into view, becomes a track"),
+        [&] {
+            const QRect Tone = D.OnMain([] {
+                TFramePanelFilesNew *Panel = FilesPanelOf(*gui::Main());
+                TImageEnMView *View =
+                    Panel && Panel->FrameProjectFiles() ? Panel->FrameProjectFiles()->ImageEnFiles : nullptr;
+                if (!View)
+                    return QRect();
+                const mediabin::TBinList &List = Panel->FrameProjectFiles()->List();
+                for (int32_t I = 0; I < View->ImageCount() && I < List.Count(); ++I)
+                    if (List.Item(I).Path.endsWith(QStringLiteral("tone.wav")))
+                        return QRect(View->ImageX(I), View->ImageY(I), View->ThumbWidth(),
+                                     View->ThumbHeight());
+                return QRect();
+            });
+            D.Expect(Tone.isValid(), QStringLiteral("the bin shows no tone"));
+            D.Expect(ScrollPosition(D) == 0, QStringLiteral("the timeline starts scrolled"));
+            D.DragOnto(
+                Bin.topLeft() + Tone.center(), [&] { return RowPoint(D, true, 400); }, 12);
+            D.WaitFor(
+                QStringLiteral("one track on the music row"),
+                [&] { return D.OnMain([] { return MusicTracks(); }) == 1; }, 20000);
+            D.Settle(500);
+            D.Expect(ScrollPosition(D) > 0,
+                     QStringLiteral("the drag did not scroll the timeline to the sound rows"));
+            ExpectDrawn(D, MusicTrackBox(D, QStringLiteral("tone.wav")), QStringLiteral("the tone's track"));
+            D.Shot(QStringLiteral("files-tone-dropped"));
+        });
+
+    D.Run(QStringLiteral("the photo dragged onto the layer row, which the drag brings back into view, "
+                         "becomes a picture layer"),
+          [&] {
+              const QImage Shot = D.Grab(Bin);
+              const QRect Thumb =
+                  gui::ColourBox(Shot, Shot.rect(), KPhoto, 40, 100).translated(Bin.topLeft());
+              D.Expect(Thumb.isValid(), QStringLiteral("no photo thumbnail"));
+              QPoint To;
+              D.DragOnto(
+                  Thumb.center(),
+                  [&] {
+                      To = RowPoint(D, false, 300);
+                      return To;
+                  },
+                  12);
+              D.WaitFor(
+                  QStringLiteral("one picture layer"), [&] { return D.OnMain([] { return Layers(); }) == 1; },
+                  20000);
+              D.Settle(500);
+              D.Expect(ScrollPosition(D) == 0,
+                       QStringLiteral("the drag did not scroll the timeline back to the top"));
+              D.Expect(D.OnMain([] { return Slides(); }) == 1, QStringLiteral("the layer drop added a clip"));
+              // The layer starts under the thumbnail's left edge, left of the pointer, and lasts seconds.
+              ExpectDrawn(D, QRect(To.x() - 16, To.y() - 6, 32, 12), QStringLiteral("the picture layer"));
+              D.Shot(QStringLiteral("files-layer-dropped"));
+          });
 
     D.Run(QStringLiteral("the sound page opens and Back returns to the bin"), [&] {
         D.Click(QStringLiteral("ButtonAddSound"));
@@ -305,48 +347,18 @@ GUI_PHASE(FilesPanel)
         D.Settle(500);
         // The caption under the wave: a press on the wave plays the sound instead.
         const QPoint From = ThumbPoint(D, QStringLiteral("ImageEnSounds"), true);
-        const int Scrolled =
-            D.OnMain([] { return gui::Main()->TimeLineControl()->VertScrollBar()->Position(); });
+        const int Scrolled = ScrollPosition(D);
         // The drag brings the voice row into view: the target is the music row where it then is.
         D.DragOnto(
             From, [&] { return RowPoint(D, true, 150); }, 12);
         D.WaitFor(
-            QStringLiteral("one track on the music row"),
-            [&] { return D.OnMain([] { return MusicTracks(); }) == 1; }, 20000);
-        D.Settle(500);
-        D.Expect(D.OnMain([] { return gui::Main()->TimeLineControl()->VertScrollBar()->Position(); }) >
-                     Scrolled,
-                 QStringLiteral("the drag did not scroll the timeline to the sound rows"));
-        ExpectDrawn(D, MusicTrackBox(D, QStringLiteral("Data/Sounds/")), QStringLiteral("the sound's track"));
-        D.Shot(QStringLiteral("files-sound-dropped"));
-    });
-
-    D.Run(QStringLiteral("back in the bin, the tone dragged onto the music row becomes a track"), [&] {
-        D.Click(QStringLiteral("ButtonBack"));
-        D.WaitShown(QStringLiteral("ImageEnFiles"), 20000);
-        D.Settle(500);
-        const QRect Tone = D.OnMain([] {
-            TFramePanelFilesNew *Panel = FilesPanelOf(*gui::Main());
-            TImageEnMView *View =
-                Panel && Panel->FrameProjectFiles() ? Panel->FrameProjectFiles()->ImageEnFiles : nullptr;
-            if (!View)
-                return QRect();
-            const mediabin::TBinList &List = Panel->FrameProjectFiles()->List();
-            for (int32_t I = 0; I < View->ImageCount() && I < List.Count(); ++I)
-                if (List.Item(I).Path.endsWith(QStringLiteral("tone.wav")))
-                    return QRect(View->ImageX(I), View->ImageY(I), View->ThumbWidth(), View->ThumbHeight());
-            return QRect();
-        });
-        D.Expect(Tone.isValid(), QStringLiteral("the bin shows no tone"));
-        const QPoint From = Bin.topLeft() + Tone.center();
-        D.DragOnto(
-            From, [&] { return RowPoint(D, true, 400); }, 12);
-        D.WaitFor(
             QStringLiteral("a second track on the music row"),
             [&] { return D.OnMain([] { return MusicTracks(); }) == 2; }, 20000);
         D.Settle(500);
-        ExpectDrawn(D, MusicTrackBox(D, QStringLiteral("tone.wav")), QStringLiteral("the tone's track"));
-        D.Shot(QStringLiteral("files-tone-dropped"));
+        D.Expect(ScrollPosition(D) > Scrolled,
+                 QStringLiteral("the drag did not scroll the timeline to the sound rows"));
+        ExpectDrawn(D, MusicTrackBox(D, QStringLiteral("Data/Sounds/")), QStringLiteral("the sound's track"));
+        D.Shot(QStringLiteral("files-sound-dropped"));
     });
 
     D.Run(QStringLiteral("a footage background from Project's footage command lands on the storyboard"), [&] {

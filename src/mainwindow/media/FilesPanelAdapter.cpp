@@ -22,6 +22,7 @@
 #include "src/foundation/ControlScaling.h"
 #include "src/foundation/FileRoutines.h"
 #include "src/foundation/FolderDialogs.h"
+#include "src/foundation/ImageScrollBar.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/Posbar.h"
@@ -420,6 +421,8 @@ public:
     }
     int32_t StopBinMoving() override { return FForm.TimeLineControl()->StopMoving(); }
     void SetFilesDragging(bool Value) override { FDragging = Value; }
+    void BinDragRowsStart(const mediabin::TBinDragKinds &Kinds) override;
+    void BinDragRowsEnd() override;
     void AddFilesToLayers(const QStringList &Files, const TPoint &Point) override
     {
         FForm.AddFilesToLayers(Files, TimeAt(Point));
@@ -742,6 +745,44 @@ void TFilesHost::FilesPageBack()
 {
     if (FLink.Frame)
         FLink.Frame->ButtonBackClick(nullptr);
+}
+
+void TFilesHost::BinDragRowsStart(const mediabin::TBinDragKinds &Kinds)
+{
+    TTimeLineEx &t = *FForm.TimeLineControl();
+    if (t.Mode() != tlmTimeLine)
+        return;
+    TTimeLineBlock &b = *t.TimeLineBlock();
+    const bool lit = ProgramOptions.TimelineSelectTrack;
+    if (Kinds.AudiosOnly()) {
+        if (lit) {
+            b.LayerMusic->SetSelect(true);
+            b.LayerRecords->SetSelect(true);
+        }
+        mediapages::TMainFormAddMediaHost(FForm).ReadySoundRows();
+    } else if (Kinds.PhotosOnly()) {
+        // The layer row out of sight at the top: back to the top, the bar clamping the position.
+        const int32_t ruler = b.LayerTime->Height();
+        const int32_t bottom = b.LayerLayers->Top() + b.LayerLayers->Height();
+        if (bottom < ruler + 35 || (b.LayerLayers->Top() < ruler && bottom < t.Height() - ruler - 12))
+            if (TImageScrollBar *bar = t.VertScrollBar())
+                bar->SetPosition(ruler - t.Height() + 14);
+    }
+    if (lit && !Kinds.Audios && (Kinds.Videos || Kinds.Photos))
+        b.LayerSlides->SetSelect(true);
+    t.InvalidateComponent(false);
+}
+
+void TFilesHost::BinDragRowsEnd()
+{
+    TTimeLineEx &t = *FForm.TimeLineControl();
+    if (t.Mode() != tlmTimeLine)
+        return;
+    TTimeLineBlock &b = *t.TimeLineBlock();
+    b.LayerSlides->SetSelect(false);
+    b.LayerMusic->SetSelect(false);
+    b.LayerRecords->SetSelect(false);
+    t.InvalidateComponent(false);
 }
 
 bool TFilesHost::AddBinSounds(const QStringList &Files, bool IsMusic, const TPoint &Point)
