@@ -1071,6 +1071,10 @@ void TFormWizardPostcard::ButtonPlayClick()
             // holds none or another one.
             if (e.Players->FilePlayIndex() < 0)
                 TimeLineClick();
+            // A layer picked for moving lets go: it would stand still under the playing frames.
+            if (VyqProjectView->View()->GetActiveLayerCount() > 0)
+                VyqProjectView->View()->UnSelectLayer(true);
+            VyqProjectView->SetCursor(crDefault);
             if (FTimeLine->IsTracksSelect() == 0 && FTimeLine->IsRecordsSelect() == 0 &&
                 e.Players->FilePlayIndex() >= 0) {
                 const bool wasSelecting = std::exchange(FSelectLayerFlag, true);

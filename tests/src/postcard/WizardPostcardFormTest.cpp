@@ -731,6 +731,17 @@ TEST(WizardPostcardForm, PlayLoadsTheTimelinesSlideFirst)
         EXPECT_FALSE(form.GetPreviewPlaying());
         timeLine.DeselectTracks();
     }
+
+    // A greeting picked in the view lets go when play starts, and the view's cursor is the default.
+    TVyqView &view = *form.VyqProjectView->View();
+    timeLine.SelectLayer(0);
+    ASSERT_GT(view.GetActiveLayerCount(), 0);
+    form.VyqProjectView->SetCursor(crSizeAll);
+    form.ButtonPlayClick();
+    EXPECT_EQ(view.GetActiveLayerCount(), 0);
+    EXPECT_EQ(form.VyqProjectView->Cursor(), crDefault);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return form.GetPreviewPlaying(); }, 10000));
+    form.ButtonPlayClick();
 }
 
 // Played to its end the preview pauses there with the bar at its maximum, the last slide blended
