@@ -384,13 +384,7 @@ void TWizardEditor::Shutdown()
         Worker->Stop();
         Worker.reset();
     }
-    if (Players) {
-        Players->TimerSeekDisable();
-        Players->SeekAbort(false);
-        Players->PlayersStop(true);
-    }
-    if (VideoLayers)
-        VideoLayers->PlayersStop(true);
+    StopPlayersNow();
     if (Music)
         Music->CloseAll();
     Music.reset();
@@ -399,6 +393,18 @@ void TWizardEditor::Shutdown()
     VideoLayers.reset();
     if (TextFrames)
         TextFrames->Clear();
+}
+
+void TWizardEditor::StopPlayersNow()
+{
+    // Seeks are aborted without waiting: the window is going.
+    if (Players) {
+        Players->TimerSeekDisable();
+        Players->SeekAbort(false);
+        Players->PlayersStop(true);
+    }
+    if (VideoLayers)
+        VideoLayers->PlayersStop(true);
 }
 
 void TWizardEditor::StopPreview()
@@ -415,13 +421,7 @@ void TWizardEditor::StopPreview()
 
 void TWizardEditor::CloseWizard()
 {
-    if (Players) {
-        Players->TimerSeekDisable();
-        Players->SeekAbort(false);
-        Players->PlayersStop(true);
-    }
-    if (VideoLayers)
-        VideoLayers->PlayersStop(true);
+    StopPlayersNow();
     if (Music)
         Music->Pause();
     if (Worker)

@@ -51,6 +51,8 @@ public:
     void Shutdown();
     // Stops the preview before the project is emptied: seeks locked out, every player stopped.
     void StopPreview();
+    // Every player stopped at once, running seeks aborted without waiting.
+    void StopPlayersNow();
     // Pauses the engine and the video layers' players.
     void PausePlayers();
     // The wizard closes: seeks aborted, every player stopped, the music and the worker too.
