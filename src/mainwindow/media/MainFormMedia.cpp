@@ -90,11 +90,9 @@ void TMainFormAddMediaHost::UnlockPaint()
 
 void TMainFormAddMediaHost::InvalidateTimeline()
 {
-    // The rows are laid out again with what was added: a bare repaint keeps the old layout when
-    // nothing scrolled on the way, and the new entries are not drawn.
-    TTimeLineEx *t = FForm.TimeLineControl();
-    t->Resize();
-    t->InvalidateComponent(false);
+    // A bare repaint keeps the old layout when nothing scrolled on the way: what was added is not
+    // drawn.
+    FForm.TimeLineControl()->InvalidateLayout();
 }
 
 void TMainFormAddMediaHost::SetTimelineEnabled(bool Value)

@@ -124,6 +124,13 @@ public:
     // scheduled at the window's end, so the last change of a burst is always painted).
     void InvalidateComponent(bool CheckTime);
     void ForceRepaint();
+    // Entries were put into the model's lists directly: the rows are laid out again before the next
+    // paint, as after a change the model reports itself.
+    void InvalidateLayout()
+    {
+        FLayoutStale = true;
+        InvalidateComponent(false);
+    }
     void UpdateHint();
     void CloseEditor(bool Cancel);
     // Presses the zoom buttons or moves the zoom slider, keeping the playhead's pixel.
