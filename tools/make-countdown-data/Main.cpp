@@ -19,8 +19,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <unordered_map>
 #include <vector>
+
+#include "common/GifWriter.h"
 
 namespace
 {
@@ -88,9 +89,9 @@ QImage Frame(int32_t Left, double Run)
 }
 
 // The nearest palette colour of each pixel; index 0 where the pixel is mostly see-through.
-std::vector<uint8_t> Indexed(const QImage &Image, const QList<QRgb> &Palette)
+datamakers::GifFrame Indexed(const QImage &Image, const QList<QRgb> &Palette)
 {
-    std::vector<uint8_t> out;
+    datamakers::GifFrame out;
     out.reserve(size_t(Image.width()) * size_t(Image.height()));
     for (int32_t y = 0; y < Image.height(); ++y)
         for (int32_t x = 0; x < Image.width(); ++x) {
@@ -111,103 +112,6 @@ std::vector<uint8_t> Indexed(const QImage &Image, const QList<QRgb> &Palette)
             out.push_back(best);
         }
     return out;
-}
-
-// Variable-width LZW of the GIF format, codes packed from the lowest bit.
-QByteArray Lzw(const std::vector<uint8_t> &Pixels, int32_t MinCodeSize)
-{
-    QByteArray out;
-    uint32_t bits = 0;
-    int32_t count = 0;
-    int32_t size = MinCodeSize + 1;
-    const auto put = [&](uint32_t Code) {
-        bits |= Code << count;
-        count += size;
-        while (count >= 8) {
-            out += char(bits & 0xFF);
-            bits >>= 8;
-            count -= 8;
-        }
-    };
-    const int32_t clear = 1 << MinCodeSize, eoi = clear + 1;
-    std::unordered_map<uint32_t, int32_t> table;
-    int32_t last = eoi; // the highest code in use
-    put(uint32_t(clear));
-    int32_t prefix = Pixels.front();
-    for (size_t i = 1; i < Pixels.size(); ++i) {
-        const uint32_t key = uint32_t(prefix) << 8 | Pixels[i];
-        if (const auto found = table.find(key); found != table.end()) {
-            prefix = found->second;
-            continue;
-        }
-        put(uint32_t(prefix));
-        table.emplace(key, ++last);
-        if (last >= (1 << size) && size < 12)
-            ++size;
-        if (last == 4095) {
-            put(uint32_t(clear));
-            table.clear();
-            last = eoi;
-            size = MinCodeSize + 1;
-        }
-        prefix = Pixels[i];
-    }
-    put(uint32_t(prefix));
-    // The reader has one more code in its table by now, which may widen the end code.
-    if (last + 1 >= (1 << size) && size < 12)
-        ++size;
-    put(uint32_t(eoi));
-    if (count > 0)
-        out += char(bits & 0xFF);
-    return out;
-}
-
-void Le16(QByteArray &B, int32_t V)
-{
-    B += char(V & 0xFF);
-    B += char((V >> 8) & 0xFF);
-}
-
-// The frames over a global palette of sixteen, index 0 see-through, each shown Delay hundredths of
-// a second and cleared before the next; played once (no loop block).
-QByteArray EncodeGif(const std::vector<std::vector<uint8_t>> &Frames, const QList<QRgb> &Palette,
-                     int32_t Delay)
-{
-    QByteArray g("GIF89a");
-    Le16(g, KSize);
-    Le16(g, KSize);
-    g += char(0xF3); // a global palette of sixteen entries
-    g += char(0);
-    g += char(0);
-    for (int32_t i = 0; i < 16; ++i) {
-        const QRgb c = i < Palette.size() ? Palette[i] : 0;
-        g += char(qRed(c));
-        g += char(qGreen(c));
-        g += char(qBlue(c));
-    }
-    for (const std::vector<uint8_t> &frame : Frames) {
-        g += QByteArray("\x21\xF9\x04", 3);
-        g += char(0x09); // restore to background, index 0 see-through
-        Le16(g, Delay);
-        g += char(0);
-        g += char(0);
-        g += char(0x2C);
-        Le16(g, 0);
-        Le16(g, 0);
-        Le16(g, KSize);
-        Le16(g, KSize);
-        g += char(0);
-        g += char(4);
-        const QByteArray codes = Lzw(frame, 4);
-        for (qsizetype i = 0; i < codes.size(); i += 255) {
-            const QByteArray part = codes.mid(i, 255);
-            g += char(part.size());
-            g += part;
-        }
-        g += char(0);
-    }
-    g += char(0x3B);
-    return g;
 }
 
 QImage Mask()
@@ -247,11 +151,17 @@ int main(int argc, char **argv)
     const QString data =
         QDir::fromNativeSeparators(QString::fromLocal8Bit(argv[1])) + QStringLiteral("/Data/");
     const QList<QRgb> palette = Palette();
-    std::vector<std::vector<uint8_t>> frames;
+    std::vector<datamakers::GifFrame> frames;
     for (int32_t s = KSeconds; s > 0; --s)
         for (int32_t f = 0; f < KFramesPerSecond; ++f)
             frames.push_back(Indexed(Frame(s, double(f) / KFramesPerSecond), palette));
-    if (!Write(data + QStringLiteral("Countdown.gif"), EncodeGif(frames, palette, 100 / KFramesPerSecond)))
+    // Played once, index 0 see-through.
+    const datamakers::GifOptions gif{.Width = KSize,
+                                     .Height = KSize,
+                                     .PaletteBits = 4,
+                                     .Delay = 100 / KFramesPerSecond,
+                                     .Transparent = true};
+    if (!Write(data + QStringLiteral("Countdown.gif"), datamakers::EncodeGif(frames, palette, gif)))
         return 1;
     const QString mask = data + QStringLiteral("CountdownMask.png");
     if (!Mask().save(mask, "PNG")) {

@@ -20,6 +20,8 @@
 #include <numbers>
 #include <vector>
 
+#include "common/GifWriter.h"
+
 namespace
 {
 const QColor kColours[] = {QColor(231, 76, 60), QColor(241, 196, 15), QColor(46, 204, 113),
@@ -166,74 +168,17 @@ QImage Sticker(const QString &Category, int32_t Variant, int32_t Size)
     return image;
 }
 
-// A looping GIF of Frames (all of one size, indexed over Palette, index 0 transparent), Delay
-// hundredths of a second each. The codes are written without compression: a clear code every four
-// pixels keeps them four bits wide, which any reader takes.
-QByteArray EncodeGif(const std::vector<QImage> &Frames, const QList<QRgb> &Palette, int32_t Delay,
-                     bool Transparent)
+// A looping GIF over a palette of eight, Delay hundredths of a second a frame, with index 0
+// see-through when Transparent. The codes are written without compression.
+datamakers::GifOptions LoopingGif(int32_t Width, int32_t Height, int32_t Delay, bool Transparent)
 {
-    const auto le16 = [](QByteArray &B, int32_t V) {
-        B += char(V & 0xFF);
-        B += char((V >> 8) & 0xFF);
-    };
-    const int32_t w = Frames.front().width(), h = Frames.front().height();
-    QByteArray g("GIF89a");
-    le16(g, w);
-    le16(g, h);
-    g += char(0xF2); // a global palette of eight entries
-    g += char(0);
-    g += char(0);
-    for (int32_t i = 0; i < 8; ++i) {
-        const QRgb c = i < Palette.size() ? Palette[i] : 0;
-        g += char(qRed(c));
-        g += char(qGreen(c));
-        g += char(qBlue(c));
-    }
-    g += QByteArray("\x21\xFF\x0BNETSCAPE2.0\x03\x01\0\0\0", 19);
-    for (const QImage &frame : Frames) {
-        // Restored to the background after each frame; with Transparent index 0 shows nothing.
-        g += QByteArray("\x21\xF9\x04", 3);
-        g += char(Transparent ? 0x09 : 0x08);
-        le16(g, Delay);
-        g += char(0);
-        g += char(0);
-        g += char(0x2C);
-        le16(g, 0);
-        le16(g, 0);
-        le16(g, w);
-        le16(g, h);
-        g += char(0);
-        QByteArray codes;
-        uint32_t bits = 0;
-        int32_t count = 0;
-        const auto put = [&](uint32_t Code) {
-            bits |= Code << count;
-            count += 4;
-            while (count >= 8) {
-                codes += char(bits & 0xFF);
-                bits >>= 8;
-                count -= 8;
-            }
-        };
-        for (int32_t y = 0, n = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x, ++n) {
-                if (n % 4 == 0)
-                    put(8);
-                put(uint32_t(frame.pixelIndex(x, y)) & 7);
-            }
-        put(9);
-        if (count > 0)
-            codes += char(bits & 0xFF);
-        g += char(3);
-        for (qsizetype i = 0; i < codes.size(); i += 255) {
-            const QByteArray part = codes.mid(i, 255);
-            g += char(part.size());
-            g += part;
-        }
-        g += char(0);
-    }
-    g += char(0x3B);
-    return g;
+    return {.Width = Width,
+            .Height = Height,
+            .PaletteBits = 3,
+            .Delay = Delay,
+            .Loop = true,
+            .Transparent = Transparent,
+            .Compress = false};
 }
 
 // The animated stickers: a shape that pulses, spins, bounces or blinks over eight frames.
@@ -278,10 +223,10 @@ QImage AnimatedFrame(int32_t Variant, int32_t Frame, int32_t Size)
 
 // The frame as palette indices: the nearest palette colour, or index 0 for a see-through pixel
 // when Transparent.
-QImage Indexed(const QImage &Frame, const QList<QRgb> &Palette, bool Transparent)
+datamakers::GifFrame Indexed(const QImage &Frame, const QList<QRgb> &Palette, bool Transparent)
 {
-    QImage out(Frame.size(), QImage::Format_Indexed8);
-    out.setColorTable(Palette);
+    datamakers::GifFrame out;
+    out.reserve(size_t(Frame.width()) * size_t(Frame.height()));
     for (int32_t y = 0; y < Frame.height(); ++y)
         for (int32_t x = 0; x < Frame.width(); ++x) {
             const QRgb c = Frame.pixel(x, y);
@@ -298,7 +243,7 @@ QImage Indexed(const QImage &Frame, const QList<QRgb> &Palette, bool Transparent
                     }
                 }
             }
-            out.setPixel(x, y, uint32_t(best));
+            out.push_back(uint8_t(best));
         }
     return out;
 }
@@ -310,12 +255,12 @@ bool SaveAnimatedSticker(int32_t Variant, const QString &Path)
         palette << c.rgb();
     while (palette.size() < 8)
         palette << qRgb(255, 255, 255);
-    std::vector<QImage> frames;
+    std::vector<datamakers::GifFrame> frames;
     for (int32_t f = 0; f < 8; ++f)
         frames.push_back(Indexed(AnimatedFrame(Variant, f, 128), palette, true));
     QFile file(Path);
     if (!QDir().mkpath(QFileInfo(Path).absolutePath()) || !file.open(QIODevice::WriteOnly) ||
-        file.write(EncodeGif(frames, palette, 10, true)) < 0) {
+        file.write(datamakers::EncodeGif(frames, palette, LoopingGif(128, 128, 10, true))) < 0) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(Path));
         return false;
     }
@@ -364,7 +309,7 @@ bool SaveAnimationDemo(int32_t Number, bool In, const QString &Path)
                               qRgb(200, 200, 200), qRgb(90, 90, 90),
                               qRgb(255, 255, 255), qRgb(0, 0, 0)};
     const double a = 2 * std::numbers::pi * Number / 15.0;
-    std::vector<QImage> frames;
+    std::vector<datamakers::GifFrame> frames;
     for (int32_t f = 0; f < 12; ++f) {
         // In: from far along the arrow to the middle, then held; out: the reverse.
         const double t = std::min(1.0, f / 8.0);
@@ -387,7 +332,7 @@ bool SaveAnimationDemo(int32_t Number, bool In, const QString &Path)
     }
     QFile file(Path);
     if (!QDir().mkpath(QFileInfo(Path).absolutePath()) || !file.open(QIODevice::WriteOnly) ||
-        file.write(EncodeGif(frames, palette, 8, false)) < 0) {
+        file.write(datamakers::EncodeGif(frames, palette, LoopingGif(120, 80, 8, false))) < 0) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(Path));
         return false;
     }
