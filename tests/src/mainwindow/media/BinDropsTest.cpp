@@ -93,18 +93,7 @@ TRows RowsOf(TTimeLineModel &M)
     return rows;
 }
 
-class BinDropsTest : public testsupport::FilesPanelWindowTest
-{
-protected:
-    void SetUp() override
-    {
-        FilesPanelWindowTest::SetUp();
-        Media = mediatest::MediaFiles();
-        if (!Media)
-            GTEST_SKIP() << "no ffmpeg fixtures";
-    }
-    const mediatest::TMediaFiles *Media = nullptr;
-};
+using BinDropsTest = testsupport::FilesPanelMediaTest;
 
 } // namespace
 

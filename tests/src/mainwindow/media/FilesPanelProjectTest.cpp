@@ -30,17 +30,9 @@ using testsupport::WaitFor;
 namespace
 {
 
-class FilesPanelProjectTest : public testsupport::FilesPanelWindowTest
+class FilesPanelProjectTest : public testsupport::FilesPanelMediaTest
 {
 protected:
-    void SetUp() override
-    {
-        FilesPanelWindowTest::SetUp();
-        Media = mediatest::MediaFiles();
-        if (!Media)
-            GTEST_SKIP() << "no ffmpeg fixtures";
-    }
-
     // A clip and a photo on the storyboard.
     static void AddSlides(TMainForm &F, const QString &Clip, const QString &Photo)
     {
@@ -67,8 +59,6 @@ protected:
         List.sort();
         return List;
     }
-
-    const mediatest::TMediaFiles *Media = nullptr;
 };
 
 } // namespace

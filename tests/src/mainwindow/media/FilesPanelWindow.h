@@ -8,6 +8,7 @@
 #include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/mediapanels/FilesPanelNew.h"
 #include "tests/src/mainwindow/media/FilesPanelOption.h"
+#include "tests/src/mainwindow/media/MediaFixture.h"
 
 #include <QTemporaryDir>
 
@@ -31,6 +32,21 @@ protected:
 
     TFilesPanelOptionScope NewPanel{true};
     QTemporaryDir Dir;
+};
+
+// The same over the media files; skipped where ffmpeg could not make them.
+class FilesPanelMediaTest : public FilesPanelWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        FilesPanelWindowTest::SetUp();
+        Media = mediatest::MediaFiles();
+        if (!Media)
+            GTEST_SKIP() << "no ffmpeg fixtures";
+    }
+
+    const mediatest::TMediaFiles *Media = nullptr;
 };
 
 } // namespace testsupport
