@@ -30,8 +30,10 @@ bool DropSounds(TMediaPanelHost &Host, const std::vector<TSoundThumb> &Dragged,
     if (files.isEmpty())
         return false;
     const bool isMusic = !SoundDropOnVoiceRow(DropPoint, g);
+    // The time is read at the thumbnail's left edge, the track under the pointer itself.
     const TPoint p{DropPoint.X, std::min(DropPoint.Y, g.VoiceTop + g.VoiceHeight)};
-    return Host.AddSounds(files, titles, isMusic, p);
+    const TPoint q{p.X + MouseDx, p.Y};
+    return Host.AddSounds(files, titles, isMusic, !isMusic && g.MagneticTracks ? p : q, p.X);
 }
 
 int32_t DropFootages(TMediaPanelHost &Host, const QStringList &Clips)

@@ -73,9 +73,10 @@ public:
     virtual void ReadySoundRows() {}
 
     // The files as tracks of the music row (or the voice row) one after another from the time under
-    // Point's x, as one undo step; the preview moves there. True when any was added.
+    // TimeX, placed among the row's tracks by the track under HitPoint, as one undo step; the preview
+    // moves there. True when any was added.
     virtual bool AddSounds(const QStringList &Files, const QStringList &Titles, bool IsMusic,
-                           const TPoint &Point) = 0;
+                           const TPoint &HitPoint, int32_t TimeX) = 0;
     // The clips as video clips before clip Index (the end for -1), through the pending files queue.
     virtual void AddFootages(const QStringList &Clips, int32_t Index) = 0;
     virtual void SendEvent(const QString &Name, const QString &Value) = 0;
@@ -183,8 +184,10 @@ public:
     // Each as one undo step at the time under Point's x; the preview moves there.
     virtual void AddFilesToLayers(const QStringList &Files, const TPoint &Point) = 0;
     virtual void AddFilesToVideoLayers(const QStringList &Files, const TPoint &Point) = 0;
-    // Tracks on the music row (or the voice row) from the track under Point. True when added.
-    virtual bool AddBinSounds(const QStringList &Files, bool IsMusic, const TPoint &Point) = 0;
+    // Tracks on the music row (or the voice row) from the time under TimeX, placed by the track
+    // under HitPoint. True when added.
+    virtual bool AddBinSounds(const QStringList &Files, bool IsMusic, const TPoint &HitPoint,
+                              int32_t TimeX) = 0;
 };
 
 namespace mediapages

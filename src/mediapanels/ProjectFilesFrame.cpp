@@ -1089,7 +1089,7 @@ void TFrameProjectFiles::DropAt(const TPoint &Point)
         }
         const bool OnMusic = BinDropTarget(G, P, MouseDx, MouseDy, FDragKinds) == TBinDropTarget::Music;
         if (!Files.isEmpty())
-            FHost.AddBinSounds(Files, OnMusic, {P.X + MouseDx, P.Y});
+            FHost.AddBinSounds(Files, OnMusic, {P.X + MouseDx, P.Y}, P.X);
         break;
     }
     case TBinDropTarget::Storyboard: {

@@ -72,6 +72,8 @@ struct TSoundDropGeometry {
     int32_t RulerBottom = 0;
     int32_t VoiceTop = 0;
     int32_t VoiceHeight = 0;
+    // With magnetic tracks a voice drop is placed by the thumbnail's left edge, not the pointer.
+    bool MagneticTracks = false;
 };
 // Point is where the thumbnail's left edge is dropped; MouseDx, MouseDy the press offsets inside it.
 bool SoundDropAccepted(const TPoint &Point, int32_t MouseDx, int32_t MouseDy, const TSoundDropGeometry &G);

@@ -100,11 +100,6 @@ TTabSheet *FilesTab(const TMainForm &Form)
     return dynamic_cast<TTabSheet *>(Form.FindComponent(QStringLiteral("PageFiles")));
 }
 
-int64_t CurrentTime(TMainForm &Form)
-{
-    return Form.TimeLineControl()->TimeLineBlock()->TimePosition();
-}
-
 void LogWarning(const char *Where, const std::exception &E)
 {
     if (AppLog)
@@ -406,6 +401,8 @@ public:
         TMovingMode m = mmFrame;
         switch (Mode) {
         case mediabin::bmmTrack:
+            // A sound's drop marker is drawn by the rows themselves, not by the moving window.
+            FForm.TimeLineControl()->FreeMovingForm();
             m = mmTrack;
             break;
         case mediabin::bmmFrameLayer:
@@ -431,7 +428,7 @@ public:
     {
         FForm.AddFilesToVideoLayers(Files, TimeAt(Point));
     }
-    bool AddBinSounds(const QStringList &Files, bool IsMusic, const TPoint &Point) override;
+    bool AddBinSounds(const QStringList &Files, bool IsMusic, const TPoint &HitPoint, int32_t TimeX) override;
 
     bool Dragging() const { return FDragging; }
     bool HasPlayer() const { return FPlayer != nullptr; }
@@ -611,9 +608,7 @@ public:
     }
     void AddCollectionMusic(const QStringList &Files, const QStringList &Titles) override
     {
-        mediapages::TMainFormAddMediaHost media(FForm);
-        TTimeLineEx &t = *FForm.TimeLineControl();
-        media.AddSounds(Files, Titles, true, TPoint{t.GetPositionForTime(CurrentTime(FForm)), 0});
+        mediapages::TMainFormAddMediaHost(FForm).AddMusicAtPreview(Files, Titles);
     }
     void StartScreenRecorder() override { MI_ScreenCamClick(FForm); }
     void CaptureWeb() override { MI_CaptureWebClick(FForm); }
@@ -785,9 +780,13 @@ void TFilesHost::BinDragRowsEnd()
     t.InvalidateComponent(false);
 }
 
-bool TFilesHost::AddBinSounds(const QStringList &Files, bool IsMusic, const TPoint &Point)
+bool TFilesHost::AddBinSounds(const QStringList &Files, bool IsMusic, const TPoint &HitPoint, int32_t TimeX)
 {
-    return FLink.Media.AddSounds(Files, QStringList(), IsMusic, Point);
+    // The timeline followed the pointer; a voice track placed near another goes by the left edge.
+    TTimeLineEx &t = *FForm.TimeLineControl();
+    if (t.Mode() == tlmTimeLine)
+        t.TimeLineBlock()->MovingPos.X -= HitPoint.X - TimeX;
+    return FLink.Media.AddSounds(Files, QStringList(), IsMusic, HitPoint, TimeX);
 }
 
 void TPagesHost::PlayFootageClip(const QString &Clip)
@@ -804,9 +803,7 @@ void TPagesHost::StopFootageClip()
 
 bool TPagesHost::AddSoundAtPreview(const QString &File, const QString &Title)
 {
-    TTimeLineEx &t = *FForm.TimeLineControl();
-    const TPoint at{t.GetPositionForTime(CurrentTime(FForm)), 0};
-    return FLink.Media.AddSounds({File}, {Title}, true, at);
+    return FLink.Media.AddMusicAtPreview({File}, {Title});
 }
 
 void TPagesHost::PageBack()

@@ -27,7 +27,11 @@ TPoint TMainFormAddMediaHost::ScreenToTimeline(const TPoint &Screen) const
 
 void TMainFormAddMediaHost::StartMoving(bool Sound, const TPoint &Point)
 {
-    FForm.TimeLineControl()->StartMoving(Sound ? mmTrack : mmFrameVideoLayer, Point);
+    TTimeLineEx &t = *FForm.TimeLineControl();
+    // A sound's drop marker is drawn by the rows themselves, not by the timeline's moving window.
+    if (Sound)
+        t.FreeMovingForm();
+    t.StartMoving(Sound ? mmTrack : mmFrameVideoLayer, Point);
 }
 
 int32_t TMainFormAddMediaHost::StopMoving()
@@ -66,6 +70,7 @@ TSoundDropGeometry TMainFormAddMediaHost::SoundDropGeometry() const
         g.RulerBottom = b.LayerTime->Top() + b.LayerTime->Height();
         g.VoiceTop = b.LayerRecords->Top();
         g.VoiceHeight = b.LayerRecords->Height();
+        g.MagneticTracks = b.UseMagneticTracks;
     } else {
         // The storyboard has no voice row: every sound goes to the music row.
         g.VoiceTop = g.RulerBottom = t.Height() + 1;
@@ -73,27 +78,24 @@ TSoundDropGeometry TMainFormAddMediaHost::SoundDropGeometry() const
     return g;
 }
 
-bool TMainFormAddMediaHost::AddSounds(const QStringList &Files, const QStringList &Titles, bool IsMusic,
-                                      const TPoint &Point)
+namespace
 {
-    TAddFilesQueue &queue = *FForm.AddFilesQueue();
+
+// Time -1 is the time the main preview shows; the preview moves only to a time given.
+bool AddSoundsAt(TMainForm &Form, const QStringList &Files, const QStringList &Titles, bool IsMusic,
+                 int64_t Time)
+{
+    TAddFilesQueue &queue = *Form.AddFilesQueue();
     TTimeLineModel *model = queue.Editor().StoryBoard;
     if (!model)
         return false;
-    TTimeLineEx &t = *FForm.TimeLineControl();
-    if (t.Mode() == tlmTimeLine) {
-        const TTimeLineBlock &b = *t.TimeLineBlock();
-        queue.DropTrackInfo =
-            (IsMusic ? *b.LayerMusic : *b.LayerRecords).GetIndexTrackForPointPos(Point, false);
-    }
-    const int64_t time = std::max<int64_t>(0, t.GetTimeForPosition(Point.X));
     const int32_t oldMusic = model->TrackList()->Count();
     const int32_t oldVoice = model->RecordsTrackList()->Count();
     TAddMediaHost &add = queue.Host();
     TEditTransaction edit(add.History(), hssrtOnlyTracks);
     add.HistoryHideHint();
     try {
-        AddMusic(queue, Files, &Titles, IsMusic, time);
+        AddMusic(queue, Files, &Titles, IsMusic, Time);
     } catch (const std::exception &E) {
         if (AppLog)
             AppLog->LogW(QStringLiteral("AddSounds: ") + QString::fromUtf8(E.what()));
@@ -102,10 +104,30 @@ bool TMainFormAddMediaHost::AddSounds(const QStringList &Files, const QStringLis
         model->TrackList()->Count() != oldMusic || model->RecordsTrackList()->Count() != oldVoice;
     if (added) {
         queue.Editor().FModified = true;
-        add.SetPlayerPosition(time);
+        if (Time >= 0)
+            add.SetPlayerPosition(Time);
     }
     edit.Commit(added);
     return added;
+}
+
+} // namespace
+
+bool TMainFormAddMediaHost::AddSounds(const QStringList &Files, const QStringList &Titles, bool IsMusic,
+                                      const TPoint &HitPoint, int32_t TimeX)
+{
+    TTimeLineEx &t = *FForm.TimeLineControl();
+    if (t.Mode() == tlmTimeLine) {
+        const TTimeLineBlock &b = *t.TimeLineBlock();
+        FForm.AddFilesQueue()->DropTrackInfo =
+            (IsMusic ? *b.LayerMusic : *b.LayerRecords).GetIndexTrackForPointPos(HitPoint, false);
+    }
+    return AddSoundsAt(FForm, Files, Titles, IsMusic, std::max<int64_t>(0, t.GetTimeForPosition(TimeX)));
+}
+
+bool TMainFormAddMediaHost::AddMusicAtPreview(const QStringList &Files, const QStringList &Titles)
+{
+    return AddSoundsAt(FForm, Files, Titles, true, -1);
 }
 
 void TMainFormAddMediaHost::AddFootages(const QStringList &Clips, int32_t Index)

@@ -22,8 +22,10 @@ public:
     int32_t StopMoving() override;
     TSoundDropGeometry SoundDropGeometry() const override;
     void ReadySoundRows() override;
-    bool AddSounds(const QStringList &Files, const QStringList &Titles, bool IsMusic,
-                   const TPoint &Point) override;
+    bool AddSounds(const QStringList &Files, const QStringList &Titles, bool IsMusic, const TPoint &HitPoint,
+                   int32_t TimeX) override;
+    // Music tracks from the time the main preview shows, as one undo step; the preview stays.
+    bool AddMusicAtPreview(const QStringList &Files, const QStringList &Titles);
     void AddFootages(const QStringList &Clips, int32_t Index) override;
     void SendEvent(const QString &Name, const QString &Value) override;
     // A footage clip fetched and added from the download dialog: queued at the end.

@@ -166,6 +166,11 @@ uint32_t TTimeLineEx::Ticks() const
     return FTicks ? FTicks() : GetTickCount();
 }
 
+void TTimeLineEx::FreeMovingForm()
+{
+    FMovingForm.reset();
+}
+
 TFormTimeLineMoving &TTimeLineEx::NeedMovingForm()
 {
     if (!FMovingForm)

@@ -83,6 +83,7 @@ public:
     TFormTimeLineMoving *MovingForm() const { return FMovingForm.get(); }
     // Created on first use; kept afterwards.
     TFormTimeLineMoving &NeedMovingForm();
+    void FreeMovingForm();
     TFormHintPointVolume *VolumeHint() const { return FVolumeHint.get(); }
     TFormHintPointVolume &NeedVolumeHint();
 

@@ -123,7 +123,7 @@ public:
     void SetFilesDragging(bool Value) override { DraggingNow = Value; }
     void AddFilesToLayers(const QStringList &F, const TPoint &) override { Layers << F; }
     void AddFilesToVideoLayers(const QStringList &F, const TPoint &) override { VideoLayers << F; }
-    bool AddBinSounds(const QStringList &F, bool IsMusic, const TPoint &) override
+    bool AddBinSounds(const QStringList &F, bool IsMusic, const TPoint &, int32_t) override
     {
         Sounds << F;
         SoundsOnMusic = IsMusic;

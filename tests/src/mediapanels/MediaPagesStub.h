@@ -31,7 +31,8 @@ struct TMediaPagesStub : TMediaPanelHost, mediapages::TMediaPageHost {
         return 2;
     }
     TSoundDropGeometry SoundDropGeometry() const override { return {200, 800, 20, 100, 40}; }
-    bool AddSounds(const QStringList &Files, const QStringList &Titles, bool IsMusic, const TPoint &) override
+    bool AddSounds(const QStringList &Files, const QStringList &Titles, bool IsMusic, const TPoint &,
+                   int32_t) override
     {
         SoundFiles = Files;
         SoundTitles = Titles;

@@ -18,11 +18,13 @@ struct TRecordingHost : TMediaPanelHost {
     int32_t Index = -1;
     int32_t SlideUnderPointer = 2;
     int32_t Stops = 0;
+    bool Magnetic = false;
     QStringList Events;
     struct TAdd {
         QStringList Files, Titles;
         bool IsMusic;
         TPoint Point;
+        int32_t TimeX;
     };
     std::vector<TAdd> Sounds;
     std::vector<std::pair<QStringList, int32_t>> Footages;
@@ -46,12 +48,13 @@ struct TRecordingHost : TMediaPanelHost {
         g.RulerBottom = 30;
         g.VoiceTop = 200;
         g.VoiceHeight = 40;
+        g.MagneticTracks = Magnetic;
         return g;
     }
-    bool AddSounds(const QStringList &Files, const QStringList &Titles, bool IsMusic,
-                   const TPoint &Point) override
+    bool AddSounds(const QStringList &Files, const QStringList &Titles, bool IsMusic, const TPoint &Point,
+                   int32_t TimeX) override
     {
-        Sounds.push_back({Files, Titles, IsMusic, Point});
+        Sounds.push_back({Files, Titles, IsMusic, Point, TimeX});
         return true;
     }
     void AddFootages(const QStringList &Clips, int32_t I) override { Footages.emplace_back(Clips, I); }
@@ -83,7 +86,31 @@ TEST(MediaPanelDrops, SoundsGoToTheRowUnderThePointer)
     EXPECT_TRUE(host.Sounds[1].IsMusic);
     EXPECT_TRUE(DropSounds(host, dragged, catalogue, program.path(), {120, 290}, 10, 10));
     EXPECT_TRUE(host.Sounds[2].IsMusic);
-    EXPECT_EQ(host.Sounds[2].Point, (TPoint{120, 240}));
+    EXPECT_EQ(host.Sounds[2].Point, (TPoint{130, 240}));
+
+    // The time is read at the thumbnail's left edge, the track under the pointer; with magnetic
+    // tracks a voice drop goes by the left edge too.
+    struct TCase {
+        const char *What;
+        bool Magnetic;
+        int32_t Y;
+        TPoint Hit;
+    };
+    const TCase cases[] = {
+        {"music", false, 100, {145, 100}},
+        {"voice", false, 220, {145, 220}},
+        {"music, magnetic", true, 100, {145, 100}},
+        {"voice, magnetic", true, 220, {120, 220}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        host.Magnetic = c.Magnetic;
+        ASSERT_TRUE(DropSounds(host, dragged, catalogue, program.path(), {120, c.Y}, 25, 10));
+        EXPECT_EQ(host.Sounds.back().Point, c.Hit);
+        EXPECT_EQ(host.Sounds.back().TimeX, 120);
+    }
+    host.Magnetic = false;
+    host.Sounds.resize(3);
 
     // Outside the timeline, or nothing on disk: nothing added, the moving state still ends.
     const int32_t stops = host.Stops;

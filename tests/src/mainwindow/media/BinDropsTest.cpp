@@ -1,7 +1,7 @@
 // Files dragged out of the media bin onto the real window's timeline rows: a picture onto the layer
 // row, a video onto the video-layer row and a sound onto the music row each make one item there at
-// the time under the drop, as one undo step that Undo and Redo walk exactly, and nothing else
-// changes.
+// the time under the dragged thumbnail's left edge, as one undo step that Undo and Redo walk exactly,
+// and nothing else changes. A dragged sound leaves the timeline's moving window off.
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 #include "tests/src/mainwindow/media/FilesPanelWindow.h"
 
@@ -19,6 +19,7 @@
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineMoving.h"
 #include "src/timeline/control/TimeLineRows.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
@@ -116,11 +117,12 @@ TEST_F(BinDropsTest, EachDropOnARowIsOneUndoStepThatAddsOnlyThere)
         QString File;
         const TTimeLineLayer *Row;
         std::string Changed;
+        bool Sound = false;
     };
     const TCase cases[] = {
         {"a picture onto the layer row", Media->Png, b.LayerLayers.get(), "layers"},
         {"a video onto the video-layer row", Media->Clip2, b.LayerVideoLayers.get(), "video layers"},
-        {"a sound onto the music row", Media->Mp3, b.LayerMusic.get(), "music"},
+        {"a sound onto the music row", Media->Mp3, b.LayerMusic.get(), "music", true},
     };
     constexpr int64_t At = 1500;
     for (const TCase &c : cases) {
@@ -131,15 +133,15 @@ TEST_F(BinDropsTest, EachDropOnARowIsOneUndoStepThatAddsOnlyThere)
         const TRows rowsBefore = RowsOf(Model(f));
         const QStringList binBefore = f.ProjectEditor()->ProjectFiles();
 
-        // Pressed at its thumbnail's left edge, dragged, and let go at the time asked for, in the
-        // middle of the row.
+        // Pressed 20 pixels into its thumbnail, dragged, and let go with the thumbnail's left edge at
+        // the time asked for, in the middle of the row.
+        constexpr int32_t Dx = 20;
         const int32_t item = bin.List().IndexOf(c.File);
         ASSERT_GE(item, 0);
-        bin.ImageEnFiles->ScrollToImage(item);
-        bin.ImageEnFiles->SelectImages({item});
-        bin.ImageEnFiles->OnMouseDown(bin.ImageEnFiles, mbLeft, TShiftState(),
-                                      bin.ImageEnFiles->ImageX(item) + 1,
-                                      bin.ImageEnFiles->ImageY(item) + 20);
+        TImageEnMView &view = *bin.ImageEnFiles;
+        view.ScrollToImage(item);
+        view.SelectImages({item});
+        view.OnMouseDown(&view, mbLeft, TShiftState(), view.ImageX(item) + Dx, view.ImageY(item) + 20);
         bin.BeginDrag();
         ASSERT_TRUE(bin.Dragging());
         int32_t x = 0;
@@ -148,8 +150,15 @@ TEST_F(BinDropsTest, EachDropOnARowIsOneUndoStepThatAddsOnlyThere)
         // The middle of what shows of the row.
         const int32_t y = (c.Row->Top() + std::min(c.Row->Top() + c.Row->Height(), t.Height())) / 2;
         ASSERT_LT(c.Row->Top(), t.Height()) << "the row is on show";
+        for (const int32_t step : {8, 0}) {
+            const TPoint over = view.ScreenToClient(t.ClientToScreen({x + Dx - step, y}));
+            view.OnMouseMove(&view, TShiftState{ssLeft}, over.X, over.Y);
+        }
+        if (c.Sound) {
+            EXPECT_FALSE(t.MovingForm() && t.MovingForm()->Visible()) << "the moving window is up";
+        }
         TModalAnswers answers;
-        bin.DropAt({x + 1, y});
+        bin.DropAt({x + Dx, y});
         EXPECT_FALSE(bin.Dragging());
         EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();
 

@@ -1,6 +1,8 @@
 // Sound effects and footages dropped from the media pages on the real timeline: three sounds on
 // the voice row make three voice tracks in one undo step, a drop outside adds nothing, a dropped
-// footage becomes a clip, and a sound dragged live onto a scrolled timeline is drawn where it lands.
+// footage becomes a clip, and a sound dragged live onto a scrolled timeline lands under the
+// thumbnail's left edge, is drawn there, and leaves the timeline's moving window off. Music from the
+// collection or a double-clicked sound starts at the time the preview shows.
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "platform/vcl/ComCtrls.h"
@@ -12,17 +14,23 @@
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/mainwindow/media/MediaPanelAdapter.h"
+#include "src/mainwindow/media/PreviewPart.h"
+#include "src/mediapanels/FilesPanelHost.h"
 #include "src/mediapanels/FilesPanelNew.h"
 #include "src/mediapanels/SoundCatalogue.h"
 #include "src/mediapanels/SoundPage.h"
+#include "src/preview/Players.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineMoving.h"
 #include "src/timeline/control/TimeLineRows.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/editing/WindowTimeline.h"
 #include "tests/src/mainwindow/media/FilesPanelOption.h"
+#include "tests/src/mainwindow/media/FilesPanelWindow.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
 #include <QCursor>
@@ -161,8 +169,12 @@ TEST_F(MainWindowTest, ASoundDraggedLiveOntoAScrolledTimelineIsDrawnOnItsRow)
         const int32_t y = c.Layer->Top() + c.Layer->Height() / 2;
         moveTo(line.ClientToScreen({x, y}));
         const TPoint drop = moveTo(line.ClientToScreen({x + 4, y}));
+        EXPECT_FALSE(line.MovingForm() && line.MovingForm()->Visible()) << "the moving window is up";
         page.ImageEnSoundsMouseUp(mbLeft, {}, drop.X, drop.Y);
         ASSERT_EQ(c.Tracks->Count(), before + 1);
+        // The track starts under the thumbnail's left edge, 20 pixels left of the pointer.
+        EXPECT_NEAR(double(c.Tracks->GetTrack(before)->TimeStart()),
+                    double(line.GetTimeForPosition(x + 4 - 20)), double(b.PxToTime(2)));
 
         // The timeline's own picture shows the track: its box is not the empty row beside it.
         QCoreApplication::processEvents();
@@ -180,5 +192,76 @@ TEST_F(MainWindowTest, ASoundDraggedLiveOntoAScrolledTimelineIsDrawnOnItsRow)
                 differ += shot.pixel(box.left() + xx, box.top() + yy) !=
                           shot.pixel(beside.left() + xx, beside.top() + yy);
         EXPECT_GT(differ, box.width() * box.height() / 4) << "the row does not draw the sound";
+    }
+}
+
+namespace
+{
+
+// The panel's hosts, through which its music collection button reaches the window.
+struct TPanelHostsPeek : filespanelparts::TFilesPanelFrame {
+    using filespanelparts::TFilesPanelFrame::FHosts;
+};
+
+using PreviewTimeMusicTest = testsupport::FilesPanelMediaTest;
+
+} // namespace
+
+TEST_F(PreviewTimeMusicTest, CollectionMusicAndADoubleClickedSoundStartAtThePreviewTime)
+{
+    TFramePanelFilesNew &panel = ShownPanel();
+    TMainForm &f = *Form;
+    ASSERT_TRUE(testsupport::AddFilesAndWait(f, {Media->Clip, Media->Clip2, Media->Jpeg}, 3));
+    TTimeLineEx &line = *f.TimeLineControl();
+    line.SetMode(tlmTimeLine);
+    TTimeLineBlock &b = *line.TimeLineBlock();
+    TTrackList &music = *line.Model()->TrackList();
+    TPlayers &players = *f.Preview().Players();
+    const TFilesPanelHosts &hosts = panel.*(&TPanelHostsPeek::FHosts);
+    panel.ButtonAddSoundClick(nullptr);
+    mediapages::TFrameAddSounds &page = *panel.FrameAddSounds();
+    ASSERT_GT(page.ImageEnSounds->ImageCount(), 0);
+
+    constexpr int64_t At = 1500;
+    const double zoom = b.Scale();
+    struct TCase {
+        const char *What;
+        bool Collection;
+        bool Scrolled;
+    };
+    const TCase cases[] = {
+        {"collection", true, false},
+        {"collection, timeline zoomed and scrolled", true, true},
+        {"sound page", false, false},
+        {"sound page, timeline zoomed and scrolled", false, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        b.SetScale(c.Scrolled ? zoom * 8 : zoom);
+        QCoreApplication::processEvents();
+        line.UpdateHorizScrollBar();
+        b.SetTimePosition(At);
+        f.TimeLineMoveChangeTime(nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return !players.Seeking(true) && !players.SeekTimerEnabled(); }));
+        // The preview shows the frame at the cursor.
+        const int64_t shown = f.Preview().Position();
+        ASSERT_NEAR(double(shown), double(At), 100.0);
+        b.SetHPos(c.Scrolled ? 200 : 0);
+        ASSERT_EQ(b.HPos() > 0, c.Scrolled);
+        ASSERT_EQ(music.Count(), 0);
+        f.ClearHistory();
+
+        if (c.Collection) {
+            hosts.Panel.AddCollectionMusic({Media->Mp3}, {QStringLiteral("Song")});
+        } else {
+            page.ImageEnSounds->SetSelectedImage(0);
+            page.ImageEnSoundsDblClick(nullptr);
+        }
+        ASSERT_EQ(music.Count(), 1);
+        EXPECT_EQ(music.GetTrack(0)->TimeStart(), shown);
+        EXPECT_EQ(b.TimePosition(), shown);
+        EXPECT_EQ(f.History()->Count(), 1);
+        f.SpeedButtonUndoClick();
+        EXPECT_EQ(music.Count(), 0);
     }
 }
