@@ -3,7 +3,10 @@
 #include "GuiPhase.h"
 #include "TestSupport.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QColor>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +20,28 @@ namespace
 {
 
 const QString KNameEdit = QStringLiteral("fileNameEdit");
+
+// Whether the open file dialog's list shows every one of Names in its present folder.
+bool DialogListsAll(const QStringList &Names)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        if (!dialog || !dialog->isVisible())
+            continue;
+        auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+        if (!list || !list->model())
+            return false;
+        QStringList shown;
+        const QModelIndex root = list->rootIndex();
+        for (int r = 0; r < list->model()->rowCount(root); ++r)
+            shown << list->model()->index(r, 0, root).data().toString();
+        for (const QString &n : Names)
+            if (!shown.contains(n))
+                return false;
+        return true;
+    }
+    return false;
+}
 
 void WaitClipCount(TGuiDriver &D, int Clips)
 {
@@ -93,6 +118,10 @@ void ChooseFiles(TGuiDriver &D, const QString &Folder, const QStringList &Names,
     D.Keys(QStringLiteral("Ctrl+A"));
     D.Type(Folder + QStringLiteral("/"));
     D.Keys(QStringLiteral("Return"));
+    // The folder is read in the background: names typed while it is still coming in are picked
+    // partly from the list, in its order, and partly as typed.
+    D.WaitForMain(QStringLiteral("the file dialog to list the folder's files"),
+                  [&] { return DialogListsAll(Names); });
     D.Settle(300);
     QStringList quoted;
     for (const QString &n : Names)
