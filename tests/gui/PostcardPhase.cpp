@@ -281,20 +281,28 @@ QPoint ScreenPoint(const TControl &Control, int32_t X, int32_t Y)
     return {p.X, p.Y};
 }
 
+// The open wizard's template browser and the place of the template Name in it; runs on the window's
+// thread. Null browser when no wizard is open or the template is not listed.
+std::pair<TImageEnMView *, int32_t> TemplateInBrowser(const char *Name)
+{
+    TFormWizardPostcard *w = Wizard();
+    if (!w)
+        return {nullptr, -1};
+    for (size_t i = 0; i < w->Templates().size(); ++i)
+        if (w->Templates()[i].Name == QLatin1String(Name))
+            return {w->BrowserTemplates, int32_t(i)};
+    return {nullptr, -1};
+}
+
 // A point inside the thumbnail of the template Name, on the screen; null when it is not listed.
 QPoint TemplatePoint(gui::TGuiDriver &D, const char *Name)
 {
     return D.OnMain([Name] {
-        TFormWizardPostcard *w = Wizard();
-        if (!w)
+        const auto [b, i] = TemplateInBrowser(Name);
+        if (!b)
             return QPoint();
-        for (size_t i = 0; i < w->Templates().size(); ++i)
-            if (w->Templates()[i].Name == QLatin1String(Name)) {
-                TImageEnMView &b = *w->BrowserTemplates;
-                b.ScrollToImage(int32_t(i));
-                return ScreenPoint(b, b.ImageX(int32_t(i)) + 60, b.ImageY(int32_t(i)) + 50);
-            }
-        return QPoint();
+        b->ScrollToImage(i);
+        return ScreenPoint(*b, b->ImageX(i) + 60, b->ImageY(i) + 50);
     });
 }
 
@@ -302,16 +310,11 @@ QPoint TemplatePoint(gui::TGuiDriver &D, const char *Name)
 QRect TemplateCell(gui::TGuiDriver &D, const char *Name)
 {
     return D.OnMain([Name] {
-        TFormWizardPostcard *w = Wizard();
-        if (!w)
+        const auto [b, i] = TemplateInBrowser(Name);
+        if (!b)
             return QRect();
-        for (size_t i = 0; i < w->Templates().size(); ++i)
-            if (w->Templates()[i].Name == QLatin1String(Name)) {
-                const TImageEnMView &b = *w->BrowserTemplates;
-                return QRect(ScreenPoint(b, b.ImageX(int32_t(i)) - 6, b.ImageY(int32_t(i)) - 6),
-                             QSize(b.ThumbWidth() + 12, b.ThumbHeight() + 12));
-            }
-        return QRect();
+        return QRect(ScreenPoint(*b, b->ImageX(i) - 6, b->ImageY(i) - 6),
+                     QSize(b->ThumbWidth() + 12, b->ThumbHeight() + 12));
     });
 }
 
@@ -320,18 +323,13 @@ QRect TemplateCell(gui::TGuiDriver &D, const char *Name)
 QRect BadgeBox(gui::TGuiDriver &D, const char *Name)
 {
     return D.OnMain([Name] {
-        TFormWizardPostcard *w = Wizard();
-        if (!w)
+        const auto [b, i] = TemplateInBrowser(Name);
+        if (!b)
             return QRect();
-        for (size_t i = 0; i < w->Templates().size(); ++i)
-            if (w->Templates()[i].Name == QLatin1String(Name)) {
-                TImageEnMView &b = *w->BrowserTemplates;
-                b.ScrollToImage(int32_t(i));
-                const int32_t x = b.ImageX(int32_t(i)) + b.ThumbWidth() - 16 - 8;
-                const int32_t y = b.ImageY(int32_t(i)) + 1 + KPictureHeight - 16 - 8;
-                return QRect(ScreenPoint(b, x, y), QSize(16, 16));
-            }
-        return QRect();
+        b->ScrollToImage(i);
+        const int32_t x = b->ImageX(i) + b->ThumbWidth() - 16 - 8;
+        const int32_t y = b->ImageY(i) + 1 + KPictureHeight - 16 - 8;
+        return QRect(ScreenPoint(*b, x, y), QSize(16, 16));
     });
 }
 
