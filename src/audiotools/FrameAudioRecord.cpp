@@ -35,7 +35,6 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -722,9 +721,7 @@ bool TFrameAudioRecord::StartCounter()
     TVyqProjectView *View = FHost.ProjectView();
     if (FCountdownSeconds <= 0 || !View)
         return false;
-    const QString Data =
-        (ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() + u'/' : ProgramFolder) +
-        QStringLiteral("Data/");
+    const QString Data = ProgramFolderOrOwn() + QStringLiteral("Data/");
     auto Picture = std::make_unique<TGifReader>();
     if (!Picture->LoadFromFile(Data + QStringLiteral("Countdown.gif"))) {
         if (AppLog)

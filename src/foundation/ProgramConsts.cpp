@@ -23,6 +23,12 @@ const QString TempFolderName = QStringLiteral("Temp");
 int32_t MaxFrameFilterHeight = 630;
 TProgramOptions ProgramOptions;
 
+QString ProgramFolderOrOwn()
+{
+    return ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                   : ProgramFolder;
+}
+
 const QStringList PictureFileExtensions = {
     QStringLiteral(".bmp"),  QStringLiteral(".cur"),  QStringLiteral(".dcm"),   QStringLiteral(".dcx"),
     QStringLiteral(".dib"),  QStringLiteral(".dic"),  QStringLiteral(".dicom"), QStringLiteral(".emf"),

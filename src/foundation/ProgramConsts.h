@@ -14,6 +14,8 @@
 
 // Folder of the program file, with a trailing "/"; the shipped data lies beside it.
 extern QString ProgramFolder;
+// ProgramFolder, or the running program's own folder while it is not set yet (tools, tests).
+QString ProgramFolderOrOwn();
 // The per-user data folder ("%AppData%/QORV Software/Quorvel/") and the sibling edition's one.
 extern QString AppDataFolder;
 extern QString SiblingAppDataFolder;

@@ -19,17 +19,10 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
 
-#include <QCoreApplication>
 #include <exception>
 
 namespace
 {
-
-QString ProgramFolderPath()
-{
-    return ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
-                                   : ProgramFolder;
-}
 
 TPoint ProjectFrame(const TMainForm &F)
 {
@@ -52,13 +45,13 @@ void TMainForm::FitItemPanZoomToRatio(int32_t Index, bool Reshape)
 {
     TFrame *frame = TimeLine->Model()->FrameList()->GetFrame(Index);
     if (frame && frame->DataPointer() &&
-        ::FitItemPanZoomToRatio(*frame->DataPointer(), ProjectFrame(*this), Reshape, ProgramFolderPath()))
+        ::FitItemPanZoomToRatio(*frame->DataPointer(), ProjectFrame(*this), Reshape, ProgramFolderOrOwn()))
         Preview().InvalidateFrame();
 }
 
 void TMainForm::FitPanZoomToRatio(bool Reshape)
 {
-    if (::FitPanZoomToRatio(*Editor, ProjectFrame(*this), Reshape, ProgramFolderPath()))
+    if (::FitPanZoomToRatio(*Editor, ProjectFrame(*this), Reshape, ProgramFolderOrOwn()))
         Preview().InvalidateFrame();
 }
 
@@ -79,7 +72,7 @@ void TMainForm::MI_PanZoomSetupClick(TObject *)
         button->SetEnabled(false);
     bool accepted = false;
     try {
-        accepted = SetUpPanZoom(*Editor, HistoryManager.get(), item, ProgramFolderPath(), PanZoomEditor);
+        accepted = SetUpPanZoom(*Editor, HistoryManager.get(), item, ProgramFolderOrOwn(), PanZoomEditor);
     } catch (const std::exception &E) {
         if (AppLog)
             AppLog->LogW(QStringLiteral("MI_PanZoomSetupClick: ") + QString::fromUtf8(E.what()));

@@ -20,7 +20,6 @@
 #include "src/project/ProjectVideoEditor.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QFileInfo>
 #include <QFont>
@@ -49,9 +48,7 @@ TsLabel *AsLabel(TObject *Sender)
 
 QString LanguageFolder()
 {
-    const QString base =
-        ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/') : ProgramFolder;
-    return base + QStringLiteral("Lang/");
+    return ProgramFolderOrOwn() + QStringLiteral("Lang/");
 }
 
 // Watches the open bar menu: Left and Right move to the neighbouring menu, the pointer over another
