@@ -8,8 +8,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace
 {
@@ -67,6 +73,50 @@ QString FilterExtension(const QString &Filter, int32_t FilterIndex)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+QStringList TypedFileNames(const QString &Text)
+{
+    const QString text = Text.trimmed();
+    if (!text.contains(u'"'))
+        return text.isEmpty() ? QStringList() : QStringList{text};
+    QStringList names;
+    static const QRegularExpression KQuoted(QStringLiteral("\"([^\"]*)\""));
+    for (QRegularExpressionMatchIterator it = KQuoted.globalMatch(text); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names;
+}
+
+QStringList OrderAsChosen(const QStringList &Selected, const QString &TypedText, const QString &Folder,
+                          const QStringList &Picked)
+{
+    const auto same = [](const QString &A, const QString &B) {
+        return QDir::cleanPath(A) == QDir::cleanPath(B);
+    };
+    QStringList order;
+    const QDir folder(Folder);
+    for (const QString &name : TypedFileNames(TypedText))
+        order << folder.absoluteFilePath(name);
+    // Typed names hold only when they are what the dialog returns; else the user picked in the list.
+    const bool typedHolds =
+        order.size() == Selected.size() && std::all_of(order.begin(), order.end(), [&](const QString &P) {
+            return std::any_of(Selected.begin(), Selected.end(),
+                               [&](const QString &S) { return same(P, S); });
+        });
+    if (!typedHolds)
+        order = Picked;
+    QStringList result;
+    for (const QString &path : order)
+        for (const QString &s : Selected)
+            if (same(path, s) && !result.contains(s))
+                result << s;
+    for (const QString &s : Selected)
+        if (!result.contains(s))
+            result << s;
+    return result;
+}
+
 // ---- TOpenDialog ----
 
 TOpenDialog::TOpenDialog(TComponent *AOwner) : TCommonDialog(AOwner), FFiles(std::make_unique<TStringList>())
@@ -117,11 +167,32 @@ bool TOpenDialog::Execute()
     if (!FileName.isEmpty())
         dialog.selectFile(start.fileName());
 
+    // The list sorts its rows as a folder's listing comes in, and its selection follows the rows:
+    // files typed or picked while the folder still loads would come back in name order. The order the
+    // user chose them in is kept from the typed names, else from the order the rows were picked.
+    QStringList picked;
+    if (auto *list = dialog.findChild<QAbstractItemView *>(QStringLiteral("listView"));
+        list && list->selectionModel())
+        QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, &dialog,
+                         [&picked](const QItemSelection &Selected, const QItemSelection &Deselected) {
+                             for (const QModelIndex &i : Deselected.indexes())
+                                 if (i.column() == 0)
+                                     picked.removeAll(i.data(QFileSystemModel::FilePathRole).toString());
+                             for (const QModelIndex &i : Selected.indexes())
+                                 if (i.column() == 0) {
+                                     const QString path = i.data(QFileSystemModel::FilePathRole).toString();
+                                     if (!picked.contains(path))
+                                         picked << path;
+                                 }
+                         });
+
     if (OnShow)
         OnShow(this);
     const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     if (accepted) {
-        const QStringList chosen = dialog.selectedFiles();
+        const auto *typed = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        const QStringList chosen = OrderAsChosen(dialog.selectedFiles(), typed ? typed->text() : QString(),
+                                                 dialog.directory().path(), picked);
         FFiles->Clear();
         for (const QString &f : chosen)
             FFiles->Add(QDir::toNativeSeparators(f));

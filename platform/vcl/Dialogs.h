@@ -41,6 +41,13 @@ QStringList FilterToNameFilters(const QString &Filter);
 // The extension the chosen filter stands for ("mp4" for "*.mp4"; empty for "*.*" or several).
 QString FilterExtension(const QString &Filter, int32_t FilterIndex);
 
+// The names typed in a file dialog's name box: each "quoted" name, or the whole text when unquoted.
+QStringList TypedFileNames(const QString &Text);
+// Selected (what the dialog returns) in the order the user chose the files: as typed (names relative
+// to Folder) when the typed names are exactly the selection, else in the order Picked lists them.
+QStringList OrderAsChosen(const QStringList &Selected, const QString &TypedText, const QString &Folder,
+                          const QStringList &Picked);
+
 class TCommonDialog : public TComponent
 {
 public:

@@ -5,9 +5,13 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QTimer>
 
 #include <functional>
@@ -158,6 +162,70 @@ TEST(Dialogs, OpenDialogReturnsEveryChosenFileAndCancelKeepsTheOldName)
     EXPECT_FALSE(dialog.Execute());
     EXPECT_EQ(dialog.FileName, before);
 }
+
+// The folder is still being read when the names are typed or picked: the dialog's list sorts its
+// rows as they arrive, which must not reorder what the user chose.
+struct TOrderCase {
+    const char *Name;
+    bool Typed;
+};
+
+class TOpenOrderTest : public ::testing::TestWithParam<TOrderCase>
+{
+};
+
+TEST_P(TOpenOrderTest, FilesChosenTogetherKeepTheUsersOrderWhileTheFolderLoads)
+{
+    testsupport::TempDir dir;
+    // Enough other files that the listing is still coming in when the dialog appears.
+    for (int i = 0; i < 4000; ++i)
+        Touch(dir.file(QStringLiteral("f%1.txt").arg(i, 4, 10, QLatin1Char('0'))));
+    const QStringList chosen = {QStringLiteral("red.txt"), QStringLiteral("green.txt"),
+                                QStringLiteral("blue.txt"), QStringLiteral("yellow.txt"),
+                                QStringLiteral("photo.txt")};
+    for (const QString &name : chosen)
+        Touch(dir.file(name));
+    TOpenDialog dialog(nullptr);
+    dialog.Filter = QStringLiteral("Text|*.txt");
+    dialog.InitialDir = dir.path();
+    dialog.Options.Include(ofAllowMultiSelect);
+    const bool typed = GetParam().Typed;
+    WhenShown<QFileDialog>(
+        [&](QFileDialog *D) {
+            auto *name = D->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            auto *list = D->findChild<QListView *>(QStringLiteral("listView"));
+            auto *model = D->findChild<QFileSystemModel *>();
+            ASSERT_TRUE(name && list && model);
+            if (typed) {
+                name->setFocus();
+                name->setText(QLatin1Char('"') + chosen.join(QStringLiteral("\" \"")) + QLatin1Char('"'));
+            } else {
+                for (const QString &f : chosen)
+                    list->selectionModel()->select(model->index(dir.file(f)),
+                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
+            // Let the listing finish and the list sort itself before the user presses Open.
+            QDeadlineTimer deadline(20000);
+            while (model->rowCount(model->index(dir.path())) < 4005 && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QDeadlineTimer settle(300);
+            while (!settle.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            static_cast<QDialog *>(D)->accept();
+        },
+        500);
+    ASSERT_TRUE(dialog.Execute());
+    QStringList got;
+    for (int i = 0; i < dialog.Files().Count(); ++i)
+        got << QFileInfo(dialog.Files()[i]).fileName();
+    EXPECT_EQ(got.join(QLatin1Char(',')).toStdString(), chosen.join(QLatin1Char(',')).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TOpenOrderTest,
+                         ::testing::Values(TOrderCase{"Typed", true}, TOrderCase{"Picked", false}),
+                         [](const ::testing::TestParamInfo<TOrderCase> &I) {
+                             return std::string(I.param.Name);
+                         });
 
 TEST(Dialogs, ColorDialogStartsAtColorAndReturnsTheChoice)
 {
