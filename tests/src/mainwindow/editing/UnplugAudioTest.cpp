@@ -37,7 +37,6 @@ struct TSources {
     QString Silent;     // a picture only
     QString Truncated;  // the first third of Stereo
     QString NotMedia;   // text under a video's name
-    QString Long;       // ten minutes of stereo sound, long enough to cancel
 };
 
 const TSources *Sources()
@@ -55,7 +54,6 @@ const TSources *Sources()
         S.Silent = d + QStringLiteral("/silent.mp4");
         S.Truncated = d + QStringLiteral("/truncated.mp4");
         S.NotMedia = d + QStringLiteral("/notes.mp4");
-        S.Long = d + QStringLiteral("/long.m4a");
         const QStringList video = Lavfi(QStringLiteral("testsrc=s=160x90:r=25:d=2"));
         const QStringList h264 = {QStringLiteral("-c:v"), QStringLiteral("libx264"),
                                   QStringLiteral("-preset"), QStringLiteral("ultrafast")};
@@ -71,10 +69,7 @@ const TSources *Sources()
                         QFile::copy(S.Stereo, S.Other) &&
                         testsupport::RunFfmpeg(video + sound("5.1", 48000, 2) + h264 + aac, S.Surround51) &&
                         testsupport::RunFfmpeg(video + sound("7.1", 48000, 2) + h264 + aac, S.Surround71) &&
-                        testsupport::RunFfmpeg(video + h264, S.Silent) &&
-                        testsupport::RunFfmpeg(sound("stereo", 44100, 600) +
-                                                   QStringList{QStringLiteral("-c:a"), QStringLiteral("aac")},
-                                               S.Long);
+                        testsupport::RunFfmpeg(video + h264, S.Silent);
         if (!ok)
             return false;
         const QByteArray whole = testsupport::ReadFileBytes(S.Stereo);
@@ -83,6 +78,22 @@ const TSources *Sources()
         return true;
     }();
     return Made ? &S : nullptr;
+}
+
+// Ten minutes of stereo sound, long enough to cancel; made only by the test that needs it (each test
+// runs in a process of its own, and this one costs more than all the other sources together).
+QString LongSource()
+{
+    static testsupport::TempDir *Dir = new testsupport::TempDir;
+    static const QString Long = [] {
+        const QString path = Dir->path() + QStringLiteral("/long.m4a");
+        const bool ok = testsupport::RunFfmpeg(
+            Lavfi(QStringLiteral("sine=f=440:r=44100:d=600,aformat=channel_layouts=stereo")) +
+                QStringList{QStringLiteral("-c:a"), QStringLiteral("aac")},
+            path);
+        return ok ? path : QString();
+    }();
+    return Long;
 }
 
 struct TAudio {
@@ -251,8 +262,10 @@ TEST_F(UnplugAudioTest, CancelLeavesNothing)
             ProgressForm->CancelBtn->Click();
         }
     });
+    const QString Long = LongSource();
+    ASSERT_FALSE(Long.isEmpty()) << "ffmpeg could not make the long source";
     watch.start();
-    EXPECT_TRUE(Run(Files->Long).isEmpty());
+    EXPECT_TRUE(Run(Long).isEmpty());
     EXPECT_TRUE(pressed);
     EXPECT_EQ(Answers.BoxTexts, QStringList{MSG_TRACK_UNLINK_STOP});
     EXPECT_TRUE(Left().isEmpty()) << Left().join(QLatin1Char('|')).toStdString();
