@@ -13,16 +13,9 @@ extern "C" {
 #include <dvdread/ifo_types.h>
 }
 
-namespace
+// Named, not anonymous: the reader's state, which has external linkage, holds them.
+namespace dvd_handles
 {
-
-constexpr int64_t BlockBytes = DVD_VIDEO_LB_LEN;
-// Blocks read from the disc at once while streaming a title.
-constexpr int32_t CacheBlocks = 64;
-
-void QuietLog(void *, dvd_logger_level_t, const char *, va_list) {}
-const dvd_logger_cb QuietLogger = {QuietLog};
-
 struct TDiscCloser {
     void operator()(dvd_reader_t *D) const { DVDClose(D); }
 };
@@ -35,6 +28,21 @@ struct TFileCloser {
 using TDiscPtr = std::unique_ptr<dvd_reader_t, TDiscCloser>;
 using TIfoPtr = std::unique_ptr<ifo_handle_t, TIfoCloser>;
 using TFilePtr = std::unique_ptr<dvd_file_t, TFileCloser>;
+} // namespace dvd_handles
+
+namespace
+{
+
+constexpr int64_t BlockBytes = DVD_VIDEO_LB_LEN;
+// Blocks read from the disc at once while streaming a title.
+constexpr int32_t CacheBlocks = 64;
+
+void QuietLog(void *, dvd_logger_level_t, const char *, va_list) {}
+const dvd_logger_cb QuietLogger = {QuietLog};
+
+using dvd_handles::TDiscPtr;
+using dvd_handles::TFilePtr;
+using dvd_handles::TIfoPtr;
 
 TDiscPtr OpenDisc(const QString &Path)
 {

@@ -28,6 +28,13 @@ extern "C" {
 using namespace ffcore;
 using namespace ffenc;
 
+// Named, not anonymous: the task and source records, which have external linkage, hold it.
+namespace ffencoder
+{
+enum TSourceKind { skFile, skFrameInput, skWaveInput, skJoin };
+} // namespace ffencoder
+using namespace ffencoder;
+
 namespace
 {
 
@@ -37,8 +44,6 @@ constexpr uint32_t FrameRetryWaitMs = 10;
 // A task's decoders are paced by its output; more threads than this only hold more pictures in
 // flight (an export runs two or three clips' tasks at once beside the encoder).
 constexpr int InputDecoderThreads = 2;
-
-enum TSourceKind { skFile, skFrameInput, skWaveInput, skJoin };
 
 // Capture devices and the filter-graph source are libavdevice's, registered on first use.
 const AVInputFormat *FindInputFormat(const QString &Name)

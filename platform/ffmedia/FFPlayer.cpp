@@ -1,4 +1,5 @@
 #include "platform/ffmedia/FFPlayer.h"
+#include "platform/rtl/MainThread.h"
 
 #include "platform/ffmedia/FFCore.h"
 #include "platform/ffmedia/FFDecoder.h"
@@ -53,17 +54,18 @@ constexpr int StopWaitMs = 10000;
 constexpr int DecoderThreads = 4;
 constexpr int FilterThreads = 2;
 
-bool OnMainThread()
-{
-    QCoreApplication *App = QCoreApplication::instance();
-    return App && QThread::currentThread() == App->thread();
-}
+using rtl::OnMainThread;
 
-int64_t ToUs(int64_t Ts, AVRational Tb)
+int64_t ToUsKeepNoPts(int64_t Ts, AVRational Tb)
 {
     return Ts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(Ts, Tb, AV_TIME_BASE_Q);
 }
 
+} // namespace
+
+// Named, not anonymous: the player's state below has external linkage and holds them.
+namespace ffplayer
+{
 struct TQueuedPacket {
     int Serial = 0;
     TPacketPtr Packet; // null: end of the stream
@@ -75,6 +77,12 @@ struct TAudioChunk {
     std::vector<uint8_t> Bytes;
     size_t Offset = 0;
 };
+} // namespace ffplayer
+
+namespace
+{
+using ffplayer::TAudioChunk;
+using ffplayer::TQueuedPacket;
 } // namespace
 
 struct TFFPlayer::TEvents {
@@ -588,9 +596,9 @@ bool TFFPlayer::Open(const QString &FileName, TFFVideoSurface *Surface, bool Pau
         }
         S->VTb = St->time_base;
         if (St->start_time != AV_NOPTS_VALUE)
-            S->VStart = ToUs(St->start_time, St->time_base) - S->Start;
+            S->VStart = ToUsKeepNoPts(St->start_time, St->time_base) - S->Start;
         if (St->duration > 0)
-            S->VEnd = S->VStart + ToUs(St->duration, St->time_base);
+            S->VEnd = S->VStart + ToUsKeepNoPts(St->duration, St->time_base);
         else if (Ctx->duration > 0)
             S->VEnd = Ctx->duration;
         AVRational Rate = av_guess_frame_rate(Ctx, St, nullptr);
@@ -1336,7 +1344,8 @@ void TFFPlayer::TState::VideoLoop()
                 std::lock_guard L(M);
                 if (Landing && MySerial == Serial) {
                     Landing = false;
-                    const int64_t Pts = Dec->pts == AV_NOPTS_VALUE ? -1 : ToUs(Dec->pts, VTb) - Start;
+                    const int64_t Pts =
+                        Dec->pts == AV_NOPTS_VALUE ? -1 : ToUsKeepNoPts(Dec->pts, VTb) - Start;
                     if (Pts > SeekTarget && SeekFurtherBack(SeekTarget)) {
                         av_frame_unref(Dec.get());
                         return;
@@ -1407,7 +1416,7 @@ void TFFPlayer::TState::VideoLoop()
                     Landing = false;
                     Again = SeekFurtherBack(VEnd);
                 } else if (Q.Serial == Serial && DropBefore >= 0 && Held->buf[0]) {
-                    const int64_t HeldStart = ToUs(Held->pts, HeldTb) - Start;
+                    const int64_t HeldStart = ToUsKeepNoPts(Held->pts, HeldTb) - Start;
                     if (!EndRetried && HeldStart + FrameDur <= DropBefore && HeldStart + FrameDur < VEnd) {
                         EndRetried = true;
                         Again = SeekFurtherBack(HeldStart);
@@ -1440,7 +1449,7 @@ void TFFPlayer::TState::VideoLoop()
             continue;
         }
         if (CacheFrom == INT64_MAX && (Q.Packet->flags & AV_PKT_FLAG_KEY) && Q.Packet->pts != AV_NOPTS_VALUE)
-            CacheFrom = ToUs(Q.Packet->pts, VTb) - Start;
+            CacheFrom = ToUsKeepNoPts(Q.Packet->pts, VTb) - Start;
         int R = avcodec_send_packet(VDec.Context(), Q.Packet.get());
         Drain();
         if (R == AVERROR(EAGAIN)) {
@@ -1452,7 +1461,7 @@ void TFFPlayer::TState::VideoLoop()
 
 bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, int &Dropped, int64_t CacheFrom)
 {
-    int64_t Pts = ToUs(F->pts, Tb);
+    int64_t Pts = ToUsKeepNoPts(F->pts, Tb);
     Pts = Pts == AV_NOPTS_VALUE ? -1 : Pts - Start;
     std::unique_lock L(M);
     if (MySerial != Serial)
@@ -1594,7 +1603,7 @@ void TFFPlayer::TState::AudioLoop()
         for (;;) {
             if (avcodec_receive_frame(ADec.Context(), Dec.get()) < 0)
                 return;
-            int64_t Pts = ToUs(Dec->best_effort_timestamp, ATb);
+            int64_t Pts = ToUsKeepNoPts(Dec->best_effort_timestamp, ATb);
             Pts = Pts == AV_NOPTS_VALUE ? -1 : Pts - Start;
             double Sp;
             {

@@ -8,7 +8,8 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace
+// Named, not anonymous: the file's data class below has external linkage and holds them.
+namespace rtl_ini
 {
 
 struct TIniEntry {
@@ -22,6 +23,13 @@ struct TIniSection {
     QString Name;
     std::vector<TIniEntry> Entries;
 };
+
+} // namespace rtl_ini
+
+namespace
+{
+using rtl_ini::TIniEntry;
+using rtl_ini::TIniSection;
 
 bool SameName(const QString &a, const QString &b)
 {

@@ -1,5 +1,7 @@
 #include "platform/rtl/SysUtils.h"
 
+#include <cstring>
+
 #include <QLocale>
 #include <QStringList>
 #include <algorithm>
@@ -1211,4 +1213,9 @@ bool StrToBoolDef(const QString &S, bool Default)
 {
     bool b;
     return TryStrToBool(S, b) ? b : Default;
+}
+
+QString SysErrorMessage(int ErrorCode)
+{
+    return QString::fromLocal8Bit(std::strerror(ErrorCode));
 }

@@ -41,6 +41,9 @@ const TFormatSettings &InvariantFormatSettings();
 // ---------------------------------------------------------------------------------------------
 // Integers
 
+// The system's text for an errno value.
+QString SysErrorMessage(int ErrorCode);
+
 QString IntToStr(int64_t Value);
 QString UIntToStr(uint64_t Value);
 

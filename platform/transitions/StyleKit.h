@@ -42,6 +42,15 @@ int32_t ClampProgress(int32_t Progress, int32_t Scale = 100);
 void ForRowBands(int32_t W, int32_t H, const std::function<void(int32_t, int32_t)> &Body);
 
 // Out = Old + (New - Old) * Weight / 256 per channel, Weight 0..256; Weight 256 gives New exactly.
+// One pixel of BlendRow: Weight 0 gives Old and 256 New exactly.
+inline uint32_t Mix(uint32_t Old, uint32_t New, uint32_t Weight)
+{
+    const uint32_t v = 256 - Weight;
+    const uint32_t rb = (((Old & 0x00FF00FFu) * v + (New & 0x00FF00FFu) * Weight) >> 8) & 0x00FF00FFu;
+    const uint32_t ga = (((Old >> 8) & 0x00FF00FFu) * v + ((New >> 8) & 0x00FF00FFu) * Weight) & 0xFF00FF00u;
+    return rb | ga;
+}
+
 void BlendRow(uint32_t *Out, const uint32_t *Old, const uint32_t *New, int32_t Count, int32_t Weight);
 
 // The same blend towards one colour: Out = Old + (Colour - Old) * Weight / 256.

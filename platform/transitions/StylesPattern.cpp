@@ -65,15 +65,6 @@ struct TSnapshot {
     }
 };
 
-// The same per-channel blend as BlendRow, for one pixel; Weight 0 gives Old and 256 New exactly.
-inline uint32_t Mix(uint32_t Old, uint32_t New, uint32_t Weight)
-{
-    const uint32_t v = 256 - Weight;
-    const uint32_t rb = (((Old & 0x00FF00FFu) * v + (New & 0x00FF00FFu) * Weight) >> 8) & 0x00FF00FFu;
-    const uint32_t ga = (((Old >> 8) & 0x00FF00FFu) * v + ((New >> 8) & 0x00FF00FFu) * Weight) & 0xFF00FF00u;
-    return rb | ga;
-}
-
 // Copies the incoming pixels First..End of row Y, clipped to the row.
 inline void CopySpan(const TRows &R, int32_t Y, int32_t First, int32_t End)
 {

@@ -20,15 +20,6 @@ constexpr double Pi = std::numbers::pi;
 // Sines and cosines in 16.16 fixed point.
 constexpr double FixedOne = 65536.0;
 
-// One pixel of BlendRow: Weight 0..256, 256 gives New exactly.
-inline uint32_t Mix(uint32_t Old, uint32_t New, uint32_t Weight)
-{
-    const uint32_t v = 256 - Weight;
-    const uint32_t rb = (((Old & 0x00FF00FFu) * v + (New & 0x00FF00FFu) * Weight) >> 8) & 0x00FF00FFu;
-    const uint32_t ga = (((Old >> 8) & 0x00FF00FFu) * v + ((New >> 8) & 0x00FF00FFu) * Weight) & 0xFF00FF00u;
-    return rb | ga;
-}
-
 // Width of a soft moving edge in pixels: a few, fewer on small frames.
 int64_t SoftPixels(const TStepFrames &f)
 {
@@ -119,7 +110,7 @@ void DualFade(TBitmap &Display, TBitmap &Image, int32_t W, int32_t H, int32_t, i
 
 // Straight edges. The incoming frame covers the pixels whose distance
 // A * (2x + 1) + B * (2y + 1) + C lies behind the edge.
-enum TEdge {
+enum TSweepEdge {
     FromLeft,
     FromTop,
     FromRight,
@@ -135,7 +126,7 @@ struct TLine {
     int64_t At(int64_t X, int64_t Y) const { return A * (2 * X + 1) + B * (2 * Y + 1) + C; }
 };
 
-TLine LineOf(TEdge Edge, int64_t W, int64_t H)
+TLine LineOf(TSweepEdge Edge, int64_t W, int64_t H)
 {
     switch (Edge) {
     case FromLeft:
@@ -159,7 +150,7 @@ TLine LineOf(TEdge Edge, int64_t W, int64_t H)
     return {};
 }
 
-template <TEdge Edge>
+template <TSweepEdge Edge>
 void Wipe(TBitmap &Display, TBitmap &Image, int32_t W, int32_t H, int32_t, int32_t, int32_t Progress,
           TBitmap *)
 {
@@ -433,7 +424,7 @@ void DrawPlacement(const TStepFrames &f, const TPlacement &m)
 // incoming frame shows first.
 enum TMotion { Slide, Push, Uncover };
 
-template <TMotion Motion, TEdge From>
+template <TMotion Motion, TSweepEdge From>
 void Move(TBitmap &Display, TBitmap &Image, int32_t W, int32_t H, int32_t, int32_t, int32_t Progress,
           TBitmap *)
 {

@@ -158,6 +158,16 @@ QString KeyText(uint16_t Vk, Qt::KeyboardModifiers Modifiers)
     return QString();
 }
 
+bool IsAncestor(const QWidget *Ancestor, const QWidget *W)
+{
+    return Ancestor && W && Ancestor != W && Ancestor->isAncestorOf(W);
+}
+
+} // namespace
+
+// Named, not anonymous: the filter below has external linkage and holds one.
+namespace vcl_appevents
+{
 // Identity of one input event, so that its travel up the parents counts once.
 struct TSeenInput {
     QEvent::Type Type = QEvent::None;
@@ -166,13 +176,8 @@ struct TSeenInput {
     QPointer<QWidget> Receiver;
     bool Passed = false;
 };
-
-bool IsAncestor(const QWidget *Ancestor, const QWidget *W)
-{
-    return Ancestor && W && Ancestor != W && Ancestor->isAncestorOf(W);
-}
-
-} // namespace
+} // namespace vcl_appevents
+using vcl_appevents::TSeenInput;
 
 class TApplicationEvents::TFilter : public QObject
 {

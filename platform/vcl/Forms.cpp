@@ -1,4 +1,5 @@
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrlsPrivate.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Application.h"
@@ -24,11 +25,6 @@ namespace
 {
 
 TScreen GScreen(nullptr);
-
-TRect ToTRect(const QRect &r)
-{
-    return Bounds(r.x(), r.y(), r.width(), r.height());
-}
 
 // Exceptions must not unwind through Qt's event loop.
 template <typename F> void Guarded(TObject *Sender, F &&Call)
@@ -842,8 +838,8 @@ TMonitor TScreen::Monitors(int32_t Index) const
     TMonitor m;
     m.MonitorNum = Index;
     m.Primary = s == QGuiApplication::primaryScreen();
-    m.BoundsRect = ToTRect(s->geometry());
-    m.WorkareaRect = ToTRect(s->availableGeometry());
+    m.BoundsRect = vcl_std::ToTRect(s->geometry());
+    m.WorkareaRect = vcl_std::ToTRect(s->availableGeometry());
     return m;
 }
 
@@ -870,7 +866,7 @@ TMonitor TScreen::MonitorFromWindow(HWND Handle) const
 TRect TScreen::WorkAreaRect() const
 {
     QScreen *s = QGuiApplication::primaryScreen();
-    return s ? ToTRect(s->availableGeometry()) : TRect{};
+    return s ? vcl_std::ToTRect(s->availableGeometry()) : TRect{};
 }
 
 int32_t TScreen::Width() const
@@ -963,8 +959,6 @@ bool TForm::IsShortCut(uint16_t Key, TShiftState Shift)
 }
 
 // ---- TScrollBox
-
-#include "platform/vcl/StdCtrlsPrivate.h"
 
 #include <QChildEvent>
 #include <QScrollArea>

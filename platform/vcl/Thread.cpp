@@ -14,6 +14,24 @@
 #include <deque>
 #include <memory>
 
+// Named, not anonymous: the queue class below has external linkage (a friend of TThread) and holds them.
+namespace vcl_sync
+{
+enum class TRequestKind { Call, Start, Free };
+
+struct TSyncRequest {
+    TThread *Thread = nullptr;
+    TThreadMethod Method;
+    TRequestKind Kind = TRequestKind::Call;
+    bool Synchronous = false;
+    bool Done = false;
+    uint64_t Serial = 0;
+    std::exception_ptr Error;
+};
+} // namespace vcl_sync
+using vcl_sync::TRequestKind;
+using vcl_sync::TSyncRequest;
+
 namespace
 {
 
@@ -27,18 +45,6 @@ void ApplyPriority(uint32_t Tid, TThreadPriority Priority)
     sched_setscheduler(pid_t(Tid), Priority == tpIdle ? SCHED_IDLE : SCHED_OTHER, &param);
     setpriority(PRIO_PROCESS, id_t(Tid), NiceOf[Priority]);
 }
-
-enum class TRequestKind { Call, Start, Free };
-
-struct TSyncRequest {
-    TThread *Thread = nullptr;
-    TThreadMethod Method;
-    TRequestKind Kind = TRequestKind::Call;
-    bool Synchronous = false;
-    bool Done = false;
-    uint64_t Serial = 0;
-    std::exception_ptr Error;
-};
 
 bool IsMainThread()
 {

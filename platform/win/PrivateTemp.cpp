@@ -1,6 +1,7 @@
 #include "platform/win/PrivateTemp.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/StagedFile.h"
 
 #include <QDir>
@@ -16,11 +17,6 @@
 
 namespace
 {
-
-QString SystemErrorText(int Err)
-{
-    return QString::fromLocal8Bit(std::strerror(Err));
-}
 
 QString CleanBase(const QString &Base)
 {
@@ -99,7 +95,7 @@ TPrivateTempFolder::TPrivateTempFolder(const QString &Base) : FOwner(::getpid())
     }
     if (::mkdtemp(name.data()) == nullptr)
         throw EInOutError(QStringLiteral("Cannot make a private temporary folder in \"%1\". %2")
-                              .arg(base, SystemErrorText(errno)));
+                              .arg(base, SysErrorMessage(errno)));
     FPath = QFile::decodeName(name) + QLatin1Char('/');
 }
 

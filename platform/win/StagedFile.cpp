@@ -1,6 +1,7 @@
 #include "platform/win/StagedFile.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/Windows.h"
 
 #include <QDir>
@@ -20,11 +21,6 @@ namespace
 {
 
 const char NotePrefix[] = "staged-";
-
-QString SystemErrorText(int Err)
-{
-    return QString::fromLocal8Bit(std::strerror(Err));
-}
 
 // The process's file mode mask, read without changing it (umask() would, for every thread).
 mode_t CurrentUmask()
@@ -58,7 +54,7 @@ TStagedFile::TStagedFile(const QString &Target) : FTarget(QFileInfo(Target).abso
     const int fd = ::mkostemps(name.data(), int(QFile::encodeName(suffix).size()), O_CLOEXEC);
     if (fd < 0)
         throw EInOutError(QStringLiteral("Cannot create a file in \"%1\". %2")
-                              .arg(info.absolutePath(), SystemErrorText(errno)));
+                              .arg(info.absolutePath(), SysErrorMessage(errno)));
     ::close(fd);
     FFileName = QFile::decodeName(name);
 
@@ -104,7 +100,7 @@ QString TStagedFile::Commit()
     QString error;
     const int fd = ::open(part.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
-        error = SystemErrorText(errno);
+        error = SysErrorMessage(errno);
     } else {
         // The rename must not become visible before the data it names.
         struct stat old {
@@ -112,11 +108,11 @@ QString TStagedFile::Commit()
         const mode_t mode = ::stat(target.constData(), &old) == 0 ? mode_t(old.st_mode & 07777)
                                                                   : mode_t(0666 & ~CurrentUmask());
         if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
-            error = SystemErrorText(errno);
+            error = SysErrorMessage(errno);
         ::close(fd);
     }
     if (error.isEmpty() && ::rename(part.constData(), target.constData()) != 0)
-        error = SystemErrorText(errno);
+        error = SysErrorMessage(errno);
     if (!error.isEmpty()) {
         Discard();
         return QStringLiteral("Cannot write \"%1\". %2").arg(FTarget, error);

@@ -1,4 +1,5 @@
 #include "src/audiotools/FadersForm.h"
+#include "src/cutting/FormParts.h"
 
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -13,19 +14,10 @@
 namespace
 {
 
-template <class T>
-T *Make(TComponent *Owner, TWinControl *Parent, const char *Name, int32_t L, int32_t Top, int32_t W,
-        int32_t H)
-{
-    auto *C = new T(Owner);
-    C->SetName(QString::fromLatin1(Name));
-    C->SetParent(Parent);
-    C->SetBounds(L, Top, W, H);
-    return C;
-}
+using cutting::Make;
 
-TLabel *MakeLabel(TComponent *Owner, TWinControl *Parent, const char *Name, const char16_t *Text, int32_t L,
-                  int32_t Top, int32_t W)
+TLabel *MakeFaderLabel(TComponent *Owner, TWinControl *Parent, const char *Name, const char16_t *Text,
+                       int32_t L, int32_t Top, int32_t W)
 {
     TLabel *C = Make<TLabel>(Owner, Parent, Name, L, Top, W, 18);
     C->SetCaption(QString::fromUtf16(Text));
@@ -74,13 +66,13 @@ TFormFaders::TFormFaders(TComponent *AOwner) : TForm(AOwner)
     GroupBoxVolums->SetCaption(QString::fromUtf16(u"Звук:"));
     GroupBoxVolums->SetShowCaption(false);
     LabelVolumeMusic =
-        MakeLabel(this, GroupBoxVolums, "LabelVolumeMusic", u"Громкость основной музыки:", 12, 14, 184);
+        MakeFaderLabel(this, GroupBoxVolums, "LabelVolumeMusic", u"Громкость основной музыки:", 12, 14, 184);
     TrackBarVolumeMusic = MakeVolumeBar(this, GroupBoxVolums, "TrackBarVolumeMusic", 10);
-    LabelVolumeMusic2 = MakeLabel(this, GroupBoxVolums, "LabelVolumeMusic2", u"100%", 410, 14, 60);
+    LabelVolumeMusic2 = MakeFaderLabel(this, GroupBoxVolums, "LabelVolumeMusic2", u"100%", 410, 14, 60);
     LabelVolumeRecords =
-        MakeLabel(this, GroupBoxVolums, "LabelVolumeRecords", u"Громкость комментариев:", 12, 54, 184);
+        MakeFaderLabel(this, GroupBoxVolums, "LabelVolumeRecords", u"Громкость комментариев:", 12, 54, 184);
     TrackBarVolumeRecords = MakeVolumeBar(this, GroupBoxVolums, "TrackBarVolumeRecords", 50);
-    LabelVolumeRecords2 = MakeLabel(this, GroupBoxVolums, "LabelVolumeRecords2", u"100%", 410, 54, 60);
+    LabelVolumeRecords2 = MakeFaderLabel(this, GroupBoxVolums, "LabelVolumeRecords2", u"100%", 410, 54, 60);
 
     GroupBoxFaders1 = Make<TPanel>(this, this, "GroupBoxFaders1", 8, 108, 524, 136);
     GroupBoxFaders1->SetCaption(QString::fromUtf16(u"Эффекты плавного появления/затухания звука:"));
@@ -105,12 +97,12 @@ TFormFaders::TFormFaders(TComponent *AOwner) : TForm(AOwner)
     for (const TColumn &C : Columns) {
         *C.CheckBox = Make<TCheckBox>(this, GroupBoxFaders1, C.Check, C.X, 10, 240, 22);
         (*C.CheckBox)->SetCaption(QString::fromUtf16(C.Caption));
-        *C.LFader1 = MakeLabel(this, GroupBoxFaders1, C.Fader1, u"Время появления:", C.X, 48, 130);
+        *C.LFader1 = MakeFaderLabel(this, GroupBoxFaders1, C.Fader1, u"Время появления:", C.X, 48, 130);
         *C.EditIn = MakeSeconds(this, GroupBoxFaders1, C.In, C.X + 134, 44);
-        *C.LSec1 = MakeLabel(this, GroupBoxFaders1, C.Sec1, u"сек.", C.X + 210, 48, 36);
-        *C.LFader2 = MakeLabel(this, GroupBoxFaders1, C.Fader2, u"Время затухания:", C.X, 88, 130);
+        *C.LSec1 = MakeFaderLabel(this, GroupBoxFaders1, C.Sec1, u"сек.", C.X + 210, 48, 36);
+        *C.LFader2 = MakeFaderLabel(this, GroupBoxFaders1, C.Fader2, u"Время затухания:", C.X, 88, 130);
         *C.EditOut = MakeSeconds(this, GroupBoxFaders1, C.Out, C.X + 134, 84);
-        *C.LSec2 = MakeLabel(this, GroupBoxFaders1, C.Sec2, u"сек.", C.X + 210, 88, 36);
+        *C.LSec2 = MakeFaderLabel(this, GroupBoxFaders1, C.Sec2, u"сек.", C.X + 210, 88, 36);
         TCheckBox *Check = *C.CheckBox;
         for (TsWzDecimalSpinEdit *E : {*C.EditIn, *C.EditOut}) {
             // Typing a length means the fades are wanted.

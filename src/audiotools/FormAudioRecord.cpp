@@ -1,4 +1,5 @@
 #include "src/audiotools/FormAudioRecord.h"
+#include "src/cutting/FormParts.h"
 
 #include "src/audiotools/VoiceFormatFields.h"
 #include "src/audiotools/VoiceRecordHost.h"
@@ -28,16 +29,7 @@ namespace
 const QString KParamsValue = QStringLiteral("FormAudioParams");
 constexpr int32_t KCodecCount = 3; // WAV, MP3, FLAC
 
-template <class T>
-T *Make(TComponent *Owner, TWinControl *Parent, const char *Name, int32_t L, int32_t Top, int32_t W,
-        int32_t H)
-{
-    auto *C = new T(Owner);
-    C->SetName(QString::fromLatin1(Name));
-    C->SetParent(Parent);
-    C->SetBounds(L, Top, W, H);
-    return C;
-}
+using cutting::Make;
 
 TLabel *MakeLabel(TComponent *Owner, TWinControl *Parent, const char *Name, const char16_t *Text, int32_t L,
                   int32_t Top, int32_t W)

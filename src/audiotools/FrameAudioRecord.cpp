@@ -1,4 +1,5 @@
 #include "src/audiotools/FrameAudioRecord.h"
+#include "src/cutting/FormParts.h"
 
 #include "src/audiotools/FrameAudioRecordHost.h"
 #include "src/audiotools/VoiceFormatFields.h"
@@ -46,23 +47,17 @@ extern "C" {
 namespace
 {
 
-const QString KParamsValue = QStringLiteral("FrameAudioParams");
+const QString KFrameParamsValue = QStringLiteral("FrameAudioParams");
 const QString KPlayValue = QStringLiteral("FrameAudioProjectPlay");
 const QString KHintValue = QStringLiteral("PanelHintAudioRecord");
-constexpr int32_t KCodecCount = 5; // WAV, MP3, FLAC, AAC, OGG
+constexpr int32_t KFrameCodecCount = 5; // WAV, MP3, FLAC, AAC, OGG
 
 int32_t Scaled(double V)
 {
     return int32_t(std::lround(V * double(ScreenScale)));
 }
 
-template <class T> T *Make(TComponent *Owner, TWinControl *Parent, const char *Name)
-{
-    auto *C = new T(Owner);
-    C->SetName(QString::fromLatin1(Name));
-    C->SetParent(Parent);
-    return C;
-}
+using cutting::Make;
 
 // Top orders panels aligned to the same side.
 TPanel *MakePanel(TComponent *Owner, TWinControl *Parent, const char *Name, TAlign Align, int32_t Height,
@@ -174,8 +169,8 @@ struct TFrameAudioRecord::TLevelRelay {
 
 TFrameAudioRecord::TFrameAudioRecord(TComponent *AOwner, TFrameAudioRecordHost &Host)
     : vcl::TFrame(AOwner),
-      TVoiceRecorder(Host.CaptureDevices(), KCodecCount, QStringLiteral("Voice-over recording")), FHost(Host),
-      FMonitor(std::make_unique<TMicMonitor>()), FMixer(std::make_unique<TMicMixer>()),
+      TVoiceRecorder(Host.CaptureDevices(), KFrameCodecCount, QStringLiteral("Voice-over recording")),
+      FHost(Host), FMonitor(std::make_unique<TMicMonitor>()), FMixer(std::make_unique<TMicMixer>()),
       FRelay(std::make_shared<TLevelRelay>())
 {
     SetName(QStringLiteral("FrameAudioRecord"));
@@ -939,8 +934,8 @@ void TFrameAudioRecord::LoadParams()
         TRegistry Reg;
         if (!OpenSettingsKey(&Reg))
             return;
-        if (Reg.ValueExists(KParamsValue))
-            SetFormat(ParseVoiceRecordParams(Reg.ReadString(KParamsValue), Format(), KCodecCount));
+        if (Reg.ValueExists(KFrameParamsValue))
+            SetFormat(ParseVoiceRecordParams(Reg.ReadString(KFrameParamsValue), Format(), KFrameCodecCount));
         CheckBoxPlay->SetChecked(Reg.ValueExists(KPlayValue) ? Reg.ReadBool(KPlayValue) : true);
     } catch (const std::exception &E) {
         if (AppLog)
@@ -955,7 +950,7 @@ void TFrameAudioRecord::SaveParams()
         TRegistry Reg;
         if (!OpenSettingsKey(&Reg))
             return;
-        Reg.WriteString(KParamsValue, FormatVoiceRecordParams(Format()));
+        Reg.WriteString(KFrameParamsValue, FormatVoiceRecordParams(Format()));
         // A box forced off for want of slides keeps the user's own choice.
         Reg.WriteBool(KPlayValue, CheckBoxPlay->Tag() == 1 ? fCheckBoxPlayChecked : CheckBoxPlay->Checked());
     } catch (const std::exception &E) {

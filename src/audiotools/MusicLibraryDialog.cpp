@@ -43,7 +43,7 @@ constexpr int32_t CardHeight = 106;
 constexpr int32_t CoverSize = 98;
 constexpr int32_t StarSize = 16;
 
-QString Lang(const char *Key, const char16_t *Default)
+QString LibraryLang(const char *Key, const char16_t *Default)
 {
     return ReadLangString(QStringLiteral("VERSION935"), QString::fromLatin1(Key),
                           QString::fromUtf16(Default));
@@ -252,7 +252,7 @@ TFormMusicLibrary::TFormMusicLibrary(TComponent *AOwner) : TForm(AOwner)
     ShowError = [this](const QString &Text) { ShowMusicError(this, Text); };
 
     TranslateForm(this, QString());
-    SetCaption(Lang("CAPTION_MUSIC_LIB_MAIN", u"Каталог музыки"));
+    SetCaption(LibraryLang("CAPTION_MUSIC_LIB_MAIN", u"Каталог музыки"));
     DoCreate();
 }
 
@@ -315,10 +315,10 @@ QString TFormMusicLibrary::GetCategoryCaption(const TLibraryCategory *Category, 
     for (const TCaption &C : Captions)
         if (C.Category == Category) {
             const QByteArray Key = QByteArray("CAPTION_MUSIC_CATEGORY_") + C.Key + (Group ? "_1" : "_2");
-            return Lang(Key.constData(), Group ? C.Group : C.Title);
+            return LibraryLang(Key.constData(), Group ? C.Group : C.Title);
         }
-    return Lang(Group ? "CAPTION_MUSIC_CATEGORY_FIRST_1" : "CAPTION_MUSIC_CATEGORY_FIRST_2",
-                u"Каталог музыки");
+    return LibraryLang(Group ? "CAPTION_MUSIC_CATEGORY_FIRST_1" : "CAPTION_MUSIC_CATEGORY_FIRST_2",
+                       u"Каталог музыки");
 }
 
 void TFormMusicLibrary::FillCategories()
@@ -330,12 +330,13 @@ void TFormMusicLibrary::FillCategories()
         CategoriesList.append(Text);
         CategoriesObjects.push_back(Object);
     };
-    Add(Lang("CAPTION_MUSIC_ALL_TRACKS", u"Все треки") + u'\\' + QString::number(QorvMusicLibrary.Count()),
+    Add(LibraryLang("CAPTION_MUSIC_ALL_TRACKS", u"Все треки") + u'\\' +
+            QString::number(QorvMusicLibrary.Count()),
         nullptr);
-    Add(Lang("CAPTION_MUSIC_FAV_TRACKS", u"Избранное") + u'\\' +
+    Add(LibraryLang("CAPTION_MUSIC_FAV_TRACKS", u"Избранное") + u'\\' +
             QString::number(QorvMusicLibrary.SearchFavoritesTracks().size()),
         nullptr);
-    Add(Lang("CAPTION_MUSIC_USER_TRACKS", u"Моя коллекция") + u'\\' +
+    Add(LibraryLang("CAPTION_MUSIC_USER_TRACKS", u"Моя коллекция") + u'\\' +
             QString::number(QorvMusicLibrary.SearchUserTracks().size()),
         nullptr);
     const TLibraryCategory *Listed[] = {QorvMusicLibrary.CategoryCategories(),
@@ -356,14 +357,14 @@ void TFormMusicLibrary::FillCategories()
 void TFormMusicLibrary::UpdateFavoritesCount()
 {
     if (CategoriesList.size() >= 2)
-        CategoriesList[1] = Lang("CAPTION_MUSIC_FAV_TRACKS", u"Избранное") + u'\\' +
+        CategoriesList[1] = LibraryLang("CAPTION_MUSIC_FAV_TRACKS", u"Избранное") + u'\\' +
                             QString::number(QorvMusicLibrary.SearchFavoritesTracks().size());
 }
 
 void TFormMusicLibrary::UpdateUserTracksCount()
 {
     if (CategoriesList.size() >= 3)
-        CategoriesList[2] = Lang("CAPTION_MUSIC_USER_TRACKS", u"Моя коллекция") + u'\\' +
+        CategoriesList[2] = LibraryLang("CAPTION_MUSIC_USER_TRACKS", u"Моя коллекция") + u'\\' +
                             QString::number(QorvMusicLibrary.SearchUserTracks().size());
 }
 
@@ -515,8 +516,9 @@ void TFormMusicLibrary::RefreshTrackView()
     const int32_t Count = int32_t(FCurrentTracks.size());
     const int32_t Index = ListBoxCategories->ItemIndex();
     if (SearchMode) {
-        const QString Format = Count == 1 ? Lang("CAPTION_MUSIC_SEARCH_2", u"Поиск: найден %d трек")
-                                          : Lang("CAPTION_MUSIC_SEARCH_1", u"Поиск: найдено %d треков");
+        const QString Format = Count == 1
+                                   ? LibraryLang("CAPTION_MUSIC_SEARCH_2", u"Поиск: найден %d трек")
+                                   : LibraryLang("CAPTION_MUSIC_SEARCH_1", u"Поиск: найдено %d треков");
         LabelCategory->SetCaption(QString(Format).replace(QStringLiteral("%d"), QString::number(Count)));
     } else if (Index >= 0 && Index < CategoriesList.size()) {
         LabelCategory->SetCaption(QString(GetCategoryCaption(CategoriesObjects[Index], false) +
@@ -538,8 +540,8 @@ void TFormMusicLibrary::RefreshTrackView()
     PanelMyCollectionTop->SetVisible(Own && Count > 0);
     PanelEmptyMyCollection->SetVisible(Own && Count == 0);
     PanelEmpty->SetVisible(Count == 0 && !PanelEmptyMyCollection->Visible());
-    LabelEmpty->SetCaption(SearchMode ? Lang("CAPTION_MUSIC_EMPTY_2", u"Треки не найдены...")
-                                      : Lang("CAPTION_MUSIC_EMPTY_1", u"(пусто)"));
+    LabelEmpty->SetCaption(SearchMode ? LibraryLang("CAPTION_MUSIC_EMPTY_2", u"Треки не найдены...")
+                                      : LibraryLang("CAPTION_MUSIC_EMPTY_1", u"(пусто)"));
     ButtonDelUserTracks->SetEnabled(std::any_of(SelectTracks.begin(), SelectTracks.end(),
                                                 [](const TLibraryTrack *T) { return T->IsUserTrack; }));
     ButtonAdd->SetEnabled(!SelectTracks.empty());
@@ -602,7 +604,7 @@ void TFormMusicLibrary::DrawTrackItem(TCanvas &Canvas, int32_t X, int32_t Y, int
     Canvas.Font().Size = 8;
     Canvas.Font().Color = TColor(0x888888);
     DrawTextEx(Canvas,
-               Lang("CAPTION_MUSIC_DURATION", u"Длительность") + QStringLiteral(": ") +
+               LibraryLang("CAPTION_MUSIC_DURATION", u"Длительность") + QStringLiteral(": ") +
                    MusicTimeText(Track->Duration),
                TRect{TextLeft, Y + Scale(54), X + W - 8, Y + Scale(67)}, Flags);
 
@@ -782,8 +784,8 @@ void TFormMusicLibrary::ListBoxTracksMouseMove(TObject *, TShiftState, int32_t X
     if (Part == thpFavorites) {
         if (Track != LastActivateHintTrack) {
             ListBoxTracks->SetHint(Track->IsFavorites
-                                       ? Lang("CAPTION_MUSIC_FAVORITES_OFF", u"Убрать из избранного")
-                                       : Lang("CAPTION_MUSIC_FAVORITES_ON", u"Добавить в избранное"));
+                                       ? LibraryLang("CAPTION_MUSIC_FAVORITES_OFF", u"Убрать из избранного")
+                                       : LibraryLang("CAPTION_MUSIC_FAVORITES_ON", u"Добавить в избранное"));
             LastActivateHintTrack = Track;
         }
     } else {
@@ -805,7 +807,7 @@ void TFormMusicLibrary::ButtonAddUserTracks1Click(TObject *)
 {
     TOpenDialog Dialog(this);
     Dialog.DefaultExt = QStringLiteral("mp3");
-    Dialog.Filter = Lang("CAPTION_MUSIC_FILTER_OPEN_DIALOG", u"Музыкальный файлы") +
+    Dialog.Filter = LibraryLang("CAPTION_MUSIC_FILTER_OPEN_DIALOG", u"Музыкальный файлы") +
                     QStringLiteral(" (*.mp3; *.wma; *.wav; *.flac)|*.mp3;*.wma;*.wav;*.wave;*.flac");
     Dialog.Options = TOpenOptions{ofAllowMultiSelect, ofFileMustExist, ofPathMustExist};
     if (!Dialog.Execute())
@@ -847,7 +849,7 @@ void TFormMusicLibrary::AddUserTracks(const QStringList &Files)
 void TFormMusicLibrary::ButtonDelUserTracksClick(TObject *)
 {
     if (ShowMessageBoxStyled(
-            Lang("MSG_MUSIC_QUE_DEL_MY_COLLECTION", u"Удалить выбранные треки из моей коллекции?"),
+            LibraryLang("MSG_MUSIC_QUE_DEL_MY_COLLECTION", u"Удалить выбранные треки из моей коллекции?"),
             MB_YESNO | MB_ICONQUESTION, QString(), nullptr) != IDYES)
         return;
     for (TLibraryTrack *T : std::vector<TLibraryTrack *>(SelectTracks)) {
@@ -949,8 +951,8 @@ void TFormMusicLibrary::TimerPlayerTimer(TObject *)
         LabelPlayerTime2->SetCaption(MusicTimeText(BassPlayer->Length()));
         if (!Dragging)
             TrackBarPlayer->SetPosition(BassPlayer->Position());
-        ButtonPlay->SetHint(ButtonPlay->Down() ? Lang("CAPTION_MUSIC_PLAY_HINT_1", u"Пауза")
-                                               : Lang("CAPTION_MUSIC_PLAY_HINT_2", u"Воспроизвести"));
+        ButtonPlay->SetHint(ButtonPlay->Down() ? LibraryLang("CAPTION_MUSIC_PLAY_HINT_1", u"Пауза")
+                                               : LibraryLang("CAPTION_MUSIC_PLAY_HINT_2", u"Воспроизвести"));
         TimerPlayer->SetEnabled(true);
     } catch (...) {
         LogSwallowedException("TFormMusicLibrary.TimerPlayerTimer", MusicLibraryPath);
@@ -1023,9 +1025,9 @@ void TFormMusicLibrary::DownloadTrackFinal(TObject *Sender, bool IsStopped)
     if (Code == 200 && ResponseText.isEmpty() && ErrMessage.isEmpty())
         PlayTrack(Track);
     else if (Code == 404)
-        ShowError(
-            Lang("MSG_MUSIC_FILE_NOT_DOWNLOAD_1", u"Не удалось найти указанный файл в каталоге музыки.") +
-            QStringLiteral("\r\n\r\n(") + ResponseText + u')');
+        ShowError(LibraryLang("MSG_MUSIC_FILE_NOT_DOWNLOAD_1",
+                              u"Не удалось найти указанный файл в каталоге музыки.") +
+                  QStringLiteral("\r\n\r\n(") + ResponseText + u')');
     else
         ShowError(OwnLang("MSG_MUSIC_NET_ACCESS", u"Не удалось получить доступ к каталогу. Возможно, "
                                                   u"отсутствует подключение к сети Интернет.") +

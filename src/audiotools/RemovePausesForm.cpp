@@ -51,7 +51,7 @@ using cutting::Make;
 using cutting::MakePanel;
 using cutting::Scale;
 
-QString Lang(const char *Key, const char16_t *Default)
+QString PausesLang(const char *Key, const char16_t *Default)
 {
     return ReadLangString(QStringLiteral("VERSION260"), QLatin1String(Key), QString::fromUtf16(Default));
 }
@@ -266,7 +266,7 @@ void TFormRemovingPauses::BuildLayout()
     cutting::SetUpFragmentList(
         ListBoxCutting, FListIndexMouse, FOverDeleteIcon,
         [this](int32_t Index, const TRect &Rect, bool Selected) { DrawFragment(Index, Rect, Selected); },
-        [] { return true; }, [] { return Lang("CAPTION_HINT_REMOVE_PAUSES", u"Удалить фрагмент"); });
+        [] { return true; }, [] { return PausesLang("CAPTION_HINT_REMOVE_PAUSES", u"Удалить фрагмент"); });
     ListBoxCutting->OnClick = [this](TObject *) {
         PausePlayback();
         if (FOverDeleteIcon)
@@ -484,15 +484,15 @@ void TFormRemovingPauses::SetActivePage(int32_t Index)
     PanelTop->SetVisible(FActivePage != 1);
     switch (FActivePage) {
     case 0:
-        LabelPage->SetCaption(Lang("CAPTION_REMOVING_PAUSES_LBL1", u"Выберите исходное видео"));
+        LabelPage->SetCaption(PausesLang("CAPTION_REMOVING_PAUSES_LBL1", u"Выберите исходное видео"));
         ButtonNext->SetEnabled(HasVideo());
         break;
     case 1:
-        LabelPage->SetCaption(Lang("CAPTION_REMOVING_PAUSES_LBL2", u"Задайте фрагменты пауз"));
+        LabelPage->SetCaption(PausesLang("CAPTION_REMOVING_PAUSES_LBL2", u"Задайте фрагменты пауз"));
         ButtonSave->SetEnabled(!Intervals().empty());
         break;
     default:
-        LabelPage->SetCaption(Lang("CAPTION_REMOVING_PAUSES_LBL3", u"Выберите формат видео"));
+        LabelPage->SetCaption(PausesLang("CAPTION_REMOVING_PAUSES_LBL3", u"Выберите формат видео"));
         ButtonSave->SetEnabled(false);
         break;
     }
@@ -509,8 +509,8 @@ void TFormRemovingPauses::ButtonNextClick()
     if ((FActivePage == 0 && !HasVideo()) || (FActivePage == 1 && Intervals().empty()))
         return;
     if (FActivePage == 1 && !AnythingLeftToSave(Intervals(), FDuration / 1000)) {
-        ShowMessageBox(Lang("MSG_REMOVE_PAUSES_IMPOSIBLE_SAVE", u"Нет никакой области видео для сохранения."),
-                       64);
+        ShowMessageBox(
+            PausesLang("MSG_REMOVE_PAUSES_IMPOSIBLE_SAVE", u"Нет никакой области видео для сохранения."), 64);
         return;
     }
     if (FActivePage < 2)
@@ -528,9 +528,9 @@ void TFormRemovingPauses::SetCallingFromTimeline(bool Value)
 {
     FCallingFromTimeline = Value;
     if (Value) {
-        ButtonAddToProject->SetCaption(Lang("CAPTION_REPLACE_REMOVING_PAUSES", u"Заменить в проекте"));
-        ButtonAddToProject->SetHint(Lang("HINT_REPLACE_REMOVING_PAUSES",
-                                         u"Заменить исходное видео в проекте на видеофрагменты без пауз"));
+        ButtonAddToProject->SetCaption(PausesLang("CAPTION_REPLACE_REMOVING_PAUSES", u"Заменить в проекте"));
+        ButtonAddToProject->SetHint(PausesLang(
+            "HINT_REPLACE_REMOVING_PAUSES", u"Заменить исходное видео в проекте на видеофрагменты без пауз"));
     }
     SetActivePage(FActivePage);
 }
@@ -767,7 +767,7 @@ void TFormRemovingPauses::RefreshList()
 {
     const int32_t keep = ListBoxCutting->ItemIndex();
     ListBoxCutting->Items().Clear();
-    const QString caption = Lang("CAPTION_REMOVING_PAUSES", u"Пауза ");
+    const QString caption = PausesLang("CAPTION_REMOVING_PAUSES", u"Пауза ");
     int32_t n = 0;
     for (const TIntervalData &i : Intervals())
         ListBoxCutting->Items().Add(caption + QString::number(++n) + QStringLiteral("   ") +
@@ -1057,8 +1057,8 @@ void TFormRemovingPauses::ButtonFindPausesClick()
     if (!HasVideo())
         return;
     if (FVideoMain->AudioStreamCount() == 0) {
-        ShowMessageBox(Lang("MSG_REMOVE_PAUSES_NOT_AUDIO",
-                            u"Для автоматического удаления пауз видео должно быть со звуком."),
+        ShowMessageBox(PausesLang("MSG_REMOVE_PAUSES_NOT_AUDIO",
+                                  u"Для автоматического удаления пауз видео должно быть со звуком."),
                        64);
         return;
     }
@@ -1092,12 +1092,12 @@ void TFormRemovingPauses::ButtonFindPausesClick()
         FThreadSearchPauses->BreakExtractData();
         FThreadSearchPauses->BreakSearchPauses();
         FThreadSearchPauses->SetFileName(QString());
-        ShowMessageBox(Lang("MSG_WORK_WAS_STOPPED", u"Процесс поиска остановлен пользователем."), 64);
+        ShowMessageBox(PausesLang("MSG_WORK_WAS_STOPPED", u"Процесс поиска остановлен пользователем."), 64);
     } else if (!FSearchError.isEmpty()) {
         ShowMessageBox(FSearchError, 64);
     } else if (Intervals().empty()) {
-        ShowMessageBox(Lang("MSG_REMOVE_PAUSES_NOT_FOUND", u"С текущими параметрами поиска пауз не найдено."),
-                       64);
+        ShowMessageBox(
+            PausesLang("MSG_REMOVE_PAUSES_NOT_FOUND", u"С текущими параметрами поиска пауз не найдено."), 64);
     }
     RefreshList();
     RefreshRuler();
@@ -1192,8 +1192,8 @@ void TFormRemovingPauses::ButtonOtherFormatsClick()
     params.TitleForm = ReadLangString(QStringLiteral("VERSION240"), QStringLiteral("CAPTION_SAVE_VIDEO"),
                                       QString::fromUtf16(u"Plavico - Сохранение видео"));
     params.ProjectDurationInMs = FDuration / 1000 - TotalFragmentsDuration(Intervals());
-    params.ProjectFileName =
-        RemovePausesFileName(FVideoMain->VideoFile, Lang("CAPTION_REMOVING_PAUSES_FILENAME", u"-Без пауз"));
+    params.ProjectFileName = RemovePausesFileName(
+        FVideoMain->VideoFile, PausesLang("CAPTION_REMOVING_PAUSES_FILENAME", u"-Без пауз"));
     params.ProjectProportions =
         RemovePausesProportions(FVideoMain->VideoSize, FVideoMain->MetaInfo.AngleRotate);
     // The wizard stands in for the tool while it shows.
@@ -1250,8 +1250,8 @@ void TFormRemovingPauses::ButtonAddToProjectClick()
     const bool stopped = progress.Stop;
     progress.Hide();
     if (stopped) {
-        ShowMessageBox(Lang("MSG_ADD_TO_PROJECT_WAS_STOPPED",
-                            u"Процесс добавления в проект был остановлен пользователем."),
+        ShowMessageBox(PausesLang("MSG_ADD_TO_PROJECT_WAS_STOPPED",
+                                  u"Процесс добавления в проект был остановлен пользователем."),
                        64);
         return;
     }
@@ -1443,7 +1443,7 @@ void TFormRemovingPauses::DrawFragment(int32_t Index, const TRect &Rect, bool Se
     card.Deletable = true;
     if (d.Bitmap)
         card.Thumbnail = d.Bitmap->Image().copy();
-    card.Title = Lang("CAPTION_REMOVING_PAUSES", u"Пауза ") + QString::number(Index + 1);
+    card.Title = PausesLang("CAPTION_REMOVING_PAUSES", u"Пауза ") + QString::number(Index + 1);
     card.Times = UsToTimeStr(d.TimeStart * 1000, true, true) + QStringLiteral(" - ") +
                  UsToTimeStr(d.TimeEnd * 1000, true, true);
     card.Length = FragmentLengthText(d.TimeEnd - d.TimeStart, captions);

@@ -15,7 +15,7 @@
 namespace
 {
 
-int32_t R(double Value)
+int32_t RoundPlace(double Value)
 {
     return int32_t(Round(Value));
 }
@@ -32,20 +32,20 @@ TRect FitRect(int32_t W, int32_t H, const TRect &Box)
         return Box;
     const double aspect = double(W) / H;
     if (aspect > double(bw) / bh) {
-        const int32_t height = R(bw / aspect);
-        return Bounds(Box.Left, R(Box.Top + (bh - bw / aspect) / 2), bw, height);
+        const int32_t height = RoundPlace(bw / aspect);
+        return Bounds(Box.Left, RoundPlace(Box.Top + (bh - bw / aspect) / 2), bw, height);
     }
     const double inverse = double(H) / W;
-    return Bounds(R(Box.Left + (bw - bh / inverse) / 2), Box.Top, R(bh / inverse), bh);
+    return Bounds(RoundPlace(Box.Left + (bw - bh / inverse) / 2), Box.Top, RoundPlace(bh / inverse), bh);
 }
 
 TPoint CoverSize(int32_t W, int32_t H, int32_t CanvasW, int32_t CanvasH)
 {
     if (W <= 0 || H <= 0)
         return TPoint{CanvasW, CanvasH};
-    TPoint s{CanvasW, R(double(CanvasW) / W * H)};
+    TPoint s{CanvasW, RoundPlace(double(CanvasW) / W * H)};
     if (s.Y < CanvasH)
-        s = TPoint{R(double(CanvasH) * W / H), CanvasH};
+        s = TPoint{RoundPlace(double(CanvasH) * W / H), CanvasH};
     return s;
 }
 
@@ -141,14 +141,14 @@ void ColourCorrect(TQorvQtEffects &Qt, TBitmap32 &Picture)
     Qt.OnPaint(Picture);
 }
 
-void DrawPanZoomFrame(const TBitmap32 &Source, const TFloatRect &R, int32_t Width, int32_t Height,
+void DrawPanZoomFrame(const TBitmap32 &Source, const TFloatRect &RoundPlace, int32_t Width, int32_t Height,
                       TBitmap32 &Target)
 {
     Target.SetSize(Width, Height);
     Target.Clear(clBlack32);
-    const double l = double(R.Left) * Source.Width(), t = double(R.Top) * Source.Height();
-    const double w = double(R.Right - R.Left) * Source.Width(),
-                 h = double(R.Bottom - R.Top) * Source.Height();
+    const double l = double(RoundPlace.Left) * Source.Width(), t = double(RoundPlace.Top) * Source.Height();
+    const double w = double(RoundPlace.Right - RoundPlace.Left) * Source.Width(),
+                 h = double(RoundPlace.Bottom - RoundPlace.Top) * Source.Height();
     if (Target.Empty() || Source.Empty() || w <= 0 || h <= 0)
         return;
     // Output pixel centres fall evenly over the rectangle, as in the GPU's drawing.
@@ -189,20 +189,20 @@ TFloatRect PanZoomWindowAt(const TPanZoomInfo &Info, int64_t T, int64_t TimeStar
                        Length);
 }
 
-TFloatRect MirrorPanZoomWindow(TFloatRect R, int32_t Angle, bool FlipH, bool FlipV)
+TFloatRect MirrorPanZoomWindow(TFloatRect RoundPlace, int32_t Angle, bool FlipH, bool FlipV)
 {
     const bool straight = Angle == 0 || Angle == 180 || Angle == -180;
     const bool quarter = Angle == 90 || Angle == 270 || Angle == -90;
-    const TFloat w = R.Right - R.Left, h = R.Bottom - R.Top;
+    const TFloat w = RoundPlace.Right - RoundPlace.Left, h = RoundPlace.Bottom - RoundPlace.Top;
     if ((FlipH && straight) || (FlipV && quarter)) {
-        R.Left = 1 - (R.Left + w);
-        R.Right = R.Left + w;
+        RoundPlace.Left = 1 - (RoundPlace.Left + w);
+        RoundPlace.Right = RoundPlace.Left + w;
     }
     if ((FlipV && straight) || (FlipH && quarter)) {
-        R.Top = 1 - (R.Top + h);
-        R.Bottom = R.Top + h;
+        RoundPlace.Top = 1 - (RoundPlace.Top + h);
+        RoundPlace.Bottom = RoundPlace.Top + h;
     }
-    return R;
+    return RoundPlace;
 }
 
 TFloatRect PlayClipPanZoomWindow(const TPlayClip &Clip, int64_t APTS)
@@ -228,9 +228,9 @@ TPanZoomPainter PlayerPanZoomPainter()
 
 TPoint PanZoomOutputSize(int32_t RectW, int32_t RectH, int32_t FrameW, int32_t FrameH)
 {
-    TPoint o{FrameW, RectW > 0 ? R(double(FrameW) / RectW * RectH) : FrameH};
+    TPoint o{FrameW, RectW > 0 ? RoundPlace(double(FrameW) / RectW * RectH) : FrameH};
     if (o.Y > FrameH)
-        o = TPoint{RectH > 0 ? R(double(FrameH) / RectH * RectW) : FrameW, FrameH};
+        o = TPoint{RectH > 0 ? RoundPlace(double(FrameH) / RectH * RectW) : FrameW, FrameH};
     return o;
 }
 

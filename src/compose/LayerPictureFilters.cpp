@@ -19,7 +19,7 @@
 namespace
 {
 
-int32_t R(double Value)
+int32_t RoundPx(double Value)
 {
     return int32_t(Round(Value));
 }
@@ -35,8 +35,8 @@ TPoint compose::LayerFilterSize(TPoint Size)
     if (w <= limit.X && h <= limit.Y)
         return Size;
     if (h > limit.Y)
-        return TPoint{std::max(1, R(double(w) * limit.Y / h)), limit.Y};
-    return TPoint{limit.X, std::max(1, R(double(h) * limit.X / w))};
+        return TPoint{std::max(1, RoundPx(double(w) * limit.Y / h)), limit.Y};
+    return TPoint{limit.X, std::max(1, RoundPx(double(h) * limit.X / w))};
 }
 
 namespace

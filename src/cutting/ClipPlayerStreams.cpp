@@ -37,7 +37,7 @@ QString Dots(QString Text)
     return Text.replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
-void AddPart(QString &Text, const QString &Part)
+void AddStreamPart(QString &Text, const QString &Part)
 {
     if (Part.isEmpty())
         return;
@@ -83,20 +83,20 @@ QString ClipRebuildFilterText(const TClipRebuildSettings &S)
 {
     QString Text = S.ColourPart;
     if (S.Deshake)
-        AddPart(Text, QStringLiteral(" deshake"));
+        AddStreamPart(Text, QStringLiteral(" deshake"));
     if (S.Deinterlaced && S.ExtFile.toUpper() != QLatin1String(".MP3"))
-        AddPart(Text, QStringLiteral(" yadif"));
+        AddStreamPart(Text, QStringLiteral(" yadif"));
     if (S.Crop.FApply)
-        AddPart(Text,
-                QStringLiteral("crop=%1:%2:%3:%4").arg(S.Crop.W).arg(S.Crop.H).arg(S.Crop.X).arg(S.Crop.Y));
+        AddStreamPart(
+            Text, QStringLiteral("crop=%1:%2:%3:%4").arg(S.Crop.W).arg(S.Crop.H).arg(S.Crop.X).arg(S.Crop.Y));
     if (!S.NoRotateApplyFilter)
-        AddPart(Text, RotateFilterText(S.AngleRotate));
+        AddStreamPart(Text, RotateFilterText(S.AngleRotate));
     if (!S.SubtitleExtFile.isEmpty())
-        AddPart(Text, QStringLiteral(" subtitles=") + EscapeSubtitleFileName(S.SubtitleExtFile) +
-                          QStringLiteral(":si=") + QString::number(S.ExtSubtitleIndex));
+        AddStreamPart(Text, QStringLiteral(" subtitles=") + EscapeSubtitleFileName(S.SubtitleExtFile) +
+                                QStringLiteral(":si=") + QString::number(S.ExtSubtitleIndex));
     else if (S.ExtSubtitleIndex >= 0 && !S.ExtractedSubtitle.isEmpty())
-        AddPart(Text, QStringLiteral(" subtitles=") + EscapeSubtitleFileName(S.ExtractedSubtitle) +
-                          QStringLiteral(":si=0"));
+        AddStreamPart(Text, QStringLiteral(" subtitles=") + EscapeSubtitleFileName(S.ExtractedSubtitle) +
+                                QStringLiteral(":si=0"));
     return Text;
 }
 

@@ -36,6 +36,15 @@ template <typename T> T *Make(TComponent *Form, TWinControl *Parent, const char 
     return c;
 }
 
+// The same, placed at L, Top with the size W x H.
+template <typename T>
+T *Make(TComponent *Form, TWinControl *Parent, const char *Name, int32_t L, int32_t Top, int32_t W, int32_t H)
+{
+    T *c = Make<T>(Form, Parent, Name);
+    c->SetBounds(L, Top, W, H);
+    return c;
+}
+
 inline TsPanel *MakePanel(TComponent *Form, TWinControl *Parent, const char *Name, TAlign Align)
 {
     auto *p = Make<TsPanel>(Form, Parent, Name);

@@ -1,4 +1,5 @@
 #include "src/effects/AnimatedEffects.h"
+#include "src/graphics/VyqRound.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
@@ -34,11 +35,6 @@ namespace
 int32_t Random(int32_t N)
 {
     return N > 0 ? int32_t(RandomInt(uint32_t(N - 1))) : 0;
-}
-
-int32_t RoundEven(double v)
-{
-    return int32_t(std::nearbyint(v));
 }
 
 QString Folder()

@@ -1,4 +1,5 @@
 #include "src/effects/TextureEffects.h"
+#include "src/graphics/VyqRound.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
@@ -40,11 +41,6 @@ const std::array<std::array<uint8_t, 256>, 256> &MulTable()
         return t;
     }();
     return table;
-}
-
-int32_t RoundEven(double v)
-{
-    return int32_t(std::nearbyint(v));
 }
 
 QString Folder()

@@ -187,18 +187,14 @@ const TFilterInfo kFilters[] = {
     {"unsharp masking", "Shaders/fUnsharpMasking.txt", kUnsharpMaskingSource},
 };
 
-constexpr uint32_t kBGRA = 0x80E1;
-constexpr uint32_t kClampToEdge = 0x812F;
+constexpr uint32_t kGLBGRA = 0x80E1;
+constexpr uint32_t kGLClampToEdge = 0x812F;
 constexpr uint32_t kFramebuffer = 0x8D40;
 constexpr uint32_t kColorAttachment0 = 0x8CE0;
 constexpr uint32_t kFramebufferComplete = 0x8CD5;
 constexpr uint32_t kTexture0 = 0x84C0;
 
-void Log(const QString &Text)
-{
-    if (AppLog)
-        AppLog->LogE(Text);
-}
+using applog::LogE;
 
 bool HaveFramebufferCalls()
 {
@@ -225,12 +221,12 @@ uint32_t NewTexture(int32_t W, int32_t H, const void *Pixels)
     ActiveTexture0();
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, kClampToEdge);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, kClampToEdge);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, kGLClampToEdge);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, kGLClampToEdge);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, W, H, 0, kBGRA, GL_UNSIGNED_BYTE, Pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, W, H, 0, kGLBGRA, GL_UNSIGNED_BYTE, Pixels);
     return tex;
 }
 
@@ -457,8 +453,8 @@ void TThreadRGBFilters::BuildProgram(int Filter)
     // Building again would fail again: the filter is reported once and its requests are skipped.
     shader->Release();
     FUnbuildable[size_t(Filter)] = true;
-    Log(QStringLiteral("TThreadRGBFilters: the %1 filter cannot run: %2")
-            .arg(QString::fromLatin1(info.Name), why.trimmed()));
+    LogE(QStringLiteral("TThreadRGBFilters: the %1 filter cannot run: %2")
+             .arg(QString::fromLatin1(info.Name), why.trimmed()));
 }
 
 void TThreadRGBFilters::DropUnservable()
@@ -648,7 +644,7 @@ void TThreadRGBFilters::ReadBackFrame(TBitmap32 &Bitmap, int32_t W, int32_t H)
     if (Bitmap.Width() != W || Bitmap.Height() != H)
         Bitmap.SetSize(W, H);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, W, H, kBGRA, GL_UNSIGNED_BYTE, out.mBytes.data());
+    glReadPixels(0, 0, W, H, kGLBGRA, GL_UNSIGNED_BYTE, out.mBytes.data());
     // The frame went up in memory order, so buffer row i is bitmap row i.
     std::memcpy(Bitmap.Bits(), out.mBytes.data(), out.mBytes.size());
 }

@@ -23,11 +23,7 @@
 namespace
 {
 
-void LogI(const QString &Text)
-{
-    if (AppLog != nullptr)
-        AppLog->LogI(Text);
-}
+using applog::LogI;
 
 // The item as the user knows it: its place on the storyboard and its file, when it has one.
 QString ItemText(int32_t Index, const TVideoItem &Item)

@@ -22,11 +22,7 @@ namespace
 {
 
 // The log may not exist yet in programs that never made it.
-void Log(const QString &Text)
-{
-    if (AppLog)
-        AppLog->LogI(Text);
-}
+using applog::LogI;
 
 void LogError(const QString &Text)
 {
@@ -63,7 +59,7 @@ QString TMCDBurnerExe::ServerName() const
 
 void TMCDBurnerExe::RecorderConnect()
 {
-    Log(QStringLiteral("RecorderConnect Bgn [Handle = %1]").arg(ServerName()));
+    LogI(QStringLiteral("RecorderConnect Bgn [Handle = %1]").arg(ServerName()));
     if (RecorderHandle)
         return;
     const QString Path = ProgramFolder + QStringLiteral("LibAV/DVD/DVDRecorder");
@@ -98,7 +94,7 @@ void TMCDBurnerExe::RecorderConnect()
         RecorderDisconnect();
         throw Exception(QStringLiteral("Recorder not starting..."));
     }
-    Log(QStringLiteral("RecorderConnect End"));
+    LogI(QStringLiteral("RecorderConnect End"));
 }
 
 void TMCDBurnerExe::RecorderDisconnect()
@@ -129,7 +125,7 @@ void TMCDBurnerExe::ReadFrames()
     if (!FSocket)
         return;
     FReader->Append(FSocket->readAll());
-    TFrame Frame;
+    recorder::TFrame Frame;
     while (FReader->Next(Frame)) {
         switch (Frame.Kind) {
         case fkReply:
@@ -160,10 +156,10 @@ void TMCDBurnerExe::WMCopyData(uint32_t DwData, const QByteArray &Data)
     try {
         const QString Text = RecordText(Data);
         if (Logged) {
-            Log(QStringLiteral("TMCDBurnerExe.WMCopyData Bgn"));
-            Log(QStringLiteral("TMCDBurnerExe.WMCopyData dwData= $") + Hex2(DwData));
-            Log(QStringLiteral("TMCDBurnerExe.WMCopyData Msg.From=") + ServerName());
-            Log(QStringLiteral("TMCDBurnerExe.WMCopyData lpData=") + Text);
+            LogI(QStringLiteral("TMCDBurnerExe.WMCopyData Bgn"));
+            LogI(QStringLiteral("TMCDBurnerExe.WMCopyData dwData= $") + Hex2(DwData));
+            LogI(QStringLiteral("TMCDBurnerExe.WMCopyData Msg.From=") + ServerName());
+            LogI(QStringLiteral("TMCDBurnerExe.WMCopyData lpData=") + Text);
         }
         switch (DwData) {
         case rkHello:
@@ -187,7 +183,7 @@ void TMCDBurnerExe::WMCopyData(uint32_t DwData, const QByteArray &Data)
             break;
         }
         if (Logged)
-            Log(QStringLiteral("TEncoder.WMCopyData End"));
+            LogI(QStringLiteral("TEncoder.WMCopyData End"));
     } catch (const std::exception &E) {
         LogError(QStringLiteral("TEncoder.WMCopyData Exception [dwData= $") + Hex2(DwData) +
                  QStringLiteral("] ") + QString::fromLocal8Bit(E.what()));
@@ -215,7 +211,7 @@ int64_t TMCDBurnerExe::Await(const QByteArray &Frame)
         const qint64 Left = ReplyTimeoutMs - Clock.elapsed();
         if (Left <= 0) {
             // A late reply would be taken for the next command's: the recorder counts as gone.
-            Log(QStringLiteral("TMCDBurnerExe: the recorder did not answer in time"));
+            LogI(QStringLiteral("TMCDBurnerExe: the recorder did not answer in time"));
             RecorderHandle = nullptr;
             break;
         }

@@ -156,7 +156,7 @@ std::vector<TPictureSlide> PictureSlidesOf(TTimeLineModel &TimeLine, const QStri
     const int32_t count = frames != nullptr ? frames->Count() : 0;
     int32_t image = 0; // the pictures skip what has no item, as they were made
     for (int32_t j = 0; j < count; ++j) {
-        TFrame *frame = frames->GetFrame(j);
+        ::TFrame *frame = frames->GetFrame(j);
         const TVideoItem *item = frame != nullptr ? frame->DataPointer() : nullptr;
         if (item == nullptr)
             continue;

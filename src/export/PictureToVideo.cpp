@@ -44,23 +44,11 @@ int32_t RoundEven(double Value)
     return int32_t(std::nearbyint(Value));
 }
 
-void LogI(const QString &Text)
-{
-    if (AppLog != nullptr)
-        AppLog->LogI(Text);
-}
+using applog::LogI;
 
-void LogW(const QString &Text)
-{
-    if (AppLog != nullptr)
-        AppLog->LogW(Text);
-}
+using applog::LogW;
 
-void LogE(const QString &Text)
-{
-    if (AppLog != nullptr)
-        AppLog->LogE(Text);
-}
+using applog::LogE;
 
 // The hardware encoder the switches choose for Codec, or Codec.
 QString HardwareCodec(const QString &Codec)

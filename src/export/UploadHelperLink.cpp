@@ -22,11 +22,7 @@ using namespace recorder;
 namespace
 {
 
-void Log(const QString &Text)
-{
-    if (AppLog != nullptr)
-        AppLog->LogI(Text);
-}
+using applog::LogI;
 
 // The whole number at the start of Text, leading blanks allowed; Default when there is none.
 int32_t LeadingNumber(const QString &Text, int32_t Default)
@@ -130,13 +126,13 @@ bool TUploadHelperLink::Start(const QStringList &Arguments, const QString &Passw
     EndHelper();
     const QString path = Program.isEmpty() ? ProgramFolder + QStringLiteral("ZUdazAvoz") : Program;
     if (!QFileInfo(path).isExecutable()) {
-        Log(QStringLiteral("TUploadHelperLink: no helper at ") + path);
+        LogI(QStringLiteral("TUploadHelperLink: no helper at ") + path);
         return false;
     }
     QString error;
     FServer = childlink::Listen(QStringLiteral("upl"), error);
     if (!FServer) {
-        Log(QStringLiteral("TUploadHelperLink: ") + error);
+        LogI(QStringLiteral("TUploadHelperLink: ") + error);
         return false;
     }
     QObject::connect(FServer.get(), &QLocalServer::newConnection, FServer.get(),
@@ -218,7 +214,7 @@ void TUploadHelperLink::Terminate()
 bool TUploadHelperLink::OpenUploadedVideo(const QString &Url)
 {
     if (!IsWebAddress(Url)) {
-        Log(QStringLiteral("TUploadHelperLink: not a web address, not opened: ") + Url);
+        LogI(QStringLiteral("TUploadHelperLink: not a web address, not opened: ") + Url);
         return false;
     }
     if (OpenUrl)
@@ -240,7 +236,7 @@ void TUploadHelperLink::ReadFrames()
     if (!FSocket)
         return;
     FReader->Append(FSocket->readAll());
-    TFrame frame;
+    recorder::TFrame frame;
     while (FSocket && FReader->Next(frame)) {
         if (frame.Kind != fkRecord)
             continue;

@@ -40,6 +40,26 @@ private:
 
 extern TAppLog *AppLog;
 
+// The same lines where the log may not exist (tests, shutdown): nothing is written then.
+namespace applog
+{
+inline void LogI(const QString &Text)
+{
+    if (AppLog)
+        AppLog->LogI(Text);
+}
+inline void LogW(const QString &Text)
+{
+    if (AppLog)
+        AppLog->LogW(Text);
+}
+inline void LogE(const QString &Text)
+{
+    if (AppLog)
+        AppLog->LogE(Text);
+}
+} // namespace applog
+
 // Create AppLog when it does not exist yet and send swallowed exceptions to it; give them back to the
 // run-time's sink, free AppLog and clear the global.
 void AppLogInitialization();

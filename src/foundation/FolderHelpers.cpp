@@ -12,7 +12,7 @@
 namespace
 {
 
-bool IsDotEntry(const QString &name)
+bool IsDotOrEmptyEntry(const QString &name)
 {
     return name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..");
 }
@@ -38,7 +38,7 @@ int32_t CopyTree(const QString &source, const QString &destination, bool overwri
     TSearchRec rec;
     if (FindFirst(src + QLatin1Char('*'), faAnyFile, rec) == 0) {
         do {
-            if (IsDotEntry(rec.Name))
+            if (IsDotOrEmptyEntry(rec.Name))
                 continue;
             const QString from = src + rec.Name;
             const QString to = dst + rec.Name;
@@ -70,7 +70,7 @@ bool FolderHasFiles(const QString &folder, const QString &mask)
             return false;
         bool found = false;
         do {
-            if (!IsDotEntry(rec.Name) && !(rec.Attr & faDirectory))
+            if (!IsDotOrEmptyEntry(rec.Name) && !(rec.Attr & faDirectory))
                 found = true;
         } while (!found && FindNext(rec) == 0);
         FindClose(rec);
@@ -88,7 +88,7 @@ int32_t ListFilesByMask(const QString &path, TStrings &list, const QString &mask
     if (FindFirst(path + mask, faAnyFile, rec) != 0)
         return 0;
     do {
-        if (!IsDotEntry(rec.Name) && !(rec.Attr & faDirectory)) {
+        if (!IsDotOrEmptyEntry(rec.Name) && !(rec.Attr & faDirectory)) {
             list.Add(rec.Name);
             ++count;
         }

@@ -1,5 +1,7 @@
 #include "src/foundation/ProgramConsts.h"
 
+#include <cmath>
+
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Windows.h"
@@ -257,4 +259,9 @@ void ConstsFinalization()
     SiblingAppDataFolder.clear();
     ExceptionTrail.Clear();
     ProgramOptions = TProgramOptions();
+}
+
+int32_t screenscale::Scaled(int32_t Value)
+{
+    return int32_t(std::lround(Value * double(ScreenScale)));
 }

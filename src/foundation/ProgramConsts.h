@@ -23,6 +23,11 @@ extern QString SiblingAppDataFolder;
 extern std::atomic<bool> AppClosing;
 // Screen pixels per inch divided by 96.
 extern float ScreenScale;
+namespace screenscale
+{
+// A size in pixels at 96 pixels per inch, on this screen.
+int32_t Scaled(int32_t Value);
+} // namespace screenscale
 // The x87 control word read at start (0 where there is no x87 unit).
 extern uint16_t SavedFPUControlWord;
 // Name of the temporary subfolder of storyboard items under the per-user data folder.

@@ -1,4 +1,5 @@
 #include "src/graphics/VyqBitmapEx.h"
+#include "src/graphics/VyqRound.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/imageio/IEShadow.h"
@@ -10,13 +11,6 @@
 
 namespace
 {
-int32_t RoundEven(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    return int32_t(std::clamp(std::nearbyint(v), -2147483647.0, 2147483647.0));
-}
-
 uint8_t Clamp255(int64_t v)
 {
     return uint8_t(std::clamp<int64_t>(v, 0, 255));

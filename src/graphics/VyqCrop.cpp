@@ -1,4 +1,5 @@
 #include "src/graphics/VyqCrop.h"
+#include "src/graphics/VyqRound.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
@@ -17,11 +18,6 @@ VYQ_IMPLEMENT_CLASS(TVyqCropLayer)
 
 namespace
 {
-int32_t RoundEven(double v)
-{
-    return int32_t(std::nearbyint(v));
-}
-
 TFloatPoint Proportions(const TFloatRect &r)
 {
     const float w = r.Right - r.Left, h = r.Bottom - r.Top;

@@ -1,4 +1,5 @@
 #include "src/graphics/VyqEffect.h"
+#include "src/graphics/VyqRound.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
@@ -78,13 +79,8 @@ bool Differs(const TFloatRect &a, const TFloatRect &b)
     return std::memcmp(&a, &b, sizeof a) != 0;
 }
 
-int32_t RoundEven(double v)
-{
-    return int32_t(std::lrint(v));
-}
-
 // Closest rounding with halves to even, as the library rounds everywhere.
-TRect RoundRect(const TFloatRect &r)
+TRect RoundEffectRect(const TFloatRect &r)
 {
     return TRect{RoundEven(r.Left), RoundEven(r.Top), RoundEven(r.Right), RoundEven(r.Bottom)};
 }
@@ -467,7 +463,7 @@ void TVyqEffectConture::Apply(TVyqObject *Target, TBitmap32 *Buffer, TFloatRect 
             return;
         }
         const TRect inner = MakeRect(Rect, rrInside);
-        const TRect widths = RoundRect(mSize);
+        const TRect widths = RoundEffectRect(mSize);
         DrawContourOutside(Buffer, inner, widths, opaque, 0);
         Rect = CalcBorder(Target, Rect);
     } catch (...) {
@@ -676,7 +672,7 @@ void TVyqEffectReflect::Apply(TVyqObject *Target, TBitmap32 *Buffer, TFloatRect 
             DrawReflectionRelative(Buffer, mOffset, mDepth, 1.5f, 0);
             return;
         }
-        DrawReflection(Buffer, RoundRect(Rect), mOffset, mDepth, 1.5f, 0);
+        DrawReflection(Buffer, RoundEffectRect(Rect), mOffset, mDepth, 1.5f, 0);
         Rect = CalcBorder(Target, Rect);
     } catch (...) {
         LogSwallowedException("TVyqEffectReflect.Apply");
@@ -710,7 +706,7 @@ void TVyqEffectBleed::Apply(TVyqObject *, TBitmap32 *Buffer, TFloatRect &Rect)
         if (!Buffer)
             return;
         const TRect b = Buffer->BoundsRect();
-        const TRect i = RoundRect(Rect);
+        const TRect i = RoundEffectRect(Rect);
         if (b.Left == i.Left && b.Top == i.Top && b.Right == i.Right && b.Bottom == i.Bottom)
             return;
         BleedEdges(Buffer, b, i);

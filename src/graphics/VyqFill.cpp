@@ -1,4 +1,5 @@
 #include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqRound.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Line32.h"
@@ -39,10 +40,6 @@ struct TCacheBracket {
     ~TCacheBracket() { fill.EndCache(); }
 };
 
-int32_t RoundEven(double v)
-{
-    return int32_t(std::nearbyint(v));
-}
 } // namespace
 
 void TVyqFill::SetupObject()

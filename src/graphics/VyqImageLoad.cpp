@@ -1,5 +1,6 @@
 // Filling a TVyqImage's pixels: picture files, animated GIFs, pushed video frames and masks.
 #include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqRound.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
@@ -21,12 +22,7 @@
 
 namespace
 {
-int32_t RoundEven(double v)
-{
-    return int32_t(std::lrint(v));
-}
-
-bool OnMainThread()
+bool OnMainThreadOrNoApp()
 {
     const QCoreApplication *app = QCoreApplication::instance();
     return !app || QThread::currentThread() == app->thread();
@@ -240,7 +236,7 @@ void TVyqImage::SetupGif(const QString &FileName)
     if (fGifFrames.empty())
         return;
     fGifFrameIndex = 0;
-    if (OnMainThread())
+    if (OnMainThreadOrNoApp())
         GifChanged();
     const int32_t d0 = fGif->Frame(0).DelayTime;
     int32_t sum = 0;
@@ -261,7 +257,7 @@ void TVyqImage::SetupGif(const QString &FileName)
 
 void TVyqImage::GifChanged()
 {
-    if (OnMainThread() && fGifFrameIndex >= 0 && fGifFrameIndex < int32_t(fGifFrames.size()))
+    if (OnMainThreadOrNoApp() && fGifFrameIndex >= 0 && fGifFrameIndex < int32_t(fGifFrames.size()))
         CopyOpaque(*mBitmap, *fGifFrames[size_t(fGifFrameIndex)]);
     if (mVyqGifParams.FlagTranspColor)
         KeyOutTranspColor(*mBitmap);
@@ -364,7 +360,7 @@ bool TVyqImage::LoadImageEn(const QString &FileName, TPoint Size, bool Croped)
                 } else {
                     try {
                         const TBitmap32 &frame = *fGifFrames[size_t(fGifFrameIndex)];
-                        if (OnMainThread() ||
+                        if (OnMainThreadOrNoApp() ||
                             (frame.Width() == mBitmap->Width() && frame.Height() == mBitmap->Height()))
                             CopyOpaque(*mBitmap, frame);
                     } catch (...) {
@@ -540,7 +536,7 @@ void TVyqImage::SetGifFrameIndex(int32_t Value)
         return;
     fGifFrameIndex = Value;
     const TBitmap32 &frame = *fGifFrames[size_t(Value)];
-    if (OnMainThread())
+    if (OnMainThreadOrNoApp())
         CopyOpaque(*mBitmap, frame);
     else if (!mBitmap->Empty() && frame.Width() == mBitmap->Width() && frame.Height() == mBitmap->Height())
         CopyOpaque(*mBitmap, frame);

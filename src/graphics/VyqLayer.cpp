@@ -1,4 +1,5 @@
 #include "src/graphics/VyqLayer.h"
+#include "src/graphics/VyqRound.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
@@ -36,10 +37,6 @@ namespace
 {
 using TLayerBracket = TVyqUpdateBracket;
 
-int32_t RoundEven(double v)
-{
-    return int32_t(std::lrint(v));
-}
 } // namespace
 
 void TVyqLayer::SetupObject()

@@ -1,4 +1,5 @@
 #include "src/graphics/VyqLayerBitmap.h"
+#include "src/graphics/VyqRound.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
@@ -31,11 +32,6 @@ VYQ_IMPLEMENT_CLASS(TVyqLayerPicture)
 
 namespace
 {
-int32_t RoundEven(double v)
-{
-    return int32_t(std::lrint(v));
-}
-
 using TBracket = TVyqUpdateBracket;
 
 struct TImageCache {
@@ -57,7 +53,7 @@ void SizeOrEmpty(TBitmap32 &Bitmap, int32_t W, int32_t H)
     }
 }
 
-TRect RoundRect(const TFloatRect &R)
+TRect RoundBitmapRect(const TFloatRect &R)
 {
     return TRect{RoundEven(R.Left), RoundEven(R.Top), RoundEven(R.Right), RoundEven(R.Bottom)};
 }
@@ -553,7 +549,7 @@ void TVyqLayerImage::RenderBitmap(const TFloatRect &, const TFloatRect &Client)
     if (!picture || picture->Empty())
         return;
     FilterFlip(picture, mFlipX, mFlipY);
-    mBitmap->Draw(RoundRect(Client), picture->BoundsRect(), *picture);
+    mBitmap->Draw(RoundBitmapRect(Client), picture->BoundsRect(), *picture);
 }
 
 void TVyqLayerImage::ImageChanged(TObject *)
@@ -571,7 +567,7 @@ void TVyqLayerImage::ImageChanged(TObject *)
             TImageCache cache(*mImage, mBitmap.get(), mBitmap->BoundsRect());
             if (TBitmap32 *picture = mImage->Bitmap(); picture && !picture->Empty()) {
                 FilterFlip(picture, mFlipX, mFlipY);
-                mBitmap->Draw(RoundRect(client), picture->BoundsRect(), *picture);
+                mBitmap->Draw(RoundBitmapRect(client), picture->BoundsRect(), *picture);
             }
         }
         FinishContent(client);

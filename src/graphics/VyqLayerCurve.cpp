@@ -1,4 +1,5 @@
 #include "src/graphics/VyqLayerCurve.h"
+#include "src/graphics/VyqRound.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Misc.h"
@@ -24,11 +25,6 @@ VYQ_IMPLEMENT_CLASS(TVyqLayerCurve)
 
 namespace
 {
-int32_t RoundEven(double v)
-{
-    return int32_t(std::lrint(v));
-}
-
 using TBracket = TVyqUpdateBracket;
 
 TFloatPoint ToFloat(const TFixedPoint &p)

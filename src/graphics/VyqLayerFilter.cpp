@@ -1,4 +1,5 @@
 #include "src/graphics/VyqLayerFilter.h"
+#include "src/graphics/VyqRound.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
@@ -22,11 +23,6 @@ void RegisterVyqLayerFilterClasses()
 namespace
 {
 using TFilterBracket = TVyqUpdateBracket;
-
-int32_t RoundEven(double v)
-{
-    return int32_t(std::lrint(v));
-}
 
 // Puts the buffer's clip rectangle back on every way out.
 struct TClipGuard {

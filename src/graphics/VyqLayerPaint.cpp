@@ -1,6 +1,7 @@
 // Painting of a layer onto its page: the buffer with the layer's transparency, plain or with one
 // of the in/out animations at the current phase.
 #include "src/graphics/VyqLayer.h"
+#include "src/graphics/VyqRound.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
@@ -14,11 +15,6 @@
 
 namespace
 {
-int32_t RoundEven(double v)
-{
-    return int32_t(std::lrint(v));
-}
-
 // a * b / c rounded half away from zero; 0 for a zero divisor.
 int32_t MulDiv(int32_t a, int32_t b, int32_t c)
 {

@@ -1,4 +1,5 @@
 #include "src/graphics/VyqLayerPolygon.h"
+#include "src/graphics/VyqRound.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Polygon32.h"
@@ -23,11 +24,6 @@ VYQ_IMPLEMENT_CLASS(TVyqLayerText)
 
 namespace
 {
-int32_t RoundEven(double v)
-{
-    return int32_t(std::lrint(v));
-}
-
 using TBracket = TVyqUpdateBracket;
 
 template <class C> struct TCache {

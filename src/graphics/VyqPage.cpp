@@ -27,7 +27,7 @@ int32_t RoundEven(float v)
     return int32_t(std::nearbyint(double(v)));
 }
 
-TRect RoundRect(const TFloatRect &r)
+TRect RoundPageRect(const TFloatRect &r)
 {
     return {RoundEven(r.Left), RoundEven(r.Top), RoundEven(r.Right), RoundEven(r.Bottom)};
 }
@@ -297,7 +297,7 @@ void TVyqPage::Paint(TBitmap32 *Buffer, TVyqPaintFlag Flag)
         LocalPosition(position, location, client);
         position = ViewToScreen(position, false);
         location = ViewToScreen(location, false);
-        const TRect screen = RoundRect(position);
+        const TRect screen = RoundPageRect(position);
         if (Flag.Contains(pf_Bitmap) || Flag.Contains(pf_Print))
             if (!mBitmap->Empty())
                 Buffer->Draw(screen, mBitmap->BoundsRect(), *mBitmap);
@@ -327,7 +327,7 @@ void TVyqPage::Paint(TBitmap32 *Buffer, TVyqPaintFlag Flag)
                 const int32_t r = int32_t(std::floor(std::abs(position.Right - location.Right)));
                 const int32_t b = int32_t(std::floor(std::abs(position.Bottom - location.Bottom)));
                 if (l > 0 || t > 0 || r > 0 || b > 0) {
-                    const TRect in = RoundRect(location);
+                    const TRect in = RoundPageRect(location);
                     const TColor32 band = 0x807F7F7F;
                     Buffer->FillRectTS(in.Left - l, in.Top - t, in.Right + r, in.Top, band);
                     Buffer->FillRectTS(in.Left - l, in.Bottom, in.Right + r, in.Bottom + b, band);

@@ -1,4 +1,5 @@
 #include "src/graphics/VyqText.h"
+#include "src/graphics/VyqRound.h"
 
 #include "platform/gr32/Polygon32.h"
 #include "platform/gr32/Text32.h"
@@ -21,12 +22,6 @@ void RegisterVyqTextClasses()
 namespace
 {
 using TTextBracket = TVyqUpdateBracket;
-
-// Rounds halves to even, as the stored sizes were always rounded.
-int32_t RoundEven(double v)
-{
-    return int32_t(std::nearbyint(v));
-}
 
 struct TLineBox {
     float L, T, R, B;

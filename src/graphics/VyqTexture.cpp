@@ -1,4 +1,5 @@
 #include "src/graphics/VyqTexture.h"
+#include "src/graphics/VyqRound.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "src/graphics/VyqProps.h"
@@ -19,11 +20,6 @@ void RegisterVyqTextureClasses()
 
 namespace
 {
-int32_t RoundEven(double v)
-{
-    return int32_t(std::lrint(v));
-}
-
 // Closes the image's cache bracket also when drawing fails.
 struct TCacheBracket {
     TVyqImage &image;

@@ -1,4 +1,5 @@
 #include "src/media/MediaEngineUtils.h"
+#include "platform/rtl/MainThread.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/imageio/ImageEnIO.h"
@@ -18,11 +19,7 @@ namespace
 std::atomic<bool> SyncBusy{false};
 int32_t SyncNesting = 0; // main thread only
 
-bool OnMainThread()
-{
-    QCoreApplication *App = QCoreApplication::instance();
-    return App && QThread::currentThread() == App->thread();
-}
+using rtl::OnMainThread;
 } // namespace
 
 void ProcessSynchronizeQueue(bool AUserInput)

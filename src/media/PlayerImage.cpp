@@ -1,4 +1,5 @@
 #include "src/media/PlayerImage.h"
+#include "platform/rtl/MainThread.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
@@ -27,16 +28,9 @@ namespace
 {
 constexpr int64_t NoValueTime = std::numeric_limits<int64_t>::min();
 
-bool OnMainThread()
-{
-    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-}
+using rtl::OnMainThread;
 
-void Log(const QString &S)
-{
-    if (AppLog)
-        AppLog->LogI(S);
-}
+using applog::LogI;
 
 std::unique_ptr<TBitmap32> NewDraftBitmap()
 {
@@ -136,7 +130,7 @@ void TPlayerImage::FireVideoHookSelf()
 bool TPlayerImage::Open(const QString &AFileName, TObject *AVideoItem, HWND AScreenHandle,
                         HWND AScreenHandlePanZoom, bool APaused, int32_t Width, int32_t Height)
 {
-    Log(QStringLiteral("TPlayerImage.Open bgn"));
+    LogI(QStringLiteral("TPlayerImage.Open bgn"));
     FOpenLoadFlag = true;
     bool result = false;
     if (FThreadPlayerImage) {
@@ -239,7 +233,7 @@ bool TPlayerImage::Open(const QString &AFileName, TObject *AVideoItem, HWND AScr
         if (FOpenFailedEvent)
             Deliver([this] { FOpenFailedEvent(this); });
     }
-    Log(QStringLiteral("TPlayerImage.Open end"));
+    LogI(QStringLiteral("TPlayerImage.Open end"));
     return result;
 }
 
@@ -361,7 +355,7 @@ void TPlayerImage::OnTick(int64_t ElapsedMs)
 
 void TPlayerImage::RefrCurrentFrame()
 {
-    Log(QStringLiteral("TPlayerImage.RefrCurrentFrame bgn"));
+    LogI(QStringLiteral("TPlayerImage.RefrCurrentFrame bgn"));
     FastResetBitmap();
     CS_Hook.Enter();
     try {
@@ -370,7 +364,7 @@ void TPlayerImage::RefrCurrentFrame()
         LogSwallowedException("TPlayerImage.RefrCurrentFrame");
     }
     CS_Hook.Leave();
-    Log(QStringLiteral("TPlayerImage.RefrCurrentFrame end"));
+    LogI(QStringLiteral("TPlayerImage.RefrCurrentFrame end"));
 }
 
 void TPlayerImage::SetFrameRate(TAVRational Value)
@@ -716,7 +710,7 @@ void TPlayerImage::NonPanZoomOutput(TPlayClip *C)
 
 void TPlayerImage::FastResetBitmap()
 {
-    Log(QStringLiteral("TPlayerImage.FastResetBitmap bgn"));
+    LogI(QStringLiteral("TPlayerImage.FastResetBitmap bgn"));
     try {
         TPlayClip *c = Clip();
         // Colour correction replaces filters and censor areas on still pictures.
@@ -825,7 +819,7 @@ void TPlayerImage::FastResetBitmap()
     } catch (...) {
         LogSwallowedException("TPlayerImage.FastResetBitmap");
     }
-    Log(QStringLiteral("TPlayerImage.FastResetBitmap end"));
+    LogI(QStringLiteral("TPlayerImage.FastResetBitmap end"));
 }
 
 // ---- Animated GIF ----

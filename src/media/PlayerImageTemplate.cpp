@@ -21,11 +21,7 @@
 
 namespace
 {
-void Log(const QString &S)
-{
-    if (AppLog)
-        AppLog->LogI(S);
-}
+using applog::LogI;
 
 int32_t RoundI(double V)
 {
@@ -111,13 +107,13 @@ TFloatPoint TPlayerImage::SizeFromRatio(float H) const
 
 void TPlayerImage::VyqViewSetFormatSize(TVyqProjectView *VYQ, TFloatPoint NewSize)
 {
-    Log(QStringLiteral("TPlayerImage.VyqViewSetFormatSize bgn"));
+    LogI(QStringLiteral("TPlayerImage.VyqViewSetFormatSize bgn"));
     if (!VYQ)
         return;
     TVyqView *view = VYQ->View();
     std::vector<TFloatPoint> sizes;
     ForEachLayer(view, [&](TVyqLayer *L) { sizes.push_back(L->LocationSize()); });
-    Log(QStringLiteral("TPlayerImage.VyqViewSetFormatSize [1]"));
+    LogI(QStringLiteral("TPlayerImage.VyqViewSetFormatSize [1]"));
     view->Format()->SetSize(NewSize);
     const TFloatPoint f = view->Format()->Size();
     if (f.X != 0 && f.Y != 0) {
@@ -126,7 +122,7 @@ void TPlayerImage::VyqViewSetFormatSize(TVyqProjectView *VYQ, TFloatPoint NewSiz
         else
             VYQ->SetViewScale(TFloatPoint{1, 1});
     }
-    Log(QStringLiteral("TPlayerImage.VyqViewSetFormatSize [2]"));
+    LogI(QStringLiteral("TPlayerImage.VyqViewSetFormatSize [2]"));
     size_t i = 0;
     ForEachLayer(view, [&](TVyqLayer *L) {
         const TFloatPoint old = sizes[i++];
@@ -141,10 +137,10 @@ void TPlayerImage::VyqViewSetFormatSize(TVyqProjectView *VYQ, TFloatPoint NewSiz
             if (bmp)
                 bmp->SetProp(prop);
         } catch (...) {
-            Log(QStringLiteral("TPlayerImage.VyqViewSetFormatSize exception"));
+            LogI(QStringLiteral("TPlayerImage.VyqViewSetFormatSize exception"));
         }
     });
-    Log(QStringLiteral("TPlayerImage.VyqViewSetFormatSize end"));
+    LogI(QStringLiteral("TPlayerImage.VyqViewSetFormatSize end"));
 }
 
 void TPlayerImage::SetFormatSize()
@@ -163,7 +159,7 @@ void TPlayerImage::SetFormatSize()
 
 bool TPlayerImage::LoadImageFromTemplate(const QString &TemplateValue, const QString &TempPath, TPoint Ratio)
 {
-    Log(QStringLiteral("TPlayerImage.LoadImageFromTemplate bgn"));
+    LogI(QStringLiteral("TPlayerImage.LoadImageFromTemplate bgn"));
     bool result = false;
     CS_Hook.Enter();
     try {
@@ -173,7 +169,7 @@ bool TPlayerImage::LoadImageFromTemplate(const QString &TemplateValue, const QSt
         TVyqView *view = FVyqView->View();
         view->Format()->SetSize(SizeFromRatio(view->Format()->Size().Y));
         FVyqView->SetViewScale(TFloatPoint{1, 1});
-        Log(QStringLiteral("TPlayerImage.LoadImageFromTemplate [2]"));
+        LogI(QStringLiteral("TPlayerImage.LoadImageFromTemplate [2]"));
         // A template that does not load is reported; the frame stays the black one of Open.
         if (LoadTemplateFromString(FVyqView.get(), TemplateValue, TempPath)) {
             SetFormatSize();
@@ -184,7 +180,7 @@ bool TPlayerImage::LoadImageFromTemplate(const QString &TemplateValue, const QSt
                 LimitVideoFrameSize(s, true, RoundI(double(FFilterHeight) / s.Y * s.X), FFilterHeight, true);
             ApplyViewSize(FVyqView.get(), s);
             FBitmapOrig->SetSize(std::max(s.X, 1), std::max(s.Y, 1));
-            Log(QStringLiteral("TPlayerImage.LoadImageFromTemplate [3]"));
+            LogI(QStringLiteral("TPlayerImage.LoadImageFromTemplate [3]"));
             if (view->Pages()->Count() > 0) {
                 if (!view->UserData().isEmpty()) {
                     LoadLayersAnimationFromString(FVyqView.get(), view->UserData(), FDuration / 1000);
@@ -205,11 +201,11 @@ bool TPlayerImage::LoadImageFromTemplate(const QString &TemplateValue, const QSt
             result = true;
         }
     } catch (...) {
-        Log(QStringLiteral("TPlayerImage.LoadImageFromTemplate eexception"));
+        LogI(QStringLiteral("TPlayerImage.LoadImageFromTemplate eexception"));
         result = false;
     }
     CS_Hook.Leave();
-    Log(QStringLiteral("TPlayerImage.LoadImageFromTemplate end"));
+    LogI(QStringLiteral("TPlayerImage.LoadImageFromTemplate end"));
     return result;
 }
 

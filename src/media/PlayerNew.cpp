@@ -19,11 +19,7 @@
 
 namespace
 {
-void LogWarning(const QString &Text)
-{
-    if (AppLog)
-        AppLog->LogW(Text);
-}
+using applog::LogW;
 
 // Runs one clean-up step; a failure there does not keep the later steps from running.
 template <typename F> void CleanUpStep(F Step)
@@ -340,10 +336,10 @@ void TPlayerNew::Stop(bool AWaitForStop)
 
 void TPlayerNew::Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)
 {
-    LogWarning(QStringLiteral("TPlayerNew.Seek bgn"));
+    LogW(QStringLiteral("TPlayerNew.Seek bgn"));
     TFFPlayer *P = FFPlayer();
     if (!P) {
-        LogWarning(QStringLiteral("FPlayer = nil"));
+        LogW(QStringLiteral("FPlayer = nil"));
     } else {
         try {
             if (!P->FileName().isEmpty()) {
@@ -359,18 +355,18 @@ void TPlayerNew::Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)
                     if (ASeekFlags.Contains(N.Flag))
                         Flags += QLatin1String(N.Name);
                 Flags.chop(Flags.endsWith(QLatin1Char(',')) ? 1 : 0);
-                LogWarning(QStringLiteral("(FPlayer).Seek [APTS= %1  ASeekFlags= (%2)  AWait=%3]")
-                               .arg(APTS)
-                               .arg(Flags)
-                               .arg(AWaitForSeekEnd ? 1 : 0));
+                LogW(QStringLiteral("(FPlayer).Seek [APTS= %1  ASeekFlags= (%2)  AWait=%3]")
+                         .arg(APTS)
+                         .arg(Flags)
+                         .arg(AWaitForSeekEnd ? 1 : 0));
                 P->Seek(APTS, ASeekFlags, AWaitForSeekEnd);
-                LogWarning(QStringLiteral("(FPlayer).Seek Ok"));
+                LogW(QStringLiteral("(FPlayer).Seek Ok"));
             }
         } catch (...) {
             LogSwallowedException("TPlayerNew.Seek");
         }
     }
-    LogWarning(QStringLiteral("TPlayerNew.Seek end"));
+    LogW(QStringLiteral("TPlayerNew.Seek end"));
 }
 
 void TPlayerNew::Seek(double ADelta, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)
@@ -409,7 +405,7 @@ bool TPlayerNew::Open(const QString &AFileName, TObject *AVideoItem, HWND AScree
     auto *Surface = dynamic_cast<TFFVideoSurface *>(AScreenHandle);
     const bool Ok = FFPlayer()->Open(AFileName, Surface, APaused);
     if (!Ok)
-        LogWarning(QStringLiteral("TPlayerNew.Open = false: ") + FFPlayer()->LastErrMsg());
+        LogW(QStringLiteral("TPlayerNew.Open = false: ") + FFPlayer()->LastErrMsg());
     return Ok;
 }
 
@@ -440,7 +436,7 @@ QString TPlayerNew::FileName()
 
 void TPlayerNew::StepToNextFrame()
 {
-    LogWarning(QStringLiteral("TPlayerNew.StepToNextFrame bgn"));
+    LogW(QStringLiteral("TPlayerNew.StepToNextFrame bgn"));
     TFFPlayer *P = FFPlayer();
     P->StepToNextFrame();
     if (P->HasPlayState()) {
@@ -457,9 +453,8 @@ void TPlayerNew::StepToNextFrame()
                 if (!P->HasPlayState() || P->Paused())
                     break;
                 if (T.elapsed() > WaitLimitMs) {
-                    LogWarning(
-                        QStringLiteral("TPlayerNew.StepToNextFrame: the player did not pause within %1 ms")
-                            .arg(WaitLimitMs));
+                    LogW(QStringLiteral("TPlayerNew.StepToNextFrame: the player did not pause within %1 ms")
+                             .arg(WaitLimitMs));
                     break;
                 }
                 ProcessSynchronizeQueue();
@@ -467,14 +462,13 @@ void TPlayerNew::StepToNextFrame()
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         } catch (const std::exception &E) {
-            LogWarning(QStringLiteral("TPlayerNew.StepToNextFrame exception: ") +
-                       QString::fromUtf8(E.what()));
+            LogW(QStringLiteral("TPlayerNew.StepToNextFrame exception: ") + QString::fromUtf8(E.what()));
         } catch (...) {
             LogSwallowedException("TPlayerNew.StepToNextFrame");
         }
     }
     ProcessSynchronizeQueue();
-    LogWarning(QStringLiteral("TPlayerNew.StepToNextFrame end"));
+    LogW(QStringLiteral("TPlayerNew.StepToNextFrame end"));
 }
 
 void TPlayerNew::StepToPreviousFrame()

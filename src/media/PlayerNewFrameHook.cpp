@@ -25,7 +25,7 @@
 
 namespace
 {
-int32_t RoundI(double V)
+int32_t RoundNear(double V)
 {
     return int32_t(std::nearbyint(V));
 }
@@ -74,10 +74,10 @@ void TPlayerNewFrameHook::BlurBackgroundFrame(const TPlayClip &Clip, const TBitm
         return;
     const int32_t fw = F.Width(), fh = F.Height();
     int32_t H = fh;
-    int32_t W = RoundI(double(H) / ratio.Y * ratio.X);
+    int32_t W = RoundNear(double(H) / ratio.Y * ratio.X);
     if (W < fw) {
         W = fw;
-        H = RoundI(double(W) / ratio.X * ratio.Y);
+        H = RoundNear(double(W) / ratio.X * ratio.Y);
     }
     T.SetSize(W, H);
     T.Clear(clBlack32);
@@ -92,11 +92,11 @@ void TPlayerNewFrameHook::BlurBackgroundFrame(const TPlayClip &Clip, const TBitm
         int32_t stripM, stripLen;
         if (fLen / 2.0 < m) {
             if (int32_t(fLen * s / 2) < m) {
-                stripM = RoundI(fLen / 2.0 / s);
-                stripLen = RoundI(tAcross / s * fLen / 2.0 / m);
+                stripM = RoundNear(fLen / 2.0 / s);
+                stripLen = RoundNear(tAcross / s * fLen / 2.0 / m);
             } else {
-                stripM = RoundI(m / s);
-                stripLen = RoundI(tAcross / s);
+                stripM = RoundNear(m / s);
+                stripLen = RoundNear(tAcross / s);
             }
         } else {
             stripM = m;
@@ -114,8 +114,8 @@ void TPlayerNewFrameHook::BlurBackgroundFrame(const TPlayClip &Clip, const TBitm
         }
         for (int k = 0; k < 2; ++k) {
             auto strip = MarginStrip(Clip, F, k == 0 ? src1 : src2, side);
-            const int32_t pw = side ? RoundI(m * s) : RoundI(tAcross * s);
-            const int32_t ph = side ? RoundI(tAcross * s) : RoundI(m * s);
+            const int32_t pw = side ? RoundNear(m * s) : RoundNear(tAcross * s);
+            const int32_t ph = side ? RoundNear(tAcross * s) : RoundNear(m * s);
             ResizeBitmap32(strip.get(), std::max(1, pw), std::max(1, ph), false);
             // The part of the scaled strip next to the frame fills the margin.
             TRect dst = side ? Rect(k == 0 ? 0 : dx + fw, 0, (k == 0 ? 0 : dx + fw) + dx, H)
@@ -286,7 +286,7 @@ bool TPlayerNewFrameHook::PanZoom(TPlayClip &Clip, TObject *Sender, TBitmap32 &A
         const double vx = Clip.VideoSize.X > 0 ? Clip.VideoSize.X : ABitmap.Width();
         const double vy = Clip.VideoSize.Y > 0 ? Clip.VideoSize.Y : ABitmap.Height();
         // Mirroring keeps the window's size: the output has the begin window's aspect.
-        w = RoundI(h / (vy * r1.Height()) * (vx * r1.Width()));
+        w = RoundNear(h / (vy * r1.Height()) * (vx * r1.Width()));
         if (PanZoomPainter.WindowAt)
             window = PanZoomPainter.WindowAt(Clip, APTS);
         work.Assign(ABitmap);
@@ -294,7 +294,7 @@ bool TPlayerNewFrameHook::PanZoom(TPlayClip &Clip, TObject *Sender, TBitmap32 &A
             Clip.FCensors->DrawCensure(work, std::max<int64_t>(APTS / 1000, 0), int32_t(Clip.FFrameDuration),
                                        0, false, false);
         const bool turned = Clip.Angle == 90 || Clip.Angle == 270 || Clip.Angle == -90;
-        const int32_t sw = turned ? RoundI(h / vx * vy) : RoundI(h / vy * vx);
+        const int32_t sw = turned ? RoundNear(h / vx * vy) : RoundNear(h / vy * vx);
         if (work.Width() != sw)
             ResizeBitmap32(&work, sw, h, false);
         if (gpu) {
@@ -360,7 +360,7 @@ void TPlayerNewFrameHook::Run(TObject *Sender, TBitmap32 *ABitmap, int64_t APTS,
             work.Assign(*ABitmap);
             const TPoint dar = clip->DARUserInfo.X && clip->DARUserInfo.Y ? clip->DARUserInfo : clip->DARInfo;
             if (dar.X && dar.Y)
-                ResizeBitmap32(&work, RoundI(double(work.Height()) / dar.Y * dar.X), work.Height(), false);
+                ResizeBitmap32(&work, RoundNear(double(work.Height()) / dar.Y * dar.X), work.Height(), false);
             const int32_t angle = std::abs(clip->Angle);
             if (angle == 90)
                 work.Rotate90();

@@ -13,11 +13,7 @@
 namespace
 {
 
-void LogWarning(const QString &Text)
-{
-    if (AppLog)
-        AppLog->LogW(Text);
-}
+using applog::LogW;
 
 // Asks the library object H through Entry; Neutral without either.
 template <typename R, typename... A, typename... P>
@@ -410,9 +406,9 @@ void TPlayerOld::Stop(bool AWaitForStop)
 
 void TPlayerOld::Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)
 {
-    LogWarning(QStringLiteral("TPlayerOld.Seek bgn"));
+    LogW(QStringLiteral("TPlayerOld.Seek bgn"));
     Tell(FPlayer, OldMediaLib.Player_SeekA, APTS, ASeekFlags.Bits(), AWaitForSeekEnd);
-    LogWarning(QStringLiteral("TPlayerOld.Seek end"));
+    LogW(QStringLiteral("TPlayerOld.Seek end"));
 }
 
 void TPlayerOld::Seek(double ADelta, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)

@@ -1,4 +1,5 @@
 #include "src/media/ThreadPlayerImage.h"
+#include "platform/rtl/MainThread.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
@@ -20,10 +21,7 @@ namespace
 constexpr uint32_t GL_LINEAR_MIPMAP_NEAREST_ = 0x2701;
 constexpr uint32_t GL_LINEAR_MIPMAP_LINEAR_ = 0x2703;
 
-bool OnMainThread()
-{
-    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-}
+using rtl::OnMainThread;
 
 bool Playing(TPlayState S)
 {

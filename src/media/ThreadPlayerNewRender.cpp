@@ -11,8 +11,8 @@
 
 namespace
 {
-constexpr uint32_t GL_LINEAR_MIPMAP_NEAREST_ = 0x2701;
-constexpr uint32_t GL_LINEAR_MIPMAP_LINEAR_ = 0x2703;
+constexpr uint32_t kLinearMipmapNearest = 0x2701;
+constexpr uint32_t kLinearMipmapLinear = 0x2703;
 } // namespace
 
 TThreadPlayerNewRender::TThreadPlayerNewRender(TPlayerCustom *APlayer, HWND AScreenHandle,
@@ -88,10 +88,10 @@ void TThreadPlayerNewRender::PaintFrame()
             mode = tmmOffMipmap;
             break;
         case fmBiLine:
-            FRenderOpenGL->MinFilter = GL_LINEAR_MIPMAP_NEAREST_;
+            FRenderOpenGL->MinFilter = kLinearMipmapNearest;
             break;
         case fmThreeLine:
-            FRenderOpenGL->MinFilter = GL_LINEAR_MIPMAP_LINEAR_;
+            FRenderOpenGL->MinFilter = kLinearMipmapLinear;
             break;
         }
     }

@@ -45,11 +45,7 @@ void LogInfo(const QString &Line)
         AppLog->LogI(Line);
 }
 
-void LogWarning(const QString &Line)
-{
-    if (AppLog)
-        AppLog->LogW(Line);
-}
+using applog::LogW;
 
 bool HasImage(const TVideoLayerPicture *L)
 {
@@ -351,11 +347,11 @@ bool TDecoderVideoLayerContext::OpenFile(TVideoLayerPicture *AVyqLayer, TLayerTr
     FFDecoder->SetVideoFilters(
         QStringLiteral("scale=w=%1:h=-1").arg(VideoLayerDecodeWidth(AVyqLayer->LocationWidth())));
     if (!FFDecoder->LoadFile(FileName)) {
-        LogWarning(QStringLiteral("TDecoderVideoLayerContext.OpenFile error "));
-        LogWarning(QStringLiteral("______"));
-        LogWarning(QStringLiteral("LastErrMsg = ") + FFDecoder->LastErrMsg());
-        LogWarning(QStringLiteral("AFileName = ") + FileName);
-        LogWarning(QStringLiteral("______"));
+        LogW(QStringLiteral("TDecoderVideoLayerContext.OpenFile error "));
+        LogW(QStringLiteral("______"));
+        LogW(QStringLiteral("LastErrMsg = ") + FFDecoder->LastErrMsg());
+        LogW(QStringLiteral("AFileName = ") + FileName);
+        LogW(QStringLiteral("______"));
     } else {
         Opened = true;
         fVyqLayer = AVyqLayer;
@@ -666,7 +662,7 @@ void TDecoderVideoLayers::UpdateImageCurrentLevels(int64_t APosition, TBitmap32 
     auto Start = std::chrono::steady_clock::now();
     while (!LevelsIsReady()) {
         if (std::chrono::steady_clock::now() - Start > std::chrono::milliseconds(MaxLevelsWaitMs)) {
-            LogWarning(QStringLiteral("TDecoderVideoLayers.UpdateImageCurrentLevels: levels not ready"));
+            LogW(QStringLiteral("TDecoderVideoLayers.UpdateImageCurrentLevels: levels not ready"));
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -14,11 +14,7 @@
 namespace
 {
 
-void Log(const QString &Text)
-{
-    if (AppLog)
-        AppLog->LogW(Text);
-}
+using applog::LogW;
 
 const QString SettingsKey = QStringLiteral("\\Software\\QORV Software\\Quorvel\\Settings");
 const QString DeviceKeyBase = QStringLiteral("\\Software\\QORV Software\\Quorvel\\WebCamSettings\\");
@@ -82,7 +78,7 @@ QString WebcamRecordsFolder(const QString &Stored)
         const QString Folder = GetTempPath() + QStringLiteral("WebCamRecords/");
         return ForceDirectories(Folder) ? Folder : QString();
     } catch (const std::exception &E) {
-        Log(QStringLiteral("No folder for recordings: ") + QString::fromUtf8(E.what()));
+        LogW(QStringLiteral("No folder for recordings: ") + QString::fromUtf8(E.what()));
         return QString();
     }
 }
@@ -124,7 +120,7 @@ void LoadWebcamDeviceOptions(const QString &Device, TRecordOptions &Options)
         Int(QStringLiteral("FlipMode"), Options.FFlipMode);
         Options.FieldsReset = false;
     } catch (const std::exception &E) {
-        Log(QStringLiteral("Camera settings of %1 not read: %2").arg(Device, QString::fromUtf8(E.what())));
+        LogW(QStringLiteral("Camera settings of %1 not read: %2").arg(Device, QString::fromUtf8(E.what())));
     }
 }
 
@@ -148,7 +144,7 @@ void SaveWebcamDeviceOptions(const TRecordOptions &Options)
         }
         R.WriteInteger(QStringLiteral("FlipMode"), Options.FFlipMode);
     } catch (const std::exception &E) {
-        Log(QStringLiteral("Camera settings not stored: ") + QString::fromUtf8(E.what()));
+        LogW(QStringLiteral("Camera settings not stored: ") + QString::fromUtf8(E.what()));
     }
 }
 
@@ -164,7 +160,7 @@ TWebcamToolSettings LoadWebcamToolSettings()
             S.ADeviceName = R.ReadString(QStringLiteral("ADeviceName"));
         }
     } catch (const std::exception &E) {
-        Log(QStringLiteral("Recording settings not read: ") + QString::fromUtf8(E.what()));
+        LogW(QStringLiteral("Recording settings not read: ") + QString::fromUtf8(E.what()));
     }
     return S;
 }
@@ -181,7 +177,7 @@ void SaveWebcamToolSettings(const TWebcamToolSettings &Settings)
             R.WriteString(QStringLiteral("DeviceName"), Settings.DeviceName);
         R.WriteString(QStringLiteral("ADeviceName"), Settings.ADeviceName);
     } catch (const std::exception &E) {
-        Log(QStringLiteral("Recording settings not stored: ") + QString::fromUtf8(E.what()));
+        LogW(QStringLiteral("Recording settings not stored: ") + QString::fromUtf8(E.what()));
     }
 }
 

@@ -24,17 +24,13 @@ namespace
 TFormWebCamSettings *OpenDialog = nullptr;
 bool DeviceLost = false;
 
-QString Lang(const char *Key, const char16_t *Default)
+QString SettingsLang(const char *Key, const char16_t *Default)
 {
     return ReadLangString(QStringLiteral("FormWebCamSettings"), QLatin1String(Key),
                           QString::fromUtf16(Default));
 }
 
-void Log(const QString &Text)
-{
-    if (AppLog)
-        AppLog->LogE(Text);
-}
+using applog::LogE;
 
 void SetLabelColor(TsLabel *L, TColor Color)
 {
@@ -83,7 +79,7 @@ TFormWebCamSettings::TFormWebCamSettings(TComponent *AOwner) : TForm(AOwner)
     SetName(QStringLiteral("FormWebCamSettings"));
     SetBorderStyle(bsDialog);
     SetPosition(poOwnerFormCenter);
-    SetCaption(Lang("CAPTION", u"Настройки веб-камеры"));
+    SetCaption(SettingsLang("CAPTION", u"Настройки веб-камеры"));
     SetClientWidth(598);
     SetClientHeight(490);
 
@@ -91,26 +87,26 @@ TFormWebCamSettings::TFormWebCamSettings(TComponent *AOwner) : TForm(AOwner)
     GrBoxRecordOptions->SetShowCaption(false);
     GrBoxRecordOptions->SetBounds(8, 8, 582, 120);
     GrBoxRecordOptionsCaption = Make<TsLabel>(this, GrBoxRecordOptions, "GrBoxRecordOptionsCaption");
-    GrBoxRecordOptionsCaption->SetCaption(Lang("GROUP_RECORD", u"Настройки записи"));
+    GrBoxRecordOptionsCaption->SetCaption(SettingsLang("GROUP_RECORD", u"Настройки записи"));
     GrBoxRecordOptionsCaption->SetBounds(8, 4, 300, 18);
     LblPathCaption = Make<TsLabel>(this, GrBoxRecordOptions, "LblPathCaption");
-    LblPathCaption->SetCaption(Lang("LABEL_PATH", u"Папка для записи"));
+    LblPathCaption->SetCaption(SettingsLang("LABEL_PATH", u"Папка для записи"));
     LblPathCaption->SetBounds(8, 32, 150, 20);
     EditFolderOutput = Make<TsEdit>(this, GrBoxRecordOptions, "EditFolderOutput");
     EditFolderOutput->SetBounds(160, 28, 370, 24);
     SelectPathButton = Make<TsBitBtn>(this, GrBoxRecordOptions, "SelectPathButton");
     SelectPathButton->SetCaption(QStringLiteral("..."));
-    SelectPathButton->SetHint(Lang("HINT_SELECT_PATH", u"Выбрать папку"));
+    SelectPathButton->SetHint(SettingsLang("HINT_SELECT_PATH", u"Выбрать папку"));
     SelectPathButton->SetShowHint(true);
     SelectPathButton->SetBounds(536, 28, 36, 24);
     LblFrameSizeCaption = Make<TsLabel>(this, GrBoxRecordOptions, "LblFrameSizeCaption");
-    LblFrameSizeCaption->SetCaption(Lang("LABEL_FRAME_SIZE", u"Размер кадра"));
+    LblFrameSizeCaption->SetCaption(SettingsLang("LABEL_FRAME_SIZE", u"Размер кадра"));
     LblFrameSizeCaption->SetBounds(8, 64, 150, 20);
     cboVideoModes = Make<TsComboBox>(this, GrBoxRecordOptions, "cboVideoModes");
     cboVideoModes->SetStyle(csDropDownList);
     cboVideoModes->SetBounds(160, 60, 140, 26);
     LblFPSCaption = Make<TsLabel>(this, GrBoxRecordOptions, "LblFPSCaption");
-    LblFPSCaption->SetCaption(Lang("LABEL_FPS", u"Макс. частота кадров"));
+    LblFPSCaption->SetCaption(SettingsLang("LABEL_FPS", u"Макс. частота кадров"));
     LblFPSCaption->SetBounds(310, 64, 160, 20);
     cboVideoFPS = Make<TsComboBox>(this, GrBoxRecordOptions, "cboVideoFPS");
     cboVideoFPS->SetStyle(csDropDownList);
@@ -121,17 +117,17 @@ TFormWebCamSettings::TFormWebCamSettings(TComponent *AOwner) : TForm(AOwner)
     PanelFlip->SetBounds(8, 90, 566, 26);
     PanelFlip->SetVisible(false);
     chkHorizFlip = Make<TsCheckBox>(this, PanelFlip, "chkHorizFlip");
-    chkHorizFlip->SetCaption(Lang("CHK_HORIZ_FLIP", u"Отразить по горизонтали"));
+    chkHorizFlip->SetCaption(SettingsLang("CHK_HORIZ_FLIP", u"Отразить по горизонтали"));
     chkHorizFlip->SetBounds(0, 2, 260, 22);
     chkVertFlip = Make<TsCheckBox>(this, PanelFlip, "chkVertFlip");
-    chkVertFlip->SetCaption(Lang("CHK_VERT_FLIP", u"Отразить по вертикали"));
+    chkVertFlip->SetCaption(SettingsLang("CHK_VERT_FLIP", u"Отразить по вертикали"));
     chkVertFlip->SetBounds(280, 2, 260, 22);
 
     GrBoxCamOptions = Make<TsPanel>(this, this, "GrBoxCamOptions");
     GrBoxCamOptions->SetShowCaption(false);
     GrBoxCamOptions->SetBounds(8, 134, 582, 306);
     auto *CamCaption = Make<TsLabel>(this, GrBoxCamOptions, "GrBoxCamOptionsCaption");
-    CamCaption->SetCaption(Lang("GROUP_CAMERA", u"Настройки камеры"));
+    CamCaption->SetCaption(SettingsLang("GROUP_CAMERA", u"Настройки камеры"));
     CamCaption->SetBounds(8, 4, 300, 18);
     static const char *const Names[ccControlCount] = {"Exposure", "Brightness",   "Contrast",
                                                       "Hue",      "Saturation",   "Sharpness",
@@ -141,7 +137,7 @@ TFormWebCamSettings::TFormWebCamSettings(TComponent *AOwner) : TForm(AOwner)
         const QByteArray N(Names[C]);
         const int32_t Top = 26 + C * 31;
         R.Label = Make<TsLabel>(this, GrBoxCamOptions, ("Label" + N).constData());
-        R.Label->SetCaption(Lang(("LABEL_" + N.toUpper()).constData(), RowTexts[C]));
+        R.Label->SetCaption(SettingsLang(("LABEL_" + N.toUpper()).constData(), RowTexts[C]));
         R.Label->SetBounds(8, Top + 4, 150, 20);
         R.TrkBar = Make<TsTrackBar>(this, GrBoxCamOptions, ("TrkBar" + N).constData());
         R.TrkBar->SetBounds(160, Top, 320, 28);
@@ -150,22 +146,22 @@ TFormWebCamSettings::TFormWebCamSettings(TComponent *AOwner) : TForm(AOwner)
         R.TrkBar->SetPosition(50);
         R.TrkBar->SetFrequency(5);
         R.ChkAuto = Make<TsCheckBox>(this, GrBoxCamOptions, ("ChkAuto" + N).constData());
-        R.ChkAuto->SetCaption(Lang("CHK_AUTO", u"Авто"));
+        R.ChkAuto->SetCaption(SettingsLang("CHK_AUTO", u"Авто"));
         R.ChkAuto->SetBounds(490, Top + 4, 80, 20);
         R.TrkBar->OnChange = [this](TObject *S) { TrkBarExposureChange(S); };
         R.ChkAuto->OnClick = [this](TObject *S) { TrkBarExposureChange(S); };
     }
 
     ButtonResetOptions = Make<TsBitBtn>(this, this, "ButtonResetOptions");
-    ButtonResetOptions->SetCaption(Lang("BUTTON_RESET", u"По умолчанию"));
-    ButtonResetOptions->SetHint(Lang("HINT_RESET", u"Сбросить настройки камеры"));
+    ButtonResetOptions->SetCaption(SettingsLang("BUTTON_RESET", u"По умолчанию"));
+    ButtonResetOptions->SetHint(SettingsLang("HINT_RESET", u"Сбросить настройки камеры"));
     ButtonResetOptions->SetShowHint(true);
     ButtonResetOptions->SetBounds(8, 450, 150, 32);
     ButtonApply = Make<TsBitBtn>(this, this, "ButtonApply");
-    ButtonApply->SetCaption(Lang("BUTTON_APPLY", u"Сохранить"));
+    ButtonApply->SetCaption(SettingsLang("BUTTON_APPLY", u"Сохранить"));
     ButtonApply->SetBounds(370, 450, 106, 32);
     ButtonClose = Make<TsBitBtn>(this, this, "ButtonClose");
-    ButtonClose->SetCaption(Lang("BUTTON_CLOSE", u"Отмена"));
+    ButtonClose->SetCaption(SettingsLang("BUTTON_CLOSE", u"Отмена"));
     ButtonClose->SetCancel(true);
     ButtonClose->SetModalResult(mrCancel);
     ButtonClose->SetBounds(484, 450, 106, 32);
@@ -295,7 +291,7 @@ void TFormWebCamSettings::InitVideoModes()
         if (cboVideoModes->Items().Count() > 0)
             cboVideoModes->SetItemIndex(Chosen >= 0 ? Chosen : 0);
     } catch (const std::exception &E) {
-        Log(QStringLiteral("InitVideoModes: ") + QString::fromUtf8(E.what()));
+        LogE(QStringLiteral("InitVideoModes: ") + QString::fromUtf8(E.what()));
     }
     cboVideoModesChange(this);
     VideoModesOldIndex = cboVideoModes->ItemIndex();
@@ -345,8 +341,8 @@ void TFormWebCamSettings::cboVideoModesChange(TObject *)
                 Ok = C->SetFormat(Entry.FourCC, Entry.Width, Entry.Height,
                                   Entry.Intervals.empty() ? 0 : Entry.Intervals.front());
             if (!Ok) {
-                Log(QStringLiteral("The camera refused %1").arg(FrameSizeText(Entry.Width, Entry.Height)));
-                ShowMessageBox(Lang("MSG_MODE_NOT_APPLY", u"Не удалось установить данный режим."),
+                LogE(QStringLiteral("The camera refused %1").arg(FrameSizeText(Entry.Width, Entry.Height)));
+                ShowMessageBox(SettingsLang("MSG_MODE_NOT_APPLY", u"Не удалось установить данный режим."),
                                MB_OK | MB_ICONINFORMATION);
                 if (VideoModesOldIndex >= 0 && size_t(VideoModesOldIndex) < G.FVideoModeTypes.size()) {
                     TUpdating U(FUpdating);
@@ -390,7 +386,7 @@ void TFormWebCamSettings::cboVideoModesChange(TObject *)
         if (!G.HasGraph())
             G.CreateGraph(RecordOptions.VideoDevice, FPreview.Paint ? &FPreview : nullptr, true);
     } catch (const std::exception &E) {
-        Log(QStringLiteral("cboVideoModesChange: ") + QString::fromUtf8(E.what()));
+        LogE(QStringLiteral("cboVideoModesChange: ") + QString::fromUtf8(E.what()));
     }
 }
 
@@ -415,7 +411,7 @@ void TFormWebCamSettings::chkHorizFlipClick(TObject *)
             CheckFlipBoxes(C->FlipMode());
         }
     } catch (const std::exception &E) {
-        Log(QStringLiteral("chkHorizFlipClick: ") + QString::fromUtf8(E.what()));
+        LogE(QStringLiteral("chkHorizFlipClick: ") + QString::fromUtf8(E.what()));
     }
 }
 
@@ -459,7 +455,7 @@ void TFormWebCamSettings::GetCamOptions(bool Reset)
         }
         TrkBarExposureChange(this);
     } catch (const std::exception &E) {
-        Log(QStringLiteral("GetCamOptions: ") + QString::fromUtf8(E.what()));
+        LogE(QStringLiteral("GetCamOptions: ") + QString::fromUtf8(E.what()));
     }
     FCamReadOption = false;
     if (Reset)
@@ -479,7 +475,7 @@ void TFormWebCamSettings::SaveCamOptions()
             C->Set(Id, R.TrkBar->Position() * int32_t(R.TrkBar->Tag()),
                    R.ChkAuto->Checked() ? cfAuto : cfManual);
         } catch (const std::exception &E) {
-            Log(QStringLiteral("SaveCamOptions: ") + QString::fromUtf8(E.what()));
+            LogE(QStringLiteral("SaveCamOptions: ") + QString::fromUtf8(E.what()));
         }
     }
 }
@@ -565,7 +561,7 @@ void TFormWebCamSettings::SaveRecordOptions()
         if (R.OpenKey(QStringLiteral("\\Software\\QORV Software\\Quorvel\\Settings"), true))
             R.WriteString(QStringLiteral("RecordPath"), RecordOptions.Path);
     } catch (const std::exception &E) {
-        Log(QStringLiteral("RecordPath not stored: ") + QString::fromUtf8(E.what()));
+        LogE(QStringLiteral("RecordPath not stored: ") + QString::fromUtf8(E.what()));
     }
     TRecordOptions O = RecordOptions;
     O.FFlipMode = FlipFromBoxes();

@@ -42,7 +42,7 @@ void SlideRangeUs(const TSlideTiming &Slide, int64_t &Start, int64_t &End)
 
 namespace
 {
-float SpeedOf(const TSlideTiming &Slide)
+float TimelineSpeedOf(const TSlideTiming &Slide)
 {
     // A slide without a speed plays at its own pace rather than dividing by zero.
     return Slide.Speed > 0 ? Slide.Speed : 1.0f;
@@ -54,7 +54,7 @@ int64_t PlayerTimeUs(const TSlideTiming &Slide, int64_t PosUs)
     int64_t start, end;
     SlideRangeUs(Slide, start, end);
     const int64_t pos = std::min(std::max<int64_t>(PosUs, 0), end);
-    return Slide.TimeOffsetUs + int64_t(std::trunc(double(pos - start) / SpeedOf(Slide)));
+    return Slide.TimeOffsetUs + int64_t(std::trunc(double(pos - start) / TimelineSpeedOf(Slide)));
 }
 
 int64_t PlayingTimeUs(const TSlideTiming &Slide, int64_t Pts, int64_t *R)
@@ -65,7 +65,7 @@ int64_t PlayingTimeUs(const TSlideTiming &Slide, int64_t Pts, int64_t *R)
     if (c < 1)
         c = 0;
     int64_t r = std::clamp<int64_t>(c - start, 0, std::max<int64_t>(end, 0));
-    r = int64_t(std::trunc(double(r) / SpeedOf(Slide)));
+    r = int64_t(std::trunc(double(r) / TimelineSpeedOf(Slide)));
     if (R)
         *R = r;
     return r + Slide.TimeOffsetUs;

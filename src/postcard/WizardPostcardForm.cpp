@@ -135,7 +135,7 @@ TTimer *MakeTimer(TFormWizardPostcard *Form, const char *Name, uint32_t Interval
     return t;
 }
 
-void Restart(TTimer *Timer)
+void RestartTimer(TTimer *Timer)
 {
     Timer->SetEnabled(false);
     Timer->SetEnabled(true);
@@ -1001,7 +1001,7 @@ void TFormWizardPostcard::BrowserTemplatesMouseMove(int32_t X, int32_t Y)
     BrowserTemplates->Invalidate();
     TemplateDemo->SetTag(index);
     TimerTemplateDemo->SetTag(1);
-    Restart(TimerTemplateDemo);
+    RestartTimer(TimerTemplateDemo);
 }
 
 void TFormWizardPostcard::BrowserTemplatesMouseLeave()
@@ -1067,7 +1067,7 @@ void TFormWizardPostcard::PlayTemplateDemo(int32_t Index)
         TemplateDemo->SetBounds(BrowserTemplates->ImageX(Index), BrowserTemplates->ImageY(Index) + 1,
                                 ThumbWidth, ThumbHeight);
         FUpdatePosition = true;
-        Restart(TimerPreview);
+        RestartTimer(TimerPreview);
         TemplateDemo->SetVisible(true);
     } else {
         StopTemplateDemo();
@@ -1151,7 +1151,7 @@ void TFormWizardPostcard::TimerPreviewTimer()
 void TFormWizardPostcard::FFPlayerPlayState(TPlayState State)
 {
     if (State == psEnd && TemplateDemo->Tag() >= 0)
-        Restart(TimerPlayerResume);
+        RestartTimer(TimerPlayerResume);
 }
 
 void TFormWizardPostcard::TimerPlayerResumeTimer()

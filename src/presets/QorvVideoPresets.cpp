@@ -17,7 +17,7 @@ namespace Qorv
 namespace
 {
 
-int32_t ReadInt32(const TPresetFile &File, TElementDocXML *Element, const QString &Tag, int32_t Default)
+int32_t ReadPresetInt32(const TPresetFile &File, TElementDocXML *Element, const QString &Tag, int32_t Default)
 {
     const int64_t value = File.ReadInteger(Element, Tag, Default);
     if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
@@ -30,11 +30,11 @@ bool ReadIconPos(const TPresetFile &File, TElementDocXML *Element, TPreviewIconP
 {
     if (!File.GetElementXML(QStringLiteral("PrevX"), Element))
         return false;
-    Pos.X = ReadInt32(File, Element, QStringLiteral("PrevX"), 0);
-    Pos.Y = ReadInt32(File, Element, QStringLiteral("PrevY"), 0);
-    Pos.W = ReadInt32(File, Element, QStringLiteral("PrevW"), 0);
-    Pos.H = ReadInt32(File, Element, QStringLiteral("PrevH"), 0);
-    Pos.IndexFile = ReadInt32(File, Element, QStringLiteral("PrevIdx"), 1);
+    Pos.X = ReadPresetInt32(File, Element, QStringLiteral("PrevX"), 0);
+    Pos.Y = ReadPresetInt32(File, Element, QStringLiteral("PrevY"), 0);
+    Pos.W = ReadPresetInt32(File, Element, QStringLiteral("PrevW"), 0);
+    Pos.H = ReadPresetInt32(File, Element, QStringLiteral("PrevH"), 0);
+    Pos.IndexFile = ReadPresetInt32(File, Element, QStringLiteral("PrevIdx"), 1);
     return true;
 }
 
@@ -332,7 +332,7 @@ void TGroupDevices::LoadFromXML(TPresetFile *PresetFile, TElementDocXML *Element
     if (!e)
         return;
     Name = PresetFile->ReadString(e, QStringLiteral("Name"), groupName);
-    Section = ReadInt32(*PresetFile, e, QStringLiteral("Section"), -1);
+    Section = ReadPresetInt32(*PresetFile, e, QStringLiteral("Section"), -1);
     // The count comes from the file: devices are looked for only up to the highest one present.
     const int64_t count =
         std::min<int64_t>(PresetFile->ReadInteger(e, QStringLiteral("DCount"), 0), DeviceNumberBound(e));

@@ -50,7 +50,7 @@ void LogInfo(const QString &Text)
         AppLog->LogI(Text);
 }
 
-int32_t RoundI(double V)
+int32_t RoundNear(double V)
 {
     return int32_t(std::nearbyint(V));
 }
@@ -237,8 +237,8 @@ void CutPreviewPicture(TBitmap32 &Picture, const TItemPreviewSettings &S, bool F
     TRect Src;
     if (S.PanZoomInfo.Apply) {
         const TFloatRect F = compose::MirrorPanZoomWindow(S.PanZoomInfo.RectBgn, R, FlipH, FlipV);
-        Src = Rect(RoundI(F.Left * Base.X), RoundI(F.Top * Base.Y), RoundI(F.Right * Base.X),
-                   RoundI(F.Bottom * Base.Y));
+        Src = Rect(RoundNear(F.Left * Base.X), RoundNear(F.Top * Base.Y), RoundNear(F.Right * Base.X),
+                   RoundNear(F.Bottom * Base.Y));
     } else if (S.CropInfo.FApply) {
         if (CropToSource && Sized(S.CropInfo.SrcSize))
             ResizeBitmap32(&Picture, S.CropInfo.SrcSize.X, S.CropInfo.SrcSize.Y, false);
@@ -268,7 +268,7 @@ void ApplyPreviewDisplayRatio(TBitmap32 &Picture, TPoint DARUserInfo, TPoint DAR
     const TPoint R = Applies(DARUserInfo) ? DARUserInfo : DARInfo;
     if (!Applies(R) || Picture.Empty())
         return;
-    const int32_t H = RoundI(double(Picture.Width()) / R.X * R.Y);
+    const int32_t H = RoundNear(double(Picture.Width()) / R.X * R.Y);
     if (H > 0)
         ResizeBitmap32(&Picture, Picture.Width(), H, false);
 }
@@ -299,13 +299,13 @@ void PlacePreviewOnPage(TBitmap32 &Picture, TBitmap32 &Page, const TItemPreviewS
     const TPositionInfo &P = S.PositionInfo;
     if (P.Tp == 0 || P.Tp == 2) {
         if (P.Tp == 0) {
-            int32_t dx = PW, dy = RoundI(double(PW) / w * h);
+            int32_t dx = PW, dy = RoundNear(double(PW) / w * h);
             if (dy < PH) {
                 dy = PH;
-                dx = RoundI(double(PH) * w / h);
+                dx = RoundNear(double(PH) * w / h);
             }
             ResizeBitmap32(&Picture, dx, dy, true);
-            At = {RoundI((PW - Picture.Width()) / 2.0), RoundI((PH - Picture.Height()) / 2.0)};
+            At = {RoundNear((PW - Picture.Width()) / 2.0), RoundNear((PH - Picture.Height()) / 2.0)};
         } else {
             if (P.Width > 0 && P.Height > 0)
                 ResizeBitmap32(&Picture, P.Width, P.Height, true);
@@ -317,18 +317,18 @@ void PlacePreviewOnPage(TBitmap32 &Picture, TBitmap32 &Page, const TItemPreviewS
         const TPoint Out = S.BlurInfo.OutRatio;
         if (S.BlurInfo.UseBackgroundBlur && Sized(Out)) {
             if (Out.X < Out.Y)
-                ResizeBitmap32(&Picture, Out.X, RoundI(double(Out.X) / w * h), true);
+                ResizeBitmap32(&Picture, Out.X, RoundNear(double(Out.X) / w * h), true);
             else
-                ResizeBitmap32(&Picture, RoundI(double(Out.Y) / h * w), Out.Y, true);
+                ResizeBitmap32(&Picture, RoundNear(double(Out.Y) / h * w), Out.Y, true);
             TBitmap32 Working(Out.X, Out.Y);
             Working.Clear(OpaqueBlack);
             DrawOnBlurredBackground(S.BlurInfo, Picture, Working);
             Picture.Assign(Working);
             ResizeBitmap32(&Picture, PW, PH, true);
-        } else if (Ratio.X != 0 && RoundI(double(w) / Ratio.X * Ratio.Y) < h) {
-            ResizeBitmap32(&Picture, RoundI(double(PH) * w / h), PH, true);
+        } else if (Ratio.X != 0 && RoundNear(double(w) / Ratio.X * Ratio.Y) < h) {
+            ResizeBitmap32(&Picture, RoundNear(double(PH) * w / h), PH, true);
         } else {
-            ResizeBitmap32(&Picture, PW, RoundI(double(PW) / w * h), true);
+            ResizeBitmap32(&Picture, PW, RoundNear(double(PW) / w * h), true);
         }
         if (!Picture.Empty()) {
             const TRect Region =
@@ -503,10 +503,10 @@ void TItemPreviewRenderer::RenderVideo(const TItemPreviewSettings &S, TVideoEffe
         TPoint Ratio = S.ProjectRatio;
         TBitmap32 Page;
         if (RatioSet(Ratio)) {
-            Page.SetSize(RoundI(Format.X), RoundI(Format.X / Ratio.X * Ratio.Y));
+            Page.SetSize(RoundNear(Format.X), RoundNear(Format.X / Ratio.X * Ratio.Y));
         } else {
             Ratio = S.VideoFrameSize;
-            Page.SetSize(RoundI(Format.X), RoundI(Format.Y));
+            Page.SetSize(RoundNear(Format.X), RoundNear(Format.Y));
         }
         PlacePreviewOnPage(Paint, Page, S, Ratio);
         FRunOnMain([&] {
@@ -569,7 +569,7 @@ void TItemPreviewRenderer::RenderStill(const TItemPreviewSettings &S, TVideoEffe
     const int32_t Angle = Stack.GetAngleRotate();
     TPoint Base = S.OrigSize;
     if (Photo)
-        Base = {S.PhotoSize.Y != 0 ? RoundI(double(Paint.Height()) / S.PhotoSize.Y * S.PhotoSize.X) : 0,
+        Base = {S.PhotoSize.Y != 0 ? RoundNear(double(Paint.Height()) / S.PhotoSize.Y * S.PhotoSize.X) : 0,
                 Paint.Height()};
     CutPreviewPicture(Paint, S, FlipHOn(Stack), FlipVOn(Stack), Angle, Base, false);
     Stack.SysBCSHEffect()->SetValues(ColourValues(S.UpdateVideo));
@@ -592,14 +592,14 @@ void TItemPreviewRenderer::RenderStill(const TItemPreviewSettings &S, TVideoEffe
         if (Photo) {
             TPoint Size;
             if (Sized(S.Size)) {
-                Size =
-                    RatioSet(Ratio) ? TPoint{S.Size.X, RoundI(double(S.Size.X) / Ratio.X * Ratio.Y)} : S.Size;
+                Size = RatioSet(Ratio) ? TPoint{S.Size.X, RoundNear(double(S.Size.X) / Ratio.X * Ratio.Y)}
+                                       : S.Size;
             } else {
-                Size = {RoundI(S.LayerViewFormatSize.X), RoundI(S.LayerViewFormatSize.Y)};
+                Size = {RoundNear(S.LayerViewFormatSize.X), RoundNear(S.LayerViewFormatSize.Y)};
                 if (Ratio.X > 0 && Ratio.Y > 0)
-                    Size.Y = RoundI(double(Size.X) / Ratio.X * Ratio.Y);
+                    Size.Y = RoundNear(double(Size.X) / Ratio.X * Ratio.Y);
                 else if (S.VideoFrameSize.X != 0)
-                    Size.Y = RoundI(double(Size.X) / S.VideoFrameSize.X * S.VideoFrameSize.Y);
+                    Size.Y = RoundNear(double(Size.X) / S.VideoFrameSize.X * S.VideoFrameSize.Y);
             }
             LimitVideoFrameSize(Size, true, 3840, 2160, true);
             // Resizing the document redraws its page; only a page that is printed needs it.
@@ -610,7 +610,7 @@ void TItemPreviewRenderer::RenderStill(const TItemPreviewSettings &S, TVideoEffe
             const float W = F->Size().X;
             if (RatioSet(Ratio) && Paint.Width() >= W / Ratio.X * Ratio.Y) {
                 F->SetSize({W, W / Ratio.X * Ratio.Y});
-                Paint.SetSize(RoundI(W), RoundI(double(W) / Ratio.X * Ratio.Y));
+                Paint.SetSize(RoundNear(W), RoundNear(double(W) / Ratio.X * Ratio.Y));
                 Paint.Clear(0);
             } else if (!RatioSet(Ratio)) {
                 F->SetSize({float(Paint.Width()), float(Paint.Height())});
@@ -631,7 +631,7 @@ void TItemPreviewRenderer::RenderStill(const TItemPreviewSettings &S, TVideoEffe
         Mirror(Paint, Stack);
         const float W = Format.X;
         if (RatioSet(Ratio) && Paint.Width() <= W / Ratio.X * Ratio.Y) {
-            TBitmap32 Working(RoundI(W), RoundI(double(W) / Ratio.X * Ratio.Y));
+            TBitmap32 Working(RoundNear(W), RoundNear(double(W) / Ratio.X * Ratio.Y));
             Working.Clear(0);
             if (!Paint.Empty() && !Working.Empty()) {
                 const TRect R = FitAspectInRectAligned(Rect(0, 0, Working.Width(), Working.Height()),
@@ -644,7 +644,7 @@ void TItemPreviewRenderer::RenderStill(const TItemPreviewSettings &S, TVideoEffe
         PutOnStoryBoardCanvas(Paint, S.StoryBoardRatio, CanvasGrey);
     } else if (HasPage) {
         TPoint PageRatio = RatioSet(Ratio) ? Ratio : S.VideoFrameSize;
-        TBitmap32 Page(RoundI(Format.X), RoundI(Format.Y));
+        TBitmap32 Page(RoundNear(Format.X), RoundNear(Format.Y));
         if (!Paint.Empty())
             PlacePreviewOnPage(Paint, Page, S, PageRatio);
         else

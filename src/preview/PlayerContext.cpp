@@ -1,4 +1,5 @@
 #include "src/preview/PlayerContext.h"
+#include "platform/rtl/MainThread.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/SysUtils.h"
@@ -36,22 +37,11 @@
 namespace
 {
 
-void LogI(const QString &Text)
-{
-    if (AppLog)
-        AppLog->LogI(Text);
-}
+using applog::LogI;
 
-void LogW(const QString &Text)
-{
-    if (AppLog)
-        AppLog->LogW(Text);
-}
+using applog::LogW;
 
-bool OnMainThread()
-{
-    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-}
+using rtl::OnMainThread;
 
 } // namespace
 

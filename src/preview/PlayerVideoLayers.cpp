@@ -1,4 +1,5 @@
 #include "src/preview/PlayerVideoLayers.h"
+#include "platform/rtl/MainThread.h"
 
 #include "platform/ffmedia/FFPlayer.h"
 #include "platform/gr32/Bitmap32.h"
@@ -34,22 +35,11 @@ namespace
 // The longest wait for one picture's sharpness and noise filters on the GPU.
 constexpr uint32_t GpuFilterWaitMs = 2000;
 
-void LogI(const QString &Text)
-{
-    if (AppLog)
-        AppLog->LogI(Text);
-}
+using applog::LogI;
 
-void LogW(const QString &Text)
-{
-    if (AppLog)
-        AppLog->LogW(Text);
-}
+using applog::LogW;
 
-bool OnMainThread()
-{
-    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-}
+using rtl::OnMainThread;
 
 TVyqImage *ImageOf(TVyqLayer *Layer)
 {

@@ -1,4 +1,5 @@
 #include "src/preview/Players.h"
+#include "platform/rtl/MainThread.h"
 
 #include "platform/ffmedia/FFPlayer.h"
 #include "platform/gr32/Bitmap32.h"
@@ -24,22 +25,11 @@
 namespace
 {
 
-void LogI(const QString &Text)
-{
-    if (AppLog)
-        AppLog->LogI(Text);
-}
+using applog::LogI;
 
-void LogW(const QString &Text)
-{
-    if (AppLog)
-        AppLog->LogW(Text);
-}
+using applog::LogW;
 
-bool OnMainThread()
-{
-    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-}
+using rtl::OnMainThread;
 
 // Keeps the main thread's queue and events moving while it waits; bounded by the callers. A seek
 // often runs inside an edit (Undo restores the position): a click taken here would act on the

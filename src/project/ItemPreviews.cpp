@@ -24,7 +24,7 @@ bool Positive(TPoint P)
 }
 
 // Resizes to fit Bound with the picture's proportions; an empty picture or bound is left alone.
-void FitInto(TBitmap32 &Picture, TPoint Bound)
+void FitPreviewInto(TBitmap32 &Picture, TPoint Bound)
 {
     if (!Picture.Empty() && Positive(Bound))
         ResizeBitmap32(&Picture, Bound.X, Bound.Y, true);
@@ -34,7 +34,7 @@ std::unique_ptr<TBitmap32> MiniCopy(const TBitmap32 &Picture)
 {
     auto Mini = std::make_unique<TBitmap32>();
     Mini->Assign(Picture);
-    FitInto(*Mini, {MiniPreviewBound, MiniPreviewBound});
+    FitPreviewInto(*Mini, {MiniPreviewBound, MiniPreviewBound});
     return Mini;
 }
 
@@ -86,7 +86,7 @@ std::unique_ptr<TBitmap32> TItemPreviews::GetMiniPreview(int32_t Index, int64_t 
         Stack->Load(Item->EffectsData);
         Stack->Paint(*Picture);
     }
-    FitInto(*Picture, {MiniPreviewBound, MiniPreviewBound});
+    FitPreviewInto(*Picture, {MiniPreviewBound, MiniPreviewBound});
     return Picture;
 }
 
@@ -110,7 +110,7 @@ std::unique_ptr<TBitmap32> TItemPreviews::GetMiniPreviewLayer(int32_t Index, int
             Stack->ClearImageEffects();
         Stack->Paint(*Picture);
     }
-    FitInto(*Picture, {MiniPreviewBound, MiniPreviewBound});
+    FitPreviewInto(*Picture, {MiniPreviewBound, MiniPreviewBound});
     return Picture;
 }
 
@@ -175,7 +175,7 @@ void TItemPreviews::RemakeSlide(int32_t Index, bool FromSource, TPreviewEffectSt
             Picture->FlipVert();
     }
 
-    FitInto(*Picture, S.Thumbnail);
+    FitPreviewInto(*Picture, S.Thumbnail);
     if (TBitmap32 *Mini = Item->EditPreviewMini())
         Mini->Assign(*MiniCopy(*Picture));
 
@@ -190,7 +190,7 @@ void TItemPreviews::RemakeSlide(int32_t Index, bool FromSource, TPreviewEffectSt
                                                              : Angle != 0);
     Frame->SetBitmap32(&Slide);
     if (Frame->Bitmap32())
-        FitInto(*Frame->EditBitmap32(), S.Thumbnail);
+        FitPreviewInto(*Frame->EditBitmap32(), S.Thumbnail);
 }
 
 std::unique_ptr<TBitmap32> ItemPictureAtSize(TVideoItem &Item, TVyqProjectView *PaintVYQ, TPoint Size,

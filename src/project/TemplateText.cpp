@@ -15,17 +15,9 @@
 
 namespace
 {
-void LogI(const QString &Text)
-{
-    if (AppLog != nullptr)
-        AppLog->LogI(Text);
-}
+using applog::LogI;
 
-void LogE(const QString &Text)
-{
-    if (AppLog != nullptr)
-        AppLog->LogE(Text);
-}
+using applog::LogE;
 
 TVyqPage *PageAt(TVyqView *View, int32_t Index)
 {

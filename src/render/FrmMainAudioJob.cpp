@@ -14,6 +14,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/render/ExportJob.h"
 #include "src/render/ExportQueries.h"
+#include "src/render/FrmMainShared.h"
 #include "src/render/RenderHost.h"
 #include "src/render/Video.h"
 
@@ -27,10 +28,7 @@
 namespace
 {
 
-int64_t RoundEven(double Value)
-{
-    return int64_t(std::nearbyint(Value));
-}
+using frmmain::RoundEven;
 
 QString SilenceFile()
 {

@@ -11,6 +11,7 @@
 #include "src/presets/wz_Codecs.h"
 #include "src/render/ExportJob.h"
 #include "src/render/ExportQueries.h"
+#include "src/render/FrmMainShared.h"
 #include "src/render/RenderHost.h"
 #include "src/render/Video.h"
 
@@ -23,10 +24,7 @@
 namespace
 {
 
-int64_t RoundEven(double Value)
-{
-    return int64_t(std::nearbyint(Value));
-}
+using frmmain::RoundEven;
 
 void LogInfo(const QString &Line)
 {

@@ -15,6 +15,7 @@
 #include "src/media/VideoLayerConverter.h"
 #include "src/project/layers/LayerFilters.h"
 #include "src/render/ExportJob.h"
+#include "src/render/FrmMainShared.h"
 #include "src/render/ThreadOpenGLRender.h"
 #include "src/render/Video.h"
 #include "src/render/VideoPassRules.h"
@@ -30,19 +31,11 @@ namespace
 {
 
 // How long a frame waits for the filter thread before it goes on unfiltered.
-constexpr uint32_t FilterTimeoutMs = 5000;
+using frmmain::FilterTimeoutMs;
 
-int32_t RoundEven(double Value)
-{
-    return int32_t(std::nearbyint(Value));
-}
+using frmmain::RoundPixel;
 
-bool GpuFilterWanted(const TUpdateVideo &U)
-{
-    const TSharpnessFilter &s = U.SharpnessFilter;
-    const TNoiseReductionFilter &n = U.NoiseReductionFilter;
-    return (s.FilterType != sftNone && s.Radius > 0) || (n.FilterType != nftNone && n.Radius > 0);
-}
+using frmmain::GpuFilterWanted;
 
 bool CensorsActive(const TVideo &Video)
 {
@@ -70,18 +63,18 @@ bool Positioned(const TVideo &Video)
 TPoint PlacePosition(const TVideo &Video, TPoint Frame, int32_t FrameW, int32_t FrameH, TPoint CanvasSize)
 {
     if (Video.PositionInfo.Tp != 2)
-        return TPoint{RoundEven((FrameW - Frame.X) / 2.0), RoundEven((FrameH - Frame.Y) / 2.0)};
+        return TPoint{RoundPixel((FrameW - Frame.X) / 2.0), RoundPixel((FrameH - Frame.Y) / 2.0)};
     const double dw = CanvasSize.X > 0 ? CanvasSize.X : FrameW;
     const double dh = CanvasSize.Y > 0 ? CanvasSize.Y : FrameH;
     int32_t h = FrameH;
-    int32_t w = RoundEven(FrameH / dh * dw);
+    int32_t w = RoundPixel(FrameH / dh * dw);
     if (w > FrameW) {
         w = FrameW;
-        h = RoundEven(FrameW / dw * dh);
+        h = RoundPixel(FrameW / dw * dh);
     }
     const float sx = float(w / dw), sy = float(h / dh);
-    return TPoint{RoundEven((FrameW - w) / 2.0 + Video.PositionInfo.X * sx),
-                  RoundEven((FrameH - h) / 2.0 + Video.PositionInfo.Y * sy)};
+    return TPoint{RoundPixel((FrameW - w) / 2.0 + Video.PositionInfo.X * sx),
+                  RoundPixel((FrameH - h) / 2.0 + Video.PositionInfo.Y * sy)};
 }
 
 // The clip's background around Inner, Picture drawn into it (traded whole with Exchange).
@@ -269,10 +262,10 @@ void TExportJob::PanZoomClipFrame(TVideo &Video, int32_t Index, const TBitmap32 
     // depends on it and the frame itself needs no resizing.
     double w = Frame.Width(), h = Frame.Height();
     if (AspectKnown(Video))
-        w = Rotated(Video) ? RoundEven(h * Video.DARInfo.Y / Video.DARInfo.X)
-                           : RoundEven(h * Video.DARInfo.X / Video.DARInfo.Y);
-    int32_t rw = RoundEven(w * (pz.RectBgn.Right - pz.RectBgn.Left));
-    int32_t rh = RoundEven(h * (pz.RectBgn.Bottom - pz.RectBgn.Top));
+        w = Rotated(Video) ? RoundPixel(h * Video.DARInfo.Y / Video.DARInfo.X)
+                           : RoundPixel(h * Video.DARInfo.X / Video.DARInfo.Y);
+    int32_t rw = RoundPixel(w * (pz.RectBgn.Right - pz.RectBgn.Left));
+    int32_t rh = RoundPixel(h * (pz.RectBgn.Bottom - pz.RectBgn.Top));
     if (rw <= 0 || rh <= 0) {
         rw = int32_t(w);
         rh = int32_t(h);
@@ -298,8 +291,8 @@ void TExportJob::PanZoomClipFrame(TVideo &Video, int32_t Index, const TBitmap32 
     (Index % 2 == 0 ? fCurRectPanZoom1 : fCurRectPanZoom2) = r;
 
     ColourCorrect(Video, *result);
-    const int32_t x0 = RoundEven((FFrameWidth - result->Width()) / 2.0);
-    const int32_t y0 = RoundEven((FFrameHeight - result->Height()) / 2.0);
+    const int32_t x0 = RoundPixel((FFrameWidth - result->Width()) / 2.0);
+    const int32_t y0 = RoundPixel((FFrameHeight - result->Height()) / 2.0);
     const TRect place{x0, y0, x0 + result->Width(), y0 + result->Height()};
     PlaceOnBackground(Video, *VyqBitMap2, place, *result);
     if (!Video.EffectsData.isEmpty() && Video.FManagerEffect) {
@@ -325,23 +318,23 @@ TRect TExportJob::ClipFramePlace(const TVideo &Video, int32_t Index, TPoint Fram
         int32_t w, h;
         if (Frame.Y < hr) {
             w = wr;
-            h = RoundEven(w / u * v);
+            h = RoundPixel(w / u * v);
         } else {
             h = Frame.Y;
-            w = RoundEven(h * u / v);
+            w = RoundPixel(h * u / v);
         }
         if (wr < w) {
             w = wr;
-            h = RoundEven(w / u * v);
+            h = RoundPixel(w / u * v);
         }
         if (hr < h) {
             h = hr;
-            w = RoundEven(h / v * u);
+            w = RoundPixel(h / v * u);
         }
-        const int32_t x0 = RoundEven((wr - w) / 2.0), y0 = RoundEven((hr - h) / 2.0);
+        const int32_t x0 = RoundPixel((wr - w) / 2.0), y0 = RoundPixel((hr - h) / 2.0);
         place = positioned ? TRect{p.X, p.Y, p.X + Frame.X, p.Y + Frame.Y} : TRect{x0, y0, x0 + w, y0 + h};
     } else {
-        const int32_t x0 = RoundEven((wr - Frame.X) / 2.0), y0 = RoundEven((hr - Frame.Y) / 2.0);
+        const int32_t x0 = RoundPixel((wr - Frame.X) / 2.0), y0 = RoundPixel((hr - Frame.Y) / 2.0);
         place = positioned ? TRect{p.X, p.Y, p.X + Frame.X, p.Y + Frame.Y}
                            : TRect{x0, y0, x0 + Frame.X, y0 + Frame.Y};
     }

@@ -40,7 +40,7 @@ constexpr uint32_t FrameWaitMs = 20;
 // How long before its transition the next clip's decoder starts, to have opened and sought.
 constexpr int64_t StartAheadUs = 1000000;
 
-int32_t R(double Value)
+int32_t RoundNear(double Value)
 {
     return int32_t(std::nearbyint(Value));
 }
@@ -431,8 +431,8 @@ int32_t TExportJob::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBi
             const TFloatRect r = compose::PanZoomWindowAt(pz, t, v.TimeStart, v.OrigTimeLength);
             const std::shared_ptr<const TBitmap32> shared = v.BmpPhotoPanZoom;
             const TBitmap32 &source = *shared;
-            const int32_t cw = std::max(1, R(source.Width() * double(r.Right - r.Left)));
-            const int32_t ch = std::max(1, R(source.Height() * double(r.Bottom - r.Top)));
+            const int32_t cw = std::max(1, RoundNear(source.Width() * double(r.Right - r.Left)));
+            const int32_t ch = std::max(1, RoundNear(source.Height() * double(r.Bottom - r.Top)));
             const TPoint out = compose::PanZoomOutputSize(cw, ch, fw, fh);
             const int32_t w = out.X, h = out.Y;
             TThreadOpenGLRender *render = Bank == 0 ? FThreadOpenGLRender1.get() : FThreadOpenGLRender2.get();
@@ -461,7 +461,8 @@ int32_t TExportJob::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBi
                 v.ManagerStaticEffect->OnOutputPaint(*picture, true);
             }
             // Framed in the project's aspect when the frame has another; the picture otherwise.
-            const int32_t framed = ratio.X > 0 && ratio.Y > 0 ? R(double(fw) / ratio.X * ratio.Y) : fh;
+            const int32_t framed =
+                ratio.X > 0 && ratio.Y > 0 ? RoundNear(double(fw) / ratio.X * ratio.Y) : fh;
             if (dvd || std::abs(framed - fh) > 1) {
                 v.BitMap->SetSize(picture->Width(), std::max(picture->Height(), fh));
                 v.BitMap->Clear(clBlack32);

@@ -9,6 +9,7 @@
 #include "src/foundation/AppLog.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/render/ExportJob.h"
+#include "src/render/FrmMainShared.h"
 #include "src/render/RenderHost.h"
 #include "src/render/ThreadOpenGLRender.h"
 #include "src/render/Video.h"
@@ -17,12 +18,7 @@
 namespace
 {
 
-bool GpuFilterWanted(const TUpdateVideo &U)
-{
-    const TSharpnessFilter &s = U.SharpnessFilter;
-    const TNoiseReductionFilter &n = U.NoiseReductionFilter;
-    return (s.FilterType != sftNone && s.Radius > 0) || (n.FilterType != nftNone && n.Radius > 0);
-}
+using frmmain::GpuFilterWanted;
 
 } // namespace
 

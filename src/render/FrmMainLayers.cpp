@@ -22,6 +22,7 @@
 #include "src/project/layers/LayerFilters.h"
 #include "src/render/ExportJob.h"
 #include "src/render/ExportLayers.h"
+#include "src/render/FrmMainShared.h"
 #include "src/render/RenderHost.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
@@ -60,13 +61,13 @@ TVyqPage *PageAt(TVyqView *View, int32_t Index)
     return dynamic_cast<TVyqPage *>(View->Pages()->Items(Index));
 }
 
-int32_t R(double Value)
+int32_t RoundPx(double Value)
 {
     return int32_t(Round(Value));
 }
 
 // Longest wait for the GPU filter thread on one picture.
-constexpr uint32_t FilterTimeoutMs = 5000;
+using frmmain::FilterTimeoutMs;
 
 } // namespace
 
@@ -263,7 +264,7 @@ void TExportJob::DrawLayerBitmap(TBitmap32 *Bitmap)
         place.Ratio = editor != nullptr ? editor->Ratio() : TPoint{0, 0};
         if (place.Ratio.X == 0 || place.Ratio.Y == 0) {
             const TFloatPoint mainPage = FExportSource.PageSize();
-            place.Ratio = TPoint{R(mainPage.X), R(mainPage.Y)};
+            place.Ratio = TPoint{RoundPx(mainPage.X), RoundPx(mainPage.Y)};
         }
     }
     compose::DrawLayers(*Bitmap, *BmpVyqConv, place);
@@ -289,6 +290,6 @@ void TExportJob::OnLoadVyqImageFile(TVyqImage *VyqImage)
     compose::TLayerPictureFilters filters;
     filters.Thread = &FThreadRGBFilters;
     filters.TimeoutMs = FilterTimeoutMs;
-    filters.CensorFrameDuration = R(FFrameDuration);
+    filters.CensorFrameDuration = RoundPx(FFrameDuration);
     compose::FilterLayerPicture(*picture, *track, filters);
 }

@@ -11,6 +11,7 @@
 #include "src/foundation/Languages.h"
 #include "src/media/EncoderOld.h"
 #include "src/render/ExportJob.h"
+#include "src/render/FrmMainShared.h"
 #include "src/render/ThreadOpenGLRender.h"
 #include "src/render/Video.h"
 
@@ -24,11 +25,7 @@
 namespace
 {
 
-void LogSwallowed(const QString &Routine, const std::exception &E)
-{
-    if (AppLog != nullptr)
-        AppLog->LogE(Routine + QStringLiteral(": ") + QString::fromUtf8(E.what()));
-}
+using frmmain::LogSwallowed;
 
 // Stops a clip's decoders and joins their workers, then drops their events, so that no worker reads
 // a handler while it is replaced. Called from the output encoder's thread too, while the main thread

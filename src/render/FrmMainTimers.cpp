@@ -10,6 +10,7 @@
 #include "src/graphics/VyqView.h"
 #include "src/media/EncoderOld.h"
 #include "src/render/ExportJob.h"
+#include "src/render/FrmMainShared.h"
 #include "src/render/RenderHost.h"
 #include "src/render/Video.h"
 
@@ -21,16 +22,9 @@ namespace
 {
 
 // Nearest integer, halves to the even neighbour.
-int32_t RoundEven(double Value)
-{
-    return int32_t(std::nearbyint(Value));
-}
+using frmmain::RoundPixel;
 
-void LogSwallowed(const QString &Routine, const std::exception &E)
-{
-    if (AppLog != nullptr)
-        AppLog->LogE(Routine + QStringLiteral(": ") + QString::fromUtf8(E.what()));
-}
+using frmmain::LogSwallowed;
 
 } // namespace
 
@@ -86,18 +80,18 @@ void TExportJob::TimerUpdateProgressTimer(TObject *)
                 const double share = double(VideoGauge.Position) / VideoGauge.Max;
                 const int32_t a = FJoin ? 50 : 100;
                 const int32_t b = FJoin ? 500 : 1000;
-                if (RoundEven(share * a) > 1 && RoundEven(share * a) > FExportSink.Gauge(egDialogVideo))
-                    FExportSink.SetGauge(egDialogVideo, RoundEven(share * a));
-                if (RoundEven(share * b) > 1 && RoundEven(share * b) > FExportSink.Gauge(egWizardVideo))
-                    FExportSink.SetGauge(egWizardVideo, RoundEven(share * b));
+                if (RoundPixel(share * a) > 1 && RoundPixel(share * a) > FExportSink.Gauge(egDialogVideo))
+                    FExportSink.SetGauge(egDialogVideo, RoundPixel(share * a));
+                if (RoundPixel(share * b) > 1 && RoundPixel(share * b) > FExportSink.Gauge(egWizardVideo))
+                    FExportSink.SetGauge(egWizardVideo, RoundPixel(share * b));
                 TellProgress(share);
             }
         }
         if (video <= 2 && audio >= 1 && AudioGauge.Position < AudioGauge.Max) {
             AudioGauge.SetPosition(int32_t(std::min<int64_t>(audio, INT32_MAX)));
             const double share = double(AudioGauge.Position) / AudioGauge.Max;
-            FExportSink.SetGauge(egDialogAudio, RoundEven(share * 100));
-            FExportSink.SetGauge(egWizardAudio, RoundEven(share * 1000));
+            FExportSink.SetGauge(egDialogAudio, RoundPixel(share * 100));
+            FExportSink.SetGauge(egWizardAudio, RoundPixel(share * 1000));
             TellProgress(share);
         }
         Changed();
@@ -111,9 +105,9 @@ void TExportJob::TimerAudioProgressTimer(TObject *)
     if (!FAudioConverter || FAudioConverter->Converter() == nullptr)
         return;
     const double percent = FAudioConverter->Converter()->EncodeProgress();
-    AudioGauge.SetPosition(RoundEven(percent));
-    FExportSink.SetGauge(egDialogAudio, RoundEven(percent));
-    FExportSink.SetGauge(egWizardAudio, RoundEven(percent * 10));
+    AudioGauge.SetPosition(RoundPixel(percent));
+    FExportSink.SetGauge(egDialogAudio, RoundPixel(percent));
+    FExportSink.SetGauge(egWizardAudio, RoundPixel(percent * 10));
     TellProgress(percent / 100.0);
     Changed();
 }

@@ -18,6 +18,7 @@
 #include "src/project/BlurredBackground.h"
 #include "src/project/VideoItemFile.h"
 #include "src/render/ExportJob.h"
+#include "src/render/FrmMainShared.h"
 #include "src/render/RenderHost.h"
 #include "src/render/Video.h"
 
@@ -32,15 +33,9 @@ namespace
 const QString CrLf = QStringLiteral("\r\n");
 const QString InvalidFloat = QStringLiteral("Invalid floating point operation");
 
-int32_t RoundEven(double Value)
-{
-    return int32_t(std::nearbyint(Value));
-}
+using frmmain::RoundPixel;
 
-QString Lang(const char *Key, const char *Default)
-{
-    return ReadLangString(QStringLiteral("VERSION935"), QLatin1String(Key), QString::fromUtf8(Default));
-}
+using frmmain::Lang;
 
 bool AnyHardwareSwitch()
 {
@@ -74,15 +69,7 @@ QString HardwareCodec(const QString &Codec)
     return Codec;
 }
 
-bool IsHardwareCodec(const QString &Codec)
-{
-    static const char *const Names[] = {"h264_nvenc", "hevc_nvenc", "h264_amf",  "hevc_amf",
-                                        "h264_qsv",   "hevc_qsv",   "mjpeg_qsv", "mpeg2_qsv"};
-    for (const char *name : Names)
-        if (Codec == QLatin1String(name))
-            return true;
-    return false;
-}
+using frmmain::IsHardwareCodec;
 
 // The hardware encoders take no mobile preset: the default one, when it is there.
 void HardwarePreset(TOldOutputOptions &Options)
@@ -329,7 +316,7 @@ void TExportJob::StartCuttingVideo()
                 return;
             }
         }
-        VideoGauge.SetMax(RoundEven(double(ConvertDurration) / 10000.0));
+        VideoGauge.SetMax(RoundPixel(double(ConvertDurration) / 10000.0));
         FExportSink.SetGauge(egDialogVideo, 1);
         FExportSink.SetGauge(egWizardVideo, 10);
 
@@ -411,7 +398,7 @@ void TExportJob::StartRemovePauses()
                 return;
             }
         }
-        VideoGauge.SetMax(RoundEven(double(ConvertDurration) / 10000.0));
+        VideoGauge.SetMax(RoundPixel(double(ConvertDurration) / 10000.0));
         FExportSink.SetGauge(egDialogVideo, 1);
         FExportSink.SetGauge(egWizardVideo, 10);
         FJoin = several;
@@ -446,7 +433,7 @@ void TExportJob::ShowToolPreview(TBitmap32 *Picture)
     const int32_t angle = item->GetAngleRotate() + item->MetaInfo.AngleRotate;
     const double x = item->DARInfo.X, y = item->DARInfo.Y;
     const int32_t width = Picture->Width();
-    const int32_t height = angle == 0 || angle == 180 ? RoundEven(width / x * y) : RoundEven(width / y * x);
+    const int32_t height = angle == 0 || angle == 180 ? RoundPixel(width / x * y) : RoundPixel(width / y * x);
     TBitmap32 copy;
     copy.SetResampler(std::make_unique<TLinearResampler>());
     copy.SetSize(width, height);
@@ -510,8 +497,8 @@ void TExportJob::FFEncoderVideoJoinProgress(TFFEncoder *, const TProgressInfo &I
     if (Info.TotalDuration <= 0)
         return;
     const double fraction = double(Info.CurrentDuration) / double(Info.TotalDuration);
-    const int32_t dialog = 50 + RoundEven(50 * fraction);
-    const int32_t wizard = 500 + RoundEven(500 * fraction);
+    const int32_t dialog = 50 + RoundPixel(50 * fraction);
+    const int32_t wizard = 500 + RoundPixel(500 * fraction);
     if (FExportSink.CreateVideoOpen() && dialog > FExportSink.Gauge(egDialogVideo))
         FExportSink.SetGauge(egDialogVideo, dialog);
     if (FExportSink.VideoWizardOpen() && wizard > FExportSink.Gauge(egWizardVideo))

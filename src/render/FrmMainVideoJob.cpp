@@ -15,6 +15,7 @@
 #include "src/graphics/VyqView.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/render/ExportJob.h"
+#include "src/render/FrmMainShared.h"
 #include "src/render/RenderHost.h"
 #include "src/render/Video.h"
 #include "src/render/VideoPassRules.h"
@@ -73,19 +74,9 @@ QString PresetFile(const QString &Preset)
     return QFileInfo::exists(Preset) ? Preset : QString();
 }
 
-bool IsHardwareCodec(const QString &Codec)
-{
-    for (const char *name : {"h264_nvenc", "hevc_nvenc", "h264_amf", "hevc_amf", "h264_qsv", "hevc_qsv",
-                             "mjpeg_qsv", "mpeg2_qsv"})
-        if (Codec == QLatin1String(name))
-            return true;
-    return false;
-}
+using frmmain::IsHardwareCodec;
 
-QString Lang(const char *Key, const char *Default)
-{
-    return ReadLangString(QStringLiteral("VERSION935"), QLatin1String(Key), QString::fromUtf8(Default));
-}
+using frmmain::Lang;
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "src/render/RenderClipList.h"
+#include "src/render/FrmMainShared.h"
 
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/ffmedia/FFEncoder.h"
@@ -27,10 +28,7 @@
 namespace
 {
 
-int64_t RoundEven(double Value)
-{
-    return int64_t(std::nearbyint(Value));
-}
+using frmmain::RoundEven;
 
 // The clip's decoders report their end to the form.
 void BindTerminate(TExportJob &Form, TVideo &Video)

@@ -2,6 +2,7 @@
 // as a picture of output size (with its crop, filters, censor areas, background and the effects that
 // do not change over time, framed in the project's aspect), the GIF frame or title render of a time.
 #include "src/render/StillPicture.h"
+#include "src/render/FrmMainShared.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
@@ -49,7 +50,7 @@ namespace
 {
 
 // How long a still waits for the GPU filter thread before it goes on unfiltered.
-constexpr uint32_t FilterTimeoutMs = 5000;
+using frmmain::FilterTimeoutMs;
 
 int32_t R(double Value)
 {
@@ -143,12 +144,7 @@ void CropPicture(TBitmap32 &Picture, const TCropInfo &Crop)
     compose::CutArea(Picture, Bounds(R(Crop.X * fx), R(Crop.Y * fy), R(Crop.W * fx), R(Crop.H * fy)), false);
 }
 
-bool GpuFilterWanted(const TUpdateVideo &U)
-{
-    const TSharpnessFilter &s = U.SharpnessFilter;
-    const TNoiseReductionFilter &n = U.NoiseReductionFilter;
-    return (s.FilterType != sftNone && s.Radius > 0) || (n.FilterType != nftNone && n.Radius > 0);
-}
+using frmmain::GpuFilterWanted;
 
 // The clip's noise reduction and sharpening; a GIF frame under the median filter is first brought
 // into 1920 x 1080 (portrait 1080 x 1920).

@@ -18,7 +18,7 @@ namespace
 // Frames larger than this on a side are refused rather than allocated.
 constexpr int32_t MaxFrameSide = 8192;
 
-int32_t R(double Value)
+int32_t RoundRule(double Value)
 {
     return int32_t(std::nearbyint(Value));
 }
@@ -92,15 +92,15 @@ QString CropText(const TVideo &V)
     return Scale(src) + Crop(c.W, c.H, c.X, c.Y);
 }
 
-QString RotateText(int32_t R)
+QString RotateText(int32_t RoundRule)
 {
-    if (R == 90 || R == -270)
+    if (RoundRule == 90 || RoundRule == -270)
         return QStringLiteral("rotate=PI/2:ow=ih:oh=iw");
-    if (R == 180 || R == -180)
+    if (RoundRule == 180 || RoundRule == -180)
         return QStringLiteral("rotate=PI:ow=iw:oh=ih");
-    if (R == 270 || R == -90)
+    if (RoundRule == 270 || RoundRule == -90)
         return QStringLiteral("rotate=-PI/2:ow=ih:oh=iw");
-    return QStringLiteral("rotate=%1/180*PI:ow=iw:oh=ih").arg(R);
+    return QStringLiteral("rotate=%1/180*PI:ow=iw:oh=ih").arg(RoundRule);
 }
 
 void Append(QString &Text, const QString &Part)
@@ -133,7 +133,7 @@ TFrameRate FrameRateOf(const QString &Text)
     if (!ok || !std::isfinite(f) || f <= 0 || f > 1000)
         return rate;
     rate.Valid = true;
-    rate.Text = QStringLiteral("%1:1").arg(R(f));
+    rate.Text = QStringLiteral("%1:1").arg(RoundRule(f));
     rate.FrameDuration = 1000.0 / f;
     return rate;
 }
@@ -160,7 +160,7 @@ TFrameSize ComposedFrameSize(const QString &FrameSize)
         return size;
     size.Valid = true;
     size.Width = UpTo(w, 8);
-    size.Height = UpTo(R(double(size.Width) / w * h), 2);
+    size.Height = UpTo(RoundRule(double(size.Width) / w * h), 2);
     return size;
 }
 
@@ -175,8 +175,8 @@ TPoint EncodedFrameSize(const QString &FrameSize, const QString &Codec)
     if (Codec == QLatin1String("libx264") || Codec == QLatin1String("h264") ||
         Codec == QLatin1String("mpeg4")) {
         const float a = float(w) / float(h);
-        h = 2 * R(h / 2.0);
-        w = 2 * R(h * a / 2.0);
+        h = 2 * RoundRule(h / 2.0);
+        w = 2 * RoundRule(h * a / 2.0);
         return TPoint{w, h};
     }
     return TPoint{w / 4 * 4, h / 4 * 4};
@@ -247,11 +247,11 @@ TRect FitFrameRect(int32_t W, int32_t H, int32_t FW, int32_t FH)
     if (W < 1 || H < 1)
         return TRect{0, 0, FW, FH};
     if (double(W) / H > double(FW) / FH) {
-        const int32_t h = R(double(FW) * H / W);
+        const int32_t h = RoundRule(double(FW) * H / W);
         const int32_t top = (FH - h) / 2;
         return TRect{0, top, FW, top + h};
     }
-    const int32_t w = R(double(FH) * W / H);
+    const int32_t w = RoundRule(double(FH) * W / H);
     const int32_t left = (FW - w) / 2;
     return TRect{left, 0, left + w, FH};
 }
@@ -263,7 +263,7 @@ TPoint ClipShownSize(int32_t W, int32_t H, int32_t AngleRotate, TFloatPoint DAR)
     if (turned)
         s = TPoint{H, W};
     if (DAR.X > 0 && DAR.Y > 0 && !(DAR.X == 1.0f && DAR.Y == 1.0f) && s.X > 0)
-        s.Y = turned ? R(s.X * double(DAR.X) / DAR.Y) : R(s.X * double(DAR.Y) / DAR.X);
+        s.Y = turned ? RoundRule(s.X * double(DAR.X) / DAR.Y) : RoundRule(s.X * double(DAR.Y) / DAR.X);
     return s;
 }
 
@@ -279,22 +279,23 @@ TPoint ClipDecodeSize(const TVideo &Video, TPoint S, int32_t FW, int32_t FH, TPo
         const TRect r = FitFrameRect(S.X, S.Y, FW, FH);
         const int32_t rw = r.Right - r.Left, rh = r.Bottom - r.Top;
         const int32_t w = UpTo(rw, 8);
-        return TPoint{w, UpTo(R(double(w) / rw * rh), 2)};
+        return TPoint{w, UpTo(RoundRule(double(w) / rw * rh), 2)};
     }
 
     const TPoint p = Ratio.X == 0 || Ratio.Y == 0 ? TPoint{FW, FH} : Ratio;
     TPoint t = S;
     LimitVideoFrameSize(t, false, 0, 0, true);
-    const TPoint q{R(double(t.Y) / p.Y * p.X), t.Y};
+    const TPoint q{RoundRule(double(t.Y) / p.Y * p.X), t.Y};
     Canvas = q;
-    int32_t bh = FH, bw = R(double(FH) / q.Y * q.X);
+    int32_t bh = FH, bw = RoundRule(double(FH) / q.Y * q.X);
     if (bw > FW) {
         bw = FW;
-        bh = R(double(FW) / q.X * q.Y);
+        bh = RoundRule(double(FW) / q.X * q.Y);
     }
     const float sx = float(double(bw) / q.X), sy = float(double(bh) / q.Y);
     if (tp == 2)
-        return TPoint{R(Video.PositionInfo.Width * double(sx)), R(Video.PositionInfo.Height * double(sy))};
+        return TPoint{RoundRule(Video.PositionInfo.Width * double(sx)),
+                      RoundRule(Video.PositionInfo.Height * double(sy))};
 
     const int32_t a = Video.AngleRotate, m = Video.MetaInfo.AngleRotate;
     if (Video.CropInfo.FApply && !photo) {
@@ -303,24 +304,24 @@ TPoint ClipDecodeSize(const TVideo &Video, TPoint S, int32_t FW, int32_t FH, TPo
         int32_t w, h;
         if ((Straight((ca - m) % 360) && Straight(ca)) || Straight(std::abs(a - m + ca) % 360)) {
             w = bw;
-            h = R(double(bw) / c.W * c.H);
+            h = RoundRule(double(bw) / c.W * c.H);
             if (h > bh) {
                 h = bh;
-                w = R(double(bh) * c.W / c.H);
+                w = RoundRule(double(bh) * c.W / c.H);
             }
         } else {
             w = bw;
-            h = R(double(bw) / c.H * c.W);
+            h = RoundRule(double(bw) / c.H * c.W);
             if (h > bh) {
                 h = bh;
-                w = R(double(bh) * c.H / c.W);
+                w = RoundRule(double(bh) * c.H / c.W);
             }
         }
         if (Straight(std::abs(ca - m) % 360)) {
             bw = w;
             bh = h;
         } else if (w > FH) {
-            bw = R(double(FH) / w * h);
+            bw = RoundRule(double(FH) / w * h);
             bh = FH;
         } else {
             bw = h;
@@ -329,11 +330,11 @@ TPoint ClipDecodeSize(const TVideo &Video, TPoint S, int32_t FW, int32_t FH, TPo
         if (tp == 0) {
             if (h < FH) {
                 h = FH;
-                w = R(double(FH) / bh * bw);
+                w = RoundRule(double(FH) / bh * bw);
             }
             if (w < FW) {
                 w = FW;
-                h = R(double(FW) / bw * bh);
+                h = RoundRule(double(FW) / bw * bh);
             }
             bw = w;
             bh = h;
@@ -343,7 +344,7 @@ TPoint ClipDecodeSize(const TVideo &Video, TPoint S, int32_t FW, int32_t FH, TPo
             h = int32_t(std::trunc(double(FW) / bw * bh));
             if (h > FH) {
                 h = FH;
-                w = R(double(FH) / bh * bw);
+                w = RoundRule(double(FH) / bh * bw);
             }
             return TPoint{w, h};
         }
@@ -353,16 +354,16 @@ TPoint ClipDecodeSize(const TVideo &Video, TPoint S, int32_t FW, int32_t FH, TPo
     // Fill the frame. A turned clip keeps the inverse aspect here, as the frame placement expects.
     if (bw < FW) {
         bw = FW;
-        bh = R(double(FW) / S.X * S.Y);
+        bh = RoundRule(double(FW) / S.X * S.Y);
     }
     if (bh < FH) {
         bh = FH;
-        bw = R(double(FH) / S.Y * S.X);
+        bw = RoundRule(double(FH) / S.Y * S.X);
     }
-    int32_t w = bw, h = R(double(bw) / S.X * S.Y);
+    int32_t w = bw, h = RoundRule(double(bw) / S.X * S.Y);
     if (h < bh) {
         h = bh;
-        w = Straight(a - m) ? R(double(h) * S.X / S.Y) : R(double(h) / S.X * S.Y);
+        w = Straight(a - m) ? RoundRule(double(h) * S.X / S.Y) : RoundRule(double(h) / S.X * S.Y);
     }
     return TPoint{w, h};
 }

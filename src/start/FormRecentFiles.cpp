@@ -41,7 +41,7 @@ QString EllipsizeText(const QString &Text, int32_t MaxWidth,
 namespace
 {
 
-int32_t RoundEven(double V)
+int32_t RoundRecent(double V)
 {
     return int32_t(std::nearbyint(V));
 }
@@ -174,23 +174,23 @@ TFormRecentFiles::TFormRecentFiles(TComponent *AOwner, TStartHost &Host, TPrevie
     FScale = ScreenScale > 0 ? double(ScreenScale) : 1.0;
     if (FScale != 1.0) {
         const double s = FScale;
-        SetClientWidth(RoundEven(s * 311));
-        ImageTop->SetHeight(RoundEven(s * 7));
-        ImageBottom->SetHeight(RoundEven(s * 11));
-        ImageTop->SetPicture(Edge(RoundEven(s * 311), RoundEven(s * 7), true));
-        ImageBottom->SetPicture(Edge(RoundEven(s * 311), RoundEven(s * 11), false));
-        ImageItem1->SetHeight(RoundEven(s * 45));
-        ImageItem2->SetHeight(RoundEven(s * 47));
-        ImageItem3->SetHeight(RoundEven(s * 47));
+        SetClientWidth(RoundRecent(s * 311));
+        ImageTop->SetHeight(RoundRecent(s * 7));
+        ImageBottom->SetHeight(RoundRecent(s * 11));
+        ImageTop->SetPicture(Edge(RoundRecent(s * 311), RoundRecent(s * 7), true));
+        ImageBottom->SetPicture(Edge(RoundRecent(s * 311), RoundRecent(s * 11), false));
+        ImageItem1->SetHeight(RoundRecent(s * 45));
+        ImageItem2->SetHeight(RoundRecent(s * 47));
+        ImageItem3->SetHeight(RoundRecent(s * 47));
         for (TImageButtonExt *b : RecentFilesButtons) {
             if (auto *panel = dynamic_cast<TPanel *>(b->Parent()))
-                panel->Margins().SetBounds(RoundEven(s * 8), 0, RoundEven(s * 4), 0);
+                panel->Margins().SetBounds(RoundRecent(s * 8), 0, RoundRecent(s * 4), 0);
             ScaleImageButton(b, s, false);
-            b->SetOffsetIconRigthX(RoundEven(s * 32) - RoundEven(s * 299));
-            b->SetOffsetTextX(RoundEven(s * 60));
+            b->SetOffsetIconRigthX(RoundRecent(s * 32) - RoundRecent(s * 299));
+            b->SetOffsetTextX(RoundRecent(s * 60));
         }
         for (TImage *sep : {ImageItem2Top, ImageItem3Top})
-            sep->Margins().SetBounds(RoundEven(s * 24), 0, RoundEven(s * 23), 0);
+            sep->Margins().SetBounds(RoundRecent(s * 24), 0, RoundRecent(s * 23), 0);
     }
     InitButtonsRecentFiles();
     DoCreate();
@@ -214,7 +214,7 @@ void TFormRecentFiles::InitButtonsRecentFiles()
     for (TPanel *row : rows)
         row->SetVisible(false);
     const double s = FScale;
-    const int32_t buttonWidth = RoundEven(s * 299);
+    const int32_t buttonWidth = RoundRecent(s * 299);
     for (int32_t i = 0, n = FHost.RecentProjectsCount(); i < n && RecentFiles.size() < 3; ++i) {
         const QString p = FHost.RecentProject(i);
         if (p.isEmpty() || !QFileInfo(p).isFile())
@@ -231,8 +231,8 @@ void TFormRecentFiles::InitButtonsRecentFiles()
                           [&metrics](const QString &T) { return int32_t(metrics.horizontalAdvance(T)); }));
         rows[r]->SetVisible(true);
 
-        const int32_t tileW = RoundEven(s * 48), tileH = RoundEven(s * 43);
-        button->SetOffsetIconRigthX(RoundEven(s * 32) - buttonWidth);
+        const int32_t tileW = RoundRecent(s * 48), tileH = RoundRecent(s * 43);
+        button->SetOffsetIconRigthX(RoundRecent(s * 32) - buttonWidth);
         const QImage preview = FPreview ? FPreview(p, tileW) : QImage();
         if (!preview.isNull()) {
             QImage tile(tileW, tileH, QImage::Format_ARGB32_Premultiplied);

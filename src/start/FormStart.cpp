@@ -29,7 +29,7 @@ TFormStart *FormStart = nullptr;
 namespace
 {
 
-int32_t RoundEven(double V)
+int32_t RoundStart(double V)
 {
     return int32_t(std::nearbyint(V));
 }
@@ -357,10 +357,10 @@ void TFormStart::Rescale(double S)
     };
     for (TImageButtonExt *b : {ButtonNewProject, ButtonOpenProject, ButtonOpenRecentFiles})
         ScaleImageButton(b, S, false);
-    ButtonNewProject->SetOffsetIconRigthX(RoundEven(76 * S) - ButtonNewProject->Width());
-    ButtonNewProject->SetOffsetTextX(RoundEven(87 * S));
-    ButtonNewProject->SetOffsetTextY(RoundEven(-12 * S));
-    ButtonNewProject->SetOffsetTextHintY(RoundEven(11 * S));
+    ButtonNewProject->SetOffsetIconRigthX(RoundStart(76 * S) - ButtonNewProject->Width());
+    ButtonNewProject->SetOffsetTextX(RoundStart(87 * S));
+    ButtonNewProject->SetOffsetTextY(RoundStart(-12 * S));
+    ButtonNewProject->SetOffsetTextHintY(RoundStart(11 * S));
     ButtonNewProject->SetOffsetTextHintX(ButtonNewProject->OffsetTextX());
     scaleFont(*ButtonNewProject);
     ButtonOpenProject->SetOffsetIconRigthX(ButtonNewProject->OffsetIconRigthX());
@@ -369,7 +369,7 @@ void TFormStart::Rescale(double S)
     ButtonOpenProject->SetOffsetTextHintY(ButtonNewProject->OffsetTextHintY());
     ButtonOpenProject->SetFontTextHint(ButtonNewProject->FontTextHint());
     ButtonOpenProject->SetOffsetTextHintX(ButtonOpenProject->OffsetTextX());
-    ButtonOpenProject->SetTop(ButtonNewProject->Top() + ButtonNewProject->Height() + RoundEven(12 * S));
+    ButtonOpenProject->SetTop(ButtonNewProject->Top() + ButtonNewProject->Height() + RoundStart(12 * S));
     ButtonOpenRecentFiles->SetTop(ButtonOpenProject->Top());
     ButtonOpenRecentFiles->SetLeft(ButtonOpenProject->Left() + ButtonOpenProject->Width() -
                                    ButtonOpenRecentFiles->Width());
@@ -378,11 +378,11 @@ void TFormStart::Rescale(double S)
         ScaleImageButton(b, S, false);
         b->SetWidth(ButtonCutting->Width());
     }
-    ButtonCutting->SetOffsetIconRigthX(RoundEven(58 * S) - ButtonCutting->Width());
-    ButtonCutting->SetOffsetTextX(RoundEven(72 * S));
+    ButtonCutting->SetOffsetIconRigthX(RoundStart(58 * S) - ButtonCutting->Width());
+    ButtonCutting->SetOffsetTextX(RoundStart(72 * S));
     ButtonCutting->SetOffsetTextHintX(ButtonCutting->OffsetTextX());
-    ButtonCutting->SetOffsetTextY(RoundEven(-19 * S));
-    ButtonCutting->SetOffsetTextHintY(RoundEven(18 * S));
+    ButtonCutting->SetOffsetTextY(RoundStart(-19 * S));
+    ButtonCutting->SetOffsetTextHintY(RoundStart(18 * S));
     scaleFont(*ButtonCutting);
     for (TImageButtonExt *b : {ButtonRemovePauses, ButtonWebCam, ButtonCard}) {
         b->SetOffsetIconRigthX(ButtonCutting->OffsetIconRigthX());
@@ -392,7 +392,7 @@ void TFormStart::Rescale(double S)
         b->SetOffsetTextHintY(ButtonCutting->OffsetTextHintY());
         b->SetFontTextHint(ButtonCutting->FontTextHint());
     }
-    const int32_t icon = RoundEven(40 * S);
+    const int32_t icon = RoundStart(40 * S);
     for (QImage &i : FIcons)
         i = i.scaled(icon, icon, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }

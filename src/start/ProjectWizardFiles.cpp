@@ -48,7 +48,7 @@ constexpr int32_t ThumbFrame = 116;
 constexpr int32_t PanelCap = 6;
 constexpr int32_t PanelHeight = 18;
 
-QString Lang(const char *Key, const char16_t *Default)
+QString FilesLang(const char *Key, const char16_t *Default)
 {
     return ReadLangString(QStringLiteral("VERSION100"), QString::fromLatin1(Key),
                           QString::fromUtf16(Default));
@@ -345,7 +345,7 @@ void TFormWizardProject::AddFolder(const QString &Folder)
         files << (QFileInfo(list.Strings(i)).isAbsolute() ? list.Strings(i) : base + list.Strings(i));
     if (files.isEmpty()) {
         ShowMessageBox(
-            Lang("MSG_INF_NOT_FOUND_IN_DIR", u"Не удалось найти файлы изображений в выбранной папке."),
+            FilesLang("MSG_INF_NOT_FOUND_IN_DIR", u"Не удалось найти файлы изображений в выбранной папке."),
             MB_OK | MB_ICONINFORMATION);
         return;
     }
@@ -372,7 +372,7 @@ void TFormWizardProject::ButtonDelPhotosClick(TObject *)
 
 void TFormWizardProject::ButtonClearPhotosClick(TObject *)
 {
-    if (ShowMessageBox(Lang("MSG_QUE_CLEAR_WIZARD_FILES", u"Очистить весь список файлов?"),
+    if (ShowMessageBox(FilesLang("MSG_QUE_CLEAR_WIZARD_FILES", u"Очистить весь список файлов?"),
                        MB_YESNO | MB_ICONQUESTION) == IDYES)
         ClearFiles();
 }
@@ -558,8 +558,8 @@ void TFormWizardProject::UpdateCropButtonPos()
     ButtonCrop->SetVisible(true);
     ButtonMute->SetVisible(item.IsVideoFile);
     ButtonMute->SetDown(item.IsVideoFile && item.IsVideoMute);
-    ButtonMute->SetHint(item.IsVideoMute ? Lang("CAPTION_HINT_MUTE_OFF", u"Включить звук")
-                                         : Lang("CAPTION_HINT_MUTE_ON", u"Выключить звук"));
+    ButtonMute->SetHint(item.IsVideoMute ? FilesLang("CAPTION_HINT_MUTE_OFF", u"Включить звук")
+                                         : FilesLang("CAPTION_HINT_MUTE_ON", u"Выключить звук"));
 }
 
 void TFormWizardProject::UpdateMoveButtons()

@@ -27,7 +27,7 @@
 namespace
 {
 
-QString Lang(const char *Key, const char16_t *Default)
+QString TitlesLang(const char *Key, const char16_t *Default)
 {
     return ReadLangString(QStringLiteral("VERSION100"), QString::fromLatin1(Key),
                           QString::fromUtf16(Default));
@@ -146,8 +146,8 @@ void TFormWizardProject::AddTitleFromDialog(bool Finish)
     struct TClear {
         ~TClear() { FormTitleWizard = nullptr; }
     } clear;
-    dialog.SetCaption(Lang("CAPTION_EDITOR_TITLES", u"Редактирование титров"));
-    dialog.LabelTab1->SetCaption(Lang("CAPTION_CASE_TEMPLATE_TITLES", u"Выберите шаблон титров"));
+    dialog.SetCaption(TitlesLang("CAPTION_EDITOR_TITLES", u"Редактирование титров"));
+    dialog.LabelTab1->SetCaption(TitlesLang("CAPTION_CASE_TEMPLATE_TITLES", u"Выберите шаблон титров"));
     dialog.Duration = std::llround((Finish ? EditTitleEndDur : EditTitleBgnDur)->Value() * 1000);
     dialog.TempPath = folder;
     TModalResult result = mrNone;

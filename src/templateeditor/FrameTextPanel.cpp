@@ -35,7 +35,7 @@ namespace
 {
 
 // The contour bar's scale: its position is a thousandth of the text height.
-int32_t ContourScale(const TTrackBar &Bar)
+int32_t TextContourScale(const TTrackBar &Bar)
 {
     return Bar.Max() * std::max<int32_t>(1, int32_t(Bar.Tag()));
 }
@@ -263,7 +263,7 @@ void TFrameTitleTemplate::SettingsTextToPanel()
                 stroke->SetWidth(width);
             }
             ThickTextConture->SetPosition(
-                int32_t(std::lround(stroke->Width() * ContourScale(*ThickTextConture))));
+                int32_t(std::lround(stroke->Width() * TextContourScale(*ThickTextConture))));
             ShapeTextConture->SetColor(WinColor(stroke->Solid()));
         } else {
             ComboBoxFonts->SetItemIndex(-1);
@@ -335,7 +335,7 @@ void TFrameTitleTemplate::SettingsPanelToText()
         text->Stroke()->SetEnable(CheckBoxTextConture->Checked());
         text->Stroke()->SetSolid(Color32(ShapeTextConture->Color()));
         text->Stroke()->SetWidth(float(ThickTextConture->Position()) /
-                                 float(ContourScale(*ThickTextConture)));
+                                 float(TextContourScale(*ThickTextConture)));
         // A text typed into a box of no size, or over the page's edge, is brought onto the page.
         TVyqView *view = ProjectViewMenu->View();
         if (!MemoText->Text().isEmpty() && FirstPage(view) != nullptr) {
@@ -406,7 +406,7 @@ void TFrameTitleTemplate::ThickTextContureChange()
         text->Stroke()->SetEnable(true);
         text->Stroke()->SetPersent(true);
         text->Stroke()->SetWidth(float(ThickTextConture->Position()) /
-                                 float(ContourScale(*ThickTextConture)));
+                                 float(TextContourScale(*ThickTextConture)));
         text->SetProp(prop);
     }
     if (!CheckBoxTextConture->Checked()) {

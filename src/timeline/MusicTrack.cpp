@@ -11,7 +11,7 @@
 
 namespace
 {
-bool Overlaps(int64_t lb, int64_t le, int64_t tb, int64_t te)
+bool MusicOverlaps(int64_t lb, int64_t le, int64_t tb, int64_t te)
 {
     return (tb <= lb && lb < te) || (tb < le && le <= te) || (lb <= tb && te <= le);
 }
@@ -341,7 +341,7 @@ int32_t TTrackList::GetOverlayTrackLevelFirstIndex(const TMusicTrack *MusicTrack
         const TMusicTrack *t = FList[size_t(i)].get();
         if (t == MusicTrack || t->Level() != CheckLevel)
             continue;
-        if (Overlaps(lb, le, t->TimeStart(), t->TimeEnd()))
+        if (MusicOverlaps(lb, le, t->TimeStart(), t->TimeEnd()))
             return i;
     }
     return -1;

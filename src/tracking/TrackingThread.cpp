@@ -24,7 +24,7 @@ const QString TrackingGateValueName = QStringLiteral("TrackingGateUrl");
 
 namespace
 {
-const QString CRLF = QStringLiteral("\r\n");
+const QString CrLf = QStringLiteral("\r\n");
 constexpr int32_t JsonReadTimeout = 10000;
 constexpr int32_t ExceptionFormReadTimeout = 5000;
 constexpr int32_t OldLogReadTimeout = 10000;
@@ -238,11 +238,11 @@ void TTrackingThread::WriteLogLine(TDateTime DateTime, const QString &Name, TTra
         QString line = (Sent ? QStringLiteral("[+]") : QStringLiteral("[-]")) + mark +
                        FormatLogTime(DateTime) + QStringLiteral(" - ") + Name;
         if (LineBreak)
-            line += CRLF + Values + CRLF + CRLF;
+            line += CrLf + Values + CrLf + CrLf;
         else if (!Values.isEmpty())
-            line += QStringLiteral(": ") + Values + CRLF;
+            line += QStringLiteral(": ") + Values + CrLf;
         else
-            line += CRLF;
+            line += CrLf;
         const QByteArray bytes = Utf16LE(line);
         LogFileStream->WriteBuffer(bytes.constData(), bytes.size());
     } catch (...) {
@@ -273,7 +273,7 @@ bool TTrackingThread::SendMessageToWebEx(const QString &Name, const QString &Val
 {
     Response.clear();
     QString text = Header + QStringLiteral("; ") + Values;
-    text.replace(QStringLiteral("; "), CRLF);
+    text.replace(QStringLiteral("; "), CrLf);
     text = Trim(text);
     const bool attach = Name == QLatin1String("Exception_Show") && !Header.isEmpty() &&
                         LogStream != nullptr && !LogFile.isEmpty() && LogStream->Size() > 0;
@@ -376,7 +376,7 @@ QString TTrackingThread::SendOldLogs()
                     QStringList block;
                     for (int32_t k = i + 1; k < end; ++k)
                         block << lines[k];
-                    values = Trim(block.join(CRLF));
+                    values = Trim(block.join(CrLf));
                 }
                 const int dash = first.indexOf(QLatin1String(" - "));
                 const QString name =
@@ -412,10 +412,10 @@ bool TTrackingThread::SendOldLogToWeb(const QString &Name, const TStringList &Li
         return false;
     bool ok = false;
     try {
-        QString text = (Header.isEmpty() ? HeaderStr : Header) + CRLF +
+        QString text = (Header.isEmpty() ? HeaderStr : Header) + CrLf +
                        (log.contains(QLatin1String(" - END APP")) ? QStringLiteral("Successful=1")
                                                                   : QStringLiteral("Successful=0"));
-        text.replace(QStringLiteral("; "), CRLF);
+        text.replace(QStringLiteral("; "), CrLf);
         text = Trim(text);
         const QString json = BuildJSONText(Name, text);
         const QString address = GetTrackingGateAddress();

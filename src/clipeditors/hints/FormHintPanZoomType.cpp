@@ -10,7 +10,7 @@
 namespace
 {
 
-TFormHintPanZoomType *HintForm = nullptr;
+TFormHintPanZoomType *TypeHintForm = nullptr;
 
 const THintBalloonShape TypeShape{Rect(3, 13, 222, 62), {{{194, 13}, {202, 5}, {203, 5}, {210, 13}}}};
 
@@ -28,8 +28,8 @@ TFormHintPanZoomType::TFormHintPanZoomType(TCustomForm *Host)
 
 TFormHintPanZoomType::~TFormHintPanZoomType()
 {
-    if (HintForm == this)
-        HintForm = nullptr;
+    if (TypeHintForm == this)
+        TypeHintForm = nullptr;
 }
 
 void ShowHintPanZoomType(TComponent *AOwner, int32_t X, int32_t Y)
@@ -39,40 +39,40 @@ void ShowHintPanZoomType(TComponent *AOwner, int32_t X, int32_t Y)
     TCustomForm *host = ClipHintHost(AOwner);
     if (host == nullptr)
         return;
-    if (HintForm && HintForm->Host() != host)
+    if (TypeHintForm && TypeHintForm->Host() != host)
         FreeFormHintPanZoomType();
-    if (!HintForm)
-        HintForm = new TFormHintPanZoomType(host);
-    HintForm->PlaceTopLeft(X - HintForm->Image->Width(), Y);
-    HintForm->Offer();
+    if (!TypeHintForm)
+        TypeHintForm = new TFormHintPanZoomType(host);
+    TypeHintForm->PlaceTopLeft(X - TypeHintForm->Image->Width(), Y);
+    TypeHintForm->Offer();
 }
 
 void MoveHintPanZoomType(int32_t X, int32_t Y)
 {
-    if (HintForm)
-        HintForm->PlaceTopLeft(X - HintForm->Image->Width(), Y);
+    if (TypeHintForm)
+        TypeHintForm->PlaceTopLeft(X - TypeHintForm->Image->Width(), Y);
 }
 
 bool IsHintPanZoomTypeVisible()
 {
-    return HintForm && HintForm->Visible();
+    return TypeHintForm && TypeHintForm->Visible();
 }
 
 void CloseHintPanZoomType()
 {
-    if (HintForm && HintForm->Visible())
-        HintForm->Close();
+    if (TypeHintForm && TypeHintForm->Visible())
+        TypeHintForm->Close();
 }
 
 TFormHintPanZoomType *FormHintPanZoomType()
 {
-    return HintForm;
+    return TypeHintForm;
 }
 
 void FreeFormHintPanZoomType()
 {
-    TFormHintPanZoomType *form = HintForm;
-    HintForm = nullptr;
+    TFormHintPanZoomType *form = TypeHintForm;
+    TypeHintForm = nullptr;
     try {
         delete form;
     } catch (const std::exception &) {

@@ -30,7 +30,7 @@ using cutting::Scale;
 namespace
 {
 
-const TSeekFlags AnySeek{sfAny};
+const TSeekFlags PhotoAnySeek{sfAny};
 
 } // namespace
 
@@ -197,7 +197,7 @@ void TFormPanZoomPhotoEditor::SeekPlayer(int64_t Time)
     if (!FOpened)
         return;
     FPlayer->SetMute(true);
-    FPlayer->Seek(std::clamp<int64_t>(Time, 0, ProgressBar->Max()), AnySeek, true);
+    FPlayer->Seek(std::clamp<int64_t>(Time, 0, ProgressBar->Max()), PhotoAnySeek, true);
     FPlayer->UpdateScreenPosition();
 }
 
@@ -216,11 +216,11 @@ void TFormPanZoomPhotoEditor::ButtonPlayClick(TObject *)
         return;
     ProgressTimer->SetEnabled(true);
     if (FPlayer->Paused() && FPlayer->CurrentPTS() > ProgressBar->Max() - int64_t(FFrameDuration)) {
-        FPlayer->Seek(int64_t(0), AnySeek, true);
+        FPlayer->Seek(int64_t(0), PhotoAnySeek, true);
         ProgressBar->SetPosition(0);
     }
     if (FCutFlag) {
-        FPlayer->Seek(FOldPosition, AnySeek, true);
+        FPlayer->Seek(FOldPosition, PhotoAnySeek, true);
         FCutFlag = false;
     }
     if (FPlayer->Paused()) {

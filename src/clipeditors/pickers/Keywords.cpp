@@ -17,11 +17,7 @@ namespace
 const QString KeywordsFileName = QStringLiteral("Keywords.dat");
 const QString UserPhrasesFileName = QStringLiteral("kwds.dat");
 
-void Log(const QString &Text)
-{
-    if (AppLog)
-        AppLog->LogI(Text);
-}
+using applog::LogI;
 
 // Writes List to Target through a part that replaces it only once complete.
 void SaveStaged(TStringList &List, const QString &Target, TEncoding Encoding)
@@ -58,7 +54,7 @@ TCardKeywords::TCardKeywords()
       FProgramFolder(ExcludeTrailingPathDelimiter(ProgramFolder)),
       FUserFolder(IncludeTrailingPathDelimiter(AppDataFolder))
 {
-    Log(QStringLiteral("Keywords: initialization bgn"));
+    LogI(QStringLiteral("Keywords: initialization bgn"));
     UserKWList->SetSorted(true);
     UserKWList->SetDuplicates(dupIgnore);
     const QString phrases = FUserFolder + UserPhrasesFileName;
@@ -80,11 +76,11 @@ TCardKeywords::TCardKeywords()
         QFile::remove(FKeyListPath);
         found = QFile::copy(seed, FKeyListPath);
         if (!found)
-            Log(QStringLiteral("Keywords: the seed index could not be copied"));
+            LogI(QStringLiteral("Keywords: the seed index could not be copied"));
     }
     if (found && !LoadTextBounded(*FKeyList, FKeyListPath, MaxKeywordFileBytes))
-        Log(QStringLiteral("Keywords: the index could not be read"));
-    Log(QStringLiteral("Keywords: initialization end"));
+        LogI(QStringLiteral("Keywords: the index could not be read"));
+    LogI(QStringLiteral("Keywords: initialization end"));
 }
 
 TCardKeywords::~TCardKeywords()

@@ -35,11 +35,7 @@
 namespace
 {
 
-void Log(const QString &Line)
-{
-    if (AppLog)
-        AppLog->LogI(Line);
-}
+using applog::LogI;
 
 // Partial snapshots: a container whose root "Root" holds the part.
 template <class TWriter> void WritePartSnapshot(TMemoryStream &Stream, TWriter Write)
@@ -295,7 +291,7 @@ void THistoryVERecord::FillFromVideoEditor(TProjectVideoEditor *VEContainer, THi
         } else if (Deflate(XMLData, FPacked)) {
             FUnpackedSize = XMLData.Size();
         } else {
-            Log(QStringLiteral("THistoryVERecord.FillFromVideoEditor: the snapshot is kept unpacked"));
+            LogI(QStringLiteral("THistoryVERecord.FillFromVideoEditor: the snapshot is kept unpacked"));
             FSnapshot->Stream()->WriteBuffer(XMLData.Memory(), XMLData.Size());
         }
     } catch (...) {
@@ -445,7 +441,7 @@ void THistoryVEManager::EndWalk()
 
 bool THistoryVEManager::Undo()
 {
-    Log(QStringLiteral("THistoryVEManager.Undo bgn"));
+    LogI(QStringLiteral("THistoryVEManager.Undo bgn"));
     // The walk replaces the layer rows and the preview's layers.
     const TLayerPassHold hold(FOwnerForm);
     if (FOwnerForm)
@@ -536,13 +532,13 @@ bool THistoryVEManager::Undo()
     EndWalk();
     if (FOwnerForm)
         FOwnerForm->ProjectEdited();
-    Log(QStringLiteral("THistoryVEManager.Undo end"));
+    LogI(QStringLiteral("THistoryVEManager.Undo end"));
     return Done;
 }
 
 bool THistoryVEManager::Redo()
 {
-    Log(QStringLiteral("THistoryVEManager.Redo bgn"));
+    LogI(QStringLiteral("THistoryVEManager.Redo bgn"));
     // The walk replaces the layer rows and the preview's layers.
     const TLayerPassHold hold(FOwnerForm);
     if (FOwnerForm)
@@ -573,6 +569,6 @@ bool THistoryVEManager::Redo()
     EndWalk();
     if (FOwnerForm)
         FOwnerForm->ProjectEdited();
-    Log(QStringLiteral("THistoryVEManager.Redo end"));
+    LogI(QStringLiteral("THistoryVEManager.Redo end"));
     return Done;
 }

@@ -33,11 +33,7 @@
 namespace
 {
 
-void Log(const QString &Line)
-{
-    if (AppLog)
-        AppLog->LogI(Line);
-}
+using applog::LogI;
 
 TElementDocXML *Child(TElementDocXML *Parent, const QString &Name)
 {
@@ -272,9 +268,9 @@ bool SameVideoItemXML(TVideoItem &Item, TElementDocXML *Element)
 bool PasteRecordToVEContainer(TProjectStream *Snapshot, TProjectVideoEditor &VEContainer, THistoryHost &Form,
                               const THistoryVERecord &Record, bool ATracks, bool ASeekFlag)
 {
-    Log(QStringLiteral("PasteRecordToVEContainer bgn"));
+    LogI(QStringLiteral("PasteRecordToVEContainer bgn"));
     if (!VEContainer.StoryBoard) {
-        Log(QStringLiteral("PasteRecordToVEContainer end"));
+        LogI(QStringLiteral("PasteRecordToVEContainer end"));
         return true;
     }
     TTimeLineModel &TimeLine = *VEContainer.StoryBoard;
@@ -289,7 +285,7 @@ bool PasteRecordToVEContainer(TProjectStream *Snapshot, TProjectVideoEditor &VEC
         Reader = std::make_unique<TSnapshotReader>(Snapshot);
         TElementDocXML *Root = Reader->Root();
         if (!Root) {
-            Log(QStringLiteral("PasteRecordToVEContainer end"));
+            LogI(QStringLiteral("PasteRecordToVEContainer end"));
             return true;
         }
         TProjectStream &XML = *Reader->Data;
@@ -341,7 +337,7 @@ bool PasteRecordToVEContainer(TProjectStream *Snapshot, TProjectVideoEditor &VEC
         }
     } catch (...) {
         LogSwallowedException("PasteRecordToVEContainer");
-        Log(QStringLiteral("PasteRecordToVEContainer end"));
+        LogI(QStringLiteral("PasteRecordToVEContainer end"));
         return false;
     }
 
@@ -465,7 +461,7 @@ bool PasteRecordToVEContainer(TProjectStream *Snapshot, TProjectVideoEditor &VEC
     }
     InitTimesOffset(VEContainer);
     Form.TimelineRestored();
-    Log(QStringLiteral("PasteRecordToVEContainer end"));
+    LogI(QStringLiteral("PasteRecordToVEContainer end"));
     return true;
 }
 
@@ -559,7 +555,7 @@ bool PasteToVideoEditor(const THistoryVERecord &Record, TProjectVideoEditor *VEC
 {
     if (!VEContainer || !Form || !VEContainer->StoryBoard)
         return true;
-    Log(QStringLiteral("HistoryVERecord.PasteToVideoEditor bgn"));
+    LogI(QStringLiteral("HistoryVERecord.PasteToVideoEditor bgn"));
     TTimeLineModel &TimeLine = *VEContainer->StoryBoard;
     TMemoryStream *Stream = Record.XMLData();
     bool Done = true;
@@ -581,10 +577,10 @@ bool PasteToVideoEditor(const THistoryVERecord &Record, TProjectVideoEditor *VEC
         }
         if (!Done) {
             TellNotUndone(*Form);
-            Log(QStringLiteral("HistoryVERecord.PasteToVideoEditor end"));
+            LogI(QStringLiteral("HistoryVERecord.PasteToVideoEditor end"));
             return false;
         }
-        Log(QStringLiteral("HistoryVERecord.PasteToVideoEditor Pnt-1"));
+        LogI(QStringLiteral("HistoryVERecord.PasteToVideoEditor Pnt-1"));
         VEContainer->FModified = Record.EditorModified;
         TFrameList *Frames = TimeLine.FrameList();
         TimeLine.SetFrameIndex(std::min(Record.FrameIndex, Frames->Count() - 1));
@@ -597,7 +593,7 @@ bool PasteToVideoEditor(const THistoryVERecord &Record, TProjectVideoEditor *VEC
             Form->RefreshVisibleLayers();
         }
         Form->RefreshPreviewFrame();
-        Log(QStringLiteral("HistoryVERecord.PasteToVideoEditor Pnt-2"));
+        LogI(QStringLiteral("HistoryVERecord.PasteToVideoEditor Pnt-2"));
         TimeLine.DeselectAll(-1);
         for (int32_t i = 0; i < Frames->Count(); ++i) {
             if (size_t(i) < Record.SelectSlides.size() && Record.SelectSlides[size_t(i)])
@@ -621,7 +617,7 @@ bool PasteToVideoEditor(const THistoryVERecord &Record, TProjectVideoEditor *VEC
         VEContainer->Links.Musics = Record.MusicTracksLink;
         VEContainer->Links.Records = Record.RecordTrackLink;
         Form->ApplyViewState(Record);
-        Log(QStringLiteral("HistoryVERecord.PasteToVideoEditor Pnt-3"));
+        LogI(QStringLiteral("HistoryVERecord.PasteToVideoEditor Pnt-3"));
     } catch (...) {
         LogSwallowedException("HistoryVERecord.PasteToVideoEditor");
     }
@@ -633,6 +629,6 @@ bool PasteToVideoEditor(const THistoryVERecord &Record, TProjectVideoEditor *VEC
     } catch (...) {
         LogSwallowedException("HistoryVERecord.PasteToVideoEditor");
     }
-    Log(QStringLiteral("HistoryVERecord.PasteToVideoEditor end"));
+    LogI(QStringLiteral("HistoryVERecord.PasteToVideoEditor end"));
     return Done;
 }

@@ -1,4 +1,5 @@
 #include "src/mainwindow/editing/ItemRefreshHandler.h"
+#include "platform/rtl/MainThread.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
@@ -36,11 +37,7 @@ bool Sized(TPoint P)
     return P.X > 0 && P.Y > 0;
 }
 
-bool OnMainThread()
-{
-    return QCoreApplication::instance() != nullptr &&
-           QThread::currentThread() == QCoreApplication::instance()->thread();
-}
+using rtl::OnMainThread;
 
 bool FlipOn(const TImageEffect *E)
 {

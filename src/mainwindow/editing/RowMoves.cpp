@@ -72,7 +72,7 @@ bool MayDropLayersOnSlides(const TTimeLineModel &Model)
 namespace
 {
 
-bool SameFile(const QString &A, const QString &B)
+bool SameClipFile(const QString &A, const QString &B)
 {
     return !A.isEmpty() && QFileInfo(A).absoluteFilePath() == QFileInfo(B).absoluteFilePath();
 }
@@ -155,7 +155,7 @@ bool TakeLayerIntoSlide(TProjectVideoEditor &Editor, TEditingHost &Host, TLayerT
     if (Video) {
         auto *Clip = dynamic_cast<TVideoItemFile *>(Item);
         auto *VideoTrack = dynamic_cast<TVideoLayerTrack *>(&Track);
-        if (Item->TypeItem != 1 || !Clip || !VideoTrack || !SameFile(Clip->VideoFile, File))
+        if (Item->TypeItem != 1 || !Clip || !VideoTrack || !SameClipFile(Clip->VideoFile, File))
             return false;
         const int64_t OldCut = Item->GetCutDuration();
         Clip->CutBegin = Layer.Image()->VideoCutBgn() / 1000;
@@ -189,7 +189,7 @@ bool TakeLayerIntoSlide(TProjectVideoEditor &Editor, TEditingHost &Host, TLayerT
         Slide->GainVolume = Item->GainVolume;
     } else {
         auto *Photo = dynamic_cast<TVideoItemPhoto *>(Item);
-        if (Item->TypeItem != 2 || !Photo || !SameFile(Photo->PhotoFile, File))
+        if (Item->TypeItem != 2 || !Photo || !SameClipFile(Photo->PhotoFile, File))
             return false;
         TakeCrop(*Item, Track.CropInfo);
         Item->UpdateVideo.SpeedVideo = 1.0;

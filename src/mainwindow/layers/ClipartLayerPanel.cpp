@@ -13,6 +13,7 @@
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/Posbar.h"
+#include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/graphics/VyqEffect.h"
 #include "src/graphics/VyqImage.h"
@@ -45,10 +46,7 @@
 namespace
 {
 
-int32_t Scaled(int32_t Value)
-{
-    return int32_t(std::lround(Value * double(ScreenScale)));
-}
+using screenscale::Scaled;
 
 bool AnyQuality(const TLayerImproveData &D)
 {

@@ -29,10 +29,7 @@
 
 namespace
 {
-int32_t Scaled(int32_t Value)
-{
-    return int32_t(std::lround(Value * double(ScreenScale)));
-}
+using screenscale::Scaled;
 
 } // namespace
 

@@ -67,10 +67,7 @@ constexpr TColor NeutralSwatch = TColor(0x808080);
 // children's bottoms first gets this much room, so that the bottoms are their own.
 constexpr int32_t MeasureRoom = 10000;
 
-int32_t Scaled(int32_t Value)
-{
-    return int32_t(std::lround(Value * double(ScreenScale)));
-}
+using screenscale::Scaled;
 
 template <class T> T *Make(TMainForm *Form, TWinControl *Parent, const QString &Name)
 {

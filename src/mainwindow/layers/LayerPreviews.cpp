@@ -1,5 +1,6 @@
 // The preview's layer pictures after they are read, and the layer tracks' thumbnails.
 #include "src/mainwindow/layers/LayerPreviews.h"
+#include "platform/rtl/MainThread.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
@@ -41,11 +42,7 @@ namespace
 // Longest wait for the GPU filter thread on one picture.
 constexpr uint32_t FilterTimeoutMs = 5000;
 
-bool OnMainThread()
-{
-    return QCoreApplication::instance() != nullptr &&
-           QThread::currentThread() == QCoreApplication::instance()->thread();
-}
+using rtl::OnMainThread;
 
 bool PreviewPlaying(TMainForm &Form)
 {

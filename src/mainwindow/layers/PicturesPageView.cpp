@@ -24,7 +24,7 @@
 
 namespace
 {
-QString PicturesFolder()
+QString ViewPicturesFolder()
 {
     return ProgramFolder + QStringLiteral("Data/Pictures/");
 }
@@ -57,10 +57,11 @@ void TLayerOptionsPanel::WirePicturesPageView()
     BrowserPictures->OnMouseLeave = [this](TObject *) { BrowserPicturesMouseLeave(); };
     BrowserPictures->OnImageLoadFailed = [this](TObject *, int32_t Idx) { BrowserPicturesLoadFailed(Idx); };
     ActionsNewPictures = std::make_unique<TActionsNewPictures>();
-    ActionsNewPictures->LoadNewPicturesFromFile(PicturesFolder() + QStringLiteral("NewPictures.dat"), true);
+    ActionsNewPictures->LoadNewPicturesFromFile(ViewPicturesFolder() + QStringLiteral("NewPictures.dat"),
+                                                true);
     ActionsNewCtgPictures = std::make_unique<TActionsNewCtgPictures>();
-    ActionsNewCtgPictures->LoadNewCtgPicturesFromFile(PicturesFolder() + QStringLiteral("NewPicturesCtg.dat"),
-                                                      true);
+    ActionsNewCtgPictures->LoadNewCtgPicturesFromFile(
+        ViewPicturesFolder() + QStringLiteral("NewPicturesCtg.dat"), true);
     ExistsNewExtraPictures(*ActionsNewCtgPictures, *ActionsNewPictures);
     ImageListCtgPicturesLoad();
 
@@ -85,7 +86,7 @@ void TLayerOptionsPanel::WirePicturesPageView()
 void TLayerOptionsPanel::ImageListCtgPicturesLoad()
 {
     Bitmap32ListCtgPictures.clear();
-    const QDir folder(PicturesFolder());
+    const QDir folder(ViewPicturesFolder());
     for (const QString &file : folder.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
         QImage icon(folder.filePath(file));
         if (icon.isNull())
@@ -128,7 +129,7 @@ void TLayerOptionsPanel::BrowserPicturesImageDraw2(int32_t Idx, const TRect &Ima
             Idx >= BrowserPictures->ImageCount())
             return;
         // Listed by the path under the catalogue folder, with either separator.
-        QString name = NewTextStyleKey(BrowserPictures->ImageBottomText(Idx), PicturesFolder());
+        QString name = NewTextStyleKey(BrowserPictures->ImageBottomText(Idx), ViewPicturesFolder());
         if (!ActionsNewPictures->IsNewPicture(name) &&
             !ActionsNewPictures->IsNewPicture(name.replace(QLatin1Char('/'), QLatin1Char('\\'))))
             return;

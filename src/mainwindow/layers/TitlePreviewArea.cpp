@@ -35,10 +35,7 @@
 namespace
 {
 
-int32_t Scaled(int32_t Value)
-{
-    return int32_t(std::lround(Value * double(ScreenScale)));
-}
+using screenscale::Scaled;
 
 void LogWarning(const char *Where, const std::exception &E)
 {

@@ -18,10 +18,7 @@
 
 namespace
 {
-int32_t Scaled(int32_t Value)
-{
-    return int32_t(std::lround(Value * double(ScreenScale)));
-}
+using screenscale::Scaled;
 
 template <class T> T *MakeOnBar(TMainForm *Form, TPanel *Bar, const char *Name, int32_t Tag)
 {

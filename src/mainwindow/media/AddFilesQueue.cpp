@@ -19,11 +19,7 @@
 namespace
 {
 
-void Log(const QString &Line)
-{
-    if (AppLog)
-        AppLog->LogI(Line);
-}
+using applog::LogI;
 
 } // namespace
 
@@ -149,7 +145,7 @@ void TAddFilesQueue::AddNewFiles(bool Drop, int32_t Index, bool Update)
     bool StepOpen = false;
     bool Removed = false;
     try {
-        Log(QStringLiteral("AddNewFiles Start"));
+        LogI(QStringLiteral("AddNewFiles Start"));
         if (Index < 0)
             Index = ClipCount();
         TimelineBusy = true;
@@ -228,7 +224,7 @@ void TAddFilesQueue::AddNewFiles(bool Drop, int32_t Index, bool Update)
         FHost.EndAddStep();
         if (NewFiles.empty())
             TimelineBusy = false;
-        Log(QStringLiteral("AddNewFiles End"));
+        LogI(QStringLiteral("AddNewFiles End"));
     } catch (...) {
         if (AppLog)
             AppLog->LogE(QStringLiteral("AddNewFiles Except"));

@@ -31,11 +31,7 @@ constexpr int32_t StepPauseWaitMs = 2000;
 // Seeks of one back step, the first one included.
 constexpr int32_t BackStepSeekLimit = 20;
 
-void LogW(const QString &Text)
-{
-    if (AppLog)
-        AppLog->LogW(Text);
-}
+using applog::LogW;
 
 // The button's mark that its step runs; cleared on every way out.
 class TStepMark

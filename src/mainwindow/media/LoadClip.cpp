@@ -23,17 +23,9 @@
 namespace
 {
 
-void LogI(const QString &Text)
-{
-    if (AppLog)
-        AppLog->LogI(Text);
-}
+using applog::LogI;
 
-void LogW(const QString &Text)
-{
-    if (AppLog)
-        AppLog->LogW(Text);
-}
+using applog::LogW;
 
 // The last press was on an item of a layer or sound row or on its trim edges: that item stays the
 // selection, and a clip the preview moves to meanwhile only becomes the current one.

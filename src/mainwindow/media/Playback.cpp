@@ -28,11 +28,7 @@
 namespace
 {
 
-void LogI(const QString &Text)
-{
-    if (AppLog)
-        AppLog->LogI(Text);
-}
+using applog::LogI;
 
 int32_t SlideCount(TMainForm &F)
 {

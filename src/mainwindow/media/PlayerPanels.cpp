@@ -61,10 +61,7 @@ namespace
 
 const QString kSoundPreviewName = QStringLiteral("SoundPreviewPanel");
 
-int32_t Scaled(int32_t Value)
-{
-    return int32_t(std::lround(Value * double(ScreenScale)));
-}
+using screenscale::Scaled;
 
 TSpeedButton *SoundButton(TMainForm &Form, TWinControl *Parent, const char *Name, int32_t Width)
 {

@@ -25,11 +25,7 @@
 namespace
 {
 
-void LogW(const QString &Text)
-{
-    if (AppLog)
-        AppLog->LogW(Text);
-}
+using applog::LogW;
 
 // Project time (us) of player time T of the item: clamped to the clip, less its start in the file,
 // at its speed, from the clip's place in the project.

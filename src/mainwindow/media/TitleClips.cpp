@@ -50,11 +50,7 @@
 namespace
 {
 
-void LogI(const QString &Text)
-{
-    if (AppLog)
-        AppLog->LogI(Text);
-}
+using applog::LogI;
 
 TVyqPage *PreviewPage(TMainForm &Form)
 {

@@ -28,10 +28,7 @@
 namespace
 {
 
-int32_t Scaled(int32_t Value)
-{
-    return int32_t(std::lround(Value * double(ScreenScale)));
-}
+using screenscale::Scaled;
 
 template <class T> T *Make(TMainForm *Form, TWinControl *Parent, const char *Name)
 {

@@ -27,11 +27,7 @@
 namespace
 {
 
-void Log(const QString &Text)
-{
-    if (AppLog)
-        AppLog->LogI(Text);
-}
+using applog::LogI;
 
 QString BoundsText(const QString &Prefix, const TControl &C)
 {
@@ -52,9 +48,9 @@ void TMainForm::FormResize(TObject *)
     ButtonMaximize->SetDown(maximized);
     if (maximized) {
         const TMonitor mon = Screen->MonitorFromWindow(Handle());
-        Log(QStringLiteral("FormResize [wsMaximized]"));
-        Log(BoundsText(QStringLiteral("before Resize "), *this));
-        Log(QStringLiteral("NumMon=%1").arg(mon.MonitorNum));
+        LogI(QStringLiteral("FormResize [wsMaximized]"));
+        LogI(BoundsText(QStringLiteral("before Resize "), *this));
+        LogI(QStringLiteral("NumMon=%1").arg(mon.MonitorNum));
         if (!FIsFullScreen && Widget()->geometry() != Widget()->screen()->availableGeometry())
             QTimer::singleShot(300, Widget(), [this] { FillWorkAreaWhenMaximized(); });
         // The window system's maximize fills the work area already; placing the window by hand
@@ -111,7 +107,7 @@ void TMainForm::FormResize(TObject *)
 
 void TMainForm::ButtonMaximizeClick(TObject *)
 {
-    Log(QStringLiteral("ButtonMaximizeClick bgn"));
+    LogI(QStringLiteral("ButtonMaximizeClick bgn"));
     if (WindowState() == wsMaximized) {
         SetWindowState(wsNormal);
         SetBounds(FLeftTopOld.X, FLeftTopOld.Y, std::max(FOldFormWidth, Constraints().MinWidth()),
@@ -120,16 +116,16 @@ void TMainForm::ButtonMaximizeClick(TObject *)
         FLeftTopOld = TPoint{Left(), Top()};
         FOldFormWidth = Width();
         FOldFormHeight = Height();
-        Log(BoundsText(QStringLiteral("before Maximized "), *this));
+        LogI(BoundsText(QStringLiteral("before Maximized "), *this));
         SetWindowState(wsMaximized);
-        Log(BoundsText(QStringLiteral("after Maximized "), *this));
+        LogI(BoundsText(QStringLiteral("after Maximized "), *this));
         // Without a window manager nobody answers the request: once a manager would have, the
         // window fills the work area of its screen itself.
         QTimer::singleShot(300, Widget(), [this] { FillWorkAreaWhenMaximized(); });
     }
     ButtonMaximize->Invalidate();
-    Log(BoundsText(QStringLiteral("after ButtonMaximizeClick "), *this));
-    Log(QStringLiteral("ButtonMaximizeClick end"));
+    LogI(BoundsText(QStringLiteral("after ButtonMaximizeClick "), *this));
+    LogI(QStringLiteral("ButtonMaximizeClick end"));
 }
 
 void TMainForm::FillWorkAreaWhenMaximized()
@@ -143,7 +139,7 @@ void TMainForm::FillWorkAreaWhenMaximized()
     const QRect area = screen->availableGeometry();
     if (Widget()->geometry() == area)
         return;
-    Log(QStringLiteral("No window manager maximized the window: it fills the work area itself"));
+    LogI(QStringLiteral("No window manager maximized the window: it fills the work area itself"));
     Widget()->setGeometry(area);
     // Placing the window by hand ends the maximized state; the window is maximized all the same.
     Widget()->setWindowState(Widget()->windowState() | Qt::WindowMaximized);

@@ -31,7 +31,7 @@
 namespace
 {
 
-QString FolderOf(const QString &FileName)
+QString SaveFolderOf(const QString &FileName)
 {
     return IncludeTrailingPathDelimiter(QFileInfo(FileName).absolutePath());
 }
@@ -42,7 +42,7 @@ QString CurrentExtensionName(const QString &FileName)
     const QFileInfo info(FileName);
     if (info.suffix().compare(QLatin1String("zuvor"), Qt::CaseInsensitive) != 0)
         return FileName;
-    return FolderOf(FileName) + info.completeBaseName() + QStringLiteral(".zerazo");
+    return SaveFolderOf(FileName) + info.completeBaseName() + QStringLiteral(".zerazo");
 }
 
 class TNoHistoryHint
@@ -64,7 +64,7 @@ bool TMainForm::WriteProjectFile(const QString &FileName)
         SaveTemplate();
         Editor->SaveProject(FileName, false, false);
         fTrkPrjSave = true;
-        ProgramOptions.FPathPrj = FolderOf(FileName);
+        ProgramOptions.FPathPrj = SaveFolderOf(FileName);
         done = true;
     } catch (const Exception &E) {
         if (AppLog)

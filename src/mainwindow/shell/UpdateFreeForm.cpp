@@ -24,7 +24,7 @@ constexpr int32_t KCheckHeight = 171;
 constexpr int32_t KClientWidth = 739;
 constexpr int32_t KClientHeight = 415;
 
-int32_t Scaled(int32_t Value)
+int32_t ScaledOrOne(int32_t Value)
 {
     return int32_t(std::lround(Value * double(ScreenScale > 0 ? ScreenScale : 1.0f)));
 }
@@ -87,14 +87,14 @@ TFormUpdateFree::TFormUpdateFree(TComponent *AOwner, const QString &URL, const Q
 
     ImageFormCaption = panel(this, "ImageFormCaption", TColor(0x5A3A1E));
     ImageFormCaption->SetAlign(alTop);
-    ImageFormCaption->SetHeight(Scaled(KTitleHeight));
+    ImageFormCaption->SetHeight(ScaledOrOne(KTitleHeight));
     ButtonFormClose = button(ImageFormCaption, "ButtonFormClose", QStringLiteral("x"), body);
     ButtonFormClose->SetHint(QStringLiteral("Close"));
     ButtonFormClose->SetShowHint(true);
-    ButtonFormClose->SetBounds(0, Scaled(16), Scaled(14), Scaled(14));
+    ButtonFormClose->SetBounds(0, ScaledOrOne(16), ScaledOrOne(14), ScaledOrOne(14));
     const TFont caption = MakeFont(QStringLiteral("Open Sans"), 17, true, TColor(14935011));
     LabelCaptionVersion = label(ImageFormCaption, "LabelCaptionVersion", QString(), caption);
-    LabelCaptionVersion->SetBounds(Scaled(16), Scaled(12), Scaled(80), Scaled(22));
+    LabelCaptionVersion->SetBounds(ScaledOrOne(16), ScaledOrOne(12), ScaledOrOne(80), ScaledOrOne(22));
     LabelCaptionVersion->SetVisible(false);
     LabelCaptionIsAvailable =
         label(ImageFormCaption, "LabelCaptionIsAvailable", QStringLiteral("is available"), caption);
@@ -103,10 +103,10 @@ TFormUpdateFree::TFormUpdateFree(TComponent *AOwner, const QString &URL, const Q
     PanelCheck = panel(this, "PanelCheck", clWhite);
     PanelCheck->SetAlign(alClient);
     LabelCheck = label(PanelCheck, "LabelCheck", QStringLiteral("Checking for updates..."), body);
-    LabelCheck->SetBounds(Scaled(32), Scaled(40), Scaled(400), Scaled(20));
+    LabelCheck->SetBounds(ScaledOrOne(32), ScaledOrOne(40), ScaledOrOne(400), ScaledOrOne(20));
     ButtonCancel = button(PanelCheck, "ButtonCancel", QStringLiteral("Close"),
                           MakeFont(QStringLiteral("Noto Sans"), 13, true, TColor(4798491)));
-    ButtonCancel->SetBounds(0, 0, Scaled(100), Scaled(32));
+    ButtonCancel->SetBounds(0, 0, ScaledOrOne(100), ScaledOrOne(32));
 
     PanelClient = panel(this, "PanelClient", clWhite);
     PanelClient->SetAlign(alClient);
@@ -115,27 +115,29 @@ TFormUpdateFree::TFormUpdateFree(TComponent *AOwner, const QString &URL, const Q
     LabelTitle1 = label(PanelClient, "LabelTitle1", QStringLiteral("Quorvel "), header);
     LabelVersion = label(PanelClient, "LabelVersion", QString(), header);
     LabelTitle2 = label(PanelClient, "LabelTitle2", QStringLiteral(" is released!"), header);
-    LabelTitle1->SetBounds(Scaled(32), Scaled(24), 0, 0);
+    LabelTitle1->SetBounds(ScaledOrOne(32), ScaledOrOne(24), 0, 0);
     LabelText = label(PanelClient, "LabelText",
                       QStringLiteral("Your installed version is no longer supported.\n"
                                      "Get the new version and enjoy the following features:"),
                       body);
-    LabelText->SetBounds(Scaled(32), Scaled(64), Scaled(660), Scaled(40));
+    LabelText->SetBounds(ScaledOrOne(32), ScaledOrOne(64), ScaledOrOne(660), ScaledOrOne(40));
     for (size_t i = 0; i < Labels.size(); ++i) {
-        const int32_t top = Scaled(120 + 30 * int32_t(i));
+        const int32_t top = ScaledOrOne(120 + 30 * int32_t(i));
         ImageIconItems[i] = panel(PanelClient, "", TColor(10773270));
         ImageIconItems[i]->SetName(QStringLiteral("ImageIconItem%1").arg(i + 1));
-        ImageIconItems[i]->SetBounds(Scaled(36), top + Scaled(5), Scaled(9), Scaled(9));
+        ImageIconItems[i]->SetBounds(ScaledOrOne(36), top + ScaledOrOne(5), ScaledOrOne(9), ScaledOrOne(9));
         ImageIconItems[i]->SetVisible(false);
         Labels[i] = label(PanelClient, "", QString(), body);
         Labels[i]->SetName(QStringLiteral("Label%1").arg(i + 1));
-        Labels[i]->SetBounds(Scaled(54), top, Scaled(620), Scaled(20));
+        Labels[i]->SetBounds(ScaledOrOne(54), top, ScaledOrOne(620), ScaledOrOne(20));
     }
     ButtonDownload = button(PanelClient, "ButtonDownload", QStringLiteral("Download"),
                             MakeFont(QStringLiteral("Noto Sans"), 13, true, TColor(10773270)));
-    ButtonDownload->SetBounds(Scaled(32), Scaled(KClientHeight - 72), Scaled(160), Scaled(40));
+    ButtonDownload->SetBounds(ScaledOrOne(32), ScaledOrOne(KClientHeight - 72), ScaledOrOne(160),
+                              ScaledOrOne(40));
     ButtonClose = button(PanelClient, "ButtonClose", QStringLiteral("Need to Think"), body);
-    ButtonClose->SetBounds(Scaled(208), Scaled(KClientHeight - 72), Scaled(160), Scaled(40));
+    ButtonClose->SetBounds(ScaledOrOne(208), ScaledOrOne(KClientHeight - 72), ScaledOrOne(160),
+                           ScaledOrOne(40));
 
     ButtonFormClose->OnClick = [this](TObject *Sender) { ButtonFormCloseClick(Sender); };
     ButtonCancel->OnClick = [this](TObject *Sender) { ButtonCancelClick(Sender); };
@@ -189,10 +191,10 @@ void TFormUpdateFree::FormCreate()
     PanelClient->SetVisible(false);
     PanelCheck->SetVisible(true);
     FirstActive = true;
-    SetClientWidth(Scaled(KCheckWidth));
-    SetClientHeight(Scaled(KCheckHeight) + ImageFormCaption->Height());
-    ButtonCancel->SetLeft(ClientWidth() - ButtonCancel->Width() - Scaled(32));
-    ButtonCancel->SetTop(PanelCheck->Height() - ButtonCancel->Height() - Scaled(29));
+    SetClientWidth(ScaledOrOne(KCheckWidth));
+    SetClientHeight(ScaledOrOne(KCheckHeight) + ImageFormCaption->Height());
+    ButtonCancel->SetLeft(ClientWidth() - ButtonCancel->Width() - ScaledOrOne(32));
+    ButtonCancel->SetTop(PanelCheck->Height() - ButtonCancel->Height() - ScaledOrOne(29));
     FormResize(this);
 }
 
@@ -210,7 +212,7 @@ void TFormUpdateFree::ShowCheckText(const QString &Text, int32_t Outcome)
     PanelCheck->SetVisible(true);
     LabelCheck->SetCaption(Text);
     ButtonCancel->SetCaption(CAPTION_CLOSE);
-    SetClientWidth(std::max(ClientWidth(), LabelCheck->Left() + LabelCheck->Width() + Scaled(32)));
+    SetClientWidth(std::max(ClientWidth(), LabelCheck->Left() + LabelCheck->Width() + ScaledOrOne(32)));
     FOutcome = Outcome;
 }
 
@@ -232,14 +234,15 @@ void TFormUpdateFree::ShowResult(const TUpdateListInfo &Info)
         ImageIconItems[i]->SetVisible(present);
     }
     LabelCaptionVersion->SetCaption(Info.Version);
-    LabelCaptionIsAvailable->SetLeft(LabelCaptionVersion->Left() + LabelCaptionVersion->Width() + Scaled(6));
+    LabelCaptionIsAvailable->SetLeft(LabelCaptionVersion->Left() + LabelCaptionVersion->Width() +
+                                     ScaledOrOne(6));
     LabelCaptionIsAvailable->SetTop(LabelCaptionVersion->Top());
     LabelCaptionVersion->SetVisible(true);
     LabelCaptionIsAvailable->SetVisible(true);
     PanelCheck->SetVisible(false);
     PanelClient->SetVisible(true);
-    SetClientWidth(Scaled(KClientWidth));
-    SetClientHeight(Scaled(KClientHeight) + ImageFormCaption->Height());
+    SetClientWidth(ScaledOrOne(KClientWidth));
+    SetClientHeight(ScaledOrOne(KClientHeight) + ImageFormCaption->Height());
     FOutcome = uoNewerVersion;
     // The automatic check found it with the window hidden.
     if (!Visible())

@@ -32,17 +32,9 @@
 
 namespace
 {
-void LogI(const QString &Text)
-{
-    if (AppLog != nullptr)
-        AppLog->LogI(Text);
-}
+using applog::LogI;
 
-void LogE(const QString &Text)
-{
-    if (AppLog != nullptr)
-        AppLog->LogE(Text);
-}
+using applog::LogE;
 
 TVyqPage *FirstPage(TVyqView *View)
 {

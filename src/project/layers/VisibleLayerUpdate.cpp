@@ -84,7 +84,7 @@ float Eased(float P, TTypeAnimDirection Type)
     }
 }
 
-int64_t Scaled(int64_t Value, int64_t Num, int64_t Den)
+int64_t ScaledBy(int64_t Value, int64_t Num, int64_t Den)
 {
     return int64_t(std::trunc(double(Value) * double(Num) / double(Den)));
 }
@@ -110,8 +110,8 @@ void UpdateLayer(TVyqLayer *Layer, const TLayerAnimationRec &R, TVyqLayer *Activ
         if (x <= Duration) {
             E = Duration - R.TotalDuration + R.LayerCutEnd;
         } else {
-            B = Scaled(R.LayerCutBegin, Duration, R.TotalDuration);
-            E = Scaled(R.LayerCutEnd, Duration, R.TotalDuration);
+            B = ScaledBy(R.LayerCutBegin, Duration, R.TotalDuration);
+            E = ScaledBy(R.LayerCutEnd, Duration, R.TotalDuration);
         }
     }
     const bool visible = Layer == Active || (B0 <= Time && Time < E);
@@ -131,8 +131,8 @@ void UpdateLayer(TVyqLayer *Layer, const TLayerAnimationRec &R, TVyqLayer *Activ
     int64_t Fi = int32_t(R.AnimTimeIn);
     int64_t Fo = int32_t(R.AnimTimeOut);
     if (E - B < Fi + Fo && W != 0) {
-        Fi = Scaled(Fi, E - B, W);
-        Fo = Scaled(Fo, E - B, W);
+        Fi = ScaledBy(Fi, E - B, W);
+        Fo = ScaledBy(Fo, E - B, W);
     }
 
     // Transparency: fades from and to invisible over the in and out windows.

@@ -18,10 +18,10 @@
 
 namespace
 {
-constexpr int32_t LevelHeight = 40;
+constexpr int32_t RowLevelHeight = 40;
 
 // Pixel span of Ms at the view's zoom, in single precision as the layout measures it.
-float PxF(int64_t Ms, double Scale)
+float PxRows(int64_t Ms, double Scale)
 {
     return float(float(float(Ms) / 1000.0f) * float(TimeLinePixelsPerSecond) * float(Scale));
 }
@@ -29,7 +29,7 @@ float PxF(int64_t Ms, double Scale)
 
 TTimeLineLayerTracks::TTimeLineLayerTracks(TTimeLineBlock *Parent, int32_t Top) : TTimeLineLayer(Parent, Top)
 {
-    FHeight = LevelHeight;
+    FHeight = RowLevelHeight;
     FLineLinkWidth = 2;
     FLineLinkColor = 0xFFA0B9A6;
     FLineLinkOffset = 4;
@@ -76,9 +76,9 @@ TRect TTimeLineLayerTracks::GetTrackRect(int32_t Index) const
     const TMusicTrack *t = FTracks ? FTracks->GetTrack(Index) : nullptr;
     if (!t)
         return TRect{-1, -1, -1, -1};
-    const int32_t top = ClampPx(int64_t(FTop) + int64_t(t->Level()) * LevelHeight);
+    const int32_t top = ClampPx(int64_t(FTop) + int64_t(t->Level()) * RowLevelHeight);
     return TRect{FParent->TimeToPx(t->TimeStart()), top, FParent->TimeToPx(t->TimeEnd()),
-                 ClampPx(int64_t(top) + LevelHeight)};
+                 ClampPx(int64_t(top) + RowLevelHeight)};
 }
 
 int32_t TTimeLineLayerTracks::GetTrackIndex(const TMusicTrack *Track) const
@@ -162,7 +162,7 @@ void TTimeLineLayerTracks::UpdateVisibleTracks()
         return;
     int32_t pad = 1;
     if (const TBitmap32 *b = FTrackDrawer.NormalDrawer.BitmapLeft)
-        pad = (LevelHeight - b->Height()) / 2;
+        pad = (RowLevelHeight - b->Height()) / 2;
     const bool music = IsMusicRow();
     const double sp = FParent->HPos();
     const double scale = FParent->Scale();
@@ -174,10 +174,10 @@ void TTimeLineLayerTracks::UpdateVisibleTracks()
         if (cut < 0)
             continue;
         const int64_t level = music ? std::max(0, t->Level()) : 0;
-        const int32_t top = ClampPx(int64_t(FTop) + level * LevelHeight + pad);
-        const int32_t bottom = ClampPx(int64_t(top) - 2 * pad + LevelHeight);
-        const float x = PxF(t->TimeStart(), scale);
-        const float w = PxF(cut, scale);
+        const int32_t top = ClampPx(int64_t(FTop) + level * RowLevelHeight + pad);
+        const int32_t bottom = ClampPx(int64_t(top) - 2 * pad + RowLevelHeight);
+        const float x = PxRows(t->TimeStart(), scale);
+        const float w = PxRows(cut, scale);
         if (double(x) < sp - 2.0 * double(w))
             continue;
         const int32_t left = RoundPx(double(x) - sp + TimeLineLeftPanel);
@@ -462,7 +462,7 @@ int32_t TTimeLineLayerTracks::FindNearBorderPosition(int32_t CurPosition, int32_
 
 void TTimeLineLayerTracks::HeightCheck()
 {
-    const int32_t h = ClampPx((int64_t(GetMaxLevel()) + 1) * LevelHeight);
+    const int32_t h = ClampPx((int64_t(GetMaxLevel()) + 1) * RowLevelHeight);
     if (h != FHeight)
         SetHeight(h);
     UpdateVisibleTracks();

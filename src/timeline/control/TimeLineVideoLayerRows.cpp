@@ -22,7 +22,7 @@ namespace
 constexpr int32_t VideoLevelHeight = 74;
 constexpr int32_t SoundStrip = 27;
 
-float PxF(int64_t Ms, double Scale)
+float PxVideoRows(int64_t Ms, double Scale)
 {
     return float(float(float(Ms) / 1000.0f) * float(TimeLinePixelsPerSecond) * float(Scale));
 }
@@ -32,7 +32,7 @@ double SpeedOf(const TVideoLayerTrack *L)
     return L && L->Speed() > 0 ? double(L->Speed()) : 1.0;
 }
 
-int32_t VolumeMovedBy(int64_t Volume, int32_t Dy)
+int32_t VideoVolumeMovedBy(int64_t Volume, int32_t Dy)
 {
     // 18 pixels are the whole range.
     return int32_t(std::clamp<int64_t>(Volume - Round(Dy / 18.0 * 100), 0, 100));
@@ -92,8 +92,8 @@ void TTimeLineLayerVideoLayers::UpdateVisibleLayers()
             continue;
         const int32_t top = ClampPx(int64_t(FTop) + int64_t(std::max(0, l->Level())) * VideoLevelHeight);
         const int32_t bottom = ClampPx(int64_t(top) + VideoLevelHeight);
-        const float xs = PxF(l->CutBegin, s);
-        const float ws = PxF(l->GetSpeedCutEnd() - l->CutBegin, s);
+        const float xs = PxVideoRows(l->CutBegin, s);
+        const float ws = PxVideoRows(l->GetSpeedCutEnd() - l->CutBegin, s);
         if (double(xs) < h - 2.0 * double(ws))
             continue;
         const int32_t left = RoundPx(double(xs) - h + TimeLineLeftPanel);
@@ -421,7 +421,7 @@ bool TTimeLineLayerVideoLayers::MoveEnvelope(int32_t X, int32_t Dx, int32_t Dy)
     }
     if (P.IsSoundMarker && P.SoundMarkerIndex >= 0 && P.SoundMarkerIndex < v->Count()) {
         TVolumePoint p;
-        p.Volume = VolumeMovedBy(FSoundMarkerVolumeBegin, Dy);
+        p.Volume = VideoVolumeMovedBy(FSoundMarkerVolumeBegin, Dy);
         int64_t t = FSoundMarkerTimeBegin + Round(Dx / (2.0 * FParent->Scale()) * SpeedOf(L) * 1000);
         t = std::clamp(t, FSoundMarkerTimeLeft, std::max(FSoundMarkerTimeLeft, FSoundMarkerTimeRight));
         t = std::min(std::max(t, L->VideoCutBgn / 1000), FSoundMarkerTimeRight);
@@ -431,8 +431,8 @@ bool TTimeLineLayerVideoLayers::MoveEnvelope(int32_t X, int32_t Dx, int32_t Dy)
         ShowVolumeHint(QString::number(p.Volume) + QLatin1Char('%'), c->Cursor() == crHandPoint ? 38 : 28);
         return true;
     }
-    const int32_t vl = VolumeMovedBy(FSoundMarkerLeftVolumeBegin, Dy);
-    const int32_t vr = VolumeMovedBy(FSoundMarkerRightVolumeBegin, Dy);
+    const int32_t vl = VideoVolumeMovedBy(FSoundMarkerLeftVolumeBegin, Dy);
+    const int32_t vr = VideoVolumeMovedBy(FSoundMarkerRightVolumeBegin, Dy);
     for (const auto &[k, vol] : {std::pair{P.SMLeftIndex, vl}, std::pair{P.SMRightIndex, vr}}) {
         if (k < 0 || k >= v->Count())
             continue;

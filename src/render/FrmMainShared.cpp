@@ -1,0 +1,33 @@
+#include "src/render/FrmMainShared.h"
+
+#include "src/foundation/AppLog.h"
+#include "src/foundation/Languages.h"
+#include "src/project/VideoItem.h"
+
+bool frmmain::GpuFilterWanted(const TUpdateVideo &U)
+{
+    const TSharpnessFilter &s = U.SharpnessFilter;
+    const TNoiseReductionFilter &n = U.NoiseReductionFilter;
+    return (s.FilterType != sftNone && s.Radius > 0) || (n.FilterType != nftNone && n.Radius > 0);
+}
+
+bool frmmain::IsHardwareCodec(const QString &Codec)
+{
+    static const char *const Names[] = {"h264_nvenc", "hevc_nvenc", "h264_amf",  "hevc_amf",
+                                        "h264_qsv",   "hevc_qsv",   "mjpeg_qsv", "mpeg2_qsv"};
+    for (const char *name : Names)
+        if (Codec == QLatin1String(name))
+            return true;
+    return false;
+}
+
+QString frmmain::Lang(const char *Key, const char *Default)
+{
+    return ReadLangString(QStringLiteral("VERSION935"), QLatin1String(Key), QString::fromUtf8(Default));
+}
+
+void frmmain::LogSwallowed(const QString &Routine, const std::exception &E)
+{
+    if (AppLog != nullptr)
+        AppLog->LogE(Routine + QStringLiteral(": ") + QString::fromUtf8(E.what()));
+}
