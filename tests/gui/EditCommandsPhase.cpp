@@ -219,13 +219,11 @@ void SaveProject(gui::TGuiDriver &D, const QString &Path)
 {
     QFile::remove(Path);
     D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileSaveProject")});
-    if (D.IsShown(QStringLiteral("fileNameEdit")) ||
-        (D.Settle(800), D.IsShown(QStringLiteral("fileNameEdit")))) {
-        D.Keys(QStringLiteral("Ctrl+A"));
-        D.Type(Path);
-        D.Keys(QStringLiteral("Return"));
-        D.WaitGone(QStringLiteral("fileNameEdit"));
-    }
+    // A project with a name is saved at once; a new one asks for its name first.
+    D.WaitFor(QStringLiteral("the save dialog or the project file"),
+              [&] { return D.IsShown(QStringLiteral("fileNameEdit")) || QFileInfo(Path).size() > 0; });
+    if (D.IsShown(QStringLiteral("fileNameEdit")))
+        gui::ChooseFile(D, Path);
     D.WaitFor(QStringLiteral("the project file"), [&] { return QFileInfo(Path).size() > 0; });
 }
 

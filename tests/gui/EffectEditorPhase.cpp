@@ -23,7 +23,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace
 {
@@ -58,6 +60,22 @@ int BrightnessPosition(gui::TGuiDriver &D)
 bool IsGrey(const QColor &C)
 {
     return std::max({C.red(), C.green(), C.blue()}) - std::min({C.red(), C.green(), C.blue()}) <= 16;
+}
+
+// The preview's middle once it is grey and stays so: after an edit a frame may still be on its way,
+// and the first grey seen can be the one before the edit.
+QColor SteadyGrey(gui::TGuiDriver &D, const QString &Preview)
+{
+    QColor last;
+    D.WaitFor(QStringLiteral("the preview to settle on a grey"), [&] {
+        const QColor c = gui::MiddleColour(D, Preview);
+        const bool steady = IsGrey(c) && c == last;
+        last = c;
+        if (!steady)
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return steady;
+    });
+    return last;
 }
 
 // Adds an effect through the editor's add button; the effect list answers with Kind.
@@ -107,7 +125,7 @@ GUI_PHASE(EffectEditor)
 
     D.Run(QStringLiteral("dragging the brightness slider brightens the preview; Undo takes it back"), [&] {
         D.WaitShown(QStringLiteral("TrackBarBrightness"));
-        const QColor before = gui::MiddleColour(D, KPreview);
+        const QColor before = SteadyGrey(D, KPreview);
         const QString stored = gui::FirstClipEffects(D);
         const QRect bar = D.ControlRect(QStringLiteral("TrackBarBrightness"));
         D.Drag(bar.center(), QPoint(bar.right() - 4, bar.center().y()));

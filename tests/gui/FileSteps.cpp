@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QProcess>
 
 namespace gui
@@ -41,6 +42,34 @@ bool DialogListsAll(const QStringList &Names)
         return true;
     }
     return false;
+}
+
+// The shown file dialog's name field, or null.
+QLineEdit *NameField()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        if (dialog && dialog->isVisible())
+            return dialog->findChild<QLineEdit *>(KNameEdit);
+    }
+    return nullptr;
+}
+
+// Types Text into the dialog's name field in place of what it holds, once the field has the keys,
+// and waits until the field shows it: on a slow machine the field may get the focus late, or keys
+// may reach it while its completer still works on the previous ones.
+void TypeName(TGuiDriver &D, const QString &Text)
+{
+    D.WaitForMain(QStringLiteral("the file dialog's name field to have the keys"), [] {
+        QLineEdit *field = NameField();
+        return field && field->hasFocus();
+    });
+    D.Keys(QStringLiteral("Ctrl+A"));
+    D.Type(Text);
+    D.WaitForMain(QStringLiteral("the name field to show \"%1\"").arg(Text), [&] {
+        QLineEdit *field = NameField();
+        return field && field->text() == Text;
+    });
 }
 
 void WaitClipCount(TGuiDriver &D, int Clips)
@@ -103,10 +132,7 @@ bool MakeTone(const QString &Path, int Seconds)
 void ChooseFile(TGuiDriver &D, const QString &Path, int ShowTimeoutMs)
 {
     D.WaitShown(KNameEdit, ShowTimeoutMs);
-    // The name field takes the keys once it has the focus.
-    D.Settle(500);
-    D.Keys(QStringLiteral("Ctrl+A"));
-    D.Type(Path);
+    TypeName(D, Path);
     D.Keys(QStringLiteral("Return"));
     D.WaitGone(KNameEdit);
 }
@@ -114,19 +140,16 @@ void ChooseFile(TGuiDriver &D, const QString &Path, int ShowTimeoutMs)
 void ChooseFiles(TGuiDriver &D, const QString &Folder, const QStringList &Names, int ShowTimeoutMs)
 {
     D.WaitShown(KNameEdit, ShowTimeoutMs);
-    D.Settle(500);
-    D.Keys(QStringLiteral("Ctrl+A"));
-    D.Type(Folder + QStringLiteral("/"));
+    TypeName(D, Folder + QStringLiteral("/"));
     D.Keys(QStringLiteral("Return"));
     // The folder is read in the background: names typed while it is still coming in are picked
     // partly from the list, in its order, and partly as typed.
     D.WaitForMain(QStringLiteral("the file dialog to list the folder's files"),
                   [&] { return DialogListsAll(Names); });
-    D.Settle(300);
     QStringList quoted;
     for (const QString &n : Names)
         quoted << QStringLiteral("\"%1\"").arg(n);
-    D.Type(quoted.join(QLatin1Char(' ')));
+    TypeName(D, quoted.join(QLatin1Char(' ')));
     D.Keys(QStringLiteral("Return"));
     D.WaitGone(KNameEdit);
 }
