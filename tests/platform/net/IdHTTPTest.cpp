@@ -340,6 +340,30 @@ TEST(IdHTTP, ABodyOfAnotherLengthThanAnnouncedFailsAndKeepsNothing)
     }
 }
 
+TEST(IdHTTP, ACompressedReplyIsReadWholeThoughItsLengthCountsTheCompressedBytes)
+{
+    testsupport::TempDir dir;
+    QByteArray text;
+    for (int i = 0; i < 2000; ++i)
+        text += "line " + QByteArray::number(i) + '\n';
+    testsupport::WriteFileBytes(dir.file(QStringLiteral("t.txt")), text);
+    if (testsupport::RunProgram(QStringLiteral("gzip"),
+                                {QStringLiteral("-kn"), dir.file(QStringLiteral("t.txt"))}) != 0)
+        GTEST_SKIP() << "the gzip program is not available";
+    const QByteArray packed = testsupport::ReadFileBytes(dir.file(QStringLiteral("t.txt.gz")));
+    ASSERT_LT(packed.size(), text.size());
+    TLocalHttpServer server([&packed](const THttpRequest &) {
+        THttpReply r;
+        r.Headers = {{"Content-Encoding", "gzip"}};
+        r.Body = packed;
+        return r;
+    });
+    TIdHTTP http;
+    TBytesStream out;
+    http.Get(server.Url(), &out);
+    EXPECT_EQ(out.Bytes(), text);
+}
+
 TEST(IdHTTP, RedirectsAreFollowedOnlyOnTheSameServer)
 {
     TLocalHttpServer other;
