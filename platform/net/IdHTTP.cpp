@@ -112,8 +112,9 @@ QByteArray TIdHTTP::DoRequest(const QByteArray &Verb, const QString &URL, const 
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
     if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) {
+        // Authorities the program itself added stay trusted.
         if (auto cas = CaCertificatesFromEnvironment())
-            ssl.setCaCertificates(*cas);
+            ssl.setCaCertificates(ssl.caCertificates() + *cas);
     }
     req.setSslConfiguration(ssl);
     if (!Request.UserAgent.isEmpty())

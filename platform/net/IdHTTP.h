@@ -96,7 +96,7 @@ public:
     int32_t ResponseCode() const { return Response.ResponseCode; }
 
     // Bodies are decoded by the reply's charset, UTF-8 when it names none. A stream receives the body
-    // as it arrives and is set back to its size at the call when the call fails, also when the body
+    // as it arrives and is cut back to its position at the call when the call fails, also when the body
     // is shorter or longer than the server announced.
     QString Get(const QString &URL);
     void Get(const QString &URL, TStream *AResponseContent);
