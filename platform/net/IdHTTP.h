@@ -1,7 +1,8 @@
 #pragma once
 // Blocking HTTP client for any thread. Every call runs its own network manager and a local event
 // loop on the calling thread, so worker threads share nothing. HTTPS always verifies the peer's
-// certificate; plain HTTP is refused except to a loopback address, also when a redirect leads there.
+// certificate, against the system's authorities or those SSL_CERT_FILE and SSL_CERT_DIR name; plain
+// HTTP is refused except to a loopback address. Redirects are followed only on the same server.
 #include "platform/rtl/Exceptions.h"
 
 #include <QByteArray>
@@ -80,6 +81,7 @@ public:
     // Milliseconds without any data moving before a call gives up; 0 or less means the default.
     int32_t ReadTimeout() const { return FReadTimeout; }
     void SetReadTimeout(int32_t Value) { FReadTimeout = Value; }
+    // Redirects to another scheme, host or port end the call with EIdException.
     bool HandleRedirects() const { return FHandleRedirects; }
     void SetHandleRedirects(bool Value) { FHandleRedirects = Value; }
     int32_t RedirectMaximum() const { return FRedirectMaximum; }
@@ -93,7 +95,9 @@ public:
     TIdHTTPResponse Response;
     int32_t ResponseCode() const { return Response.ResponseCode; }
 
-    // Bodies are decoded by the reply's charset, UTF-8 when it names none.
+    // Bodies are decoded by the reply's charset, UTF-8 when it names none. A stream receives the body
+    // as it arrives and is cut back to its position at the call when the call fails, also when the body
+    // is shorter or longer than the server announced.
     QString Get(const QString &URL);
     void Get(const QString &URL, TStream *AResponseContent);
     // Posts the whole of ASource from its start with Request's content type and charset.
@@ -115,8 +119,10 @@ public:
     static bool IsAllowedURL(const QString &URL);
 
 private:
+    // The body of a successful reply goes to Sink as it arrives, or is returned when Sink is null;
+    // a failed call leaves Sink as it found it.
     QByteArray DoRequest(const QByteArray &Verb, const QString &URL, const QByteArray *Body,
-                         const QString &ContentType);
+                         const QString &ContentType, TStream *Sink = nullptr);
     QString DecodeBody(const QByteArray &Body) const;
 
     int32_t FReadTimeout = DefaultReadTimeout;

@@ -40,12 +40,18 @@ bool UnpackFootageFile(const QString &PackedFile, const QString &DstFile)
     QFile in(PackedFile);
     if (!in.open(QIODevice::ReadOnly) || in.read(4) != QByteArray(kFootageTag))
         return false;
-    QByteArray body = in.readAll();
-    ScrambleFootageBody(body);
     QSaveFile out(DstFile);
-    if (!out.open(QIODevice::WriteOnly) || out.write(body) != body.size())
+    if (!out.open(QIODevice::WriteOnly))
         return false;
-    return out.commit();
+    // The clip passes in pieces: only its scrambled start is unscrambled.
+    QByteArray piece = in.read(kFootageScrambledBytes);
+    ScrambleFootageBody(piece);
+    while (!piece.isEmpty()) {
+        if (out.write(piece) != piece.size())
+            return false;
+        piece = in.read(256 * 1024);
+    }
+    return in.error() == QFileDevice::NoError && out.commit();
 }
 
 QString FootageDownloadURL(const QString &Server, const QString &ClipFile)

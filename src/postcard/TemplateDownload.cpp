@@ -131,7 +131,7 @@ void ExecuteTemplateDownload(const QString &URL, const QString &DstFolder, const
         State.Progress = 100;
         if (!stopped) {
             if (TemplatePackageEntryCount(package) >= 1)
-                UnpackTemplatePackage(package, DstFolder);
+                InstallTemplatePackage(package, DstFolder, TempFolder, {}, &State.Stop);
             else
                 State.SetError(QStringLiteral("File not found"));
         }

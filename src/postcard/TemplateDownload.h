@@ -19,7 +19,7 @@ namespace postcard
 // Milliseconds without data before the transfer gives up.
 inline constexpr int32_t kTemplateDownloadReadTimeout = 10000;
 // No template's content comes near this; a longer answer is not a package.
-inline constexpr int64_t kMaxTemplatePackageBytes = int64_t(4) << 30;
+inline constexpr int64_t kMaxTemplatePackageBytes = int64_t(2) << 30;
 
 // The package's file name from a template's ".Info" file: its second and third lines, trimmed, joined
 // by "_", followed by ".dat". Empty when the file cannot be read, has fewer than three lines, or either
@@ -52,8 +52,9 @@ private:
 };
 
 // One download: fetches URL into a new file of TempFolder, checks the package signature and entry
-// count ("File not found" when it is no package or holds nothing), unpacks it into DstFolder and
-// deletes the package in every case. A failure sets the error text to the exception's class name,
+// count ("File not found" when it is no package or holds nothing), installs its files into DstFolder
+// (all of them, or, after a failure, never the template's marker) and deletes the package in every
+// case. A failure sets the error text to the exception's class name,
 // ": " and its message, unless the run was stopped; a stopped run ends with no error. Runs on the
 // calling thread; Finished is set last.
 void ExecuteTemplateDownload(const QString &URL, const QString &DstFolder, const QString &TempFolder,

@@ -4,6 +4,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/platform/net/LocalHttpServer.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -307,4 +308,209 @@ TEST(IdHTTP, WorkEventsReportTheSizeAndTheBytesReadAndDisconnectCutsTheTransfer)
     EXPECT_THROW(waiting.Get(silent.Url()), EIdConnClosedGracefully);
     EXPECT_LT(t.elapsed(), 5000);
     stopper.join();
+}
+
+TEST(IdHTTP, ABodyOfAnotherLengthThanAnnouncedFailsAndKeepsNothing)
+{
+    const struct {
+        qsizetype Sent, Announced;
+        bool Fails;
+    } cases[] = {{96, 100, true}, {1 << 20, (1 << 20) + 4, true}, {96, 96, false}};
+    TLocalHttpServer server([&cases](const THttpRequest &R) {
+        const auto &c = cases[R.Target.mid(1).toInt()];
+        THttpReply r;
+        r.Body = QByteArray(c.Sent, 'b');
+        r.AnnouncedLength = c.Announced;
+        return r;
+    });
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(c.Sent);
+        const QString url = server.Url(QStringLiteral("/%1").arg(i));
+        TIdHTTP http;
+        TBytesStream out;
+        if (c.Fails) {
+            EXPECT_THROW(http.Get(url, &out), EIdSocketError);
+            EXPECT_EQ(out.Size(), 0);
+            EXPECT_THROW(http.Get(url), EIdSocketError);
+        } else {
+            http.Get(url, &out);
+            EXPECT_EQ(out.Size(), c.Sent);
+        }
+    }
+}
+
+TEST(IdHTTP, ACompressedReplyIsReadWholeThoughItsLengthCountsTheCompressedBytes)
+{
+    testsupport::TempDir dir;
+    QByteArray text;
+    for (int i = 0; i < 2000; ++i)
+        text += "line " + QByteArray::number(i) + '\n';
+    testsupport::WriteFileBytes(dir.file(QStringLiteral("t.txt")), text);
+    if (testsupport::RunProgram(QStringLiteral("gzip"),
+                                {QStringLiteral("-kn"), dir.file(QStringLiteral("t.txt"))}) != 0)
+        GTEST_SKIP() << "the gzip program is not available";
+    const QByteArray packed = testsupport::ReadFileBytes(dir.file(QStringLiteral("t.txt.gz")));
+    ASSERT_LT(packed.size(), text.size());
+    TLocalHttpServer server([&packed](const THttpRequest &) {
+        THttpReply r;
+        r.Headers = {{"Content-Encoding", "gzip"}};
+        r.Body = packed;
+        return r;
+    });
+    TIdHTTP http;
+    TBytesStream out;
+    http.Get(server.Url(), &out);
+    EXPECT_EQ(out.Bytes(), text);
+}
+
+TEST(IdHTTP, RedirectsAreFollowedOnlyOnTheSameServer)
+{
+    TLocalHttpServer other;
+    QByteArray targets[3];
+    TLocalHttpServer server([&targets](const THttpRequest &r) {
+        THttpReply reply;
+        if (r.Target.startsWith("/to")) {
+            reply.Status = 302;
+            reply.Reason = "Found";
+            reply.Headers = {{"Location", targets[r.Target.mid(3).toInt()]}};
+        }
+        return reply;
+    });
+    const QByteArray port = QByteArray::number(server.Port());
+    targets[0] = "http://localhost:" + port + "/final";
+    targets[1] = "https://127.0.0.1:" + port + "/final";
+    targets[2] = "http://127.0.0.1:" + QByteArray::number(other.Port()) + "/final";
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(targets[i].toStdString());
+        TIdHTTP http;
+        http.SetHandleRedirects(true);
+        http.SetReadTimeout(2000);
+        const size_t asked = server.Requests().size();
+        try {
+            http.Get(server.Url(QStringLiteral("/to%1").arg(i)));
+            ADD_FAILURE() << "a redirect to another server must raise";
+        } catch (const EIdException &E) {
+            // Refused before any connection, not a failed one.
+            EXPECT_STREQ(E.ClassName(), "EIdException");
+            EXPECT_TRUE(E.Message().contains(QString::fromLatin1(targets[i]))) << E.what();
+        }
+        EXPECT_EQ(server.Requests().size(), asked + 1);
+    }
+    EXPECT_TRUE(other.Requests().empty());
+}
+
+namespace
+{
+// Notes whether body bytes arrived while the transfer still ran, and then cuts it.
+class TIdHTTPTestEarlyStream : public TBytesStream
+{
+public:
+    TIdHTTP *Http = nullptr;
+    int64_t Threshold = 0;
+    bool ArrivedEarly = false;
+
+    int64_t Write(const void *Buffer, int64_t Count) override
+    {
+        const int64_t done = TBytesStream::Write(Buffer, Count);
+        if (Size() >= Threshold && !ArrivedEarly) {
+            ArrivedEarly = true;
+            Http->Disconnect();
+        }
+        return done;
+    }
+};
+
+// Sets an environment variable (or unsets it for an empty value) for one scope.
+class TIdHTTPTestEnv
+{
+public:
+    TIdHTTPTestEnv(const char *Name, const QByteArray &Value)
+        : FName(Name), FOld(qgetenv(Name)), FHad(qEnvironmentVariableIsSet(Name))
+    {
+        if (Value.isEmpty())
+            qunsetenv(Name);
+        else
+            qputenv(Name, Value);
+    }
+    ~TIdHTTPTestEnv()
+    {
+        if (FHad)
+            qputenv(FName, FOld);
+        else
+            qunsetenv(FName);
+    }
+    TIdHTTPTestEnv(const TIdHTTPTestEnv &) = delete;
+    TIdHTTPTestEnv &operator=(const TIdHTTPTestEnv &) = delete;
+
+private:
+    const char *FName;
+    QByteArray FOld;
+    bool FHad;
+};
+} // namespace
+
+TEST(IdHTTP, BodiesReachTheStreamWhileTheyArriveAndACutOneIsTakenBack)
+{
+    // Part of the body, then silence: only a stream written as the bytes come sees any of it.
+    TLocalHttpServer server([](const THttpRequest &) {
+        THttpReply r;
+        r.Body = QByteArray(4 << 20, 'x');
+        r.StallAfter = 256 * 1024;
+        return r;
+    });
+    TIdHTTP http;
+    http.SetReadTimeout(3000);
+    TIdHTTPTestEarlyStream out;
+    out.Http = &http;
+    out.Threshold = 256 * 1024;
+    EXPECT_THROW(http.Get(server.Url(), &out), EIdConnClosedGracefully);
+    EXPECT_TRUE(out.ArrivedEarly);
+    EXPECT_EQ(out.Size(), 0);
+}
+
+TEST(IdHTTP, HttpsTrustsTheCertificatesTheOpenSslVariablesName)
+{
+    testsupport::TempDir dir;
+    const QString key = dir.file(QStringLiteral("key.pem"));
+    const QString cert = dir.file(QStringLiteral("ca/private.pem"));
+    QDir().mkpath(dir.file(QStringLiteral("ca")));
+    QDir().mkpath(dir.file(QStringLiteral("empty")));
+    const int rc = testsupport::RunProgram(
+        QStringLiteral("openssl"),
+        {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+         QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-subj"),
+         QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+         QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-days"), QStringLiteral("1"),
+         QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
+    if (rc != 0 || testsupport::RunProgram(QStringLiteral("openssl"),
+                                           {QStringLiteral("rehash"), dir.file(QStringLiteral("ca"))}) != 0)
+        GTEST_SKIP() << "the openssl program is not available";
+    QFile c(cert), k(key);
+    ASSERT_TRUE(c.open(QIODevice::ReadOnly) && k.open(QIODevice::ReadOnly));
+    TLocalHttpServer server(c.readAll(), k.readAll());
+
+    const QByteArray ca = dir.file(QStringLiteral("ca")).toLocal8Bit();
+    const QByteArray empty = dir.file(QStringLiteral("empty")).toLocal8Bit();
+    const QByteArray other = dir.file(QStringLiteral("key.pem")).toLocal8Bit(); // holds no certificate
+    const struct {
+        const char *Case;
+        QByteArray File, Dir;
+        bool Trusted;
+    } cases[] = {
+        {"bundle file", cert.toLocal8Bit(), "", true},
+        {"hashed folder among others", "", empty + ':' + ca, true},
+        {"neither names it", other, empty, false},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.Case);
+        const TIdHTTPTestEnv file("SSL_CERT_FILE", t.File);
+        const TIdHTTPTestEnv folder("SSL_CERT_DIR", t.Dir);
+        TIdHTTP http;
+        http.SetReadTimeout(5000);
+        if (t.Trusted)
+            EXPECT_EQ(http.Get(server.Url()), QStringLiteral("OK"));
+        else
+            EXPECT_THROW(http.Get(server.Url()), EIdSocketError);
+    }
 }

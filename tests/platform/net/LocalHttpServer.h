@@ -44,6 +44,8 @@ struct THttpReply {
     bool Silent = false;
     // Send the head and this many bytes of the body, then stall (held open like Silent).
     qsizetype StallAfter = -1;
+    // Sent as the Content-Length in place of the body's size when not negative.
+    qsizetype AnnouncedLength = -1;
 };
 
 // One part of a multipart/form-data body.
@@ -260,7 +262,9 @@ private:
                 }
                 if (!hasType)
                     out += "Content-Type: text/plain; charset=utf-8\r\n";
-                out += "Content-Length: " + QByteArray::number(reply.Body.size()) +
+                out += "Content-Length: " +
+                       QByteArray::number(reply.AnnouncedLength >= 0 ? reply.AnnouncedLength
+                                                                     : reply.Body.size()) +
                        "\r\nConnection: close\r\n\r\n";
                 if (reply.StallAfter >= 0) {
                     out += reply.Body.left(reply.StallAfter);

@@ -62,6 +62,9 @@ TEST(MusicDownload, AnswersEndInAStoredFileOrTheirStatus)
         else if (Request.Target.startsWith("/missing")) {
             Reply.Status = 404;
             Reply.Reason = "Not Found";
+        } else if (Request.Target.startsWith("/short")) {
+            Reply.Body = Track;
+            Reply.AnnouncedLength = Track.size() + 4;
         } else if (Request.Target.startsWith("/page")) {
             Reply.Headers = {{"Content-Type", "text/html; charset=utf-8"}};
             Reply.Body = "<html>login</html>";
@@ -93,6 +96,7 @@ TEST(MusicDownload, AnswersEndInAStoredFileOrTheirStatus)
         {"/empty", 404, "QORV: 404 Stream.Size = 0", false},
         {"/missing", 404, "Not Found", false},
         {"/page", 200, "", true},
+        {"/short", 404, "QORV: 404 Stream.Size = 0", true},
     };
     for (const TCase &C : Cases) {
         SCOPED_TRACE(C.Path);

@@ -1,5 +1,6 @@
 // Footage clips fetched from a server on this machine: a tagged file is unpacked into place, an
-// untagged or missing one reports an error and leaves nothing, Cancel leaves nothing and no error.
+// untagged, missing or short one reports an error and leaves nothing, Cancel leaves nothing and no
+// error.
 #include "src/mediapanels/FootageDownload.h"
 
 #include "tests/common/TestSupport.h"
@@ -76,6 +77,11 @@ TEST(FootageDownload, LoopbackDownloads)
             return Reply(PackFootage(clip));
         if (R.Target == "/plain.plvcvdt")
             return Reply(clip);
+        if (R.Target == "/short.plvcvdt") {
+            nettest::THttpReply cut = Reply(PackFootage(clip));
+            cut.AnnouncedLength = cut.Body.size() + 4;
+            return cut;
+        }
         return Reply("no such file", 404);
     });
     TempDir dir;
@@ -97,6 +103,12 @@ TEST(FootageDownload, LoopbackDownloads)
     EXPECT_FALSE(plain.Cancelled);
     EXPECT_FALSE(plain.Error.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.file("plain.plvcvdt")));
+
+    // Fewer bytes than the server announced: an error, no clip.
+    const footage::TDownloadOutcome shortBody = footage::DownloadFootage(
+        server.Url("/short.plvcvdt"), dir.file("short.plvcvdt"), temp, progress, noStop);
+    EXPECT_TRUE(shortBody.Error.startsWith("EIdSocketError: ")) << shortBody.Error.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.file("short.plvcvdt")));
 
     const footage::TDownloadOutcome missing = footage::DownloadFootage(
         server.Url("/gone.plvcvdt"), dir.file("gone.plvcvdt"), temp, progress, noStop);

@@ -15,11 +15,13 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <sys/stat.h>
 
 namespace
 {
@@ -110,6 +112,8 @@ TEST(TemplateDownload, OutcomesOfOneRun)
     const QByteArray package =
         Package({File(QStringLiteral("Audio^^^song.mp3"), song), File(QStringLiteral("birthday.vptex"), "1"),
                  Copy(QStringLiteral("Audio^^^copy.mp3"), QStringLiteral("0"))});
+    const QByteArray markerFirst = Package(
+        {File(QStringLiteral("birthday.vptex"), "1"), File(QStringLiteral("Audio^^^song.mp3"), song)});
     nettest::TLocalHttpServer server([&](const nettest::THttpRequest &R) {
         if (R.Target == "/ok.dat")
             return Reply(package);
@@ -121,6 +125,8 @@ TEST(TemplateDownload, OutcomesOfOneRun)
             return Reply(Package({{QStringLiteral("a.jpg"), QByteArray(300, 'q'), 0}}));
         if (R.Target == "/cut.dat")
             return Reply(package.left(package.size() / 2));
+        if (R.Target == "/marker-first.dat")
+            return Reply(markerFirst.chopped(1000));
         return Reply("no such file", 404);
     });
     nettest::TLocalHttpServer closed;
@@ -143,6 +149,7 @@ TEST(TemplateDownload, OutcomesOfOneRun)
         {"missing on the server", server.Url(QStringLiteral("/gone.dat")), "EIdHTTPProtocolException: ", {}},
         {"zlib-corrupt", server.Url(QStringLiteral("/corrupt.dat")), "EZDecompressionError: ", {}},
         {"truncated", server.Url(QStringLiteral("/cut.dat")), "EReadError: ", {}},
+        {"truncated after the marker", server.Url(QStringLiteral("/marker-first.dat")), "EReadError: ", {}},
         {"no server", deadUrl, "EIdSocketError: ", {}},
     };
     for (const auto &c : cases) {
@@ -163,6 +170,65 @@ TEST(TemplateDownload, OutcomesOfOneRun)
         // The package never outlives the run.
         EXPECT_TRUE(QDir(temp).isEmpty()) << c.Case;
     }
+}
+
+TEST(TemplateDownload, AFailedInstallLeavesTheUserFolderAsItWas)
+{
+    using namespace packtest;
+    const QByteArray song = Noise(70000);
+    nettest::TLocalHttpServer server([&](const nettest::THttpRequest &R) {
+        if (R.Target == "/cut.dat")
+            return Reply(Package({File(QStringLiteral("wedding.vptex"), "1"),
+                                  File(QStringLiteral("Audio^^^wedding.mp3"), song)})
+                             .chopped(1000));
+        if (R.Target == "/link.dat")
+            return Reply(Package({File(QStringLiteral("Audio^^^wedding.mp3"), song),
+                                  File(QStringLiteral("out^^^new^^^deeper^^^x.txt"), "x"),
+                                  File(QStringLiteral("wedding.vptex"), "1")}));
+        return Reply(Package(
+            {File(QStringLiteral("wedding.vptex"), "1"), File(QStringLiteral("Audio^^^wedding.mp3"), song)}));
+    });
+    const struct {
+        const char *Case, *Path, *ErrorStart;
+    } cases[] = {
+        {"short package", "/cut.dat", "EReadError: "},
+        {"through a linked folder", "/link.dat", "ETemplatePackageError: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Case);
+        TempDir dir;
+        const QString user = dir.file(QStringLiteral("user/"));
+        const QString elsewhere = dir.file(QStringLiteral("elsewhere"));
+        WriteFileBytes(user + QStringLiteral("Audio/birthday.mp3"), "other template");
+        QDir().mkpath(elsewhere);
+        ASSERT_TRUE(QFile::link(elsewhere, user + QStringLiteral("out")));
+        postcard::TTemplateDownloadState state;
+        postcard::ExecuteTemplateDownload(server.Url(QString::fromLatin1(c.Path)), user,
+                                          dir.file(QStringLiteral("tmp")), state);
+        EXPECT_TRUE(state.Error().startsWith(QString::fromLatin1(c.ErrorStart)))
+            << state.Error().toStdString();
+        EXPECT_EQ(FilesBelow(user), QStringList{QStringLiteral("Audio/birthday.mp3")});
+        EXPECT_EQ(ReadFileBytes(user + QStringLiteral("Audio/birthday.mp3")), QByteArray("other template"));
+        EXPECT_TRUE(QDir(elsewhere).isEmpty());
+        EXPECT_TRUE(QDir(dir.file(QStringLiteral("tmp"))).isEmpty());
+    }
+
+    // Unpacked on another disk than the user's folder, the files are copied into place.
+    TempDir dir;
+    QTemporaryDir otherDisk(QStringLiteral("/dev/shm/qvtest-XXXXXX"));
+    struct stat a {
+    }, b{};
+    if (!otherDisk.isValid() || ::stat(QFile::encodeName(dir.path()).constData(), &a) != 0 ||
+        ::stat(QFile::encodeName(otherDisk.path()).constData(), &b) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no second file system";
+    postcard::TTemplateDownloadState state;
+    postcard::ExecuteTemplateDownload(server.Url(QStringLiteral("/ok.dat")), dir.file(QStringLiteral("user")),
+                                      otherDisk.path(), state);
+    EXPECT_TRUE(state.Error().isEmpty()) << state.Error().toStdString();
+    EXPECT_EQ(FilesBelow(dir.file(QStringLiteral("user"))),
+              (QStringList{QStringLiteral("Audio/wedding.mp3"), QStringLiteral("wedding.vptex")}));
+    EXPECT_EQ(ReadFileBytes(dir.file(QStringLiteral("user/Audio/wedding.mp3"))), song);
+    EXPECT_TRUE(QDir(otherDisk.path()).isEmpty());
 }
 
 // The dialog a download runs under, as the wizard makes it.

@@ -1,5 +1,6 @@
 // Template packages unpacked into a folder: folders from "^^^", copies of earlier entries, quiet
-// refusal of non-packages, and the failures that must stop a run without writing outside the folder.
+// refusal of non-packages, and the failures that must stop a run without writing outside the folder
+// and without leaving what the run wrote.
 #include "src/postcard/TemplatePackage.h"
 
 #include "tests/common/TestSupport.h"
@@ -79,22 +80,22 @@ TEST(TemplatePackage, UnpacksAsTheEntriesSay)
          Package(
              {File(QStringLiteral("a.jpg"), jpg), File(QStringLiteral("Audio^^^..^^^..^^^evil.txt"), jpg)}),
          TOutcome::Fails,
-         {{QStringLiteral("a.jpg"), jpg}}},
+         {}},
         {"absolute name", Package({File(QStringLiteral("/tmp/evil.txt"), jpg)}), TOutcome::Fails, {}},
         {"drive name", Package({File(QStringLiteral("C:^^^evil.txt"), jpg)}), TOutcome::Fails, {}},
         {"copy that climbs out",
          Package({File(QStringLiteral("a.jpg"), jpg),
                   Copy(QStringLiteral("..^^^evil.jpg"), QStringLiteral("0"))}),
          TOutcome::Fails,
-         {{QStringLiteral("a.jpg"), jpg}}},
+         {}},
         {"truncated after the first entry",
          Package({File(QStringLiteral("a.jpg"), jpg), File(QStringLiteral("b.jpg"), big)}).chopped(100),
          TOutcome::Fails,
-         {{QStringLiteral("a.jpg"), jpg}}},
+         {}},
         {"more entries announced than held",
          Package({File(QStringLiteral("a.jpg"), jpg)}, 3),
          TOutcome::Fails,
-         {{QStringLiteral("a.jpg"), jpg}}},
+         {}},
         {"not a zlib stream",
          Package({{QStringLiteral("a.jpg"), QByteArray("<html>not found</html>"), 0}}),
          TOutcome::Fails,
@@ -192,14 +193,96 @@ TEST(TemplatePackage, EntriesReplaceFilesAndStopAtTheLimit)
                  postcard::ETemplatePackageError);
     EXPECT_TRUE(QDir(dir.file(QStringLiteral("elsewhere"))).isEmpty());
 
-    // An entry inflating past the limit fails and leaves no part of itself; earlier entries stay.
+    // An entry inflating past the limit fails and leaves no part of the run.
     const QString limited = dir.file(QStringLiteral("limited/"));
     WriteFileBytes(dir.file(QStringLiteral("p3.dat")),
                    Package({File(QStringLiteral("small.bin"), QByteArray(1000, 's')),
                             File(QStringLiteral("bomb.bin"), QByteArray(5000000, 0))}));
-    EXPECT_THROW(postcard::UnpackTemplatePackage(dir.file(QStringLiteral("p3.dat")), limited, 1 << 20),
+    EXPECT_THROW(postcard::UnpackTemplatePackage(dir.file(QStringLiteral("p3.dat")), limited,
+                                                 {.MaxEntryBytes = 1 << 20}),
                  postcard::ETemplatePackageError);
-    EXPECT_EQ(FilesBelow(limited).keys(), QStringList{QStringLiteral("small.bin")});
+    EXPECT_TRUE(FilesBelow(limited).isEmpty());
+}
+
+TEST(TemplatePackage, ARunStaysWithinItsLimitsAndAStoppedOneLeavesNothing)
+{
+    using namespace packtest;
+    // One entry and forty copies of it: small as a package, forty-one times the entry on disk.
+    const QByteArray song(200 * 1024, 's');
+    std::vector<TEntry> entries{File(QStringLiteral("Audio^^^song.mp3"), song)};
+    for (int i = 0; i < 40; ++i)
+        entries.push_back(Copy(QStringLiteral("Audio^^^copy%1.mp3").arg(i), QStringLiteral("0")));
+    const QByteArray copies = Package(entries);
+    const QByteArray five = Package({File(QStringLiteral("a"), "a"), File(QStringLiteral("b"), "b"),
+                                     File(QStringLiteral("c"), "c"), File(QStringLiteral("d"), "d"),
+                                     File(QStringLiteral("Sub^^^e"), "e")});
+    const struct {
+        const char *Case;
+        QByteArray Package;
+        postcard::TTemplateUnpackLimits Limits;
+        const char *Error; // the exception's class, "" for none
+        int Files;
+    } cases[] = {
+        {"copies within the total", copies, {.MaxTotalBytes = 41 * song.size()}, "", 41},
+        {"copies past the total", copies, {.MaxTotalBytes = 4 << 20}, "ETemplatePackageError", 0},
+        {"as many entries as allowed", five, {.MaxEntries = 5}, "", 5},
+        {"more entries than allowed", five, {.MaxEntries = 4}, "ETemplatePackageError", 0},
+        {"less free space than is kept", five, {.KeepFreeBytes = int64_t(1) << 62}, "EInOutError", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Case);
+        TempDir dir;
+        WriteFileBytes(dir.file(QStringLiteral("p.dat")), c.Package);
+        const QString dst = dir.file(QStringLiteral("dst"));
+        QString error;
+        try {
+            postcard::UnpackTemplatePackage(dir.file(QStringLiteral("p.dat")), dst, c.Limits);
+        } catch (const Exception &E) {
+            error = QString::fromLatin1(E.ClassName());
+        }
+        EXPECT_EQ(error, QString::fromLatin1(c.Error));
+        EXPECT_EQ(FilesBelow(dst).size(), c.Files);
+        if (*c.Error) {
+            EXPECT_TRUE(QDir(dst).isEmpty())
+                << QDir(dst).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(u' ').toStdString();
+        }
+    }
+}
+
+TEST(TemplatePackage, NoFolderOrFileIsMadeThroughALink)
+{
+    using namespace packtest;
+    TempDir dir;
+    const QString dst = dir.file(QStringLiteral("dst/"));
+    const QString elsewhere = dir.file(QStringLiteral("elsewhere"));
+    QDir().mkpath(dst + QStringLiteral("real"));
+    QDir().mkpath(elsewhere);
+    WriteFileBytes(dir.file(QStringLiteral("outside.txt")), "keep");
+    ASSERT_TRUE(QFile::link(elsewhere, dst + QStringLiteral("out")));
+    ASSERT_TRUE(QFile::link(elsewhere, dst + QStringLiteral("real/inner")));
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("outside.txt")), dst + QStringLiteral("real/file.txt")));
+    const struct {
+        const char *Case;
+        QByteArray Package;
+    } cases[] = {
+        {"linked folder, new folders below it",
+         Package({File(QStringLiteral("out^^^new^^^deeper^^^x.txt"), "x")})},
+        {"linked folder further down", Package({File(QStringLiteral("real^^^inner^^^new^^^y.txt"), "y")})},
+        {"copy into a linked folder",
+         Package({File(QStringLiteral("a.txt"), "a"),
+                  Copy(QStringLiteral("out^^^new^^^c.txt"), QStringLiteral("0"))})},
+        {"linked file taken for a folder",
+         Package({File(QStringLiteral("real^^^file.txt^^^new^^^z.txt"), "z")})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Case);
+        WriteFileBytes(dir.file(QStringLiteral("p.dat")), c.Package);
+        EXPECT_THROW(postcard::UnpackTemplatePackage(dir.file(QStringLiteral("p.dat")), dst),
+                     postcard::ETemplatePackageError);
+        EXPECT_TRUE(QDir(elsewhere).isEmpty());
+        EXPECT_EQ(ReadFileBytes(dir.file(QStringLiteral("outside.txt"))), QByteArray("keep"));
+        EXPECT_FALSE(QFileInfo::exists(dst + QStringLiteral("a.txt")));
+    }
 }
 
 TEST(TemplatePackage, EntryCountAndNames)
