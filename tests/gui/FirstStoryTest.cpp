@@ -105,6 +105,10 @@ void ExpectPreviewPlays(gui::TGuiDriver &D, const QString &Label)
     // A click on the preview gives the window the keys; the space bar is the player's.
     D.Display().Click(preview.center());
     D.Keys(QStringLiteral("Home"));
+    // The player takes the space bar only once it stands at the start; a slow machine may still be
+    // seeking there, or still stopping an earlier play.
+    D.WaitFor(QStringLiteral("the time label at the start"),
+              [&] { return Seconds(D.ControlText(QStringLiteral("LabelTime"))) == 0; });
     D.Keys(QStringLiteral("Space"));
     bool frames = false;
     double lit = 0;
@@ -123,17 +127,29 @@ void ExpectPreviewPlays(gui::TGuiDriver &D, const QString &Label)
     D.Shot(QStringLiteral("preview-") + Label);
     const double at = Seconds(D.ControlText(QStringLiteral("LabelTime")));
     D.Keys(QStringLiteral("Space"));
+    // Stopped once the time stands still.
+    QString shown;
+    D.WaitFor(QStringLiteral("the preview to stop"), [&] {
+        const QString now = D.ControlText(QStringLiteral("LabelTime"));
+        const bool still = now == shown;
+        shown = now;
+        if (!still)
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return still;
+    });
     D.Expect(frames, QStringLiteral("the preview stays dark while playing (%1 % lit, %2 % clip colour)")
                          .arg(int(lit * 100))
                          .arg(int(colour * 100)));
     D.Expect(at > 0, QStringLiteral("the time label did not run while playing"));
 }
 
-// The ratio menu of the Project menu.
-void ChooseRatio(gui::TGuiDriver &D, const char *Item)
+// The ratio menu of the Project menu; done once the player's ratio button shows Caption.
+void ChooseRatio(gui::TGuiDriver &D, const char *Item, const QString &Caption)
 {
     D.ClickMenu(
         {QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectRatio"), QString::fromLatin1(Item)});
+    D.WaitFor(QStringLiteral("the ratio button to read %1").arg(Caption),
+              [&] { return D.ControlText(QStringLiteral("ButtonPrjRatioSound")) == Caption; });
     D.Settle(300);
 }
 
@@ -238,7 +254,7 @@ GUI_PHASE(FirstStart)
           [&] {
               // Measured before the hint shows: drawn in the window, its pointer covers the button's top.
               const QRect undo = D.ControlRect(QStringLiteral("SpeedButtonUndo"));
-              ChooseRatio(D, "MenuItemProjectRatio16x9");
+              ChooseRatio(D, "MenuItemProjectRatio16x9", QStringLiteral("16:9"));
               D.WaitShown(QStringLiteral("ButtonCloseHint"));
               D.Settle(500);
               D.Shot(QStringLiteral("undo-hint"));
@@ -253,7 +269,7 @@ GUI_PHASE(FirstStart)
           });
 
     D.Run(QStringLiteral("back to Automatic, the preview still plays"), [&] {
-        ChooseRatio(D, "MenuItemProjectRatioAuto");
+        ChooseRatio(D, "MenuItemProjectRatioAuto", QStringLiteral("Auto"));
         ExpectPreviewPlays(D, QStringLiteral("automatic-again"));
     });
 
