@@ -15,7 +15,7 @@
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqObjectEx.h"
 #include "src/media/VideoLayerConverter.h"
-#include "src/preview/LockOrder.h"
+#include "platform/rtl/LockOrder.h"
 #include "src/preview/PreviewTiming.h"
 #include "src/project/layers/LayerFilters.h"
 #include "src/timeline/TimeLineModel.h"
