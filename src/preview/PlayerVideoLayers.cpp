@@ -2,6 +2,7 @@
 
 #include "platform/ffmedia/FFPlayer.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/LockOrder.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Thread.h"
 #include "src/effects/Censors.h"
@@ -15,7 +16,6 @@
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqObjectEx.h"
 #include "src/media/VideoLayerConverter.h"
-#include "platform/rtl/LockOrder.h"
 #include "src/preview/PreviewTiming.h"
 #include "src/project/layers/LayerFilters.h"
 #include "src/timeline/TimeLineModel.h"
@@ -33,6 +33,9 @@ namespace
 
 // The longest wait for one picture's sharpness and noise filters on the GPU.
 constexpr uint32_t GpuFilterWaitMs = 2000;
+// The longest wait of a player's thread for the layer documents (a visible-layer pass is short;
+// a picture that waited longer is left out).
+constexpr std::chrono::milliseconds LayersDocumentsWait{50};
 
 void LogI(const QString &Text)
 {
@@ -376,6 +379,15 @@ void TVideoLayerContext::OnPosition(int64_t APTS)
 
 bool TVideoLayerContext::HandOver(const TVideoLayerCopy &C, int64_t APTS, bool Always)
 {
+    std::unique_lock<std::recursive_timed_mutex> Documents;
+    if (FEngine.FDocumentsLock && !OnMainThread()) {
+        if (FEngine.FDocumentsHeld && FEngine.FDocumentsHeld->load())
+            return false;
+        Documents = std::unique_lock(*FEngine.FDocumentsLock, std::defer_lock);
+        if (!Documents.try_lock_for(LayersDocumentsWait) ||
+            (FEngine.FDocumentsHeld && FEngine.FDocumentsHeld->load()))
+            return false;
+    }
     const TRankedLock L(FEngine.FCS_UpdateLayer, TLockRank::UpdateLayer);
     TVyqLayer *Layer = FLayer;
     if (!Layer || !C.Image)
@@ -446,6 +458,15 @@ void TVideoLayerContext::StopLoader()
     if (FLoader->Thread.joinable())
         FLoader->Thread.join();
     FLoader.reset();
+}
+
+bool TVideoLayerContext::ReleaseLayer(const TVyqLayer *Layer)
+{
+    if (!Layer || (FLayer != Layer && !(FLoader && FLoader->Layer == Layer)))
+        return false;
+    StopLoader();
+    Stop(true);
+    return true;
 }
 
 bool TVideoLayerContext::LoaderRunning() const
@@ -717,6 +738,18 @@ void TPlayerVideoLayers::PlayersStop(bool AWait)
         for (int K = 0; K < 2; ++K)
             if (Level->Context(K)->Player()->HasPlayState())
                 Level->Context(K)->Player()->Stop(AWait);
+}
+
+void TPlayerVideoLayers::ReleaseTrack(const TLayerTrack &Track)
+{
+    auto L = Lock();
+    for (int64_t K = 0; K < Track.VyqCount(); ++K)
+        if (const TVyqLayer *Layer = Track.GetVyqLayerFromIndex(K))
+            for (auto &Level : fLevels)
+                for (int I = 0; I < 2; ++I)
+                    Level->Context(I)->ReleaseLayer(Layer);
+    for (auto &Row : fLevelsLayers)
+        Row.erase(std::remove(Row.begin(), Row.end(), &Track), Row.end());
 }
 
 TFFPlayer *TPlayerVideoLayers::GetPlayerForLayer(const TLayerTrack *ALayer) const
