@@ -384,8 +384,15 @@ bool TVideoLayerContext::HandOver(const TVideoLayerCopy &C, int64_t APTS, bool A
         if (FEngine.FDocumentsHeld && FEngine.FDocumentsHeld->load())
             return false;
         Documents = std::unique_lock(*FEngine.FDocumentsLock, std::defer_lock);
-        if (!Documents.try_lock_for(LayersDocumentsWait) ||
-            (FEngine.FDocumentsHeld && FEngine.FDocumentsHeld->load()))
+        // Tried in steps rather than with a timed lock, which the thread checker cannot follow.
+        const auto Until = std::chrono::steady_clock::now() + LayersDocumentsWait;
+        while (!Documents.try_lock()) {
+            if (std::chrono::steady_clock::now() >= Until ||
+                (FEngine.FDocumentsHeld && FEngine.FDocumentsHeld->load()))
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (FEngine.FDocumentsHeld && FEngine.FDocumentsHeld->load())
             return false;
     }
     const TRankedLock L(FEngine.FCS_UpdateLayer, TLockRank::UpdateLayer);
