@@ -610,8 +610,8 @@ void TPlayerVideoLayers::SortTracks(int64_t StartPosition, bool)
     SetLevelCount(Levels);
     for (int32_t I = 0; I < List->Count(); ++I) {
         TLayerTrack *T = List->GetLayer(I);
-        if (!T || !IsVideoLayer(T->GetVyqLayerFromIndex(0)) || StartPosition > T->SpeedCutEnd() ||
-            T->Level() < 0 || T->Level() >= Levels)
+        if (!T || T == FReleasing || !IsVideoLayer(T->GetVyqLayerFromIndex(0)) ||
+            StartPosition > T->SpeedCutEnd() || T->Level() < 0 || T->Level() >= Levels)
             continue;
         auto &Row = fLevelsLayers[size_t(T->Level())];
         auto At = std::upper_bound(Row.begin(), Row.end(), T->CutBegin,
@@ -677,7 +677,7 @@ void TPlayerVideoLayers::UpdateCurrentLevels(int64_t APosition, bool AForce)
     for (int32_t I = 0; I < List->Count(); ++I) {
         try {
             TLayerTrack *T = List->GetLayer(I);
-            TVyqLayer *Layer = T ? T->GetVyqLayerFromIndex(0) : nullptr;
+            TVyqLayer *Layer = T && T != FReleasing ? T->GetVyqLayerFromIndex(0) : nullptr;
             if (!IsVideoLayer(Layer) || fLevels.empty() ||
                 !(T->CutBegin <= APosition && APosition < T->SpeedCutEnd()))
                 continue;
@@ -750,13 +750,21 @@ void TPlayerVideoLayers::PlayersStop(bool AWait)
 void TPlayerVideoLayers::ReleaseTrack(const TLayerTrack &Track)
 {
     auto L = Lock();
+    // Stopping a player serves the main thread's queue, where a pass may want the track again.
+    const TLayerTrack *Before = FReleasing;
+    FReleasing = &Track;
+    struct TRestore {
+        const TLayerTrack *&Releasing;
+        const TLayerTrack *Before;
+        ~TRestore() { Releasing = Before; }
+    } Restore{FReleasing, Before};
+    for (auto &Row : fLevelsLayers)
+        Row.erase(std::remove(Row.begin(), Row.end(), &Track), Row.end());
     for (int64_t K = 0; K < Track.VyqCount(); ++K)
         if (const TVyqLayer *Layer = Track.GetVyqLayerFromIndex(K))
             for (auto &Level : fLevels)
                 for (int I = 0; I < 2; ++I)
                     Level->Context(I)->ReleaseLayer(Layer);
-    for (auto &Row : fLevelsLayers)
-        Row.erase(std::remove(Row.begin(), Row.end(), &Track), Row.end());
 }
 
 TFFPlayer *TPlayerVideoLayers::GetPlayerForLayer(const TLayerTrack *ALayer) const

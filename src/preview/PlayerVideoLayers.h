@@ -184,5 +184,7 @@ private:
     TTimeLineModel *FTimeLine;
     std::vector<std::unique_ptr<TLevelContext>> fLevels;
     std::vector<std::vector<TLayerTrack *>> fLevelsLayers;
+    // The track ReleaseTrack works on: nothing opens it meanwhile (main thread).
+    const TLayerTrack *FReleasing = nullptr;
     mutable std::recursive_mutex FLock;
 };
