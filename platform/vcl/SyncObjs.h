@@ -1,5 +1,6 @@
 #pragma once
 // Synchronisation objects: recursive critical section, events, interlocked helpers.
+#include "platform/rtl/LockOrder.h"
 #include "platform/vcl/Object.h"
 
 #include <QString>
@@ -25,14 +26,36 @@ public:
 class TCriticalSection : public TSynchroObject
 {
 public:
-    void Acquire() override { FMutex.lock(); }
-    void Release() override { FMutex.unlock(); }
+    TCriticalSection() = default;
+    // Every taking is checked as one of a lock of Rank (LockOrder.h).
+    explicit TCriticalSection(TLockRank Rank) : FRank(Rank), FRanked(true) {}
+    void Acquire() override
+    {
+        if (FRanked)
+            lockorder::Enter(this, FRank);
+        FMutex.lock();
+    }
+    void Release() override
+    {
+        FMutex.unlock();
+        if (FRanked)
+            lockorder::Leave(this);
+    }
     void Enter() { Acquire(); }
     void Leave() { Release(); }
-    bool TryEnter() { return FMutex.try_lock(); }
+    bool TryEnter()
+    {
+        if (!FMutex.try_lock())
+            return false;
+        if (FRanked)
+            lockorder::Taken(this, FRank);
+        return true;
+    }
 
 private:
     std::recursive_mutex FMutex;
+    TLockRank FRank = TLockRank::TimerView;
+    bool FRanked = false;
 };
 
 // A manual-reset event stays signalled until ResetEvent; an auto-reset one lets one waiter through.

@@ -1,6 +1,7 @@
 #include "platform/vcl/Thread.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/LockOrder.h"
 #include "platform/vcl/Application.h"
 #include "platform/win/Windows.h"
 
@@ -458,6 +459,8 @@ void TThread::Synchronize(TThread *AThread, TThreadMethod Method)
         Method();
         return;
     }
+    // The main thread takes the ranked locks: a caller holding one would wait for ever.
+    lockorder::BeforeMainThreadWait("a call waits for the main thread");
     TSyncManager::Instance().Post(AThread, std::move(Method), TRequestKind::Call, true);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/win/Messages.h"
 
+#include "platform/rtl/LockOrder.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QThread>
@@ -148,6 +150,7 @@ LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
         Wnd->WndProc(m);
         return m.Result;
     }
+    lockorder::BeforeMainThreadWait("a message waits for the main thread");
     uint64_t serial = 0;
     if (!SerialOf(Wnd, serial))
         return 0;

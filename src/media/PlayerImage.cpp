@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace
 {
@@ -120,10 +121,29 @@ void TPlayerImage::FireVideoHookSelf()
     // Pan-zoom frames of photo clips come from the hook thread only.
     if (!FVideoHookEvent || IsPhotoPanZoom())
         return;
-    const int64_t p = FPTS;
-    Deliver([this, p] {
+    DeliverFrame(FPTS);
+}
+
+void TPlayerImage::DeliverFrame(int64_t Pts)
+{
+    if (!FVideoHookEvent)
+        return;
+    auto frame = std::make_shared<TBitmap32>();
+    CS_Hook.Enter();
+    CS.Enter();
+    try {
+        frame->Assign(*FBitmap);
+    } catch (...) {
+        CS.Leave();
+        CS_Hook.Leave();
+        throw;
+    }
+    CS.Leave();
+    CS_Hook.Leave();
+    Deliver([this, frame, Pts] {
         bool update = false;
-        FVideoHookEvent(this, FBitmap, p, update);
+        if (FVideoHookEvent)
+            FVideoHookEvent(this, frame.get(), Pts, update);
     });
 }
 
@@ -136,6 +156,8 @@ bool TPlayerImage::Open(const QString &AFileName, TObject *AVideoItem, HWND AScr
     if (FThreadPlayerImage) {
         FThreadPlayerImage->Pause();
         FThreadPlayerImage->Hook()->FHook = false;
+        // The owner frees the item it opened before once this returns: no round may still read it.
+        FThreadPlayerImage->Hook()->WaitRoundEnd();
     }
     FVideoItem = AVideoItem;
     FScreenHandle = AScreenHandle;
@@ -282,6 +304,13 @@ void TPlayerImage::Stop(bool)
         FPlayState = psStop;
         FireState();
     }
+    // A stopped player keeps no hold on its item, which the owner may free now; an open in
+    // progress (which stops first) has set the item it opens already.
+    if (FThreadPlayerImage && !FOpenLoadFlag.exchange(true)) {
+        FThreadPlayerImage->Hook()->WaitRoundEnd();
+        FVideoItem = nullptr;
+        FOpenLoadFlag = false;
+    }
 }
 
 void TPlayerImage::Seek(int64_t APTS, TSeekFlags, bool)
@@ -290,14 +319,7 @@ void TPlayerImage::Seek(int64_t APTS, TSeekFlags, bool)
         FPTS = std::clamp<int64_t>(APTS, 0, std::max<int64_t>(FDuration, 0));
         FOldPTS = NoValueTime;
         FastResetBitmap();
-        CS_Hook.Enter();
-        try {
-            FireVideoHookSelf();
-        } catch (...) {
-            CS_Hook.Leave();
-            throw;
-        }
-        CS_Hook.Leave();
+        FireVideoHookSelf();
         FirePosition();
     } catch (...) {
         if (AppLog)
@@ -357,13 +379,11 @@ void TPlayerImage::RefrCurrentFrame()
 {
     LogI(QStringLiteral("TPlayerImage.RefrCurrentFrame bgn"));
     FastResetBitmap();
-    CS_Hook.Enter();
     try {
         FireVideoHookSelf();
     } catch (...) {
         LogSwallowedException("TPlayerImage.RefrCurrentFrame");
     }
-    CS_Hook.Leave();
     LogI(QStringLiteral("TPlayerImage.RefrCurrentFrame end"));
 }
 

@@ -176,6 +176,9 @@ private:
     void FireState();
     void FirePosition();
     void FireVideoHookSelf();
+    // Hands a copy of the frame at Pts to the video hook, on the main thread when events go there;
+    // the copy is made under the locks, the hook runs without them.
+    void DeliverFrame(int64_t Pts);
     void OnTick(int64_t ElapsedMs);
     void Step(int Dir);
 
@@ -233,8 +236,10 @@ private:
     std::vector<std::unique_ptr<TBitmap32>> FGifFrames;
     std::vector<int32_t> FGifDelays; // hundredths of a second per frame
     int32_t FFilterHeight = 0;
-    TCriticalSection CS;
-    TCriticalSection CS_Hook;
+    // The source pictures and the template (CS_Hook), then the frame handed out (CS); in this order.
+    // Neither is held while a call waits for the main thread, which takes both.
+    TCriticalSection CS{TLockRank::PlayerFrame};
+    TCriticalSection CS_Hook{TLockRank::PlayerSource};
     bool FLayersAnimation = false;
     std::unique_ptr<TVyqProjectView> FVyqView;
     int64_t FVyqPrevTime = -1;

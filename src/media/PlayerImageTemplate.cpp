@@ -161,6 +161,8 @@ bool TPlayerImage::LoadImageFromTemplate(const QString &TemplateValue, const QSt
 {
     LogI(QStringLiteral("TPlayerImage.LoadImageFromTemplate bgn"));
     bool result = false;
+    // The calls for the main thread wait until the lock is left.
+    bool animated = false;
     CS_Hook.Enter();
     try {
         FVyqView.reset();
@@ -187,7 +189,7 @@ bool TPlayerImage::LoadImageFromTemplate(const QString &TemplateValue, const QSt
                     FLayersAnimation = true;
                     FVyqPrevTime = -1;
                     FVyqNextTime = -1;
-                    Deliver([this] { VyqUpdateLayers(); });
+                    animated = true;
                 } else {
                     FBitmapOrig->Clear(clBlack32);
                     if (TVyqPage *page = FirstPage(FVyqView.get()))
@@ -196,8 +198,6 @@ bool TPlayerImage::LoadImageFromTemplate(const QString &TemplateValue, const QSt
                 }
             }
             FOldPTS = -1;
-            if (FVideoHookEvent && !IsPhotoPanZoom())
-                FireVideoHookSelf();
             result = true;
         }
     } catch (...) {
@@ -205,6 +205,14 @@ bool TPlayerImage::LoadImageFromTemplate(const QString &TemplateValue, const QSt
         result = false;
     }
     CS_Hook.Leave();
+    try {
+        if (animated)
+            Deliver([this] { VyqUpdateLayers(); });
+        if (result && FVideoHookEvent && !IsPhotoPanZoom())
+            FireVideoHookSelf();
+    } catch (...) {
+        LogSwallowedException("TPlayerImage.LoadImageFromTemplate");
+    }
     LogI(QStringLiteral("TPlayerImage.LoadImageFromTemplate end"));
     return result;
 }
@@ -244,13 +252,13 @@ void TPlayerImage::UpdateTemplateLayers(int64_t TimeMs)
         return;
     VyqUpdateVisibleLayer(FVyqView.get(), TimeMs, FVyqPrevTime, FVyqNextTime, FDuration / 1000,
                           FVyqUpdateVisibleLayerLock);
-    CS.Enter();
+    CS_Hook.Enter();
     try {
         PaintTemplatePage();
     } catch (...) {
         LogSwallowedException("TPlayerImage.UpdateTemplateLayers");
     }
-    CS.Leave();
+    CS_Hook.Leave();
 }
 
 void TPlayerImage::RefitTemplate(int32_t H)
@@ -276,14 +284,12 @@ void TPlayerImage::RefitTemplate(int32_t H)
     FastResetBitmap();
     FPTS = 0;
     FOldPTS = 0;
-    CS_Hook.Enter();
     try {
         if (!IsPhotoPanZoom())
             FireVideoHookSelf();
     } catch (...) {
         LogSwallowedException("TPlayerImage.RefitTemplate");
     }
-    CS_Hook.Leave();
 }
 
 void TPlayerImage::SetDuration(int64_t Value)

@@ -86,9 +86,29 @@ void TThreadPlayerImageHook::Idle(int32_t Ms)
     // Requests already standing when the round could not serve them do not wake the loop at once.
     const bool hook = FHook, texture = ReCreateFrameTexture, context = FReCreateOpenGLContext;
     FWake.wait_for(l, std::chrono::milliseconds(Ms), [&] {
-        return FStop || (FHook && !hook) || (ReCreateFrameTexture && !texture) ||
+        return FStop || FPlayer->FOpenLoadFlag || (FHook && !hook) || (ReCreateFrameTexture && !texture) ||
                (FReCreateOpenGLContext && !context);
     });
+}
+
+void TThreadPlayerImageHook::WaitRoundEnd()
+{
+    if (!Started() || CurrentThread() == this)
+        return;
+    const uint64_t round = FRounds;
+    if (!FInRound)
+        return;
+    Wake();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (FInRound && FRounds == round && !Finished() && std::chrono::steady_clock::now() < until) {
+        // The round may wait for the main thread.
+        if (OnMainThread()) {
+            CheckSynchronize(2);
+            continue;
+        }
+        std::unique_lock<std::mutex> l(FLock);
+        FRoundEnded.wait_for(l, std::chrono::milliseconds(2), [&] { return !FInRound || FRounds != round; });
+    }
 }
 
 void TThreadPlayerImageHook::CreateContext()
@@ -141,13 +161,7 @@ struct THold {
 
 void TThreadPlayerImageHook::FireVideoHook()
 {
-    if (!FPlayer->FVideoHookEvent)
-        return;
-    const int64_t t = PTSHook;
-    FPlayer->Deliver([this, t] {
-        bool update = false;
-        FPlayer->FVideoHookEvent(FPlayer, FPlayer->FBitmap, t, update);
-    });
+    FPlayer->DeliverFrame(PTSHook);
 }
 
 void TThreadPlayerImageHook::UploadTexture()
@@ -243,22 +257,22 @@ void TThreadPlayerImageHook::PlainFrame()
             return;
         const int32_t w = FPlayer->ScaledWidth(h);
         if (FPlayer->FAnimatedGIF) {
-            FPlayer->CS.Enter();
             FPlayer->CS_Hook.Enter();
+            FPlayer->CS.Enter();
             FPlayer->PrepareGifFrameAt(PTSHook);
             FBmp32->Assign(*FPlayer->FBitmapOrig);
-            FPlayer->CS_Hook.Leave();
             FPlayer->CS.Leave();
+            FPlayer->CS_Hook.Leave();
             ResizeBitmap32(FBmp32.get(), w, h, true);
             CopyFrameToBitmap();
         } else if (FBmp32->Width() != w || FBmp32->Height() != h) {
-            FPlayer->CS.Enter();
             FPlayer->CS_Hook.Enter();
+            FPlayer->CS.Enter();
             FBmp32->Assign(*FPlayer->BestBitmap());
-            FPlayer->CS_Hook.Leave();
             if (!FBmp32->Empty())
                 ResizeBitmap32(FBmp32.get(), w, h, true);
             FPlayer->CS.Leave();
+            FPlayer->CS_Hook.Leave();
         }
     }
     FireVideoHook();
@@ -330,13 +344,29 @@ void TThreadPlayerImageHook::Round()
 void TThreadPlayerImageHook::Execute()
 {
     while (!FStop) {
+        if (FPlayer->FOpenLoadFlag) {
+            // The item is being replaced: no round reads it meanwhile.
+            std::unique_lock<std::mutex> l(FLock);
+            FWake.wait_for(l, std::chrono::milliseconds(10),
+                           [this] { return FStop || !FPlayer->FOpenLoadFlag; });
+            continue;
+        }
+        FInRound = true;
         try {
-            Round();
+            // Looked at again once the round is marked, as the open looks at the mark once flagged.
+            if (!FPlayer->FOpenLoadFlag)
+                Round();
         } catch (...) {
             if (AppLog)
                 AppLog->LogE(QStringLiteral("TThreadPlayerImageHook.Execute exception"));
             Idle(10);
         }
+        {
+            std::lock_guard<std::mutex> g(FLock);
+            FInRound = false;
+            ++FRounds;
+        }
+        FRoundEnded.notify_all();
     }
     if (FRenderOpenGL)
         FRenderOpenGL->ReleaseRenderContext(false);

@@ -33,6 +33,9 @@ public:
     // Asks for the frame at APTS (microseconds) and wakes the thread.
     void Request(int64_t APTS);
     void Wake();
+    // Waits (bounded, serving the main thread's queue there) until a round that runs ends; the
+    // player's open flag keeps new rounds from starting.
+    void WaitRoundEnd();
     void PanZoomApply(int64_t APTS);
     void CreateContext();
     void ResizeOutput();
@@ -64,6 +67,10 @@ private:
     bool FTextureReady = false;
     std::mutex FLock;
     std::condition_variable FWake;
+    // A round reads the player's item; the count moves on at the end of each.
+    std::atomic<bool> FInRound{false};
+    std::atomic<uint64_t> FRounds{0};
+    std::condition_variable FRoundEnded;
 };
 
 class TThreadPlayerImage final : public TThread

@@ -10,7 +10,7 @@
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqObjectEx.h"
-#include "src/preview/LockOrder.h"
+#include "platform/rtl/LockOrder.h"
 #include "src/project/PreviewDocHelpers.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"

@@ -37,7 +37,7 @@
 #include "src/postcard/WizardPictures.h"
 #include "src/postcard/WizardPostcardForm.h"
 #include "src/postcard/WizardTimeLine.h"
-#include "src/preview/LockOrder.h"
+#include "platform/rtl/LockOrder.h"
 #include "src/preview/PlayerContext.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"

@@ -20,7 +20,7 @@
 #include "src/media/PlayerImage.h"
 #include "src/media/PlayerNew.h"
 #include "src/media/PlayerNewFrameHook.h"
-#include "src/preview/LockOrder.h"
+#include "platform/rtl/LockOrder.h"
 #include "src/preview/Players.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"

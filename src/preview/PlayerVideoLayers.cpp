@@ -3,6 +3,7 @@
 
 #include "platform/ffmedia/FFPlayer.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/LockOrder.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Thread.h"
 #include "src/effects/Censors.h"
@@ -16,7 +17,6 @@
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqObjectEx.h"
 #include "src/media/VideoLayerConverter.h"
-#include "src/preview/LockOrder.h"
 #include "src/preview/PreviewTiming.h"
 #include "src/project/layers/LayerFilters.h"
 #include "src/timeline/TimeLineModel.h"
@@ -34,6 +34,9 @@ namespace
 
 // The longest wait for one picture's sharpness and noise filters on the GPU.
 constexpr uint32_t GpuFilterWaitMs = 2000;
+// The longest wait of a player's thread for the layer documents (a visible-layer pass is short;
+// a picture that waited longer is left out).
+constexpr std::chrono::milliseconds LayersDocumentsWait{50};
 
 using applog::LogI;
 
@@ -366,6 +369,22 @@ void TVideoLayerContext::OnPosition(int64_t APTS)
 
 bool TVideoLayerContext::HandOver(const TVideoLayerCopy &C, int64_t APTS, bool Always)
 {
+    std::unique_lock<std::recursive_timed_mutex> Documents;
+    if (FEngine.FDocumentsLock && !OnMainThread()) {
+        if (FEngine.FDocumentsHeld && FEngine.FDocumentsHeld->load())
+            return false;
+        Documents = std::unique_lock(*FEngine.FDocumentsLock, std::defer_lock);
+        // Tried in steps rather than with a timed lock, which the thread checker cannot follow.
+        const auto Until = std::chrono::steady_clock::now() + LayersDocumentsWait;
+        while (!Documents.try_lock()) {
+            if (std::chrono::steady_clock::now() >= Until ||
+                (FEngine.FDocumentsHeld && FEngine.FDocumentsHeld->load()))
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (FEngine.FDocumentsHeld && FEngine.FDocumentsHeld->load())
+            return false;
+    }
     const TRankedLock L(FEngine.FCS_UpdateLayer, TLockRank::UpdateLayer);
     TVyqLayer *Layer = FLayer;
     if (!Layer || !C.Image)
@@ -436,6 +455,15 @@ void TVideoLayerContext::StopLoader()
     if (FLoader->Thread.joinable())
         FLoader->Thread.join();
     FLoader.reset();
+}
+
+bool TVideoLayerContext::ReleaseLayer(const TVyqLayer *Layer)
+{
+    if (!Layer || (FLayer != Layer && !(FLoader && FLoader->Layer == Layer)))
+        return false;
+    StopLoader();
+    Stop(true);
+    return true;
 }
 
 bool TVideoLayerContext::LoaderRunning() const
@@ -572,8 +600,8 @@ void TPlayerVideoLayers::SortTracks(int64_t StartPosition, bool)
     SetLevelCount(Levels);
     for (int32_t I = 0; I < List->Count(); ++I) {
         TLayerTrack *T = List->GetLayer(I);
-        if (!T || !IsVideoLayer(T->GetVyqLayerFromIndex(0)) || StartPosition > T->SpeedCutEnd() ||
-            T->Level() < 0 || T->Level() >= Levels)
+        if (!T || T == FReleasing || !IsVideoLayer(T->GetVyqLayerFromIndex(0)) ||
+            StartPosition > T->SpeedCutEnd() || T->Level() < 0 || T->Level() >= Levels)
             continue;
         auto &Row = fLevelsLayers[size_t(T->Level())];
         auto At = std::upper_bound(Row.begin(), Row.end(), T->CutBegin,
@@ -639,7 +667,7 @@ void TPlayerVideoLayers::UpdateCurrentLevels(int64_t APosition, bool AForce)
     for (int32_t I = 0; I < List->Count(); ++I) {
         try {
             TLayerTrack *T = List->GetLayer(I);
-            TVyqLayer *Layer = T ? T->GetVyqLayerFromIndex(0) : nullptr;
+            TVyqLayer *Layer = T && T != FReleasing ? T->GetVyqLayerFromIndex(0) : nullptr;
             if (!IsVideoLayer(Layer) || fLevels.empty() ||
                 !(T->CutBegin <= APosition && APosition < T->SpeedCutEnd()))
                 continue;
@@ -707,6 +735,26 @@ void TPlayerVideoLayers::PlayersStop(bool AWait)
         for (int K = 0; K < 2; ++K)
             if (Level->Context(K)->Player()->HasPlayState())
                 Level->Context(K)->Player()->Stop(AWait);
+}
+
+void TPlayerVideoLayers::ReleaseTrack(const TLayerTrack &Track)
+{
+    auto L = Lock();
+    // Stopping a player serves the main thread's queue, where a pass may want the track again.
+    const TLayerTrack *Before = FReleasing;
+    FReleasing = &Track;
+    struct TRestore {
+        const TLayerTrack *&Releasing;
+        const TLayerTrack *Before;
+        ~TRestore() { Releasing = Before; }
+    } Restore{FReleasing, Before};
+    for (auto &Row : fLevelsLayers)
+        Row.erase(std::remove(Row.begin(), Row.end(), &Track), Row.end());
+    for (int64_t K = 0; K < Track.VyqCount(); ++K)
+        if (const TVyqLayer *Layer = Track.GetVyqLayerFromIndex(K))
+            for (auto &Level : fLevels)
+                for (int I = 0; I < 2; ++I)
+                    Level->Context(I)->ReleaseLayer(Layer);
 }
 
 TFFPlayer *TPlayerVideoLayers::GetPlayerForLayer(const TLayerTrack *ALayer) const

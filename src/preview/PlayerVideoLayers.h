@@ -85,6 +85,9 @@ public:
     // Switches the level to its other context and loads the layer two places later in this one.
     void PrepareNextLayer();
     void Stop(bool Wait);
+    // Stops the loader and the player and joins them when they show Layer or are opening it (an
+    // edit is about to free it); true when they did. Compares the pointer only.
+    bool ReleaseLayer(const TVyqLayer *Layer);
     bool LoaderRunning() const;
     // Seeks with a forced refresh; frame-time correction when the layer has no censor areas.
     void SeekTo(int64_t Target, bool Wait);
@@ -148,6 +151,9 @@ public:
     void UpdatePrewiewCurrentLevels();
     void PlayersPause();
     void PlayersStop(bool AWait);
+    // Main thread, before an edit frees the layers of Track: their players and loaders are stopped
+    // and joined, and the track is forgotten.
+    void ReleaseTrack(const TLayerTrack &Track);
     TFFPlayer *GetPlayerForLayer(const TLayerTrack *ALayer) const;
     TFFPlayer *GetPlayerForLayer(const TVyqLayer *AVyqLayer) const;
     TVideoLayerContext *GetContextForLayer(const TVyqLayer *AVyqLayer) const;
@@ -157,6 +163,11 @@ public:
 
     // Set by the owner after creation.
     std::mutex *FCS_UpdateLayer = nullptr;
+    // The hold of the layer documents: a player's thread takes it (waiting a bounded time) before it
+    // touches a layer and keeps off while Held says an edit has it or is taking it. Taken before
+    // the layer lock. The main thread, which edits, does not take it.
+    std::recursive_timed_mutex *FDocumentsLock = nullptr;
+    const std::atomic<bool> *FDocumentsHeld = nullptr;
     std::function<bool()> FGetMuteCallback;
     std::function<bool()> FGetPlayingCallback;
     std::function<void()> fVYQInvalidateCallback;
@@ -173,5 +184,7 @@ private:
     TTimeLineModel *FTimeLine;
     std::vector<std::unique_ptr<TLevelContext>> fLevels;
     std::vector<std::vector<TLayerTrack *>> fLevelsLayers;
+    // The track ReleaseTrack works on: nothing opens it meanwhile (main thread).
+    const TLayerTrack *FReleasing = nullptr;
     mutable std::recursive_mutex FLock;
 };

@@ -6,7 +6,7 @@
 // by a 100 ms timer. Everything here runs on the main thread; the owner's tick paints the main
 // slot's ring picture (ComposeCurrentFrame) and draws the transition with ProgressTransition.
 #include "platform/ffmedia/FFTypes.h"
-#include "src/preview/LockOrder.h"
+#include "platform/rtl/LockOrder.h"
 #include "src/preview/PlayerContext.h"
 
 #include <QString>

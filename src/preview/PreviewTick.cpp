@@ -13,7 +13,7 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqPage.h"
 #include "src/media/PlayerCustom.h"
-#include "src/preview/LockOrder.h"
+#include "platform/rtl/LockOrder.h"
 #include "src/preview/PlayerContext.h"
 #include "src/preview/Players.h"
 #include "src/preview/PreviewTiming.h"

@@ -5,7 +5,7 @@
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayer.h"
 #include "src/graphics/VyqLayerBitmap.h"
-#include "src/preview/LockOrder.h"
+#include "platform/rtl/LockOrder.h"
 #include "src/timeline/LayerTrack.h"
 
 #include <exception>

@@ -48,8 +48,9 @@ std::vector<double> GaussWeights(double Radius)
 }
 
 // The blur's sums take wider vector units where the processor has them; without fused
-// multiply-adds each result stays the same bit for bit.
-#if defined(__x86_64__) && defined(__GNUC__)
+// multiply-adds each result stays the same bit for bit. Not under ThreadSanitizer, whose run-time
+// is not ready when the loader picks the variant.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
 #define QV_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
 #else
 #define QV_WIDE_VECTORS

@@ -95,7 +95,8 @@ bool TMainFormEditingHost::GetVYQParamsLayers(QString &Text)
 void TMainFormEditingHost::LayersRestored(const QString &Params, bool)
 {
     // The rows were replaced under the preview's layers: its document follows them, or a layer of
-    // an undone edit would stay on the picture.
+    // an undone edit would stay on the picture. The layers it frees are played by nobody by then.
+    ResetVideoLayerLevels();
     {
         const std::lock_guard lock(FForm.TemplateLock());
         LoadVyqParamsLayersFromString(*FForm.LayerView(), *FForm.TimeLineControl()->Model(), Params);
@@ -107,6 +108,10 @@ void TMainFormEditingHost::LayersRestored(const QString &Params, bool)
 
 void TMainFormEditingHost::DeleteLayerGraphics(TLayerTrack &Track)
 {
+    // No player hands pictures to the layers once they are gone: their players end first, before
+    // the layer lock, which a player's thread may be waiting for.
+    if (TPlayerVideoLayers *players = FForm.Preview().VideoLayers())
+        players->ReleaseTrack(Track);
     // The track's layers leave the preview document with it; the painting does not run meanwhile.
     FForm.PrepareVYQUpdate();
     {

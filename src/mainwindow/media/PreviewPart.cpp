@@ -215,6 +215,8 @@ void TPreviewPart::CreatePlayers()
     });
     fPlayerVideoLayers = std::make_unique<TPlayerVideoLayers>(FForm.TimeLineControl()->Model());
     fPlayerVideoLayers->FCS_UpdateLayer = &CS_UpdateLayer;
+    fPlayerVideoLayers->FDocumentsLock = &FLayerPassLock;
+    fPlayerVideoLayers->FDocumentsHeld = &FLayerPassesHeld;
 }
 
 void TPreviewPart::CreateBassPlayer()
@@ -342,10 +344,7 @@ void TPreviewPart::FullScreenChanged(bool FullScreen)
 
 void TPreviewPart::StopVideoLayerContext(TVideoLayerTrack &Track)
 {
-    const std::lock_guard lock(CS_UpdateLayer);
-    if (fPlayerVideoLayers == nullptr || Track.VyqCount() == 0)
-        return;
-    // No wait under the lock: the players' threads take it too.
-    if (TVideoLayerContext *context = fPlayerVideoLayers->GetContextForLayer(Track.GetVyqLayerFromIndex(0)))
-        context->Stop(false);
+    // Joined without the layer lock: the players' threads take it too.
+    if (fPlayerVideoLayers != nullptr)
+        fPlayerVideoLayers->ReleaseTrack(Track);
 }

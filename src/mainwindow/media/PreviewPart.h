@@ -69,8 +69,8 @@ public:
     TBassPlayer *BassPlayer() const { return FBassPlayer; }
     // Guards the layer view's layers against the painting.
     std::mutex &LayerLock() { return CS_UpdateLayer; }
-    // Under the layer lock, the video-layer players stop the context playing Track's layer, so that
-    // none of them reads the track once it goes.
+    // The video-layer players that show Track's layers or are opening them stop and are joined
+    // (without the layer lock, which their threads take), so none reads the track once it goes.
     void StopVideoLayerContext(TVideoLayerTrack &Track);
     int32_t FrameWidth() const { return _FFrameWidth; }
     int32_t FrameHeight() const { return _FFrameHeight; }

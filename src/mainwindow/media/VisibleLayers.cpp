@@ -74,8 +74,6 @@ void TVyqUpdateVisibleLayerTherad::Execute()
                 continue;
             }
             const bool playing = FPreview.FFPlayers && FPreview.FFPlayers->Playing();
-            if (playing && FPreview.fPlayerVideoLayers)
-                FPreview.fPlayerVideoLayers->UpdateStatePlayers(FPreview.FProgressPosition);
             // The main thread holds the layer documents (an edit): the pass asked for meanwhile is
             // made there, between its events, and the release wakes the thread for what is left.
             std::unique_lock documents(FPreview.FLayerPassLock, std::defer_lock);
@@ -89,6 +87,9 @@ void TVyqUpdateVisibleLayerTherad::Execute()
                 Sleep(playing);
                 continue;
             }
+            // The players' rows name the tracks, which an edit may free.
+            if (playing && FPreview.fPlayerVideoLayers)
+                FPreview.fPlayerVideoLayers->UpdateStatePlayers(FPreview.FProgressPosition);
             const int64_t wanted = FPreview.FVyqUpdateVisibleLayerTime;
             if (wanted != FPreview.FVyqUpdateVisibleLayerTimeOld) {
                 // Marked before the pass: a time asked for meanwhile gets a pass of its own.

@@ -23,9 +23,11 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 using namespace mediafixtures;
 
@@ -284,5 +286,53 @@ TEST_F(PlayerVideoLayersTest, CensorAreasAndTheLayersUpdateBracket)
     ASSERT_TRUE(WaitUntil([&] { return ImageCounter(P.Image(A), LayerLock) > Held + 5; }));
     EXPECT_TRUE(Blue());
     EXPECT_EQ(Repaints, RepaintsBefore);
+    E.PlayersStop(true);
+}
+
+// While an edit holds the layer documents the playing players hand their layers nothing; before an
+// edit frees a layer, releasing its track stops and joins the player showing it and forgets the
+// track, and the level's other layer plays on.
+TEST_F(PlayerVideoLayersTest, TheDocumentsHoldKeepsPlayersOffAndAReleasedTrackHasNoPlayer)
+{
+    const QString Clip = CounterClip();
+    if (Clip.isEmpty())
+        GTEST_SKIP() << "no ffmpeg program for the fixtures";
+    LayerProject P;
+    TVideoLayerTrack *A = P.Add(0, 0, 3000, 1000000, Clip);
+    TVideoLayerTrack *B = P.Add(0, 3000, 4000, 0, Clip);
+    TVyqLayer *Layer = A->GetVyqLayerFromIndex(0);
+    std::mutex LayerLock;
+    std::recursive_timed_mutex Documents;
+    std::atomic<bool> Held{false};
+    TPlayerVideoLayers E(&P.TimeLine);
+    E.FCS_UpdateLayer = &LayerLock;
+    E.FDocumentsLock = &Documents;
+    E.FDocumentsHeld = &Held;
+    E.FGetPlayingCallback = [] { return true; };
+    E.FGetMuteCallback = [] { return true; };
+    E.PreparePlayers(0);
+    E.UpdateStatePlayers(0);
+    TVideoLayerContext *Shown = E.Level(0)->CurrentContext();
+    ASSERT_EQ(Shown->VyqLayer(), Layer);
+    TFFPlayer *Player = Shown->Player();
+    ASSERT_TRUE(WaitUntil([&] { return ImageCounter(P.Image(A), LayerLock) > 27; }));
+
+    {
+        Held = true;
+        const std::lock_guard Hold(Documents);
+        const int Kept = ImageCounter(P.Image(A), LayerLock);
+        ASSERT_TRUE(WaitUntil([&] { return Player->CurrentPTS() > (Kept + 5) * 40000; }));
+        EXPECT_EQ(ImageCounter(P.Image(A), LayerLock), Kept);
+        Held = false;
+    }
+    const int Released = ImageCounter(P.Image(A), LayerLock);
+    ASSERT_TRUE(WaitUntil([&] { return ImageCounter(P.Image(A), LayerLock) > Released + 2; }));
+
+    E.ReleaseTrack(*A);
+    EXPECT_EQ(Shown->VyqLayer(), nullptr);
+    EXPECT_FALSE(Player->HasPlayState());
+    EXPECT_EQ(E.GetContextForLayer(Layer), nullptr);
+    EXPECT_EQ(E.LevelTracks(0), (std::vector<TLayerTrack *>{B}));
+    EXPECT_EQ(E.GetContextForLayer(B->GetVyqLayerFromIndex(0)), E.Level(0)->OtherContext());
     E.PlayersStop(true);
 }

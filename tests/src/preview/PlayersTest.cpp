@@ -9,6 +9,12 @@
 #include "platform/vcl/Thread.h"
 #include "src/effects/Censors.h"
 #include "src/foundation/TempManager.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqShape.h"
 #include "src/media/MediaEngineUtils.h"
 #include "src/media/PlayerImage.h"
 #include "src/media/PlayerNew.h"
@@ -16,6 +22,8 @@
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
+#include "src/project/storage/DataXML.h"
+#include "src/project/storage/SimploXML.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
@@ -28,10 +36,14 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -55,6 +67,66 @@ QString Photo()
                  QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("image2")});
 }
 
+// A red page with a green rectangle that shows during the first half of Ms.
+QString TimedTitleTemplate(int64_t Ms)
+{
+    TVyqProjectView control(nullptr);
+    TVyqView *view = control.View();
+    view->Format()->SetSize({400, 300});
+    view->Empty();
+    auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
+    page->Fill()->SetSolid(0xFFFF0000u);
+    auto *layer = VyqCreate<TVyqLayerShapeRect>(page->Layers());
+    layer->SetLocation({100, 75, 300, 225});
+    layer->Fill()->SetSolid(0xFF00FF00u);
+    layer->SetID(7);
+    TDataXML xml;
+    TElementDocXML *root = xml.AddElementXML(QStringLiteral("UserDataLayers"), nullptr);
+    xml.WriteInteger(root, QStringLiteral("TotalDuration"), Ms);
+    xml.WriteInteger(root, QStringLiteral("LayersCount"), 1);
+    TElementDocXML *item = xml.AddElementXML(QStringLiteral("Layer_0"), root);
+    xml.WriteInteger(item, QStringLiteral("ID"), 7);
+    xml.WriteInteger(item, QStringLiteral("CutBegin"), 0);
+    xml.WriteInteger(item, QStringLiteral("CutEnd"), Ms / 2);
+    view->SetUserData(xml.SimploXML()->AsString(false));
+    QString text;
+    EXPECT_TRUE(view->SaveToString(text));
+    return text;
+}
+
+// Ends the test program when the main thread does not get through in time: a main thread that
+// waits on a lock held by a thread that waits for it is never back to report a failure itself.
+class TFreezeWatch
+{
+public:
+    TFreezeWatch(std::chrono::seconds Limit, const char *What)
+        : FThread([this, Limit, What] {
+              std::unique_lock L(FLock);
+              if (!FCond.wait_for(L, Limit, [this] { return FDone; })) {
+                  std::fprintf(stderr, "The main thread froze: %s\n", What);
+                  std::fflush(stderr);
+                  std::_Exit(3);
+              }
+          })
+    {
+    }
+    ~TFreezeWatch()
+    {
+        {
+            std::lock_guard L(FLock);
+            FDone = true;
+        }
+        FCond.notify_all();
+        FThread.join();
+    }
+
+private:
+    std::mutex FLock;
+    std::condition_variable FCond;
+    bool FDone = false;
+    std::thread FThread;
+};
+
 // A storyboard on a timeline; items start where the transition before them starts.
 class Project
 {
@@ -70,15 +142,26 @@ public:
         C->Transition.Duration = TransMs;
         return static_cast<TVideoItemFile *>(Add(std::move(C)));
     }
-    TVideoItemPhoto *AddPhoto(int64_t Ms)
+    TVideoItemPhoto *AddPhoto(int64_t Ms, int32_t TransMs = 0)
     {
         auto P = std::make_unique<TVideoItemPhoto>();
         P->TypeItem = 2;
         P->PhotoFile = Photo();
         P->PhotoSize = P->OrigSize = TPoint{320, 240};
         P->Duration = Ms;
-        P->Transition.Duration = 0;
+        P->Transition.Duration = TransMs;
         return static_cast<TVideoItemPhoto *>(Add(std::move(P)));
+    }
+    // A title card whose template shows a layer for the first half of its time only, as the
+    // wizard's start and end titles do.
+    TVideoItemTitles *AddTitle(int64_t Ms, int32_t TransMs, const QString &Template)
+    {
+        auto T = std::make_unique<TVideoItemTitles>();
+        T->TitleTemplateFile = Template;
+        T->LayersData = TimedTitleTemplate(Ms);
+        T->Duration = Ms;
+        T->Transition.Duration = TransMs;
+        return static_cast<TVideoItemTitles *>(Add(std::move(T)));
     }
     TTimeLineModel TimeLine;
 
@@ -190,6 +273,41 @@ TEST_F(PlayersTest, PlaysClipAfterClipWithTheNextOneOpenedAhead)
     TBitmap32 Shown;
     EXPECT_TRUE(E.ComposeCurrentFrame(Shown));
     EXPECT_EQ(Shown.Width(), 800);
+}
+
+// The wizard's kind of film: an animated start title, photos and clips joined by dissolves, an
+// animated end title. Played from the start, it goes through every joint to its end while the
+// slots open the items ahead on their loader threads.
+TEST_F(PlayersTest, AWizardFilmPlaysThroughEveryJoint)
+{
+    Project P;
+    P.AddTitle(1200, 0, Dir.file(QStringLiteral("start.brtz")));
+    P.AddPhoto(600, 300);
+    P.AddPhoto(600, 300);
+    P.AddClip(0, 1000, 1.0f, 300);
+    P.AddPhoto(600, 300);
+    P.AddClip(1000, 2000, 1.0f, 300);
+    P.AddPhoto(600, 300);
+    P.AddTitle(1200, 300, Dir.file(QStringLiteral("end.brtz")));
+    const int32_t Last = P.TimeLine.FrameList()->Count() - 1;
+    const TFreezeWatch Watch(std::chrono::seconds(90), "AWizardFilmPlaysThroughEveryJoint");
+    TPlayers E(&P.TimeLine);
+    std::vector<int32_t> Indices;
+    E.OnChangeFilePlayIndex = [&](int32_t I) { Indices.push_back(I); };
+    E.Seek(0, true, true);
+    ASSERT_TRUE(WaitUntil([&] { return E.SeekTimerTag() == 0 && !E.SeekTimerEnabled(); }));
+    E.Resume();
+    ASSERT_TRUE(WaitUntil([&] { return E.FilePlayIndex() == Last && !E.Playing(); }, 60000))
+        << "reached item " << E.FilePlayIndex();
+    std::vector<int32_t> Every;
+    for (int32_t I = 0; I <= Last; ++I)
+        Every.push_back(I);
+    EXPECT_EQ(Indices, Every);
+    // The end title shows its last moment: the timed layer is gone.
+    TBitmap32 Shown;
+    ASSERT_TRUE(E.ComposeCurrentFrame(Shown));
+    EXPECT_TRUE(IsRed(Shown.Pixel(Shown.Width() / 2, Shown.Height() / 2)))
+        << std::hex << Shown.Pixel(Shown.Width() / 2, Shown.Height() / 2);
 }
 
 TEST_F(PlayersTest, SeeksLandOnTheExactFrame)

@@ -9,6 +9,7 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/preview/PlayerVideoLayers.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineRows.h"
@@ -87,6 +88,16 @@ private:
     std::thread FThread;
 };
 
+// Whether a context of the video layers' players still shows Layer (compared, never read).
+bool LayerPlayersShow(const TPlayerVideoLayers &Players, const TVyqLayer *Layer)
+{
+    for (int32_t level = 0; level < Players.LevelCount(); ++level)
+        for (int32_t k = 0; k < 2; ++k)
+            if (Players.Level(level)->Context(k)->VyqLayer() == Layer)
+                return true;
+    return false;
+}
+
 } // namespace
 
 // While edits are open (one, or one inside another) the thread keeps off the layers and the passes
@@ -120,7 +131,8 @@ TEST_F(LayerPassHoldTest, WhileEditsAreOpenThePassesAreMadeOnTheMainThreadOnly)
 }
 
 // A video layer at twice its speed goes onto the slide row and comes back by Undo, again and again,
-// while the thread is asked for new times all along.
+// while the thread is asked for new times all along and the layer's own player seeks on it: the
+// player stops before the layer is freed.
 TEST_F(LayerPassHoldTest, AVideoLayerDraggedOntoTheSlideRowAndBackWhileTheLayerThreadRuns)
 {
     TMainForm &f = F();
@@ -140,10 +152,16 @@ TEST_F(LayerPassHoldTest, AVideoLayerDraggedOntoTheSlideRowAndBackWhileTheLayerT
     };
     {
         const TTimeAsker asker(f.Preview());
+        TPlayerVideoLayers &players = *f.Preview().VideoLayers();
         for (int round = 0; round < 8; ++round) {
             SCOPED_TRACE(round);
+            const TVyqLayer *layer = m.VideoLayersList()->GetLayer(0)->GetVyqLayerFromIndex(0);
+            // Opened, or sought again: a picture is on its way to the layer as it goes.
+            players.UpdateCurrentLevels(700 + round * 20, true);
+            ASSERT_TRUE(LayerPlayersShow(players, layer));
             m.VideoLayersList()->SetLastSelectIndex(0);
             f.TimeLineMoveLayerToLayerSlides(f.TimeLineControl()->TimeLineBlock()->LayerVideoLayers.get(), 0);
+            EXPECT_FALSE(LayerPlayersShow(players, layer));
             ASSERT_EQ(m.VideoLayersList()->Count(), 0);
             ASSERT_EQ(m.FrameList()->Count(), 2);
             EXPECT_FLOAT_EQ(m.FrameList()->GetFrame(0)->Speed(), 2.0f);

@@ -1,12 +1,20 @@
 #pragma once
-// The preview's locks are taken in one order on every thread: the engine's view lock
-// (CS_TimerView), then a layer lock (CS_UpdateLayer), then a frame slot's own lock. Builds without
-// NDEBUG check each taking against the locks the thread holds and stop the program at the first
-// one out of order; release builds only lock.
+// The locks that the main thread and the preview's threads share are taken in one order on every
+// thread: the engine's view lock (CS_TimerView), then a layer lock (CS_UpdateLayer), then an image
+// player's source lock, then its frame lock, then a frame slot's own lock. Builds without NDEBUG
+// check each taking against the locks the thread holds and stop the program at the first one out
+// of order, and at a thread that waits for the main thread while it holds one of them; release
+// builds only lock.
 #include <cstdint>
 #include <utility>
 
-enum class TLockRank : int32_t { TimerView = 1, UpdateLayer = 2, FrameSlot = 3 };
+enum class TLockRank : int32_t {
+    TimerView = 1,
+    UpdateLayer = 2,
+    PlayerSource = 3,
+    PlayerFrame = 4,
+    FrameSlot = 5
+};
 
 namespace lockorder
 {
@@ -22,6 +30,10 @@ void Taken(const void *Lock, TLockRank Rank);
 void Leave(const void *Lock);
 // How many takings of ranked locks this thread holds.
 int32_t Held();
+// Before this thread waits for the main thread (What names the wait): stops the program, naming
+// the latest lock it holds, when it holds any. The main thread takes these locks, so the wait
+// could never end.
+void BeforeMainThreadWait(const char *What);
 
 } // namespace lockorder
 

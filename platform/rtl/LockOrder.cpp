@@ -1,4 +1,4 @@
-#include "src/preview/LockOrder.h"
+#include "platform/rtl/LockOrder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +30,10 @@ const char *NameOf(TLockRank Rank)
         return "the engine's view lock";
     case TLockRank::UpdateLayer:
         return "the layer lock";
+    case TLockRank::PlayerSource:
+        return "an image player's source lock";
+    case TLockRank::PlayerFrame:
+        return "a player's frame lock";
     case TLockRank::FrameSlot:
         return "a frame slot's lock";
     }
@@ -83,6 +87,18 @@ void Leave(const void *Lock)
 int32_t Held()
 {
     return int32_t(HeldHere().size());
+}
+
+void BeforeMainThreadWait(const char *What)
+{
+    if (!Checking())
+        return;
+    const std::vector<THeld> &held = HeldHere();
+    if (held.empty())
+        return;
+    std::fprintf(stderr, "lock order: %s while holding %s\n", What, NameOf(held.back().Rank));
+    std::fflush(stderr);
+    std::abort();
 }
 
 } // namespace lockorder
