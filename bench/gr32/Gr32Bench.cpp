@@ -1,5 +1,6 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
+#include "platform/gr32/Transforms.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,5 +85,26 @@ void BM_Rotate90FullHd(benchmark::State &state)
 BENCHMARK(BM_Rotate90FullHd)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// A pan-zoom frame as the film draws it: a window of a 2268 x 1512 photo onto a 1080p frame through
+// the transform, sampled bilinearly (argument 1) or by the nearest pixel (0).
+void BM_PanZoomTransformFullHd(benchmark::State &state)
+{
+    TBitmap32 src(2268, 1512), dst(1920, 1080);
+    Noise(src, 1);
+    if (state.range(0) == 1)
+        src.SetResampler(std::make_unique<TLinearResampler>());
+    const double l = 240.5, t = 160.25, w = 1600.0, h = 900.0;
+    TAffineTransformation map;
+    map.SetSrcRect(TFloatRect{TFloat(l), TFloat(t), TFloat(l + w), TFloat(t + h)});
+    map.Translate(-l, -t);
+    map.Scale(1920 / w, 1080 / h);
+    for (auto _ : state) {
+        Transform(dst, src, map);
+        benchmark::DoNotOptimize(dst.Bits());
+    }
+    state.SetItemsProcessed(state.iterations() * 1920 * 1080);
+}
+BENCHMARK(BM_PanZoomTransformFullHd)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

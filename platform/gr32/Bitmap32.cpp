@@ -31,8 +31,13 @@ void TBitmap32::SetSize(int32_t w, int32_t h)
         return;
     if (FCanvas && FCanvas->LockCount() > 0)
         throw EInvalidOperation(QStringLiteral("Cannot resize a bitmap while its canvas is locked"));
-    FBits.assign(size_t(w) * size_t(h), 0);
-    FBits.shrink_to_fit();
+    // A picture that shrinks a little keeps its block: sizes that go back and forth from frame to
+    // frame would otherwise cost a fresh block, and its page faults, every time. One that shrinks
+    // to under half gives the rest back.
+    const size_t n = size_t(w) * size_t(h);
+    FBits.assign(n, 0);
+    if (n < FBits.capacity() / 2)
+        FBits.shrink_to_fit();
     FWidth = w;
     FHeight = h;
     ResetClipRect();

@@ -1,11 +1,21 @@
 #include "platform/gr32/Transforms.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Blend.h"
 #include "platform/gr32/Resamplers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <sched.h>
+#include <thread>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -191,6 +201,208 @@ TFloatPoint TProjectiveTransformation::ReverseTransform(const TFloatPoint &p) co
 
 // ---- Transform
 
+namespace
+{
+
+// floor for the sampling positions, without the library call; far outside the int range it is
+// the library's.
+inline float TransformsFloor(float v)
+{
+    if (!(v > -2.0e9f && v < 2.0e9f))
+        return std::floor(v);
+    const float t = float(int32_t(v));
+    return t > v ? t - 1.0f : t;
+}
+
+// lround of a weight in [0, 255]: the float is exact in a double, and so is its sum with one half.
+inline uint32_t TransformsWeight(float v)
+{
+    return uint32_t(int32_t(double(v) + 0.5));
+}
+
+// A warp of this many pixels or more is drawn in bands on several cores, each band at least
+// TransformsBandRows rows high.
+constexpr int64_t TransformsBandPixels = 256 * 1024;
+constexpr int32_t TransformsBandRows = 64;
+constexpr int32_t TransformsMaxBands = 8;
+
+// The cores this process may run on.
+int32_t TransformsCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return int32_t(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// The samplers the warp knows; the others are asked pixel by pixel.
+enum TTransformsSampling { tsgOther, tsgNearest, tsgLinear };
+
+struct TTransformsSource {
+    const TBitmap32 &Bitmap;
+    const TColor32 *Bits;
+    int32_t W, H;
+
+    TColor32 Nearest(float x, float y) const
+    {
+        const int32_t ix = int32_t(TransformsFloor(x + 0.5f)), iy = int32_t(TransformsFloor(y + 0.5f));
+        if (ix >= 0 && iy >= 0 && ix < W && iy < H)
+            return Bits[size_t(iy) * size_t(W) + size_t(ix)];
+        return Bitmap.PixelAccess(ix, iy);
+    }
+
+    // Bilinear with 8-bit weights, as the linear resampler samples.
+    TColor32 Linear(float x, float y) const
+    {
+        const float fx = TransformsFloor(x), fy = TransformsFloor(y);
+        const int32_t ix = int32_t(fx), iy = int32_t(fy);
+        const uint32_t wx = TransformsWeight((x - fx) * 255.0f), wy = TransformsWeight((y - fy) * 255.0f);
+        TColor32 c00, c10, c01, c11;
+        if (ix >= 0 && iy >= 0 && ix < W - 1 && iy < H - 1) {
+            const TColor32 *p = Bits + size_t(iy) * size_t(W) + size_t(ix);
+            c00 = p[0];
+            c10 = p[1];
+            c01 = p[W];
+            c11 = p[W + 1];
+        } else {
+            c00 = Bitmap.PixelAccess(ix, iy);
+            c10 = Bitmap.PixelAccess(ix + 1, iy);
+            c01 = Bitmap.PixelAccess(ix, iy + 1);
+            c11 = Bitmap.PixelAccess(ix + 1, iy + 1);
+        }
+        return Mix(c00, c10, c01, c11, wx, wy);
+    }
+
+    // CombineReg across, then down. Its ends (weight 0 and 255) give what its sum gives there,
+    // so the vector form needs no branch.
+    static TColor32 Mix(TColor32 c00, TColor32 c10, TColor32 c01, TColor32 c11, uint32_t wx, uint32_t wy)
+    {
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128);
+        const auto div255 = [&](__m128i v) {
+            const __m128i t = _mm_add_epi16(v, round);
+            return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        };
+        // Lanes 0-3 the top row's channels, 4-7 the bottom row's.
+        const __m128i left = _mm_unpacklo_epi8(
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(c00)), _mm_cvtsi32_si128(int32_t(c01))), zero);
+        const __m128i right = _mm_unpacklo_epi8(
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(c10)), _mm_cvtsi32_si128(int32_t(c11))), zero);
+        const __m128i rows = div255(_mm_add_epi16(_mm_mullo_epi16(right, _mm_set1_epi16(int16_t(wx))),
+                                                  _mm_mullo_epi16(left, _mm_set1_epi16(int16_t(255 - wx)))));
+        const __m128i bottom = _mm_unpackhi_epi64(rows, rows);
+        const __m128i mixed = div255(_mm_add_epi16(_mm_mullo_epi16(bottom, _mm_set1_epi16(int16_t(wy))),
+                                                   _mm_mullo_epi16(rows, _mm_set1_epi16(int16_t(255 - wy)))));
+        return TColor32(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed)));
+#else
+        const TColor32 top = CombineReg(c10, c00, wx);
+        const TColor32 bottom = CombineReg(c11, c01, wx);
+        return CombineReg(bottom, top, wy);
+#endif
+    }
+};
+
+// The source positions of the pixel centres (x0 + i + 0.5, y + 0.5) of a row, mapped back exactly
+// as Apply maps them: the same products and sums in the same order, two pixels at a time where the
+// vector unit is there. Only the terms of y are worked out once per row.
+void TransformsRowPositions(const TMatrix m, int32_t x0, int32_t count, int32_t y, float *xs, float *ys)
+{
+    const double yd = double(float(y) + 0.5f);
+    const double ux = m[0][1] * yd, uy = m[1][1] * yd, uw = m[2][1] * yd;
+    // An affine inverse often divides by one, which changes nothing.
+    const bool unit = m[2][0] == 0.0 && m[2][1] == 0.0 && m[2][2] == 1.0;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128d m00 = _mm_set1_pd(m[0][0]), m02 = _mm_set1_pd(m[0][2]), m10 = _mm_set1_pd(m[1][0]),
+                  m12 = _mm_set1_pd(m[1][2]), m20 = _mm_set1_pd(m[2][0]), m22 = _mm_set1_pd(m[2][2]);
+    const __m128d vux = _mm_set1_pd(ux), vuy = _mm_set1_pd(uy), vuw = _mm_set1_pd(uw);
+    const __m128d sign = _mm_set1_pd(-0.0), least = _mm_set1_pd(1e-12);
+    for (; i + 2 <= count; i += 2) {
+        const __m128 xf =
+            _mm_add_ps(_mm_cvtepi32_ps(_mm_setr_epi32(x0 + i, x0 + i + 1, 0, 0)), _mm_set1_ps(0.5f));
+        const __m128d xd = _mm_cvtps_pd(xf);
+        __m128d px = _mm_add_pd(_mm_add_pd(_mm_mul_pd(m00, xd), vux), m02);
+        __m128d py = _mm_add_pd(_mm_add_pd(_mm_mul_pd(m10, xd), vuy), m12);
+        if (!unit) {
+            __m128d w = _mm_add_pd(_mm_add_pd(_mm_mul_pd(m20, xd), vuw), m22);
+            const __m128d small = _mm_cmplt_pd(_mm_andnot_pd(sign, w), least);
+            w = _mm_or_pd(_mm_and_pd(small, least), _mm_andnot_pd(small, w));
+            px = _mm_div_pd(px, w);
+            py = _mm_div_pd(py, w);
+        }
+        _mm_storel_pi(reinterpret_cast<__m64 *>(xs + i), _mm_cvtpd_ps(px));
+        _mm_storel_pi(reinterpret_cast<__m64 *>(ys + i), _mm_cvtpd_ps(py));
+    }
+#endif
+    for (; i < count; ++i) {
+        const double xd = double(float(x0 + i) + 0.5f);
+        double px = m[0][0] * xd + ux + m[0][2];
+        double py = m[1][0] * xd + uy + m[1][2];
+        if (!unit) {
+            double w = m[2][0] * xd + uw + m[2][2];
+            if (std::fabs(w) < 1e-12)
+                w = 1e-12;
+            px /= w;
+            py /= w;
+        }
+        xs[i] = float(px);
+        ys[i] = float(py);
+    }
+}
+
+// One destination row through a matrix: the pixels whose centres map inside the source rectangle
+// sampled, and their runs combined.
+template <TTransformsSampling Sampling>
+void TransformsMatrixRow(TBitmap32 &dst, const TTransformsSource &src, const TCustomResampler &resampler,
+                         const TMatrix m, const TFloatRect &sr, const TPixelCombineInfo &combine,
+                         const TRect &area, int32_t y, TColor32 *run, float *xs, float *ys)
+{
+    const int32_t count = area.Width();
+    TransformsRowPositions(m, area.Left, count, y, xs, ys);
+    int32_t runStart = -1, n = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const float fx = xs[i], fy = ys[i];
+        if (fx < sr.Left || fx >= sr.Right || fy < sr.Top || fy >= sr.Bottom) {
+            if (n > 0)
+                combine.CombineLine(run, dst.PixelPtr(runStart, y), n);
+            n = 0;
+            runStart = -1;
+            continue;
+        }
+        if (runStart < 0)
+            runStart = area.Left + i;
+        if constexpr (Sampling == tsgLinear)
+            run[n++] = src.Linear(fx - 0.5f, fy - 0.5f);
+        else if constexpr (Sampling == tsgNearest)
+            run[n++] = src.Nearest(fx - 0.5f, fy - 0.5f);
+        else
+            run[n++] = resampler.GetSampleFloat(src.Bitmap, fx - 0.5f, fy - 0.5f);
+    }
+    if (n > 0)
+        combine.CombineLine(run, dst.PixelPtr(runStart, y), n);
+}
+
+} // namespace
+
+bool TTransformation::ReverseMatrix(TFloatMatrix &) const
+{
+    return false;
+}
+
+bool TAffineTransformation::ReverseMatrix(TFloatMatrix &m) const
+{
+    return Invert(Matrix, m);
+}
+
+bool TProjectiveTransformation::ReverseMatrix(TFloatMatrix &m) const
+{
+    if (!Prepare())
+        return false;
+    std::copy(&FInv[0][0], &FInv[0][0] + 9, &m[0][0]);
+    return true;
+}
+
 void Transform(TBitmap32 &dst, const TBitmap32 &src, const TTransformation &transformation)
 {
     if (dst.Empty() || src.Empty())
@@ -214,6 +426,62 @@ void Transform(TBitmap32 &dst, const TBitmap32 &src, const TTransformation &tran
     const TCustomResampler &resampler = src.Resampler();
     const TPixelCombineInfo combine = TPixelCombineInfo::From(src);
     std::vector<TColor32> run(size_t(area.Width()));
+    double inverse[3][3];
+    if (transformation.ReverseMatrix(inverse)) {
+        // The draft resampler samples single pixels the way the nearest one does.
+        const std::type_info &kind = typeid(resampler);
+        const TTransformsSampling sampling =
+            kind == typeid(TLinearResampler)                                       ? tsgLinear
+            : kind == typeid(TNearestResampler) || kind == typeid(TDraftResampler) ? tsgNearest
+                                                                                   : tsgOther;
+        const TTransformsSource source{src, src.Bits(), src.Width(), src.Height()};
+        // Large warps are cut into bands of rows drawn side by side: each band writes its own rows
+        // and reads the source only. A custom combine handler is the caller's code and is left
+        // on the caller's thread, as are the other resamplers.
+        const int32_t height = area.Height();
+        int32_t bands = 1;
+        if (sampling != tsgOther && combine.DrawMode != dmCustom &&
+            int64_t(area.Width()) * height >= TransformsBandPixels)
+            bands =
+                std::clamp(std::min(TransformsCores(), height / TransformsBandRows), 1, TransformsMaxBands);
+        struct TBand {
+            std::vector<TColor32> Run;
+            std::vector<float> Xs, Ys;
+        };
+        std::vector<TBand> buffers(static_cast<size_t>(bands));
+        for (TBand &b : buffers) {
+            b.Run.resize(run.size());
+            b.Xs.resize(run.size());
+            b.Ys.resize(run.size());
+        }
+        const auto band = [&](int32_t Index) {
+            TBand &b = buffers[size_t(Index)];
+            const int32_t top = area.Top + int32_t(int64_t(height) * Index / bands);
+            const int32_t bottom = area.Top + int32_t(int64_t(height) * (Index + 1) / bands);
+            const auto rows = [&](auto Sampling) {
+                for (int32_t y = top; y < bottom; ++y)
+                    TransformsMatrixRow<decltype(Sampling)::value>(dst, source, resampler, inverse, sr,
+                                                                   combine, area, y, b.Run.data(),
+                                                                   b.Xs.data(), b.Ys.data());
+            };
+            if (sampling == tsgLinear)
+                rows(std::integral_constant<TTransformsSampling, tsgLinear>{});
+            else if (sampling == tsgNearest)
+                rows(std::integral_constant<TTransformsSampling, tsgNearest>{});
+            else
+                rows(std::integral_constant<TTransformsSampling, tsgOther>{});
+        };
+        {
+            // Each helper draws one band and is joined before the warp returns.
+            std::vector<std::jthread> helpers;
+            helpers.reserve(size_t(bands - 1));
+            for (int32_t i = 1; i < bands; ++i)
+                helpers.emplace_back(band, i);
+            band(0);
+        }
+        dst.Changed();
+        return;
+    }
     for (int32_t y = area.Top; y < area.Bottom; ++y) {
         int32_t runStart = -1;
         int32_t n = 0;

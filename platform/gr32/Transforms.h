@@ -15,6 +15,9 @@ public:
     virtual TFloatPoint Transform(const TFloatPoint &p) const = 0;
     // The inverse mapping; a transformation that cannot be inverted gives (0, 0).
     virtual TFloatPoint ReverseTransform(const TFloatPoint &p) const = 0;
+    // The matrix ReverseTransform applies, for the transformations that are one (with its w
+    // division); false for the others and for one that cannot be inverted.
+    virtual bool ReverseMatrix(TFloatMatrix &m) const;
     TFixedPoint Transform(const TFixedPoint &p) const;
     TFixedPoint ReverseTransform(const TFixedPoint &p) const;
     // Bounding box of the transformed corners of r (of SrcRect without argument).
@@ -42,6 +45,7 @@ public:
     void Skew(double fx, double fy);
     TFloatPoint Transform(const TFloatPoint &p) const override;
     TFloatPoint ReverseTransform(const TFloatPoint &p) const override;
+    bool ReverseMatrix(TFloatMatrix &m) const override;
     using TTransformation::ReverseTransform;
     using TTransformation::Transform;
     // Row-major: x' = M[0][0] x + M[0][1] y + M[0][2], y' = M[1][0] x + M[1][1] y + M[1][2].
@@ -59,6 +63,7 @@ public:
     float X0 = 0, Y0 = 0, X1 = 0, Y1 = 0, X2 = 0, Y2 = 0, X3 = 0, Y3 = 0;
     TFloatPoint Transform(const TFloatPoint &p) const override;
     TFloatPoint ReverseTransform(const TFloatPoint &p) const override;
+    bool ReverseMatrix(TFloatMatrix &m) const override;
     using TTransformation::ReverseTransform;
     using TTransformation::Transform;
 

@@ -474,11 +474,16 @@ int32_t TExportJob::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBi
         }
 
         if (v.FManagerEffect && !v.EffectsData.isEmpty() && v.FManagerEffect->IsActive().any()) {
+            // A bitmap of fresh settings each frame over the pixels of the last one: no new block.
+            if (!v.EffectFrame)
+                v.EffectFrame = std::make_unique<TBitmap32>();
             TBitmap32 copy;
+            copy.ExchangeStorage(*v.EffectFrame);
             CopyPixels(*picture, copy);
             v.FManagerEffect->SetCurrentPTS(t);
             v.FManagerEffect->OnOutputPaint(copy, true);
             DrawCentred(copy, Canvas);
+            v.EffectFrame->ExchangeStorage(copy);
         } else {
             DrawCentred(*picture, Canvas);
         }

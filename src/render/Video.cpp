@@ -238,6 +238,7 @@ void TVideo::FreePhotoData()
     BmpOrigPhoto.reset();
     BmpPhotoPanZoom.reset();
     BitMap.reset();
+    EffectFrame.reset();
     ManagerStaticEffect.reset();
     VYQ.reset();
 }

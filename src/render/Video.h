@@ -123,6 +123,8 @@ public:
     // and never written after.
     std::shared_ptr<const TBitmap32> BmpPhotoPanZoom;
     std::unique_ptr<TBitmap32> BitMap;
+    // The pixels of the frame the clip's effects are drawn on, kept from frame to frame.
+    std::unique_ptr<TBitmap32> EffectFrame;
     std::unique_ptr<TVideoEffectsManager> ManagerStaticEffect;
     bool FAnimated = false;
     // A title clip's document, held without a window.

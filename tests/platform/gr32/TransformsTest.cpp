@@ -126,3 +126,134 @@ TEST(Transforms, WarpsBitmapsThroughTheResampler)
 }
 
 } // namespace
+
+// The warped pictures of every sampling path, pinned by a hash of their pixels: a faster warp must
+// draw the very same pixels. The source has every alpha and colour mixed, so that each channel of
+// the bilinear weights shows.
+namespace
+{
+
+uint64_t TransformsPixelHash(const TBitmap32 &b)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (int32_t i = 0; i < b.Width() * b.Height(); ++i)
+        for (int s = 0; s < 32; s += 8) {
+            h ^= (b.Bits()[i] >> s) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    return h;
+}
+
+void TransformsFixture(TBitmap32 &src)
+{
+    src.SetSize(23, 17);
+    uint32_t state = 12345;
+    for (int32_t i = 0; i < 23 * 17; ++i) {
+        state = state * 1664525u + 1013904223u;
+        src.Bits()[i] = state;
+    }
+}
+
+enum TTransformsSampler { tsNearest, tsLinear, tsDraft, tsCubic };
+enum TTransformsMap { tmPanZoom, tmTurn, tmCorners };
+
+struct TTransformsCase {
+    const char *Name;
+    TTransformsSampler Sampler;
+    TPixelAccessMode Access;
+    TDrawMode Draw;
+    uint32_t MasterAlpha;
+    TTransformsMap Map;
+    uint64_t Hash;
+    TPoint Size = {41, 29};
+};
+
+} // namespace
+
+TEST(Transforms, WarpedPixelsStayAsTheyWere)
+{
+    const TTransformsCase cases[] = {
+        {"pan-zoom window enlarged, linear", tsLinear, pamSafe, dmOpaque, 255, tmPanZoom,
+         0x6465ddd44a53e386ull},
+        {"turned and shrunk, linear, wrapping, blended", tsLinear, pamWrap, dmBlend, 180, tmTurn,
+         0x454fc02d46aaffbbull},
+        {"turned, nearest, transparent edge", tsNearest, pamTransparentEdge, dmBlend, 255, tmTurn,
+         0x394b803d4c25cc41ull},
+        {"turned, linear, edge pixels repeated, merged", tsLinear, pamUnsafe, dmBlend, 200, tmTurn,
+         0x9f32d3764cf8870full},
+        {"turned, draft", tsDraft, pamSafe, dmOpaque, 255, tmTurn, 0x2107e4fb415f58f3ull},
+        {"turned, cubic kernel", tsCubic, pamSafe, dmOpaque, 255, tmTurn, 0x9453e92e40b65f38ull},
+        {"four corners, linear", tsLinear, pamSafe, dmBlend, 255, tmCorners, 0x524fe95c217f4ae5ull},
+        {"four corners, nearest", tsNearest, pamWrap, dmOpaque, 255, tmCorners, 0xe06466d935534450ull},
+        // Frames large enough to be drawn in bands of rows.
+        {"large pan-zoom window, linear",
+         tsLinear,
+         pamSafe,
+         dmOpaque,
+         255,
+         tmPanZoom,
+         0x07088824f9c49698ull,
+         {720, 400}},
+        {"large pan-zoom window, nearest, blended",
+         tsNearest,
+         pamSafe,
+         dmBlend,
+         160,
+         tmPanZoom,
+         0x66b31d60b0f22a3bull,
+         {720, 400}},
+    };
+    for (const TTransformsCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBitmap32 src;
+        TransformsFixture(src);
+        switch (c.Sampler) {
+        case tsNearest:
+            src.SetResampler(std::make_unique<TNearestResampler>());
+            break;
+        case tsLinear:
+            src.SetResampler(std::make_unique<TLinearResampler>());
+            break;
+        case tsDraft:
+            src.SetResampler(std::make_unique<TDraftResampler>());
+            break;
+        case tsCubic:
+            src.SetResampler(std::make_unique<TKernelResampler>(std::make_unique<TCubicKernel>()));
+            break;
+        }
+        src.SetPixelAccessMode(c.Access);
+        src.SetDrawMode(c.Draw);
+        src.SetMasterAlpha(c.MasterAlpha);
+        src.SetOuterColor(0x80402010);
+        if (c.Access == pamUnsafe)
+            src.SetCombineMode(cmMerge);
+        TBitmap32 dst(c.Size.X, c.Size.Y);
+        for (int32_t i = 0; i < c.Size.X * c.Size.Y; ++i)
+            dst.Bits()[i] = 0xFF000000u | TColor32(i * 2654435761u);
+        dst.SetClipRect(Rect(1, 2, c.Size.X - 1, c.Size.Y - 1));
+        if (c.Map == tmCorners) {
+            TProjectiveTransformation p;
+            p.SetSrcRect(FloatRect(1.5f, 0.25f, 21.75f, 16.5f));
+            p.X0 = 3.2f, p.Y0 = 1.1f, p.X1 = 38.7f, p.Y1 = 4.9f, p.X2 = 35.3f, p.Y2 = 27.6f, p.X3 = 0.4f,
+            p.Y3 = 22.8f;
+            Transform(dst, src, p);
+        } else if (c.Map == tmPanZoom) {
+            // As a pan-zoom frame is drawn: a window of the picture onto the whole frame.
+            TAffineTransformation t;
+            const double l = 2.3, top = 1.7, w = 15.5, h = 11.2;
+            t.SetSrcRect(TFloatRect{TFloat(l), TFloat(top), TFloat(l + w), TFloat(top + h)});
+            t.Translate(-l, -top);
+            t.Scale(c.Size.X / w, c.Size.Y / h);
+            Transform(dst, src, t);
+        } else {
+            TAffineTransformation t;
+            t.SetSrcRect(FloatRect(src.BoundsRect()));
+            t.Rotate(11.5, 8.5, 33.3);
+            t.Scale(1.37, 0.83);
+            t.Skew(0.11, 0.0);
+            t.Translate(6.25, 3.5);
+            Transform(dst, src, t);
+        }
+        EXPECT_EQ(TransformsPixelHash(dst), c.Hash);
+    }
+}

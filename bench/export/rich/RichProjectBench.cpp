@@ -1,0 +1,563 @@
+// The export and the preview of a project that uses what the editor offers, against x264 alone.
+// Media made here: an H.264 clip and an MPEG-2 clip of 1080p25 with sound, photos of 2268 x 1512
+// and 320 x 320, and a speech-like WAV with pauses. The project (24 s by default): the H.264 clip
+// sped up with curves, levels and a mosaic area; the large photo with pan-zoom and an HSL effect;
+// the MPEG-2 clip slowed down with pan-zoom and a blur area; the small photo with pan-zoom; 1 s
+// cross-fades; a title over the whole film, the small photo as a picture layer, the WAV as music.
+// It is exported with the "Full HD 1080p" device preset (x264 medium at 8 Mbit/s); then the frames
+// of that film, as raw pictures, are encoded by the ffmpeg program with x264 at the same settings.
+// Both runs are child processes measured with wait4 (wall, processor time, peak resident memory),
+// on two cores (taskset) and on all, medians of the runs. The preview plays the same project in the
+// main window for 10 s on two cores: the frames shown of those due, and the cores it kept busy.
+// Goals: export wall at most 1.5 of x264 alone's on two cores and on all; peak at most 1.3 of its
+// peak; the preview shows every frame due.
+//   bench_rich_project [--seconds N] [--runs N] [--cores LIST] [--no-preview] [--no-export]
+//                      [--keep FOLDER]
+//                      [--program PATH]
+#include "platform/ffmedia/FFDecoder.h"
+#include "platform/gr32/Curves.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Thread.h"
+#include "src/effects/Censors.h"
+#include "src/effects/ImageFilters.h"
+#include "src/effects/SimpleEffects.h"
+#include "src/effects/ToneEffects.h"
+#include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/TempManager.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqLayerBitmap.h"
+#include "src/graphics/VyqLayerPolygon.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqRegistry.h"
+#include "src/graphics/VyqText.h"
+#include "src/graphics/VyqView.h"
+#include "src/mainwindow/EditorModules.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/MainFormGlobals.h"
+#include "src/mainwindow/media/PreviewPart.h"
+#include "src/preview/Players.h"
+#include "src/project/ProjectBackups.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/TemplateText.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/project/VideoItemServicesBinding.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/TimeLineModel.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <memory>
+#include <set>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace
+{
+
+constexpr int64_t RichTitleID = 31;
+constexpr int64_t RichPictureID = 32;
+constexpr int RichPreviewSeconds = 10;
+
+struct TRichRun {
+    double Wall = -1, Cpu = 0, PeakMiB = 0;
+    int Status = -1;
+};
+
+// Runs Args (the program first), standard output into OutFile; wall, processor time and peak.
+TRichRun RichSpawn(const QStringList &Args, const QString &OutFile)
+{
+    TRichRun run;
+    std::vector<QByteArray> store;
+    for (const QString &a : Args)
+        store.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &s : store)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray out = OutFile.toLocal8Bit();
+    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (out + ".err").constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return run;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return run;
+    run.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.Cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+              double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    run.PeakMiB = double(usage.ru_maxrss) / 1024.0;
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+bool RichFfmpeg(const QStringList &Args)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                                                  QStringLiteral("error"), QStringLiteral("-y")} +
+                                          Args);
+    return p.waitForFinished(600000) && p.exitCode() == 0;
+}
+
+double RichMedian(std::vector<double> Values)
+{
+    std::sort(Values.begin(), Values.end());
+    return Values.empty() ? 0 : Values[Values.size() / 2];
+}
+
+bool RichPhoto(const QString &File, int W, int H)
+{
+    QImage photo(W, H, QImage::Format_RGB32);
+    QPainter paint(&photo);
+    QLinearGradient fill(0, 0, W, H);
+    fill.setColorAt(0, Qt::darkGreen);
+    fill.setColorAt(1, Qt::cyan);
+    paint.fillRect(photo.rect(), fill);
+    for (int i = 0; i < 120; ++i)
+        paint.fillRect((i * 397) % W, (i * 211) % H, W / 20, H / 20,
+                       QColor::fromHsv((i * 37) % 360, 200, 220));
+    paint.end();
+    return photo.save(File, File.endsWith(QStringLiteral(".png")) ? "PNG" : "JPEG", 90);
+}
+
+struct TRichMedia {
+    QString H264, Mpeg2, BigPhoto, SmallPhoto, Speech;
+};
+
+// The clips, photos and speech for a film of Seconds.
+bool RichMakeMedia(const QDir &Dir, int Seconds, TRichMedia &M)
+{
+    M.H264 = Dir.filePath(QStringLiteral("walk.mp4"));
+    M.Mpeg2 = Dir.filePath(QStringLiteral("camcorder.mpg"));
+    M.BigPhoto = Dir.filePath(QStringLiteral("garden.jpg"));
+    M.SmallPhoto = Dir.filePath(QStringLiteral("badge.png"));
+    M.Speech = Dir.filePath(QStringLiteral("speech.wav"));
+    const QString d = QString::number(Seconds);
+    const auto clip = [&](const QString &Source, const QStringList &Codec, const QString &Out) {
+        return RichFfmpeg(QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                      Source + QStringLiteral("=s=1920x1080:r=25:d=") + d,
+                                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                      QStringLiteral("sine=f=440:d=") + d} +
+                          Codec + QStringList{QStringLiteral("-shortest"), Out});
+    };
+    // Speech: bursts of a voiced tone, two seconds on, one off.
+    return clip(QStringLiteral("testsrc2"),
+                {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                 QStringLiteral("veryfast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                 QStringLiteral("-c:a"), QStringLiteral("aac")},
+                M.H264) &&
+           clip(QStringLiteral("testsrc"),
+                {QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-b:v"),
+                 QStringLiteral("12M"), QStringLiteral("-c:a"), QStringLiteral("mp2")},
+                M.Mpeg2) &&
+           RichPhoto(M.BigPhoto, 2268, 1512) && RichPhoto(M.SmallPhoto, 320, 320) &&
+           RichFfmpeg(
+               {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QStringLiteral("aevalsrc=if(lt(mod(t\\,3)\\,2)\\,0.4*sin(2*PI*(180+40*sin(7*t))*t)\\,0):s="
+                               "48000:d=") +
+                    d,
+                M.Speech});
+}
+
+// The layer document: a 1920 x 1080 page with a title low on it and the small photo top right.
+QString RichLayerDocument(const QString &Picture)
+{
+    RegisterVyqLibraryClasses();
+    TVyqPtr<TVyqView> view(VyqCreate<TVyqView>(nullptr));
+    view->Format()->SetSize({1920.0f, 1080.0f});
+    view->Empty();
+    auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
+    auto *text = VyqCreate<TVyqLayerText>(page->Layers());
+    text->SetID(RichTitleID);
+    text->Text()->SetFont(QStringLiteral("DejaVu Sans"));
+    text->Text()->SetText(QStringLiteral("Our summer"));
+    text->Fill()->SetMode(fm_Solid);
+    text->Fill()->SetSolid(0xFFFFFFFFu);
+    text->SetLocation(TFloatRect{160.0f, 820.0f, 1760.0f, 1000.0f});
+    auto *picture = VyqCreate<TVyqLayerPicture>(page->Layers());
+    picture->SetID(RichPictureID);
+    picture->Image()->LoadImageEn(Picture, false);
+    picture->SetLocation(TFloatRect{1500.0f, 80.0f, 1820.0f, 400.0f});
+    QString out;
+    view->SaveToString(out);
+    return EscapeTemplateText(out);
+}
+
+// The colour effects of a clip as the effects page stores them.
+QString RichEffects(bool Tones, bool Hsl)
+{
+    TVideoEffectsManager manager;
+    if (Tones) {
+        auto *curves = dynamic_cast<TCurvesEffect *>(manager.CreateEffByType(eftCurvesEffect));
+        curves->FCurves.points[0][8][0] = 128;
+        curves->FCurves.points[0][8][1] = 150;
+        CurvesCalculateChannel(curves->FCurves, 0);
+        curves->Enabled = true;
+        manager.AddImageEffect(curves);
+        auto *levels = dynamic_cast<TLevelsEffect *>(manager.CreateEffByType(eftLevelsEffect));
+        levels->FActiveLevels->InputMinValues[0] = 12;
+        levels->FActiveLevels->InputMaxValues[0] = 240;
+        levels->Enabled = true;
+        manager.AddImageEffect(levels);
+    }
+    if (Hsl) {
+        auto *hsl = dynamic_cast<THSLCorrectEffect *>(manager.CreateEffByType(eftHSLCorrectEffect));
+        hsl->FH = 20;
+        hsl->FS = 80;
+        hsl->FL = 5;
+        hsl->Enabled = true;
+        manager.AddImageEffect(hsl);
+    }
+    return manager.SaveToString();
+}
+
+void RichCensor(TVideoItem &Item, TCensorMode Mode, const TFloatRect &Rect)
+{
+    Item.CreateCensors();
+    TCensorArea &area = *Item.Censors()->GetCensorArea(Item.Censors()->AddCensorship());
+    area.SetMode(Mode);
+    if (area.Count() == 0)
+        area.AddKeyPoint(0);
+    area.GetCensorKeyPoint(0)->Rect = Rect;
+}
+
+// Saves the project; its length in ms.
+int64_t RichSaveProject(const QString &File, const TRichMedia &M, int Seconds)
+{
+    TTimeLineModel timeline;
+    TProjectVideoEditor doc;
+    doc.StoryBoard = &timeline;
+    doc.SetRatio(16, 9);
+    // Four items of a quarter of the film each, before the cross-fades take their share back.
+    const int64_t part = int64_t(Seconds) * 1000 / 4 + 750;
+    const auto video = [&](const QString &File, float Speed) {
+        auto *v = new TVideoItemFile;
+        if (!v->LoadFromFileVideo(File)) {
+            delete v;
+            return static_cast<TVideoItemFile *>(nullptr);
+        }
+        v->CutBegin = 0;
+        v->CutEnd = std::min<int64_t>(int64_t(double(part) * Speed), v->FileDuration() / 1000 - 40);
+        v->UpdateVideo.SpeedVideo = Speed;
+        v->Duration = int64_t(double(v->CutEnd - v->CutBegin) / Speed);
+        v->Transition = {0, 1000};
+        return v;
+    };
+    const auto photo = [&](const QString &File, TPoint Size) {
+        auto *p = new TVideoItemPhoto;
+        p->PhotoFile = File;
+        p->PhotoSize = Size;
+        p->OrigSize = Size;
+        p->Duration = part;
+        p->Transition = {0, 1000};
+        p->PanZoomInfo.Apply = true;
+        p->PanZoomInfo.RectBgn = TFloatRect{0, 0, 1, 1};
+        p->PanZoomInfo.RectEnd = TFloatRect{0.15f, 0.1f, 0.75f, 0.7f};
+        return p;
+    };
+    TVideoItemFile *walk = video(M.H264, 1.5f);
+    TVideoItemFile *camcorder = video(M.Mpeg2, 0.75f);
+    if (!walk || !camcorder)
+        return -1;
+    walk->EffectsData = RichEffects(true, false);
+    RichCensor(*walk, tcmMosaic, TFloatRect{0.1f, 0.1f, 0.35f, 0.4f});
+    camcorder->PanZoomInfo.Apply = true;
+    camcorder->PanZoomInfo.RectBgn = TFloatRect{0.2f, 0.2f, 0.8f, 0.8f};
+    camcorder->PanZoomInfo.RectEnd = TFloatRect{0, 0, 1, 1};
+    RichCensor(*camcorder, tcmBlur, TFloatRect{0.55f, 0.5f, 0.85f, 0.85f});
+    TVideoItemPhoto *garden = photo(M.BigPhoto, {2268, 1512});
+    garden->EffectsData = RichEffects(false, true);
+    TVideoItemPhoto *badge = photo(M.SmallPhoto, {320, 320});
+    badge->Transition.Duration = 0;
+    doc.AddItem(walk, true);
+    doc.AddItem(garden, true);
+    doc.AddItem(camcorder, true);
+    doc.AddItem(badge, true);
+    const int64_t length = walk->Duration + garden->Duration + camcorder->Duration + badge->Duration - 3000;
+
+    doc.SetLayersData(RichLayerDocument(M.SmallPhoto));
+    const auto layer = [&](int64_t ID, int64_t Begin, int64_t End) {
+        auto *track = new TLayerTrack(timeline.LayersList());
+        track->CutBegin = Begin;
+        track->CutEnd = End;
+        track->SetID(ID + 100);
+        track->AddVyqLayer(ID, nullptr);
+        timeline.LayersList()->AddLayer(track, false);
+    };
+    layer(RichTitleID, 0, length);
+    layer(RichPictureID, length / 4, 3 * length / 4);
+    auto *speech = new TMusicTrack(timeline.TrackList());
+    speech->FileName = M.Speech;
+    speech->Duration = int64_t(Seconds) * 1000;
+    speech->CutEnd = std::min<int64_t>(speech->Duration, length);
+    speech->SetTimeStart(0);
+    timeline.TrackList()->AddTrack(speech, true);
+    doc.SaveProject(File, false, false);
+    return length;
+}
+
+double RichLength(const QString &File)
+{
+    TFFDecoder decoder;
+    if (!decoder.LoadFile(File) || decoder.VideoStreamCount() == 0)
+        return -1;
+    return double(decoder.GetFileStreamInfo().Duration) / 1e6;
+}
+
+// ---- the preview, in a child process of its own
+
+template <typename F> bool RichRunUntil(F Done, int TimeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Done()) {
+        if (t.elapsed() > TimeoutMs)
+            return false;
+        CheckSynchronize(1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return true;
+}
+
+double RichProcessCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Opens Project in the main window, plays it for RichPreviewSeconds and prints the frames shown
+// (distinct frame positions the preview stood at), the frames due and the cores kept busy.
+int RichPreviewChild(const QString &Project)
+{
+    static TEditorModules *Modules = new TEditorModules();
+    (void)Modules;
+    std::unique_ptr<TApplication> application;
+    if (!Application)
+        application = std::make_unique<TApplication>();
+    TProjectBackups::DelBkpFromRegisrty();
+    MainFormCreated = false;
+    auto form = std::make_unique<TMainForm>(nullptr, QStringList{});
+    form->Show();
+    form->FormShow(nullptr);
+    form->SetBounds(0, 0, 1280, 800);
+    if (!form->OpenProjectWithSavePrompt(Project)) {
+        std::printf("preview: the project did not open\n");
+        return 1;
+    }
+    TPlayers *players = form->Preview().Players();
+    RichRunUntil(
+        [&] {
+            return players->FilePlayIndex() >= 0 && !players->Seeking(true) && !players->SeekTimerEnabled() &&
+                   players->SeekTimerTag() == 0;
+        },
+        30000);
+    form->ButtonPlayClick(nullptr);
+    if (!RichRunUntil([&] { return players->Playing(); }, 10000)) {
+        std::printf("preview: playback did not start\n");
+        return 1;
+    }
+    std::set<int32_t> shown;
+    const int32_t first = form->Preview().Position();
+    const double cpu0 = RichProcessCpu();
+    QElapsedTimer clock;
+    clock.start();
+    RichRunUntil(
+        [&] {
+            shown.insert(form->Preview().Position() / 40);
+            return clock.elapsed() >= RichPreviewSeconds * 1000 || !players->Playing();
+        },
+        RichPreviewSeconds * 1000 + 5000);
+    const double wall = double(clock.nsecsElapsed()) / 1e9;
+    const double cores = (RichProcessCpu() - cpu0) / wall;
+    const int32_t last = form->Preview().Position();
+    form->ButtonPlayClick(nullptr);
+    // Due: the frames of the time that passed; covered: those the position went over.
+    std::printf("preview %zu %d %.2f %d\n", shown.size(), int(std::lround(wall * 25)), cores,
+                int((last - first) / 40) + 1);
+    std::fflush(stdout);
+    form.reset();
+    TProjectBackups::DelBkpFromRegisrty();
+    return 0;
+}
+
+QStringList RichOnCores(const QString &Cores, const QStringList &Args)
+{
+    return Cores.isEmpty() ? Args
+                           : QStringList{QStringLiteral("taskset"), QStringLiteral("-c"), Cores} + Args;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The children read and write settings in a folder of the run's own, never the user's.
+    std::unique_ptr<QTemporaryDir> home;
+    if (argc < 2 || std::strcmp(argv[1], "--preview-child") != 0) {
+        home = std::make_unique<QTemporaryDir>();
+        for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            qputenv(name, (home->path() + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    }
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const auto option = [&](const char *Name, const QString &Default) {
+        const int i = int(args.indexOf(QLatin1String(Name)));
+        return i > 0 && i + 1 < args.size() ? args[i + 1] : Default;
+    };
+    TempManagerInitialization();
+    InstallVideoItemServices([] { return 16.0 / 9.0; });
+    if (args.size() > 2 && args[1] == QLatin1String("--preview-child"))
+        return RichPreviewChild(args[2]);
+
+    const int seconds = std::clamp(option("--seconds", QStringLiteral("24")).toInt(), 4, 120);
+    const int runs = std::clamp(option("--runs", QStringLiteral("3")).toInt(), 1, 9);
+    const QString twoCores = option("--cores", QStringLiteral("0,1"));
+    QTemporaryDir temp;
+    const QString keep = option("--keep", QString());
+    QDir dir(keep.isEmpty() ? temp.path() : keep);
+    QDir().mkpath(dir.path());
+    const QString bin = QCoreApplication::applicationDirPath();
+    // Another build of the program (beside the same data folder) to set against this one.
+    const QString quorvel = option("--program", bin + QStringLiteral("/quorvel"));
+
+    TRichMedia media;
+    if (!RichMakeMedia(dir, seconds, media)) {
+        std::fprintf(stderr, "the media cannot be made\n");
+        return 1;
+    }
+    const QString project = dir.filePath(QStringLiteral("rich.zerazo"));
+    const int64_t length = RichSaveProject(project, media, seconds);
+    if (length <= 0) {
+        std::fprintf(stderr, "the project cannot be made\n");
+        return 1;
+    }
+    const QString film = dir.filePath(QStringLiteral("ours.mp4"));
+    const QString raw = dir.filePath(QStringLiteral("frames.yuv"));
+    const QString alone = dir.filePath(QStringLiteral("x264.mp4"));
+    const QString frames = QString::number(length * 25 / 1000);
+    std::printf(
+        "a rich project of %.2f s at 1920 x 1080, 25 frames a second (%s frames), \"Full HD 1080p\"\n",
+        double(length) / 1000, qPrintable(frames));
+
+    struct TRichSide {
+        std::vector<double> Walls, Cpus, Peaks;
+    };
+    const auto report = [](const char *Name, const TRichSide &S) {
+        std::printf("  %-12s wall %7.2f s  cpu %7.2f s  peak %7.1f MiB\n", Name, RichMedian(S.Walls),
+                    RichMedian(S.Cpus), RichMedian(S.Peaks));
+    };
+    bool rawMade = false;
+    const QStringList exportCores =
+        args.contains(QStringLiteral("--no-export")) ? QStringList{} : QStringList{twoCores, QString()};
+    for (const QString &cores : exportCores) {
+        TRichSide ours, x264;
+        for (int r = 0; r < runs; ++r) {
+            const TRichRun a = RichSpawn(
+                RichOnCores(cores, {quorvel, QStringLiteral("--export"), project, QStringLiteral("--preset"),
+                                    QStringLiteral("Full HD 1080p"), QStringLiteral("--out"), film}),
+                dir.filePath(QStringLiteral("ours.txt")));
+            const double made = RichLength(film);
+            if (a.Status != 0 || std::abs(made - double(length) / 1000) > 0.2) {
+                std::fprintf(stderr, "our export failed (status %d, %.2f s)\n", a.Status, made);
+                return 1;
+            }
+            ours.Walls.push_back(a.Wall);
+            ours.Cpus.push_back(a.Cpu);
+            ours.Peaks.push_back(a.PeakMiB);
+            // The same frames for x264 alone: our film's pictures, decoded once into raw frames.
+            if (!rawMade && !(rawMade = RichFfmpeg({QStringLiteral("-i"), film, QStringLiteral("-f"),
+                                                    QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                                                    QStringLiteral("yuv420p"), raw}))) {
+                std::fprintf(stderr, "the raw frames cannot be made\n");
+                return 1;
+            }
+            const TRichRun x = RichSpawn(
+                RichOnCores(cores,
+                            {QStringLiteral("ffmpeg"), QStringLiteral("-y"), QStringLiteral("-f"),
+                             QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                             QStringLiteral("yuv420p"), QStringLiteral("-s"), QStringLiteral("1920x1080"),
+                             QStringLiteral("-r"), QStringLiteral("25"), QStringLiteral("-i"), raw,
+                             QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                             QStringLiteral("medium"), QStringLiteral("-b:v"), QStringLiteral("8M"), alone}),
+                dir.filePath(QStringLiteral("x264.txt")));
+            if (x.Status != 0) {
+                std::fprintf(stderr, "x264 alone failed (status %d)\n", x.Status);
+                return 1;
+            }
+            x264.Walls.push_back(x.Wall);
+            x264.Cpus.push_back(x.Cpu);
+            x264.Peaks.push_back(x.PeakMiB);
+        }
+        const unsigned all = std::max(1u, std::thread::hardware_concurrency());
+        std::printf("export on %s, medians of %d runs\n",
+                    cores.isEmpty() ? qPrintable(QStringLiteral("all %1 cores").arg(all))
+                                    : qPrintable(QStringLiteral("cores %1").arg(cores)),
+                    runs);
+        report("quorvel", ours);
+        report("x264 alone", x264);
+        const double wall = RichMedian(ours.Walls) / RichMedian(x264.Walls);
+        const double cpu = RichMedian(ours.Cpus) / RichMedian(x264.Cpus);
+        const double peak = RichMedian(ours.Peaks) / RichMedian(x264.Peaks);
+        std::printf("  wall / x264 %.2f (goal <= 1.50) %s\n", wall, wall <= 1.5 ? "met" : "NOT MET");
+        std::printf("  cpu  / x264 %.2f\n", cpu);
+        std::printf("  peak / x264 %.2f (goal <= 1.30) %s\n", peak, peak <= 1.3 ? "met" : "NOT MET");
+    }
+    QFile::remove(raw);
+
+    if (!args.contains(QStringLiteral("--no-preview"))) {
+        const QString log = dir.filePath(QStringLiteral("preview.txt"));
+        const TRichRun p = RichSpawn(RichOnCores(twoCores, {QCoreApplication::applicationFilePath(),
+                                                            QStringLiteral("--preview-child"), project}),
+                                     log);
+        QFile f(log);
+        f.open(QIODevice::ReadOnly);
+        const QList<QByteArray> words = f.readAll().trimmed().split(' ');
+        if (p.Status != 0 || words.size() != 5 || words[0] != "preview") {
+            std::fprintf(stderr, "the preview failed (status %d)\n", p.Status);
+            return 1;
+        }
+        const int shownFrames = words[1].toInt(), due = words[2].toInt();
+        std::printf("preview on cores %s for %d s\n", qPrintable(twoCores), RichPreviewSeconds);
+        std::printf(
+            "  frames shown %d of %d due (goal: all) %s; the position went over %d; cores busy %.2f\n",
+            shownFrames, due, shownFrames >= due ? "met" : "NOT MET", words[4].toInt(), words[3].toDouble());
+    }
+    TempManagerFinalization();
+    return 0;
+}
