@@ -104,6 +104,8 @@ GUI_PHASE(VoiceOverPanel)
 
     D.Run(QStringLiteral("two seconds are recorded with the project playing along"), [&] {
         const QRect preview = D.ControlRect(QStringLiteral("VyqProjectView"));
+        gui::TRecordSpan span;
+        span.Mark(span.Asking);
         D.Click(QStringLiteral("ButtonStartRecord"));
         D.WaitShown(QStringLiteral("ButtonStopRecord"));
         D.WaitFor(
@@ -111,26 +113,29 @@ GUI_PHASE(VoiceOverPanel)
             [&] { return RingPixels(D.Grab(preview)) > 500; }, 2500);
         D.Shot(QStringLiteral("countdown"));
         D.WaitFor(QStringLiteral("the recording runs"), [&] {
+            span.Asked();
             return D.OnMain([] {
                 TMainForm *f = Main();
                 return f && f->Hosts().Voice.Frame && f->Hosts().Voice.Frame->Working();
             });
         });
+        span.Mark(span.Running);
         D.Settle(2000);
         D.Shot(QStringLiteral("recording"));
         const int left = RingPixels(D.Grab(preview));
         D.Expect(left < 50,
                  QStringLiteral("the countdown stays over the preview (%1 ring pixels)").arg(left));
+        span.Mark(span.StopClick);
         D.Click(QStringLiteral("ButtonStopRecord"));
         D.WaitShown(QStringLiteral("ButtonStartRecord"));
+        span.Mark(span.Stopped);
         D.WaitFor(QStringLiteral("the record on the voice row"),
                   [&] { return gui::FirstVoiceTrack(D).Duration > 0; });
         D.Settle(500);
         const gui::TVoiceTrack t = gui::FirstVoiceTrack(D);
         D.Expect(t.Start == cursor,
                  QStringLiteral("the record starts at %1 ms, not %2 ms").arg(t.Start).arg(cursor));
-        D.Expect(t.Duration >= 1700 && t.Duration <= 2600,
-                 QStringLiteral("the record lasts %1 ms").arg(t.Duration));
+        gui::ExpectRecordLength(D, t.Duration, span);
         D.Shot(QStringLiteral("placed"));
         gui::ExpectRecordDrawn(D, t.Box);
     });

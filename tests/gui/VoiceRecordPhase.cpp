@@ -67,25 +67,30 @@ GUI_PHASE(VoiceRecord)
     });
 
     D.Run(QStringLiteral("two seconds are recorded and added"), [&] {
+        gui::TRecordSpan span;
+        span.Mark(span.Asking);
         D.Click(QStringLiteral("ButtonStartRecord"));
         D.WaitShown(QStringLiteral("ButtonStopRecord"));
         D.WaitFor(QStringLiteral("the recording runs"), [&] {
+            span.Asked();
             return D.OnMain([] {
                 TMainForm *f = Main();
                 return f && f->Hosts().Voice.Frame && f->Hosts().Voice.Frame->Working();
             });
         });
+        span.Mark(span.Running);
         D.Settle(1000);
         D.Shot(QStringLiteral("recording"));
         D.Settle(1000);
+        span.Mark(span.StopClick);
         D.Click(QStringLiteral("ButtonStopRecord"));
         D.WaitShown(QStringLiteral("ButtonStartRecord"));
+        span.Mark(span.Stopped);
         D.WaitFor(QStringLiteral("the record on the voice row"),
                   [&] { return gui::FirstVoiceTrack(D).Duration > 0; });
         D.Settle(300);
         const gui::TVoiceTrack row = gui::FirstVoiceTrack(D);
-        D.Expect(row.Duration >= 1700 && row.Duration <= 2600,
-                 QStringLiteral("the record lasts %1 ms").arg(row.Duration));
+        gui::ExpectRecordLength(D, row.Duration, span);
         D.Shot(QStringLiteral("added"));
         gui::ExpectRecordDrawn(D, row.Box);
     });

@@ -136,4 +136,14 @@ void RunVoiceStory(const QString &Story, const QString &Phase, const QString &Cl
     EXPECT_TRUE(QFileInfo::exists(voices[0]));
 }
 
+void ExpectRecordLength(TGuiDriver &D, int64_t Duration, const TRecordSpan &Span)
+{
+    // A frame of sound at either end, and the encoder's last block.
+    constexpr int64_t Slack = 250;
+    const int64_t least = Span.StopClick - Span.Running - Slack;
+    const int64_t most = Span.Stopped - Span.NotRunning + Slack;
+    D.Expect(Duration >= least && Duration <= most,
+             QStringLiteral("the record lasts %1 ms, not %2 to %3 ms").arg(Duration).arg(least).arg(most));
+}
+
 } // namespace gui

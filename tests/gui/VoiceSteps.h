@@ -4,6 +4,7 @@
 // stories' shared test.
 #include "GuiDriver.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -40,6 +41,23 @@ void GiveVoiceRowRoom(TGuiDriver &D);
 // Expects the record's box (Box less a 2-pixel margin) to be drawn: wider than 10 pixels, with more
 // pixels that differ from its corner than it is wide.
 void ExpectRecordDrawn(TGuiDriver &D, const QRect &Box);
+
+// What the driver saw of one recording, on one clock: the record lasts at least from the moment it
+// was seen running to the stop click, and at most from the last moment it was seen not running to
+// the stop being done, so its length is checked against the time really recorded however slow the
+// machine is. Asked() goes before each look at whether the recording runs.
+struct TRecordSpan {
+    QElapsedTimer Clock;
+    int64_t NotRunning = 0, Asking = 0, Running = 0, StopClick = 0, Stopped = 0;
+    TRecordSpan() { Clock.start(); }
+    void Mark(int64_t &At) { At = Clock.elapsed(); }
+    void Asked()
+    {
+        NotRunning = Asking;
+        Mark(Asking);
+    }
+};
+void ExpectRecordLength(TGuiDriver &D, int64_t Duration, const TRecordSpan &Span);
 
 // No microphone on the test machine: a sine stands in for it, and records go to Records. Main
 // thread only.
