@@ -9,6 +9,7 @@
 #include "platform/capture/CaptureGraph.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -23,6 +24,8 @@ namespace
 
 const QString KRecording = QStringLiteral("webcam clip.mkv");
 const QString KProject = QStringLiteral("webcam.zerazo");
+// The shortest and longest the recording can be from what the phase saw, in seconds.
+const QString KSpan = QStringLiteral("webcam-span.txt");
 
 // Distinct colours in a picture, counted coarsely: the test picture has many, black has one.
 int Colours(const QImage &Shot)
@@ -119,12 +122,21 @@ GUI_PHASE(Webcam)
     });
 
     D.Run(QStringLiteral("three seconds are recorded"), [&] {
+        // The recording's length is checked against the time it was seen running, not against the
+        // three seconds slept, which a slow machine stretches.
+        QElapsedTimer clock;
+        clock.start();
         D.Click(QStringLiteral("FormCaptureWeb.ButtonStart"));
         D.WaitShown(QStringLiteral("FormCaptureWeb.PanelStatus"));
+        const qint64 running = clock.elapsed();
         D.Settle(3000);
         D.Shot(QStringLiteral("webcam-recording"));
+        const qint64 stopClick = clock.elapsed();
         D.Click(QStringLiteral("FormCaptureWeb.ButtonStart"));
         D.WaitShown(QStringLiteral("FormCaptureWeb.ButtonAddToPrj"), 20000);
+        const qint64 stopped = clock.elapsed();
+        testsupport::WriteFileBytes(C.File(KSpan), QByteArray::number((stopClick - running) / 1000.0 - 0.6) +
+                                                       ' ' + QByteArray::number(stopped / 1000.0 + 0.6));
         D.Shot(QStringLiteral("webcam-recorded"));
     });
 
@@ -174,5 +186,8 @@ TEST(GuiStory, AWebcamRecordingLandsOnTheStoryboard)
     ASSERT_TRUE(Run.RunPhase(QStringLiteral("Webcam")));
     const TProbe P = Probe(Run.File(KRecording));
     EXPECT_EQ(P.Streams, (QStringList{QStringLiteral("mpeg4"), QStringLiteral("mp3")}));
-    EXPECT_NEAR(P.Seconds, 3.0, 0.6);
+    const QList<QByteArray> span = testsupport::ReadFileBytes(Run.File(KSpan)).split(' ');
+    ASSERT_EQ(span.size(), 2);
+    EXPECT_GE(P.Seconds, span[0].toDouble());
+    EXPECT_LE(P.Seconds, span[1].toDouble());
 }
