@@ -1081,6 +1081,10 @@ QString TRunner::OpenAudio(TOutStream &O, const AVFrame *F)
     QStringList Chain;
     if (!D.AudioFilters.trimmed().isEmpty())
         Chain << D.AudioFilters;
+    // Mono made stereo sounds as loud on each side as it was: the resampler's own mix would take the
+    // single channel as a centre and lower it by 3 dB.
+    if (F->ch_layout.nb_channels == 1 && C->ch_layout.nb_channels == 2)
+        Chain << QStringLiteral("pan=stereo|c0=c0|c1=c0");
     Chain << QStringLiteral("aresample=%1").arg(C->sample_rate)
           << QStringLiteral("aformat=sample_fmts=%1:channel_layouts=%2")
                  .arg(QLatin1String(av_get_sample_fmt_name(C->sample_fmt)), QLatin1String(Layout));
