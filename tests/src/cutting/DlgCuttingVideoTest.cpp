@@ -249,6 +249,24 @@ TEST(DlgCuttingVideo, TheSavePageOffersBothWaysOnlyWithAWindowToSaveThrough)
     }
 }
 
+// The first fragment covers the whole file, also where the pictures start late and the sound runs on;
+// on the ruler only the stretch between the two markers shows as marked.
+TEST(DlgCuttingVideo, TheFirstFragmentReachesTheEndOfTheFile)
+{
+    TBoxCatcher boxes;
+    TFormCuttingVideo form(nullptr, nullptr);
+    ASSERT_TRUE(form.OpenSourceVideo(mediafixtures::LateVariableRateClip()));
+    ASSERT_EQ(form.Fragments().Count(), 1);
+    EXPECT_GE(form.Fragments().Cuts()[0].CutEnd, 2400);
+    EXPECT_EQ(form.Markers().End, form.Fragments().Cuts()[0].CutEnd);
+    form.CutEndEdit->SetText(QStringLiteral("00:00:01.000"));
+    form.CutEndEditExit();
+    const TMarkers &markers = form.TimePosbar->TimePosbarBlock()->LayerMarkers->Markers();
+    ASSERT_EQ(markers.size(), 2u);
+    EXPECT_TRUE(markers[0].Visible);
+    EXPECT_FALSE(markers[1].Visible); // nothing marked after the end marker
+}
+
 // The frame number the cutting tool's player shows of a counter clip; -1 without a picture.
 int32_t CuttingShownFrame(TFormCuttingVideo &Form)
 {
