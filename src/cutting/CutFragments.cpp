@@ -3,6 +3,7 @@
 #include "src/foundation/TimeTexts.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 int64_t CuttingFrameDuration(int64_t MeasuredUs)
 {
@@ -26,6 +27,13 @@ int64_t CutRateFrameAt(int64_t Us, TCutRate Rate)
 }
 
 } // namespace
+
+TCutRate CutRateOfFrame(int64_t Num, int64_t Den, int64_t FrameUs)
+{
+    if (Num <= 0 || Den <= 0 || std::llabs(Den * 1000000 / Num - FrameUs) > 1)
+        return {};
+    return {Num, Den};
+}
 
 int64_t SnapToFrameMs(int64_t Ms, int64_t FrameUs, TCutRate Rate)
 {

@@ -22,6 +22,9 @@ struct TCutRate {
     bool Valid() const { return Num > 0 && Den > 0; }
 };
 
+// The rate Num/Den when FrameUs is its frame cut to whole microseconds, else none.
+TCutRate CutRateOfFrame(int64_t Num, int64_t Den, int64_t FrameUs);
+
 // The start of the frame that holds Ms, in whole milliseconds.
 int64_t SnapToFrameMs(int64_t Ms, int64_t FrameUs, TCutRate Rate = {});
 

@@ -816,11 +816,7 @@ bool TFormCuttingVideo::OpenPlayer()
     // A player that cannot tell still steps: 25 frames a second.
     FFrameDuration = CuttingFrameDuration(FFrameDuration);
     // The measured frame in whole microseconds is the rate's, cut short: the rate keeps times exact.
-    const TItemFrameRate rate = FVideo->FrameRate;
-    FRate = {};
-    if (rate.num > 0 && rate.den > 0 &&
-        std::llabs(int64_t(rate.den) * 1000000 / rate.num - FFrameDuration) <= 1)
-        FRate = {rate.num, rate.den};
+    FRate = CutRateOfFrame(FVideo->FrameRate.num, FVideo->FrameRate.den, FFrameDuration);
     TimePosbar->TimePosbarBlock()->VideoFrameDuration = FFrameDuration;
     for (TControl *c : std::initializer_list<TControl *>{ButtonPlay, ButtonBackStep, ButtonNextStep,
                                                          CutBeginButton, CutEndButton})
