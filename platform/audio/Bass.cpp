@@ -260,7 +260,12 @@ bool MakeSwr(TStream &S)
     av_channel_layout_default(&In, S.Channels);
     av_channel_layout_default(&Out, MixChannels);
     const AVSampleFormat Fmt = S.SampleBytes == 4 ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16;
-    const int R = swr_alloc_set_opts2(&S.Swr, &Out, AV_SAMPLE_FMT_FLT, MixRate, &In, Fmt, S.Rate, 0, nullptr);
+    int R = swr_alloc_set_opts2(&S.Swr, &Out, AV_SAMPLE_FMT_FLT, MixRate, &In, Fmt, S.Rate, 0, nullptr);
+    // A mono stream plays at its level on both sides; the default mix takes it as a centre, 3 dB down.
+    if (R >= 0 && S.Channels == 1 && MixChannels == 2) {
+        const double Both[2] = {1.0, 1.0};
+        R = swr_set_matrix(S.Swr, Both, 1);
+    }
     av_channel_layout_uninit(&In);
     av_channel_layout_uninit(&Out);
     if (R < 0 || swr_init(S.Swr) < 0) {

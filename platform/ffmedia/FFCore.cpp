@@ -476,6 +476,11 @@ bool TResampler::Setup(const AVFrame *F, int OutRate, int OutChannels, AVSampleF
         av_channel_layout_copy(&InLayout, &F->ch_layout);
     int R = swr_alloc_set_opts2(&FCtx, &OutLayout, OutFmt, OutRate, &InLayout, AVSampleFormat(F->format),
                                 F->sample_rate, 0, nullptr);
+    // Mono made stereo keeps its level on each side; the default mix takes it as a centre, 3 dB down.
+    if (R >= 0 && InLayout.nb_channels == 1 && OutChannels == 2) {
+        const double Both[2] = {1.0, 1.0};
+        R = swr_set_matrix(FCtx, Both, 1);
+    }
     if (R >= 0)
         R = swr_init(FCtx);
     av_channel_layout_uninit(&OutLayout);

@@ -1,5 +1,6 @@
 #include "platform/ffmedia/FFEncoder.h"
 
+#include "platform/ffmedia/EditListEnd.h"
 #include "platform/ffmedia/FFAdapters.h"
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/ffmedia/FFEncodeCore.h"
@@ -330,6 +331,11 @@ struct TOutStream {
     int64_t CopyNextDts = AV_NOPTS_VALUE;
     // The decoding time of the packet last handed to the muxer, in the stream's time base.
     int64_t LastMuxDts = AV_NOPTS_VALUE;
+    // A copied picture stream near its end: pictures shown after it, held until one shown before it
+    // follows (they are its references) and dropped when none does.
+    std::vector<TPacketPtr> Tail;
+    // Some copied picture was shown at or after the end: an edit list has to hide it.
+    bool Overran = false;
 };
 
 // A frame input's pictures drawn on a thread of their own, ahead of the encoder: drawing the next
@@ -551,6 +557,8 @@ private:
     QString CopyPacket(TOutStream &O, AVPacket *P, AVRational Tb, int64_t Offset, int64_t StartTime);
     QString CopyFromCut(TOutStream &O, AVPacket *P, AVRational Tb, int64_t Offset, int64_t StartTime);
     QString WriteLeadIn(TOutStream &O);
+    QString CopyUpToEnd(TOutStream &O, AVPacket *P, AVRational Tb, int64_t Shown, int64_t Decode,
+                        int64_t Shift);
     void MendTimes(TOutStream &O, AVPacket &P) const;
     QString MaybeWriteHeader();
     void Progress(bool Force);
@@ -1078,6 +1086,10 @@ QString TRunner::OpenAudio(TOutStream &O, const AVFrame *F)
     QStringList Chain;
     if (!D.AudioFilters.trimmed().isEmpty())
         Chain << D.AudioFilters;
+    // Mono made stereo sounds as loud on each side as it was: the resampler's own mix would take the
+    // single channel as a centre and lower it by 3 dB.
+    if (F->ch_layout.nb_channels == 1 && C->ch_layout.nb_channels == 2)
+        Chain << QStringLiteral("pan=stereo|c0=c0|c1=c0");
     Chain << QStringLiteral("aresample=%1").arg(C->sample_rate)
           << QStringLiteral("aformat=sample_fmts=%1:channel_layouts=%2")
                  .arg(QLatin1String(av_get_sample_fmt_name(C->sample_fmt)), QLatin1String(Layout));
@@ -1316,22 +1328,46 @@ QString TRunner::CopyPacket(TOutStream &O, AVPacket *P, AVRational Tb, int64_t O
     const int64_t Time = av_rescale_q(Ts, Tb, UsBase) - StartTime + Offset;
     const TSource &Src = *FSources[size_t(O.Input)];
     const int64_t Start = std::max<int64_t>(Src.Desc->Start, 0) + StartUs();
-    const int64_t Limit = LimitUs();
     if (Time < Start)
         return QString();
     if (O.WaitKey && !(P->flags & AV_PKT_FLAG_KEY) && O.Video)
         return QString();
     O.WaitKey = false;
-    if (Limit >= 0 && Time - Start >= Limit) {
+    const int64_t Shift = av_rescale_q(Start + StartTime - Offset, UsBase, Tb);
+    const int64_t Decode =
+        P->dts != AV_NOPTS_VALUE ? av_rescale_q(P->dts, Tb, UsBase) - StartTime + Offset : Time;
+    return CopyUpToEnd(O, P, Tb, Time - Start, Decode - Start, Shift);
+}
+
+// The end of a copy. Sound and pictures without reordering end at the first packet shown at the end.
+// Reordered pictures end at the first one decoded at the end: none after it is shown before it. Those
+// decoded before it but shown after it go only where a picture shown before the end follows them.
+QString TRunner::CopyUpToEnd(TOutStream &O, AVPacket *P, AVRational Tb, int64_t Shown, int64_t Decode,
+                             int64_t Shift)
+{
+    const int64_t Limit = LimitUs();
+    if (Limit >= 0 && (O.Video ? Decode : Shown) >= Limit) {
         O.Done = true;
+        O.Tail.clear();
         return QString();
     }
-    const int64_t Shift = av_rescale_q(Start + StartTime - Offset, UsBase, Tb);
     if (P->pts != AV_NOPTS_VALUE)
         P->pts -= Shift;
     if (P->dts != AV_NOPTS_VALUE)
         P->dts -= Shift;
     P->pos = -1;
+    if (Limit >= 0 && O.Video && Shown >= Limit) {
+        O.Tail.push_back(NewPacket());
+        av_packet_move_ref(O.Tail.back().get(), P);
+        return QString();
+    }
+    for (TPacketPtr &H : O.Tail) {
+        O.Overran = true;
+        QString E = Write(O, H.get(), Tb);
+        if (!E.isEmpty())
+            return E;
+    }
+    O.Tail.clear();
     return Write(O, P, Tb);
 }
 
@@ -1380,17 +1416,7 @@ QString TRunner::CopyFromCut(TOutStream &O, AVPacket *P, AVRational Tb, int64_t 
     }
     if (!O.Video && Time < Start)
         return QString();
-    const int64_t Limit = LimitUs();
-    if (Limit >= 0 && (O.Video ? Decode : Time) - Start >= Limit) {
-        O.Done = true;
-        return QString();
-    }
-    if (P->pts != AV_NOPTS_VALUE)
-        P->pts -= Shift;
-    if (P->dts != AV_NOPTS_VALUE)
-        P->dts -= Shift;
-    P->pos = -1;
-    return Write(O, P, Tb);
+    return CopyUpToEnd(O, P, Tb, Time - Start, Decode - Start, Shift);
 }
 
 // The held lead-in goes out, once: the stream is past its cut, or the input ended before that.
@@ -1757,6 +1783,9 @@ QString TRunner::Run()
         Progress(true);
         if (E.isEmpty() && FMux)
             E = FMux.Close();
+        if (E.isEmpty() && FMux && MuxerHasEditLists(FMux.Format()->name) &&
+            std::any_of(FOuts.begin(), FOuts.end(), [](const auto &O) { return O->Overran; }))
+            E = EndPictureEditAt(FT.OutputName, LimitUs());
     } else if (FMux && FMux.HeaderWritten()) {
         FMux.WriteTrailer(); // a stopped task leaves a playable part
     }

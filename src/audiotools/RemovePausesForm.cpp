@@ -598,6 +598,7 @@ bool TFormRemovingPauses::LoadFile(const QString &FileName)
         FFrameDuration = int64_t(std::lround(FVideoMain->FrameDuration() * 1000.0));
     // A player that cannot tell the frame length still steps by a 25 fps frame.
     FFrameDuration = CuttingFrameDuration(FFrameDuration);
+    FRate = CutRateOfFrame(FVideoMain->FrameRate.num, FVideoMain->FrameRate.den, FFrameDuration);
     ButtonPlay->SetEnabled(FPlayerOpen);
     ButtonBackStep->SetEnabled(FPlayerOpen);
     ButtonNextStep->SetEnabled(FPlayerOpen);
@@ -824,6 +825,7 @@ void TFormRemovingPauses::ShowSelectedFragment()
     FMarkers.StartTime = 0;
     FMarkers.EndTime = FDuration / 1000;
     FMarkers.FrameUs = FFrameDuration;
+    FMarkers.Rate = FRate;
     FMarkers.FileDurationUs = FDuration;
     // A marker dragged with the mouse stays between the neighbouring pauses.
     layer.TimeMin = s > 0 ? list[size_t(s) - 1].TimeEnd : 0;
@@ -944,7 +946,7 @@ void TFormRemovingPauses::MarkerMoved(int32_t Index, int64_t TimeMs, bool Comple
     int64_t t = std::clamp<int64_t>(TimeMs, 0, endMs);
     // A dropped marker lands on the start of its frame, as the buttons put it.
     if (Complete && t < endMs)
-        t = SnapToFrameMs(t, FFrameDuration);
+        t = SnapToFrameMs(t, FFrameDuration, FRate);
     (Index == 0 ? FMarkers.Begin : FMarkers.End) = t;
     if (Complete) {
         StoreMarkersToFragment(Index == 0);
@@ -975,7 +977,7 @@ void TFormRemovingPauses::ButtonBackStepClick()
         return;
     PausePlayback();
     const int64_t cur = FPlayer->CurrentPTS();
-    int64_t b = FrameStepBackUs(cur, FFrameDuration);
+    int64_t b = FrameStepBackUs(cur, FFrameDuration, FRate);
     FPlayer->Seek(b, {sfBackward}, true);
     // A seek that lands on the same frame tries up to two frames further back.
     for (int tries = 0; tries < 2 && b > 0 && FPlayer->CurrentPTS() >= cur; ++tries) {
@@ -990,7 +992,7 @@ void TFormRemovingPauses::ButtonNextStepClick()
     if (!FPlayerOpen)
         return;
     PausePlayback();
-    const int64_t b = FrameStepNextUs(FPlayer->CurrentPTS(), FFrameDuration, FDuration);
+    const int64_t b = FrameStepNextUs(FPlayer->CurrentPTS(), FFrameDuration, FDuration, FRate);
     FPlayer->Seek(b, {sfBackward}, true);
     PlayerPosition(b);
 }
@@ -1172,10 +1174,8 @@ void TFormRemovingPauses::ShowCurrentTime(int64_t PositionUs)
 {
     // To the nearest frame, never past the ruler's end.
     int64_t us = std::max<int64_t>(PositionUs, 0);
-    if (FFrameDuration > 0) {
-        const int64_t grid = us / FFrameDuration * FFrameDuration;
-        us = grid + (us - grid > FFrameDuration / 2 ? FFrameDuration : 0);
-    }
+    if (FFrameDuration > 0)
+        us = NearestFrameStartUs(us, FFrameDuration, FRate);
     us = std::min<int64_t>(us, int64_t(AudioWavePosbar->AudioWavePosbarBlock()->EndTime()) * 1000);
     LabelCurTime->SetCaption(UsToTimeStr(us, FHourOut, true));
     LabelDuration->SetLeft(LabelCurTime->Left() + LabelCurTime->Width());

@@ -217,6 +217,8 @@ private:
     int32_t FActivePage = 0;
     int64_t FDuration = 0;      // microseconds
     int64_t FFrameDuration = 0; // microseconds
+    // The source's rate when FFrameDuration is its frame: frame times from it are exact.
+    TCutRate FRate;
     int32_t FNextPauseIndex = -1;
     TCutMarkers FMarkers;
     bool FShowingEdits = false;

@@ -2,8 +2,11 @@
 // What the clip windows read of the main window and how they record their edits. The main window
 // implements it; the windows take a pointer to it (null: no deinterlacing, the process's temporary
 // folder, edits applied without an undo step).
+#include "src/render/ExportInput.h"
+
 #include <QString>
 #include <functional>
+#include <vector>
 
 class TExportSource;
 class TSaveVideoDriver;
@@ -32,4 +35,9 @@ public:
     virtual bool StartPanelShown() const { return false; }
     // The folder the window's open-file dialog starts in.
     virtual QString OpenDialogFolder() const { return QString(); }
+
+    // The fragments the cutting tool last saved and the source they belong to: opening that source
+    // again brings them back, so a save does not lose what was marked.
+    QString KeptCutsFile;
+    std::vector<TCutRec> KeptCuts;
 };

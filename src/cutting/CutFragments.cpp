@@ -3,31 +3,97 @@
 #include "src/foundation/TimeTexts.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 int64_t CuttingFrameDuration(int64_t MeasuredUs)
 {
     return MeasuredUs > 0 ? MeasuredUs : CuttingFallbackFrameUs;
 }
 
-int64_t SnapToFrameMs(int64_t Ms, int64_t FrameUs)
+namespace
 {
+
+// Frame N's start in microseconds, rounded up: a time inside frame N.
+int64_t CutRateFrameStartUs(int64_t N, TCutRate Rate)
+{
+    const int64_t unit = Rate.Den * 1000000;
+    return (N * unit + Rate.Num - 1) / Rate.Num;
+}
+
+// The frame that holds Us.
+int64_t CutRateFrameAt(int64_t Us, TCutRate Rate)
+{
+    return Us * Rate.Num / (Rate.Den * 1000000);
+}
+
+} // namespace
+
+TCutRate CutRateOfFrame(int64_t Num, int64_t Den, int64_t FrameUs)
+{
+    if (Num <= 0 || Den <= 0 || std::llabs(Den * 1000000 / Num - FrameUs) > 1)
+        return {};
+    return {Num, Den};
+}
+
+int64_t SnapToFrameMs(int64_t Ms, int64_t FrameUs, TCutRate Rate)
+{
+    if (Rate.Valid() && Ms >= 0)
+        return CutRateFrameAt(Ms * 1000, Rate) * Rate.Den * 1000 / Rate.Num;
     const int64_t f = CuttingFrameDuration(FrameUs);
     return (Ms * 1000 / f) * f / 1000;
 }
 
-int64_t FrameStepBackUs(int64_t CurUs, int64_t FrameUs)
+int64_t FrameStepBackUs(int64_t CurUs, int64_t FrameUs, TCutRate Rate)
 {
+    if (Rate.Valid()) {
+        const int64_t n = CutRateFrameAt(NearestFrameStartUs(CurUs, FrameUs, Rate), Rate);
+        return n > 0 ? CutRateFrameStartUs(n - 1, Rate) : 0;
+    }
     const int64_t f = CuttingFrameDuration(FrameUs);
     return std::max<int64_t>(0, (CurUs / f - 1) * f);
 }
 
-int64_t FrameStepNextUs(int64_t CurUs, int64_t FrameUs, int64_t DurationUs)
+int64_t FrameStepNextUs(int64_t CurUs, int64_t FrameUs, int64_t DurationUs, TCutRate Rate)
 {
     const int64_t f = CuttingFrameDuration(FrameUs);
+    if (Rate.Valid()) {
+        const int64_t n = CutRateFrameAt(NearestFrameStartUs(CurUs, FrameUs, Rate), Rate);
+        const int64_t last = std::max<int64_t>(0, CutRateFrameAt(std::max<int64_t>(0, DurationUs - 1), Rate));
+        return CutRateFrameStartUs(std::min(n + 1, last), Rate);
+    }
     int64_t b = (CurUs / f + 1) * f;
     if (b / 1000 < (CurUs + f) / 1000)
         b += f;
     return std::min(b, std::max<int64_t>(0, DurationUs - f));
+}
+
+int64_t FirstFrameFromUs(int64_t Us, int64_t FrameUs, TCutRate Rate)
+{
+    if (Us <= 0)
+        return 0;
+    if (Rate.Valid()) {
+        int64_t n = CutRateFrameAt(Us, Rate);
+        if (n * Rate.Den * 1000000 < Us * Rate.Num) // Us lies after frame n's start
+            ++n;
+        return CutRateFrameStartUs(n, Rate);
+    }
+    const int64_t f = CuttingFrameDuration(FrameUs);
+    return (Us + f - 1) / f * f;
+}
+
+int64_t NearestFrameStartUs(int64_t Us, int64_t FrameUs, TCutRate Rate)
+{
+    if (Us <= 0)
+        return 0;
+    if (Rate.Valid()) {
+        const int64_t unit = Rate.Den * 1000000;
+        return CutRateFrameStartUs((Us * Rate.Num + unit / 2) / unit, Rate);
+    }
+    const int64_t f = CuttingFrameDuration(FrameUs);
+    int64_t t = Us / f * f;
+    if (Us - f / 2 > t)
+        t += f;
+    return t;
 }
 
 int64_t TCutMarkers::SnapTyped(int64_t A) const
@@ -227,8 +293,21 @@ void TCutFragmentList::Clear()
     FThumbs.clear();
 }
 
-QString FragmentLengthText(int64_t DurationMs, const TFragmentLengthCaptions &Captions)
+namespace
 {
+
+// Language files lose a caption's leading blank: the number keeps its distance from it anyway.
+QString CutSpacedCaption(const QString &Caption)
+{
+    return Caption.isEmpty() || Caption.front().isSpace() ? Caption : QLatin1Char(' ') + Caption;
+}
+
+} // namespace
+
+QString FragmentLengthText(int64_t DurationMs, const TFragmentLengthCaptions &Given)
+{
+    const TFragmentLengthCaptions Captions{CutSpacedCaption(Given.Hour), CutSpacedCaption(Given.Min),
+                                           CutSpacedCaption(Given.Sec), CutSpacedCaption(Given.Msec)};
     if (DurationMs >= 60000)
         return QLatin1Char('(') +
                UsToDurationText(DurationMs * 1000, Captions.Hour, Captions.Min, Captions.Sec) +

@@ -14,13 +14,30 @@ constexpr int64_t CuttingFallbackFrameUs = 40000;
 // Measured when positive, else the fallback: nothing divides by a frame duration of 0.
 int64_t CuttingFrameDuration(int64_t MeasuredUs);
 
+// A picture rate as a fraction, frames a second; none when either term is not positive. Frame times
+// come from it exactly where it is known: a frame duration in whole microseconds drifts a
+// millisecond within seconds at 30 frames a second.
+struct TCutRate {
+    int64_t Num = 0, Den = 0;
+    bool Valid() const { return Num > 0 && Den > 0; }
+};
+
+// The rate Num/Den when FrameUs is its frame cut to whole microseconds, else none.
+TCutRate CutRateOfFrame(int64_t Num, int64_t Den, int64_t FrameUs);
+
 // The start of the frame that holds Ms, in whole milliseconds.
-int64_t SnapToFrameMs(int64_t Ms, int64_t FrameUs);
+int64_t SnapToFrameMs(int64_t Ms, int64_t FrameUs, TCutRate Rate = {});
 
 // Where a player's one-frame step goes from CurUs: a frame back (not before 0), or a frame on, into
-// the next millisecond and not past the last frame of a file of DurationUs.
-int64_t FrameStepBackUs(int64_t CurUs, int64_t FrameUs);
-int64_t FrameStepNextUs(int64_t CurUs, int64_t FrameUs, int64_t DurationUs);
+// the next millisecond and not past the last frame of a file of DurationUs. With a rate, a time
+// within the frame next to the one at CurUs.
+int64_t FrameStepBackUs(int64_t CurUs, int64_t FrameUs, TCutRate Rate = {});
+int64_t FrameStepNextUs(int64_t CurUs, int64_t FrameUs, int64_t DurationUs, TCutRate Rate = {});
+// A time within the first frame that starts at or after Us: a seek there shows the frame a save from
+// Us starts with.
+int64_t FirstFrameFromUs(int64_t Us, int64_t FrameUs, TCutRate Rate = {});
+// The start of the frame nearest to Us (microseconds, rounded up to a whole one).
+int64_t NearestFrameStartUs(int64_t Us, int64_t FrameUs, TCutRate Rate = {});
 
 // The two markers of the selected fragment and the ruler's range they live in.
 struct TCutMarkers {
@@ -29,6 +46,8 @@ struct TCutMarkers {
     // Frame duration (0 or less: the fallback) and the file's duration, microseconds.
     int64_t FrameUs = CuttingFallbackFrameUs;
     int64_t FileDurationUs = 0;
+    // The exact rate behind FrameUs, when known.
+    TCutRate Rate;
 
     // The begin (or end) button with the playhead at P ms: the other marker gives way when crossed.
     void BeginAtPlayhead(int64_t P);
@@ -47,7 +66,7 @@ struct TCutMarkers {
     void Nudge(bool Begin, bool Later);
 
 private:
-    int64_t Snap(int64_t Ms) const { return SnapToFrameMs(Ms, FrameUs); }
+    int64_t Snap(int64_t Ms) const { return SnapToFrameMs(Ms, FrameUs, Rate); }
     int64_t Frame() const { return CuttingFrameDuration(FrameUs); }
     int64_t FrameMs() const { return Frame() / 1000; }
     int64_t FrameMsUp() const { return Frame() / 1000 + (Frame() % 1000 > 0 ? 1 : 0); }

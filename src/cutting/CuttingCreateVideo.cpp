@@ -120,6 +120,8 @@ bool TCuttingCreateVideo::FillToolRun(TExportJob &Job, const QString &OutputFile
 {
     if (FCuts.empty())
         return false;
+    if (!FInSourceFormat && ConfirmOutput && !ConfirmOutput(OutputFile))
+        return false;
     FillCuttingJob(Job, FSource, FCuts, OutputFile, FInSourceFormat);
     return true;
 }

@@ -3,6 +3,7 @@
 // take the source's size and the fragments' length, its run writes one file per fragment.
 #include "src/export/CreateVideoSource.h"
 
+#include <functional>
 #include <vector>
 
 class TExportSource;
@@ -19,6 +20,8 @@ public:
 
     // The dialog the pages are filled in; set before the first page call.
     void SetDialog(TFormCreateVideo *Dialog) { FDialog = Dialog; }
+    // Asked before a re-encoding run writes the fragments of OutputFile; false stops the run.
+    std::function<bool(const QString &OutputFile)> ConfirmOutput;
     // The run ended well.
     bool Saved() const { return FSaved; }
 

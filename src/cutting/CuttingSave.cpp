@@ -6,6 +6,7 @@
 #include "src/foundation/Languages.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 QString ReplaceFragmentsQuestion(const QStringList &Existing)
@@ -38,6 +39,14 @@ QStringList SourceFormatFragmentFiles(const QString &Chosen, const QString &Sour
     return files;
 }
 
+QStringList OtherFormatFragmentFiles(const QString &Chosen, int32_t Count)
+{
+    QStringList files;
+    for (int32_t i = 0; i < Count; ++i)
+        files << CuttingFragmentFileName(Chosen, i);
+    return files;
+}
+
 QString SourceFormatProposedName(const QString &SourceFile, const QString &CutText)
 {
     const QString suffix = QFileInfo(SourceFile).suffix();
@@ -52,6 +61,19 @@ QString SourceFormatFilter(const QString &SourceFile, const QString &FilesText)
 {
     const QString ext = QStringLiteral(".") + QFileInfo(SourceFile).suffix();
     return ext.mid(1).toUpper() + QLatin1Char(' ') + FilesText + QStringLiteral(" |*") + ext;
+}
+
+int64_t CuttingSourceLengthUs(int64_t ItemDurationUs, int64_t FileDurationUs)
+{
+    return std::max(ItemDurationUs, FileDurationUs);
+}
+
+bool CopiedEndsAreExact(const QString &SourceFile)
+{
+    // The copy is written in a container of the source's extension.
+    static const QStringList exact = {QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v"),
+                                      QStringLiteral("3gp"), QStringLiteral("3g2")};
+    return exact.contains(QFileInfo(SourceFile).suffix().toLower());
 }
 
 bool CanStreamCopyFragment(const QString &SourceFile)
@@ -121,13 +143,34 @@ QString TCuttingSaving::ChooseSourceFormatName(TCuttingSaveAsk &Ask, const QStri
             FInSourceFormat = false;
             return QString();
         }
-        QStringList existing;
-        for (const QString &file : SourceFormatFragmentFiles(name, SourceFile, Count))
-            if (QFileInfo::exists(file))
-                existing << file;
+        const QStringList existing = NotOurs(SourceFormatFragmentFiles(name, SourceFile, Count));
         if (existing.isEmpty() || Ask.AskReplace(existing))
             return name;
     }
+}
+
+bool TCuttingSaving::ConfirmOtherFormatName(TCuttingSaveAsk &Ask, const QString &Chosen, int32_t Count) const
+{
+    const QStringList existing = NotOurs(OtherFormatFragmentFiles(Chosen, Count));
+    return existing.isEmpty() || Ask.AskReplace(existing);
+}
+
+void TCuttingSaving::Wrote(const QStringList &Files)
+{
+    for (const QString &file : Files) {
+        const QString path = QFileInfo(file).absoluteFilePath();
+        if (!FWritten.contains(path))
+            FWritten << path;
+    }
+}
+
+QStringList TCuttingSaving::NotOurs(const QStringList &Files) const
+{
+    QStringList result;
+    for (const QString &file : Files)
+        if (QFileInfo::exists(file) && !FWritten.contains(QFileInfo(file).absoluteFilePath()))
+            result << file;
+    return result;
 }
 
 void TCuttingSaving::HandOver(TSaveVideoDriver &Driver, TVideoItemFile &Source,

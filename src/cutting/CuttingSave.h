@@ -32,10 +32,22 @@ QString ReplaceFragmentsQuestion(const QStringList &Existing);
 // numbered " 01", " 02" ... in place of "#XX", with the source's extension.
 QStringList SourceFormatFragmentFiles(const QString &Chosen, const QString &SourceFile, int32_t Count);
 
+// The files the other-format routes write for Chosen and Count fragments, with the chosen extension.
+QStringList OtherFormatFragmentFiles(const QString &Chosen, int32_t Count);
+
 // The source-format route's proposed name: the source's path without its extension, CutText,
 // "#XX" and the extension; and its save dialog's filter ("MKV files |*.mkv").
 QString SourceFormatProposedName(const QString &SourceFile, const QString &CutText);
 QString SourceFormatFilter(const QString &SourceFile, const QString &FilesText);
+
+// The length the tool cuts in: the item's (its picture stream's duration), or the file's when a stream
+// ends later, as a picture stream that starts late or a longer sound does. Microseconds.
+int64_t CuttingSourceLengthUs(int64_t ItemDurationUs, int64_t FileDurationUs);
+
+// Whether copied fragments of the source end exactly where they were marked: its container's edit
+// lists hide the pictures past the end that the last ones refer to. Elsewhere an end can run up to a
+// group of pictures over.
+bool CopiedEndsAreExact(const QString &SourceFile);
 
 // Whether the source's own container takes its streams copied; only asks, writes nothing.
 bool CanStreamCopyFragment(const QString &SourceFile);
@@ -71,6 +83,11 @@ public:
     // that name exist and the user would not replace them. Empty when cancelled, and the route is over.
     QString ChooseSourceFormatName(TCuttingSaveAsk &Ask, const QString &Proposed, const QString &SourceFile,
                                    int32_t Count);
+    // The other-format routes once the export has its name: fragment files of that name that exist
+    // and that no save of this session wrote are asked about. False when they are not to be replaced.
+    bool ConfirmOtherFormatName(TCuttingSaveAsk &Ask, const QString &Chosen, int32_t Count) const;
+    // A save wrote these files: saving over them again asks nothing.
+    void Wrote(const QStringList &Files);
     // The driver reads the source and the fragments from here while the export runs.
     void HandOver(TSaveVideoDriver &Driver, TVideoItemFile &Source, const std::vector<TCutRec> &Cuts) const;
     // The source-format export has ended (OK or not); a failed copy withdraws the route until
@@ -86,6 +103,10 @@ public:
     bool ConvSrcFormat() const { return FConvSrcFormat; }
 
 private:
+    // Files of Files that exist and that no save of this session wrote.
+    QStringList NotOurs(const QStringList &Files) const;
+
+    QStringList FWritten;
     bool FSourceFormatEnabled = false;
     bool FInSourceFormat = false;
     bool FConvSrcFormat = false;

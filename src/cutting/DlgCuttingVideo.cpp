@@ -66,6 +66,15 @@ QString Lang(const char *Key, const char16_t *Default)
                           QString::fromUtf16(Default));
 }
 
+// "Clip 2": a language file's caption comes without its trailing blank.
+QString FragmentTitle(int32_t Index)
+{
+    QString title = Lang("CAPTION_CUTTING", u"Клип ");
+    if (!title.isEmpty() && !title.back().isSpace())
+        title += QLatin1Char(' ');
+    return title + QString::number(Index + 1);
+}
+
 TsBitBtn *MakeButton(TFormCuttingVideo *Form, TWinControl *Parent, const char *Name, const char16_t *Caption)
 {
     auto *b = Make<TsBitBtn>(Form, Parent, Name);
@@ -246,14 +255,15 @@ void TFormCuttingVideo::BuildLayout()
             UsToTimeStr(TimePosbar->TimePosbarBlock()->TimePosition() * 1000, FHourOut, true));
     };
     TimePosbar->OnMoveMarker = [this](TObject *, int32_t, bool, int64_t NewTime, int64_t) {
-        RequestSeek(NewTime * 1000);
+        RequestSeek(
+            FirstFrameFromUs(SnapToFrameMs(NewTime, FFrameDuration, FRate) * 1000, FFrameDuration, FRate));
     };
     TimePosbar->OnAfterMoveMarker = [this](TObject *, int32_t Index, bool, int64_t NewTime, int64_t) {
         TMarkers &m = TimePosbar->TimePosbarBlock()->LayerMarkers->Markers();
         if (m.size() < 2)
             return;
         // A dragged marker lands on the start of its frame, as the buttons put it.
-        const int64_t t = std::clamp<int64_t>(SnapToFrameMs(NewTime, FFrameDuration), 0,
+        const int64_t t = std::clamp<int64_t>(SnapToFrameMs(NewTime, FFrameDuration, FRate), 0,
                                               TimePosbar->TimePosbarBlock()->EndTime());
         (Index == 0 ? FMarkers.Begin : FMarkers.End) = t;
         ApplyMarkers();
@@ -296,6 +306,12 @@ void TFormCuttingVideo::BuildLayout()
     ButtonOtherFormats =
         MakeButton(this, PanelPageCreate, "ButtonOtherFormats", u"Сохранить видео в другом формате");
     ButtonOtherFormats->SetBounds(Scale(340), Scale(230), Scale(500), Scale(64));
+    LabelCopyEnds = Make<TsLabel>(this, PanelPageCreate, "LabelCopyEnds");
+    LabelCopyEnds->SetCaption(Lang("CAPTION_CUT_COPY_ENDS",
+                                   u"В этом формате фрагмент может кончаться на несколько кадров позже "
+                                   u"отмеченного конца (до конца группы кадров)."));
+    LabelCopyEnds->SetBounds(Scale(340), Scale(216), Scale(500), Scale(14));
+    LabelCopyEnds->SetVisible(false);
     ButtonSourceFormat->OnClick = [this](TObject *) { ButtonSourceFormatClick(); };
     ButtonOtherFormats->OnClick = [this](TObject *) { ButtonOtherFormatsClick(); };
 
@@ -389,6 +405,8 @@ void TFormCuttingVideo::SetActivePage(int32_t Index)
             const bool canSave = FHost != nullptr && FHost->ExportSource() != nullptr && HasSource();
             ButtonSourceFormat->SetEnabled(canSave && FSaving.EnterSavePage(FVideo->VideoFile));
             ButtonOtherFormats->SetEnabled(canSave);
+            LabelCopyEnds->SetVisible(ButtonSourceFormat->Enabled() &&
+                                      !CopiedEndsAreExact(FVideo->VideoFile));
         }
         break;
     }
@@ -454,7 +472,8 @@ bool TFormCuttingVideo::OpenSourceVideo(const QString &FileName)
     }
     FDecoder = std::move(decoder);
     FSaving.SourceOpened();
-    FDuration = FVideo->FileDuration();
+    // The fragments reach the end of the file: its pictures may start late, or its sound run longer.
+    FDuration = CuttingSourceLengthUs(FVideo->FileDuration(), FDecoder->GetFileStreamInfo().Duration);
     const int64_t endMs = FDuration / 1000;
     FVideo->Size = FVideo->VideoSize;
     const TPoint out = CuttingOutputSize(FVideo->VideoSize, 0);
@@ -475,11 +494,29 @@ bool TFormCuttingVideo::OpenSourceVideo(const QString &FileName)
     FMarkers = TCutMarkers{};
     FMarkers.EndTime = endMs;
     FMarkers.FrameUs = FFrameDuration;
+    FMarkers.Rate = FRate;
     FMarkers.FileDurationUs = FDuration;
     FFragments.Clear();
     ListBoxCutting->Items().Clear();
     OldItemIndex = -2;
     AddFragment();
+    // The fragments saved last from this file come back, within the file as it is now.
+    if (FHost && FHost->KeptCutsFile == QFileInfo(FileName).absoluteFilePath()) {
+        const std::vector<TCutRec> kept = FHost->KeptCuts;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            if (i > 0) {
+                ListBoxCutting->SetItemIndex(int32_t(i) - 1);
+                AddFragment();
+            }
+            TCutRec &cut = FFragments.Cut(int32_t(i));
+            cut.CutBegin = std::clamp<int64_t>(kept[i].CutBegin, 0, endMs);
+            cut.CutEnd = std::clamp<int64_t>(kept[i].CutEnd, cut.CutBegin, endMs);
+            UpdateFragmentThumbnail(int32_t(i));
+        }
+        OldItemIndex = -2;
+        ListBoxCutting->SetItemIndex(0);
+        SelectFragment();
+    }
     LabelDuration->SetCaption(QStringLiteral(" / ") + UsToTimeStr(endMs * 1000, FHourOut, true));
     SetActivePage(1);
     return true;
@@ -527,7 +564,8 @@ void TFormCuttingVideo::UpdateFragmentThumbnail(int32_t Index)
     if (Index < 0 || Index >= FFragments.Count())
         return;
     TBitmap32 frame;
-    if (!GetVideoBitmap(FFragments.Cut(Index).CutBegin * 1000, frame))
+    if (!GetVideoBitmap(FirstFrameFromUs(FFragments.Cut(Index).CutBegin * 1000, FFrameDuration, FRate),
+                        frame))
         return;
     FFragments.Thumbnail(Index) = cutting::FragmentThumbnail(frame.Image(), FAngleRotate);
 }
@@ -571,9 +609,36 @@ void TFormCuttingVideo::AddFragment()
     SelectFragment();
 }
 
+bool TFormCuttingVideo::FragmentsMarked() const
+{
+    const std::vector<TCutRec> &cuts = FFragments.Cuts();
+    if (!HasSource() || cuts.empty())
+        return false;
+    return cuts.size() > 1 || cuts[0].CutBegin != 0 || cuts[0].CutEnd != FDuration / 1000;
+}
+
+bool TFormCuttingVideo::CloseQuery()
+{
+    if (!TForm::CloseQuery())
+        return false;
+    // A save keeps its fragments for the next opening of the file.
+    if (ModalResult() == mrOk || !FragmentsMarked())
+        return true;
+    PausePlayback();
+    return ShowMessageBox(Lang("MSG_CUTTING_CLOSE_ASK",
+                               u"Отмеченные фрагменты не сохранены и будут потеряны. Закрыть нарезку?"),
+                          MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 void TFormCuttingVideo::DeleteSelectedFragment()
 {
     const int32_t s = ListBoxCutting->ItemIndex();
+    if (s < 0 || s >= FFragments.Count() || FFragments.Count() < 2)
+        return;
+    if (ShowMessageBox(Lang("MSG_CUTTING_DELETE_ASK", u"Удалить фрагмент «%S»?")
+                           .replace(QStringLiteral("%S"), FragmentTitle(s)),
+                       MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
     const int32_t next = FFragments.Delete(s);
     if (next < 0)
         return;
@@ -593,7 +658,8 @@ void TFormCuttingVideo::SelectFragment()
     if (s != OldItemIndex) {
         FMarkers.Begin = FFragments.Cut(s).CutBegin;
         FMarkers.End = FFragments.Cut(s).CutEnd;
-        RequestSeek(FMarkers.Begin * 1000);
+        // The picture shows the fragment's first saved frame: the first one from its begin on.
+        RequestSeek(FirstFrameFromUs(FMarkers.Begin * 1000, FFrameDuration, FRate));
         ApplyMarkers();
     }
     OldItemIndex = s;
@@ -618,7 +684,9 @@ void TFormCuttingVideo::ApplyMarkers()
     if (m.size() >= 2) {
         m[0].Time = FMarkers.Begin;
         m[1].Time = FMarkers.End;
-        m[0].Visible = m[1].Visible = true;
+        // Only the fragment from the begin to the end marker shows as marked.
+        m[0].Visible = true;
+        m[1].Visible = false;
         block->LayerMarkers->UpdateVisibleMarkers();
     }
     TimePosbar->InvalidateComponent(false);
@@ -702,7 +770,7 @@ void TFormCuttingVideo::DrawFragment(int32_t Index, const TRect &Rect, bool Sele
     card.Hot = Index == FListIndexMouse;
     card.Deletable = FFragments.Count() > 1;
     card.Thumbnail = FFragments.Thumbnail(Index);
-    card.Title = Lang("CAPTION_CUTTING", u"Клип ") + QString::number(Index + 1);
+    card.Title = FragmentTitle(Index);
     card.Times = UsToTimeStr(cut.CutBegin * 1000, true, false) + QStringLiteral(" - ") +
                  UsToTimeStr(cut.CutEnd * 1000, true, false);
     card.Length = FragmentLengthText(cut.CutEnd - cut.CutBegin, captions);
@@ -747,6 +815,8 @@ bool TFormCuttingVideo::OpenPlayer()
             FVideo->FrameDuration() > 0 ? int64_t(std::lround(FVideo->FrameDuration() * 1000.0)) : 0;
     // A player that cannot tell still steps: 25 frames a second.
     FFrameDuration = CuttingFrameDuration(FFrameDuration);
+    // The measured frame in whole microseconds is the rate's, cut short: the rate keeps times exact.
+    FRate = CutRateOfFrame(FVideo->FrameRate.num, FVideo->FrameRate.den, FFrameDuration);
     TimePosbar->TimePosbarBlock()->VideoFrameDuration = FFrameDuration;
     for (TControl *c : std::initializer_list<TControl *>{ButtonPlay, ButtonBackStep, ButtonNextStep,
                                                          CutBeginButton, CutEndButton})
@@ -791,9 +861,7 @@ void TFormCuttingVideo::PlayerPosition(int64_t APTS)
         ButtonPlay->Down())
         ButtonPlayClick();
     const int64_t f = FFrameDuration;
-    int64_t t = APTS / f * f;
-    if (APTS - f / 2 > t)
-        t += f;
+    int64_t t = NearestFrameStartUs(APTS, f, FRate);
     t = std::min<int64_t>(t, int64_t(TimePosbar->TimePosbarBlock()->EndTime()) * 1000);
     LabelCurTime->SetCaption(UsToTimeStr(t, FHourOut, true));
     LabelDuration->SetLeft(LabelCurTime->Left() + LabelCurTime->Width());
@@ -807,10 +875,17 @@ void TFormCuttingVideo::ButtonBackStepClick()
     if (!FPlayerOpen || TimePosbar->TimePosbarBlock()->TimePosition() == 0)
         return;
     PausePlayback();
-    const int64_t b = FrameStepBackUs(FPlayer->CurrentPTS(), FFrameDuration);
+    const int64_t b = FrameStepBackUs(FPlayer->CurrentPTS(), FFrameDuration, FRate);
     FSeekPosition = b;
-    FPlayer->Seek(b, {sfBackward}, true);
-    PlayerPosition(b);
+    if (TimePosbar->TimePosbarBlock()->TimePosition() * 1000 != b) {
+        FPlayer->Seek(b, {sfBackward}, true);
+        // A picture still after the target: the one before it is reached from just before it.
+        if (FPlayer->CurrentPTS() > b && b > 0) {
+            FSeekPosition = b - 1;
+            FPlayer->Seek(b - 1, {sfBackward}, true);
+        }
+    }
+    PlayerPosition(FSeekPosition);
 }
 
 void TFormCuttingVideo::ButtonNextStepClick()
@@ -818,10 +893,18 @@ void TFormCuttingVideo::ButtonNextStepClick()
     if (!FPlayerOpen)
         return;
     PausePlayback();
-    const int64_t b = FrameStepNextUs(FPlayer->CurrentPTS(), FFrameDuration, FDuration);
+    const int64_t cur = FPlayer->CurrentPTS();
+    const int64_t b = FrameStepNextUs(cur, FFrameDuration, FDuration, FRate);
     FSeekPosition = b;
-    FPlayer->Seek(b, {sfBackward}, true);
-    PlayerPosition(b);
+    if (TimePosbar->TimePosbarBlock()->TimePosition() * 1000 != b) {
+        FPlayer->Seek(b, {sfBackward}, true);
+        // A picture still before the next one: the target lay in its last microsecond.
+        if (FPlayer->CurrentPTS() <= cur) {
+            FSeekPosition = b + 1;
+            FPlayer->Seek(b + 1, {sfBackward}, true);
+        }
+    }
+    PlayerPosition(FSeekPosition);
 }
 
 void TFormCuttingVideo::RequestSeek(int64_t Us)
@@ -886,6 +969,12 @@ int32_t TFormCuttingVideo::RunCreateVideoDialog(bool SourceFormat, const QString
     dialog->SetName(QString());
     dialog->SetWidth(Width());
     dialog->SetHeight(Height());
+    QString written = Name;
+    source.ConfirmOutput = [this, &written, count = int32_t(cuts.size())](const QString &OutputFile) {
+        TWindowSaveAsk ask(*this, FVideo->VideoFile);
+        written = OutputFile;
+        return FSaving.ConfirmOtherFormatName(ask, OutputFile, count);
+    };
     source.ShowPagePresets(0, true);
     if (SourceFormat) {
         source.ShowPageQuality(3);
@@ -899,8 +988,12 @@ int32_t TFormCuttingVideo::RunCreateVideoDialog(bool SourceFormat, const QString
     });
     const int32_t result = dialog->ShowModal();
     CopyFailed = dialog->RenderForm && dialog->RenderForm->CutSourceFormatFailed;
-    if (source.Saved())
+    if (source.Saved()) {
         SetConverted();
+        FSaving.Wrote(SourceFormat
+                          ? SourceFormatFragmentFiles(written, FVideo->VideoFile, int32_t(cuts.size()))
+                          : OtherFormatFragmentFiles(written, int32_t(cuts.size())));
+    }
     return result;
 }
 
@@ -929,10 +1022,18 @@ int32_t TFormCuttingVideo::RunSaveVideoWizard()
     params.ProjectProportions = size.X == 0 || size.Y == 0 ? 16.0f / 9.0f : float(size.X) / float(size.Y);
     if (const QString rate = ClipFrameRateText(*FVideo); !rate.isEmpty())
         params.ProjectFrameRate = rate;
-    params.OnCanStartConvertEvent = [driver](TObject *Sender, const QString &DstFileName,
-                                             const Qorv::TPreset *Preset, int32_t PresetMode,
-                                             bool LogoActive) {
-        return driver->CanStartSaveVideo(Sender, DstFileName, Preset, PresetMode, LogoActive);
+    QString chosen;
+    params.OnCanStartConvertEvent = [this, driver, &chosen, count = int32_t(cuts.size())](
+                                        TObject *Sender, const QString &DstFileName,
+                                        const Qorv::TPreset *Preset, int32_t PresetMode, bool LogoActive) {
+        if (!driver->CanStartSaveVideo(Sender, DstFileName, Preset, PresetMode, LogoActive))
+            return false;
+        // The fragments take numbered names beside the chosen one: those are what would be replaced.
+        TWindowSaveAsk ask(*this, FVideo->VideoFile);
+        if (!FSaving.ConfirmOtherFormatName(ask, DstFileName, count))
+            return false;
+        chosen = DstFileName;
+        return true;
     };
     params.OnStartConvertEvent = [driver](TObject *Sender, std::shared_ptr<const bool>) {
         return driver->StartSaveVideo(Sender);
@@ -941,14 +1042,20 @@ int32_t TFormCuttingVideo::RunSaveVideoWizard()
     params.OnShowEvent = [this](TObject *) { Hide(); };
     params.AppDataManager = ::AppDataManager;
     const int32_t result = ShowVideoWizard(this, params);
-    if (result == vwrDone)
+    if (result == vwrDone) {
         SetConverted();
+        FSaving.Wrote(OtherFormatFragmentFiles(chosen, int32_t(cuts.size())));
+    }
     return result;
 }
 
 void TFormCuttingVideo::SavingEnded(int32_t Result)
 {
     if (Result == mrOk) {
+        if (FHost) {
+            FHost->KeptCutsFile = QFileInfo(FVideo->VideoFile).absoluteFilePath();
+            FHost->KeptCuts = FFragments.Cuts();
+        }
         SetModalResult(mrOk);
         return;
     }

@@ -93,6 +93,13 @@ public:
     bool Converted() const;
     // The source-format route's name dialog; tests answer it in place of the file dialog.
     std::function<bool(QString &FileName)> AskSaveName;
+    // An export of the fragments ended with Result: OK closes the window and keeps the fragments for
+    // the next opening of the source, anything else comes back to the save page.
+    void SavingEnded(int32_t Result);
+    // Marked fragments are lost only after the user agreed: closing without a save, and deleting a row.
+    bool CloseQuery() override;
+    // More than the one fragment over the whole file that a source starts with.
+    bool FragmentsMarked() const;
 
     // Player.
     void ButtonPlayClick();
@@ -106,6 +113,8 @@ public:
     TCutFragmentList &Fragments() { return FFragments; }
     const TCutMarkers &Markers() const { return FMarkers; }
     int64_t FrameDuration() const { return FFrameDuration; }
+    TCutRate FrameRate() const { return FRate; }
+    TFFPlayer *Player() const { return FPlayer.get(); }
     TVideoItemFile &Video() { return *FVideo; }
     TPoint OutputSize() const { return {VideoWidth, VideoHeigth}; }
     const QImage &SourcePreview() const { return FSourcePreview; }
@@ -148,6 +157,8 @@ public:
     TsPanel *PanelPageCreate = nullptr;
     TsBitBtn *ButtonSourceFormat = nullptr;
     TsBitBtn *ButtonOtherFormats = nullptr;
+    // Under the source-format button where copied ends may run over the mark.
+    TsLabel *LabelCopyEnds = nullptr;
     TTimer *SeekTimer = nullptr;
     TTimer *TimerSeekPosition = nullptr;
     TTimer *TimerPosition = nullptr;
@@ -178,7 +189,6 @@ private:
     // tells whether the streams could not be copied.
     int32_t RunCreateVideoDialog(bool SourceFormat, const QString &Name, bool &CopyFailed);
     int32_t RunSaveVideoWizard();
-    void SavingEnded(int32_t Result);
 
     TClipWindowsHost *FHost = nullptr;
     std::unique_ptr<TVideoItemFile> FVideo;
@@ -195,6 +205,8 @@ private:
     bool FBeginTyped = false, FEndTyped = false;
     bool FShowingEdits = false;
     int64_t FFrameDuration = 0;
+    // The source's rate when FFrameDuration is its frame: frame times from it are exact.
+    TCutRate FRate;
     int64_t FDuration = 0;
     int64_t FSeekPosition = 0;
     int64_t FPlayerStopTime = -1;

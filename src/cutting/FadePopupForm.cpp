@@ -38,6 +38,7 @@ TFadePopupForm::TFadePopupForm(TComponent *AOwner, const QString &Name, TColor C
     TimerClose->SetInterval(10000);
     TimerClose->SetOnTimer([this](TObject *Sender) { TimerCloseTimer(Sender); });
 
+    SetKeyPreview(true);
     OnClose = [this](TObject *Sender, TCloseAction &Action) { FormClose(Sender, Action); };
     OnDeactivate = [this](TObject *Sender) { FormDeactivate(Sender); };
     OnShow = [this](TObject *) { ApplyRoundRegion(); };
@@ -104,6 +105,17 @@ void TFadePopupForm::TimerShowTimer(TObject *)
     } catch (...) {
         LogSwallowedException("TFadePopupForm.TimerShowTimer");
     }
+}
+
+bool TFadePopupForm::KeyDown(uint16_t &Key, TShiftState Shift)
+{
+    if (Key == VK_ESCAPE && Visible()) {
+        Key = 0;
+        TimerClose->SetEnabled(false);
+        Close();
+        return true;
+    }
+    return TForm::KeyDown(Key, Shift);
 }
 
 void TFadePopupForm::TimerCloseTimer(TObject *)

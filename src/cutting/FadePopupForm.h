@@ -17,6 +17,9 @@ public:
     // Whether Handle is the shown popup's window or one of its direct windowed children.
     bool OwnsHandle(HWND Handle) const;
     bool AnimClose() const { return FAnimClose; }
+    // Escape closes the popup at once, as a click elsewhere would, whichever of its controls has the
+    // focus.
+    bool KeyDown(uint16_t &Key, TShiftState Shift) override;
     void TimerCloseTimer(TObject *Sender);
 
     TTimer *TimerShow = nullptr;

@@ -104,9 +104,11 @@ QString CuttingFragmentFileName(const QString &ConvertFileName, int32_t Index)
     const QString ext = dot < 0 ? QString() : name.mid(dot);
     if (!ext.isEmpty())
         name.remove(ext);
-    name.remove(QStringLiteral("#XX"));
-    name = name.trimmed() + QLatin1Char(' ');
-    return folder + name + QStringLiteral("%1").arg(Index + 1, 2, 10, QLatin1Char('0')) + ext;
+    // "#XX" is the number's place; a name without it takes the number after a blank.
+    const QString number = QStringLiteral("%1").arg(Index + 1, 2, 10, QLatin1Char('0'));
+    if (name.contains(QLatin1String("#XX")))
+        return folder + name.replace(QLatin1String("#XX"), number) + ext;
+    return folder + name.trimmed() + QLatin1Char(' ') + number + ext;
 }
 
 std::vector<TSourceStretch> StretchesBetweenPauses(const std::vector<TCutRec> &Pauses, int64_t DurationMs)

@@ -165,45 +165,61 @@ GUI_PHASE(CuttingTool)
             QStringLiteral("the tool closed"), [] { return Tool() == nullptr; }, 20000);
     });
 
-    D.Run(QStringLiteral("the tool again, the whole clip saved in another format through the export dialog"),
-          [&] {
-              // The older dialog, whatever the clock chose at this start.
-              D.OnMain([] {
-                  ExportDialogVariant = QStringLiteral("expdialog=1");
-                  return 0;
-              });
-              D.ClickMenu({QStringLiteral("MenuBarLabel4"), QStringLiteral("MI_Cutting")});
-              D.WaitWindow(QStringLiteral("FormCuttingVideo"));
-              D.Click(QStringLiteral("sBitBtnAddVideo"));
-              gui::ChooseFile(D, C.File(KClip));
-              D.WaitShown(QStringLiteral("TimePosbar"), 20000);
-              D.Settle(500);
-              D.Click(QStringLiteral("ButtonSave"));
-              D.WaitShown(QStringLiteral("ButtonOtherFormats"));
-              D.Click(QStringLiteral("ButtonOtherFormats"));
-              // The dialog opens on its formats, MP4 chosen; Next leads to the quality page.
-              D.WaitShown(QStringLiteral("SpeedButtonNext"), 20000);
-              D.Settle(300);
-              D.Shot(QStringLiteral("cutting-other-format"));
-              D.Click(QStringLiteral("SpeedButtonNext"));
-              D.WaitShown(QStringLiteral("EditFrameSize"), 20000);
-              D.Settle(500);
-              D.Click(QStringLiteral("SpeedButtonNext"));
-              gui::ChooseFile(D, C.File(KOtherOutput));
-              D.WaitShown(QStringLiteral("OK"), 180000);
-              D.Click(QStringLiteral("OK"));
-              D.WaitShown(QStringLiteral("SpeedButtonExit"));
-              D.Click(QStringLiteral("SpeedButtonExit"));
-              D.WaitForMain(
-                  QStringLiteral("the tool closed"), [] { return Tool() == nullptr; }, 20000);
-              const QStringList made = QDir(C.Work).entryList({QStringLiteral("other*.mp4")}, QDir::Files);
-              D.Expect(made.size() == 1, QStringLiteral("written: %1").arg(made.join(QStringLiteral(", "))));
-              const gui::TMediaProbe p =
-                  made.isEmpty() ? gui::TMediaProbe{} : gui::ProbeMedia(C.File(made.first()));
-              D.Expect(
-                  !p.Video.isEmpty() && !p.Audio.isEmpty() && std::abs(p.Seconds - KClipSeconds) < 0.5,
-                  QStringLiteral("the file has %1/%2 and lasts %3 s").arg(p.Video, p.Audio).arg(p.Seconds));
-          });
+    D.Run(
+        QStringLiteral(
+            "the tool again on the same clip: the saved fragments are back, saved in another format "
+            "through the export dialog"),
+        [&] {
+            // The older dialog, whatever the clock chose at this start.
+            D.OnMain([] {
+                ExportDialogVariant = QStringLiteral("expdialog=1");
+                return 0;
+            });
+            D.ClickMenu({QStringLiteral("MenuBarLabel4"), QStringLiteral("MI_Cutting")});
+            D.WaitWindow(QStringLiteral("FormCuttingVideo"));
+            D.Click(QStringLiteral("sBitBtnAddVideo"));
+            gui::ChooseFile(D, C.File(KClip));
+            D.WaitShown(QStringLiteral("TimePosbar"), 20000);
+            D.Settle(500);
+            D.Expect(D.OnMain([] { return Tool()->Fragments().Count(); }) == int32_t(KCuts.size()),
+                     QStringLiteral("the saved fragments did not come back"));
+            for (int32_t i = 0; i < int32_t(KCuts.size()); ++i) {
+                const TCutTimes t = Fragment(D, i);
+                D.Expect(
+                    std::abs(t.Begin - KCuts[size_t(i)].first) <= 200 &&
+                        std::abs(t.End - KCuts[size_t(i)].second) <= 200,
+                    QStringLiteral("fragment %1 came back as %2..%3").arg(i + 1).arg(t.Begin).arg(t.End));
+            }
+            D.Click(QStringLiteral("ButtonSave"));
+            D.WaitShown(QStringLiteral("ButtonOtherFormats"));
+            D.Click(QStringLiteral("ButtonOtherFormats"));
+            // The dialog opens on its formats, MP4 chosen; Next leads to the quality page.
+            D.WaitShown(QStringLiteral("SpeedButtonNext"), 20000);
+            D.Settle(300);
+            D.Shot(QStringLiteral("cutting-other-format"));
+            D.Click(QStringLiteral("SpeedButtonNext"));
+            D.WaitShown(QStringLiteral("EditFrameSize"), 20000);
+            D.Settle(500);
+            D.Click(QStringLiteral("SpeedButtonNext"));
+            gui::ChooseFile(D, C.File(KOtherOutput));
+            D.WaitShown(QStringLiteral("OK"), 180000);
+            D.Click(QStringLiteral("OK"));
+            D.WaitShown(QStringLiteral("SpeedButtonExit"));
+            D.Click(QStringLiteral("SpeedButtonExit"));
+            D.WaitForMain(
+                QStringLiteral("the tool closed"), [] { return Tool() == nullptr; }, 20000);
+            const QStringList made = QDir(C.Work).entryList({QStringLiteral("other*.mp4")}, QDir::Files);
+            D.Expect(made.size() == int(KCuts.size()),
+                     QStringLiteral("written: %1").arg(made.join(QStringLiteral(", "))));
+            for (size_t i = 0; i < KCuts.size(); ++i) {
+                const QString name = QStringLiteral("other %1.mp4").arg(int(i) + 1, 2, 10, QLatin1Char('0'));
+                const gui::TMediaProbe p = gui::ProbeMedia(C.File(name));
+                const double seconds = double(KCuts[i].second - KCuts[i].first) / 1000.0;
+                D.Expect(
+                    !p.Video.isEmpty() && !p.Audio.isEmpty() && std::abs(p.Seconds - seconds) < 0.5,
+                    QStringLiteral("%1 has %2/%3 and lasts %4 s").arg(name, p.Video, p.Audio).arg(p.Seconds));
+            }
+        });
 
     D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
 }

@@ -34,6 +34,12 @@ inline QString Level()
     return Tone(QStringLiteral("level025.wav"), QStringLiteral("aevalsrc=0.25|0.25:s=44100:d=1"));
 }
 
+// Every sample 0.25, mono, one second.
+inline QString MonoLevel()
+{
+    return Tone(QStringLiteral("level025-mono.wav"), QStringLiteral("aevalsrc=0.25:s=44100:d=1"), 1);
+}
+
 // Records every frame the no-sound device plays; Wait blocks until a condition holds, checked
 // whenever frames arrive or Notify is called, and gives up after a generous guard.
 class TOutputRecorder
@@ -84,6 +90,15 @@ public:
         std::lock_guard<std::mutex> L(Lock);
         std::vector<float> R;
         for (size_t i = From * 2; i < Frames.size(); i += 2)
+            R.push_back(Frames[i]);
+        return R;
+    }
+    // Frames From.. of the right channel.
+    std::vector<float> Right(size_t From = 0)
+    {
+        std::lock_guard<std::mutex> L(Lock);
+        std::vector<float> R;
+        for (size_t i = From * 2 + 1; i < Frames.size(); i += 2)
             R.push_back(Frames[i]);
         return R;
     }

@@ -184,20 +184,25 @@ TEST_F(BassPlayback, PauseHoldsAndASeekWhilePlayingMovesOn)
 
 TEST_F(BassPlayback, VolumeDspAndASecondStreamSetTheLevel)
 {
-    const QString File = audiofixtures::Level();
-    ASSERT_FALSE(File.isEmpty());
+    const QString Stereo = audiofixtures::Level();
+    const QString Mono = audiofixtures::MonoLevel();
+    ASSERT_FALSE(Stereo.isEmpty());
+    ASSERT_FALSE(Mono.isEmpty());
     struct {
         const char *Name;
         float Volume;
         bool Dsp;
         int Streams;
         float Level;
+        bool Mono = false;
     } Cases[] = {{"as made", 1.0f, false, 1, 0.25f},
                  {"half volume", 0.5f, false, 1, 0.125f},
                  {"doubled by a DSP before the volume", 0.5f, true, 1, 0.25f},
-                 {"two streams sum", 1.0f, false, 2, 0.5f}};
+                 {"two streams sum", 1.0f, false, 2, 0.5f},
+                 {"mono on both sides at its level", 1.0f, false, 1, 0.25f, true}};
     for (const auto &C : Cases) {
         SCOPED_TRACE(C.Name);
+        const QString File = C.Mono ? Mono : Stereo;
         std::vector<HSTREAM> Hs;
         for (int i = 0; i < C.Streams; ++i) {
             Hs.push_back(BASS_StreamCreateFile(false, File, 0, 0, 0));
@@ -212,6 +217,9 @@ TEST_F(BassPlayback, VolumeDspAndASecondStreamSetTheLevel)
             ASSERT_TRUE(BASS_ChannelPlay(H, false));
         ASSERT_TRUE(Rec.Wait([&] { return Seconds(Hs.back()) > 0.4; }));
         EXPECT_NEAR(Peak(Rec.Left(From)), C.Level, 0.01f);
+        if (C.Mono) {
+            EXPECT_NEAR(Peak(Rec.Right(From)), C.Level, 0.01f);
+        }
         for (HSTREAM H : Hs)
             EXPECT_TRUE(BASS_StreamFree(H));
         const size_t Freed = Rec.Count(); // what was mixed ahead is heard before the next case

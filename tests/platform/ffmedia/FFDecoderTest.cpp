@@ -320,6 +320,27 @@ TEST(FFDecoderAudio, DecodesToRequestedFormat)
     EXPECT_GT(Peak, 1000); // the tone is there
 }
 
+// A mono sound asked for in stereo is as loud on each side as it is alone, not 3 dB lower.
+TEST(FFDecoderAudio, MonoMadeStereoKeepsItsLevel)
+{
+    const auto peakOf = [](int32_t Channels) {
+        TFFDecoder D;
+        D.DesireAudioChannels = Channels;
+        double Peak = 0;
+        if (!D.LoadFile(MonoToneClip()))
+            return Peak;
+        while (D.DecodeAudio(-1)) {
+            const int16_t *S = reinterpret_cast<const int16_t *>(D.WaveInfo().Buffer);
+            for (int I = 0; I < D.WaveInfo().Size / 2; I += Channels)
+                Peak = std::max(Peak, std::abs(int(S[I])) / 32768.0);
+        }
+        return Peak;
+    };
+    const double mono = peakOf(1);
+    ASSERT_GT(mono, 0.5);
+    EXPECT_NEAR(peakOf(2), mono, 0.02);
+}
+
 TEST(FFDecoderAudio, ReadAudioPeeksAndTakes)
 {
     TFFDecoder D;

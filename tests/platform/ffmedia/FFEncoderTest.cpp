@@ -1103,6 +1103,70 @@ TEST(FFEncoder, ACopyCutByTheInputSeekStartsAtTheKeyFrameBeforeIt)
     }
 }
 
+// A copy with reordered pictures ends where it was asked to, wherever the end falls in a group. Every
+// picture shown before the end is there; MP4 shows none after it (its edit list hides the pictures
+// that those refer to), Matroska at most the references of the last group.
+TEST(FFEncoder, ACopyWithReorderedPicturesEndsAtItsLength)
+{
+    const QString Mp4 = CounterMp4BFrames();
+    const QString Mkv = CounterMkv();
+    ASSERT_FALSE(Mp4.isEmpty());
+    ASSERT_FALSE(Mkv.isEmpty());
+    struct TCase {
+        const QString &Src;
+        const char *Out;
+        const char *Start; // null: from the start of the file
+        int Cut, Frames;
+        int Late; // pictures after the end the container may show
+    } Cases[] = {
+        {Mp4, "end.mp4", "1.2", 30, 20, 0},  {Mp4, "end.mp4", "1.2", 30, 21, 0},
+        {Mp4, "end.mp4", "1.2", 30, 22, 0},  {Mp4, "end.mp4", "1.2", 30, 23, 0},
+        {Mp4, "end.mp4", nullptr, 0, 27, 0}, {Mkv, "end.mkv", nullptr, 0, 27, 3},
+        {Mkv, "end.mkv", "1.2", 30, 21, 3},
+    };
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(QStringLiteral("%1 frames from %2 of %3")
+                         .arg(C.Frames)
+                         .arg(C.Cut)
+                         .arg(QFileInfo(C.Src).fileName())
+                         .toStdString());
+        testsupport::TempDir Dir;
+        const QString Out = Dir.file(QLatin1String(C.Out));
+        TFFEncoder E;
+        TRun Run(E);
+        TInputOptions I;
+        if (C.Start)
+            I.Options = QByteArray("-ss ") + C.Start;
+        ASSERT_EQ(E.AddTask(C.Src, I), 0) << E.LastErrMsg().toStdString();
+        TOutputOptions O;
+        O.Options = "-t " + QByteArray::number(C.Frames * 0.04, 'f', 2) + " -map 0:v:0 -c copy";
+        ASSERT_EQ(E.SetOutput(0, Out, O), 0) << E.LastErrMsg().toStdString();
+        ASSERT_TRUE(Run.StartAndWait(E));
+        ASSERT_TRUE(Run.Whole()->Finished) << Run.Whole()->ExceptionMsg.toStdString();
+        TFFDecoder D;
+        ASSERT_TRUE(D.LoadFile(Out));
+        std::vector<int> Shown;
+        while (D.Decode(-1)) {
+            const TBitmapDesc *B = D.GetBitmapPtr();
+            Shown.push_back(ReadCounter(static_cast<const uint8_t *>(B->bmBits), B->bmWidthBytes, B->bmWidth,
+                                        B->bmHeight));
+        }
+        // Matroska shows the lead-in from the key frame before the cut too.
+        if (C.Late > 0)
+            while (!Shown.empty() && Shown.front() < C.Cut)
+                Shown.erase(Shown.begin());
+        std::vector<int> Wanted;
+        for (int N = C.Cut; N < C.Cut + C.Frames; ++N)
+            Wanted.push_back(N);
+        ASSERT_GE(Shown.size(), Wanted.size());
+        EXPECT_LE(Shown.size(), Wanted.size() + size_t(C.Late));
+        EXPECT_EQ(std::vector<int>(Shown.begin(), Shown.begin() + std::ptrdiff_t(Wanted.size())), Wanted);
+        if (C.Late == 0) {
+            EXPECT_NEAR(double(D.GetFileStreamInfo().Duration), C.Frames * 40000.0, 20000.0);
+        }
+    }
+}
+
 // Whether a container takes a file's streams as they are is asked without writing anything.
 TEST(FFEncoder, WhetherAContainerTakesCopiedStreamsIsAskedWithoutWriting)
 {

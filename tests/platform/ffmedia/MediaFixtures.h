@@ -65,6 +65,63 @@ inline QString CounterClip()
                  QStringLiteral("yuv420p"), QStringLiteral("-f"), QStringLiteral("mp4")});
 }
 
+// 160x120 pictures at a changing rate that start 0.24 s after the sound: 30 frames 40 ms apart, then
+// 20 frames 50 ms apart, to 2.44 s; a 2.3 s mono tone from 0.
+inline QString LateVariableRateClip()
+{
+    return Make(QStringLiteral("late-vfr.mp4"),
+                {QStringLiteral("-f"),
+                 QStringLiteral("lavfi"),
+                 QStringLiteral("-i"),
+                 QStringLiteral("testsrc=s=160x120:r=25:d=2"),
+                 QStringLiteral("-f"),
+                 QStringLiteral("lavfi"),
+                 QStringLiteral("-i"),
+                 QStringLiteral("sine=f=440:r=44100:d=2.3"),
+                 QStringLiteral("-vf"),
+                 QStringLiteral("setpts='(0.25+if(lt(N,30),N*0.04,1.2+(N-30)*0.05))/TB'"),
+                 QStringLiteral("-fps_mode"),
+                 QStringLiteral("vfr"),
+                 QStringLiteral("-c:v"),
+                 QStringLiteral("libx264"),
+                 QStringLiteral("-preset"),
+                 QStringLiteral("ultrafast"),
+                 QStringLiteral("-c:a"),
+                 QStringLiteral("aac"),
+                 QStringLiteral("-f"),
+                 QStringLiteral("mp4")});
+}
+
+// 160x120 at 25 fps with a 440 Hz mono tone at 44100 Hz of peak 0.76, 2 s.
+inline QString MonoToneClip()
+{
+    return Make(QStringLiteral("mono-tone.mp4"),
+                {QStringLiteral("-f"),      QStringLiteral("lavfi"),
+                 QStringLiteral("-i"),      QStringLiteral("testsrc=s=160x120:r=25:d=2"),
+                 QStringLiteral("-f"),      QStringLiteral("lavfi"),
+                 QStringLiteral("-i"),      QStringLiteral("sine=f=440:r=44100:d=2,volume=4"),
+                 QStringLiteral("-ac"),     QStringLiteral("1"),
+                 QStringLiteral("-c:v"),    QStringLiteral("libx264"),
+                 QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                 QStringLiteral("-c:a"),    QStringLiteral("aac"),
+                 QStringLiteral("-b:a"),    QStringLiteral("128k"),
+                 QStringLiteral("-f"),      QStringLiteral("mp4")});
+}
+
+// The counter's top rows at 30 frames a second, 640x64, 2 s: a frame lasts 33333.3 us.
+inline QString Counter30Clip()
+{
+    return Make(QStringLiteral("counter30.mp4"),
+                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("testsrc=s=640x64:r=30:d=2"), QStringLiteral("-vf"),
+                 QStringLiteral("geq=lum='if(lt(Y,16),if(bitand(N,pow(2,floor(X/32))),235,16),lum(X,Y))'"
+                                ":cb='if(lt(Y,16),128,cb(X,Y))':cr='if(lt(Y,16),128,cr(X,Y))'"),
+                 QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                 QStringLiteral("ultrafast"), QStringLiteral("-qp"), QStringLiteral("0"),
+                 QStringLiteral("-g"), QStringLiteral("12"), QStringLiteral("-pix_fmt"),
+                 QStringLiteral("yuv420p"), QStringLiteral("-f"), QStringLiteral("mp4")});
+}
+
 // The counter clip's picture for 14 s with a key frame every second and AAC sound, in Format
 // ("mp4" or "matroska"); its frame numbers need 9 bits.
 inline QString LongCounterWithSound(const QString &Name, const QString &Format)
@@ -208,6 +265,16 @@ inline QString CounterMkv()
                            QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-bf"),
                            QStringLiteral("3"), QStringLiteral("-qp"), QStringLiteral("10"),
                            QStringLiteral("-x264-params"), QStringLiteral("open-gop=1")});
+}
+
+// The counter in MP4 with three B-frames between references in every group, always.
+inline QString CounterMp4BFrames()
+{
+    return CounterRecoded(QStringLiteral("counter-bf.mp4"), QStringLiteral("mp4"),
+                          {QStringLiteral("libx264"), QStringLiteral("-threads"), QStringLiteral("1"),
+                           QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-bf"),
+                           QStringLiteral("3"), QStringLiteral("-qp"), QStringLiteral("10"),
+                           QStringLiteral("-x264-params"), QStringLiteral("b-adapt=0")});
 }
 
 // MPEG-4 part 2 with B-frames in AVI, whose packets carry no showing times.

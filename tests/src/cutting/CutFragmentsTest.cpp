@@ -174,4 +174,55 @@ TEST(CutFragments, LengthTextOfARow)
     EXPECT_EQ(FragmentLengthText(2500, c), QStringLiteral("(2 s500 ms)"));
     EXPECT_EQ(FragmentLengthText(999, c), QStringLiteral("(999 ms)"));
     EXPECT_EQ(FragmentLengthText(60000, c), QStringLiteral("(01 min 00 s)"));
+    // A language file's captions come without their leading blanks.
+    const TFragmentLengthCaptions trimmed{QStringLiteral("h"), QStringLiteral("min"), QStringLiteral("sec."),
+                                          QStringLiteral("ms")};
+    EXPECT_EQ(FragmentLengthText(20000, trimmed), QStringLiteral("(20 sec.0 ms)"));
+    EXPECT_EQ(FragmentLengthText(999, trimmed), QStringLiteral("(999 ms)"));
+}
+
+// At 30 frames a second a frame lasts 33333.3 us. With the rate known every frame time is exact:
+// whole seconds stay whole, steps reach the next frame's picture, and a seek for a fragment's begin
+// lands in the frame a save from there starts with.
+TEST(CutFragments, FrameTimesFromTheRateStayExact)
+{
+    const TCutRate r30{30, 1}, ntsc{30000, 1001};
+    EXPECT_EQ(SnapToFrameMs(25000, 33333, r30), 25000);
+    EXPECT_EQ(SnapToFrameMs(150000, 33333, r30), 150000);
+    EXPECT_EQ(SnapToFrameMs(10000, 33333, r30), 10000);
+    EXPECT_EQ(SnapToFrameMs(25032, 33333, r30), 25000);
+    EXPECT_EQ(SnapToFrameMs(1000, 33366, ntsc), 967);
+    EXPECT_EQ(SnapToFrameMs(1001, 33366, ntsc), 1001);
+    struct TStep {
+        const char *What;
+        int64_t Cur;
+        TCutRate Rate;
+        int64_t Next, Back, Shown; // Shown: the frame's time as the labels show it
+    } steps[] = {
+        {"frame 750 at 30", 25000000, r30, 25033334, 24966667, 25000000},
+        {"frame 1 at 30", 33333, r30, 66667, 0, 33334},
+        {"frame 0 at 30", 0, r30, 33334, 0, 0},
+        {"frame 30 at 29.97", 1001000, ntsc, 1034367, 967634, 1001000},
+    };
+    for (const TStep &c : steps) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(FrameStepNextUs(c.Cur, 33333, 10000000000, c.Rate), c.Next);
+        EXPECT_EQ(FrameStepBackUs(c.Cur, 33333, c.Rate), c.Back);
+        EXPECT_EQ(NearestFrameStartUs(c.Cur + 1, 33333, c.Rate), c.Shown);
+    }
+    // The last frame is as far as a step goes.
+    EXPECT_EQ(FrameStepNextUs(1966667, 33333, 2000000, r30), 1966667);
+    // A seek for a begin shows the first frame from it on.
+    EXPECT_EQ(FirstFrameFromUs(25000000, 33333, r30), 25000000);
+    EXPECT_EQ(FirstFrameFromUs(24999000, 33333, r30), 25000000);
+    EXPECT_EQ(FirstFrameFromUs(33000, 33366, ntsc), 33367);
+    EXPECT_EQ(FirstFrameFromUs(40000, 40000), 40000);
+    EXPECT_EQ(FirstFrameFromUs(40001, 40000), 80000);
+    // Typed whole seconds stay whole.
+    TCutMarkers m = Markers(0, 10000, 33333);
+    m.Rate = r30;
+    m.TypedBegin(2000);
+    m.TypedEnd(5000);
+    EXPECT_EQ(m.Begin, 2000);
+    EXPECT_EQ(m.End, 5000);
 }

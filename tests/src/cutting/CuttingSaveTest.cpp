@@ -3,6 +3,7 @@
 // page, and the figures handed to the export dialogs.
 #include "src/cutting/CuttingSave.h"
 
+#include "platform/ffmedia/FFLogger.h"
 #include "src/render/HeadlessRenderHost.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
 #include "tests/src/export/SaveVideoFixture.h"
@@ -11,6 +12,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <vector>
 
 namespace
 {
@@ -149,6 +155,137 @@ TEST_F(CuttingSaveTest, FragmentsAreCopiedIntoNumberedFilesFromTheirCuts)
     }
 }
 
+// The length of a file's first sound and its peak level (0..1) on its first channel.
+struct TCutSound {
+    double Seconds = 0;
+    double Peak = 0;
+    int32_t Channels = 0;
+};
+
+TCutSound MeasureCutSound(const QString &File)
+{
+    TCutSound m;
+    TFFDecoder decoder;
+    decoder.AudioOnly = true;
+    if (!decoder.LoadFile(File))
+        return m;
+    TAudioStreamInfo info;
+    if (!decoder.GetFirstAudioStreamInfo(info) || info.Channels <= 0 || info.SampleRate <= 0)
+        return m;
+    m.Channels = info.Channels;
+    std::vector<int16_t> block(4096);
+    int64_t samples = 0;
+    for (int32_t read; (read = decoder.ReadAudio(reinterpret_cast<uint8_t *>(block.data()),
+                                                 int32_t(block.size() * 2))) > 0;) {
+        for (int32_t i = 0; i < read / 2; i += info.Channels)
+            m.Peak = std::max(m.Peak, std::abs(block[size_t(i)]) / 32768.0);
+        samples += read / 2;
+    }
+    m.Seconds = double(samples) / info.Channels / info.SampleRate;
+    return m;
+}
+
+// A fragment over the whole of a file whose pictures start late and come at a changing rate keeps
+// every picture and all of its sound.
+TEST_F(CuttingSaveTest, AWholeVariableRateFileIsCopiedToItsLastFrameAndSound)
+{
+    const QString file = mediafixtures::LateVariableRateClip();
+    ASSERT_FALSE(file.isEmpty());
+    TVideoItemFile item;
+    ASSERT_TRUE(item.LoadFromFileVideo(file));
+    TFFDecoder probe;
+    ASSERT_TRUE(probe.LoadFile(file));
+    const int64_t length = CuttingSourceLengthUs(item.FileDuration(), probe.GetFileStreamInfo().Duration);
+    EXPECT_GE(length, 2400000);
+    Open(file);
+    ASSERT_TRUE(Saving.EnterSavePage(file));
+    TScriptedAsk ask;
+    ask.Names << Dir.file(QStringLiteral("Whole #XX.mp4"));
+    const QString name = Saving.ChooseSourceFormatName(ask, QStringLiteral("proposed"), file, 1);
+    ASSERT_TRUE(Save(name, {{0, length / 1000}})) << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    const QString out = Dir.file(QStringLiteral("Whole 01.mp4"));
+    EXPECT_EQ(Decode(out).Frames, 50);
+    EXPECT_NEAR(MeasureCutSound(out).Seconds, 2.3, 0.05);
+}
+
+// A fragment copied from a source with reordered pictures shows exactly the marked frames: MP4 hides
+// the references past the end behind its edit list.
+TEST_F(CuttingSaveTest, CopiedFragmentsEndOnTheirMarkedFrame)
+{
+    const QString file = mediafixtures::CounterMp4BFrames();
+    ASSERT_FALSE(file.isEmpty());
+    Open(file);
+    ASSERT_TRUE(Saving.EnterSavePage(file));
+    TScriptedAsk ask;
+    ask.Names << Dir.file(QStringLiteral("Exact #XX.mp4"));
+    const QString name = Saving.ChooseSourceFormatName(ask, QStringLiteral("proposed"), file, 3);
+    // Ends at frames 30, 57 and 94: in different places of their groups.
+    ASSERT_TRUE(Save(name, {{0, 1200}, {1000, 2280}, {2000, 3760}}))
+        << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    const struct {
+        const char *Name;
+        int First, Frames;
+    } rows[] = {{"Exact 01.mp4", 0, 30}, {"Exact 02.mp4", 25, 32}, {"Exact 03.mp4", 50, 44}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        TFFDecoder decoder;
+        ASSERT_TRUE(decoder.LoadFile(Dir.file(QLatin1String(row.Name))));
+        std::vector<int> shown;
+        while (decoder.Decode(-1)) {
+            const TBitmapDesc *b = decoder.GetBitmapPtr();
+            shown.push_back(mediafixtures::ReadCounter(static_cast<const uint8_t *>(b->bmBits),
+                                                       b->bmWidthBytes, b->bmWidth, b->bmHeight));
+        }
+        ASSERT_EQ(int(shown.size()), row.Frames);
+        EXPECT_EQ(shown.front(), row.First);
+        EXPECT_EQ(shown.back(), row.First + row.Frames - 1);
+    }
+}
+
+// Re-encoded into stereo, a mono source's sound keeps its level on both sides, and the encoding's
+// filters keep nothing queued.
+TEST_F(CuttingSaveTest, AMonoSourceReEncodedInStereoKeepsItsLevel)
+{
+    const QString file = mediafixtures::MonoToneClip();
+    ASSERT_FALSE(file.isEmpty());
+    const TCutSound source = MeasureCutSound(file);
+    ASSERT_EQ(source.Channels, 1);
+    ASSERT_GT(source.Peak, 0.5);
+    ASSERT_LT(source.Peak, 0.9);
+    Source.VideoFile = file;
+    Source.Duration = 2000;
+    Source.VideoSize = {160, 120};
+    Preset.OO.VideoCodec = QStringLiteral("h264");
+    Preset.OO.AudioCodec = QStringLiteral("aac");
+    Preset.OO.VideoFrameW = 160;
+    Preset.OO.VideoFrameH = 120;
+    Preset.OO.VideoFrameRate = QStringLiteral("25");
+    Preset.OO.VideoBitrate = 500000;
+    Preset.OO.AudioChannels = 2;
+    Preset.OO.AudioSampleRate = 44100;
+    Preset.OO.AudioBitrate = 128000;
+    QStringList warnings;
+    std::mutex lock;
+    TFFLogger logger;
+    logger.OnLog = [&](TFFLogger *, int32_t Level, const QString &Text) {
+        if (Level > 24)
+            return;
+        std::lock_guard<std::mutex> hold(lock);
+        warnings << Text;
+    };
+    logger.SetActive(true);
+    Saving.OtherFormatStarted();
+    ASSERT_TRUE(Save(Dir.file(QStringLiteral("stereo.mp4")), {{0, 2000}}))
+        << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    logger.SetActive(false);
+    const TCutSound out = MeasureCutSound(Dir.file(QStringLiteral("stereo 01.mp4")));
+    EXPECT_EQ(out.Channels, 2);
+    EXPECT_NEAR(out.Peak, source.Peak, 0.05);
+    std::lock_guard<std::mutex> hold(lock);
+    EXPECT_FALSE(warnings.join(QString()).contains(QLatin1String("buffers queued")))
+        << warnings.join(QLatin1Char('|')).toStdString();
+}
+
 // Fragment files that exist already bring one question for all of them; No goes back to the name
 // dialog, Yes keeps the name, a cancelled dialog ends the route.
 TEST_F(CuttingSaveTest, ExistingFragmentFilesAreAskedAboutOnce)
@@ -198,6 +335,52 @@ TEST_F(CuttingSaveTest, ExistingFragmentFilesAreAskedAboutOnce)
                     .contains(QStringLiteral("Cut 01.mp4")));
 }
 
+// Re-encoding writes the fragments under numbered names beside the one chosen in the export dialog:
+// those that exist are asked about before anything is written, except files a save of this session
+// wrote. The source-format route leaves its own files alone the same way.
+TEST_F(CuttingSaveTest, ReEncodedFragmentsAskBeforeReplacingFilesOfOthers)
+{
+    const QString source = Dir.file(QStringLiteral("clip.mp4"));
+    const QString precious = Dir.file(QStringLiteral("precious 01.mp4"));
+    {
+        QFile f(precious);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString chosen = Dir.file(QStringLiteral("precious.mp4"));
+    EXPECT_EQ(OtherFormatFragmentFiles(chosen, 2),
+              QStringList({precious, Dir.file(QStringLiteral("precious 02.mp4"))}));
+    struct TCase {
+        const char *What;
+        bool WrittenBefore;
+        QList<bool> Replies;
+        bool Goes;
+        int Questions;
+    } cases[] = {
+        {"no keeps the file", false, {false}, false, 1},
+        {"yes replaces it", false, {true}, true, 1},
+        {"a file of this session is not asked about", true, {}, true, 0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        TCuttingSaving saving;
+        if (c.WrittenBefore)
+            saving.Wrote({precious});
+        TScriptedAsk ask;
+        ask.Replies = c.Replies;
+        EXPECT_EQ(saving.ConfirmOtherFormatName(ask, chosen, 2), c.Goes);
+        ASSERT_EQ(ask.Asked.size(), c.Questions);
+        if (c.Questions > 0) {
+            EXPECT_EQ(ask.Asked[0], QStringList({precious}));
+        }
+        TScriptedAsk again;
+        again.Names << Dir.file(QStringLiteral("precious #XX.mp4"));
+        // Not replaced, the name is asked again and the dialog cancelled.
+        EXPECT_EQ(saving.ChooseSourceFormatName(again, chosen, source, 1).isEmpty(), !c.WrittenBefore);
+        EXPECT_EQ(again.Asked.size(), c.WrittenBefore ? 0 : 1);
+    }
+    EXPECT_EQ(QFileInfo(precious).size(), 0);
+}
+
 // The save page offers the source format only while the source's container takes its streams
 // copied; once withdrawn, it comes back with the next source opened.
 TEST_F(CuttingSaveTest, TheSourceFormatIsOfferedWhileTheContainerTakesTheStreams)
@@ -245,6 +428,25 @@ TEST(CuttingSaveFigures, SizesLengthsAndTheUsageValue)
     EXPECT_EQ(SplitVideoEventValue(false, true), QStringLiteral("Cancel"));
     EXPECT_EQ(SplitVideoEventValue(true, true), QStringLiteral("SplitOnly"));
     EXPECT_EQ(SplitVideoEventValue(true, false), QStringLiteral("Convert"));
+}
+
+// "#XX" in a chosen name is where the fragment's number goes, blanks as the user typed them; a name
+// without it takes the number after a blank.
+TEST(CuttingSaveFigures, FragmentNumbersTakeThePlaceOfTheMark)
+{
+    const struct {
+        const char *Chosen, *First;
+    } cases[] = {
+        {"/v/Cut#XX.mp4", "/v/Cut01.mp4"},
+        {"/v/Cut #XX.mp4", "/v/Cut 01.mp4"},
+        {"/v/#XX-Cut.mkv", "/v/01-Cut.mkv"},
+        {"/v/precious.mp4", "/v/precious 01.mp4"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(OtherFormatFragmentFiles(QLatin1String(c.Chosen), 1), QStringList{QLatin1String(c.First)})
+            << c.Chosen;
+    EXPECT_EQ(SourceFormatFragmentFiles(QStringLiteral("/v/Cut#XX.mkv"), QStringLiteral("/s/clip.mp4"), 2),
+              QStringList({QStringLiteral("/v/Cut01.mp4"), QStringLiteral("/v/Cut02.mp4")}));
 }
 
 TEST(CuttingSaveFigures, TheSourceFormatNameAndFilterFollowTheSource)

@@ -1,6 +1,7 @@
 #include "src/cutting/DlgCuttingVideo.h"
 
 #include "../../platform/ffmedia/MediaFixtures.h"
+#include "platform/ffmedia/FFPlayer.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/MaskEdit.h"
 #include "platform/vcl/SkinControls.h"
@@ -17,6 +18,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
@@ -53,7 +55,7 @@ public:
             for (QWidget *W : QApplication::topLevelWidgets())
                 if (auto *F = dynamic_cast<TMessageForm *>(TControl::FromWidget(W)); F && W->isVisible()) {
                     Texts << (F->Message ? F->Message->Caption() : QString());
-                    F->SetModalResult(IDOK);
+                    F->SetModalResult(Answer);
                 }
         });
         FTimer.start();
@@ -61,6 +63,7 @@ public:
     ~TBoxCatcher() { EXPECT_TRUE(Expected || Texts.isEmpty()) << Texts.join(QLatin1Char('|')).toStdString(); }
     QStringList Texts;
     bool Expected = false;
+    int32_t Answer = IDOK;
 
 private:
     QTimer FTimer;
@@ -177,6 +180,8 @@ TEST(DlgCuttingVideo, AClickOnTheSelectedRowsDeleteIconRemovesIt)
     ASSERT_EQ(form.Fragments().Count(), 2);
     form.Show();
     QApplication::processEvents();
+    boxes.Expected = true;
+    boxes.Answer = IDYES;
     TListBox *list = form.ListBoxCutting;
     QWidget *w = list->Widget();
     const TRect row = list->ItemRect(1);
@@ -191,6 +196,7 @@ TEST(DlgCuttingVideo, AClickOnTheSelectedRowsDeleteIconRemovesIt)
     send(QEvent::MouseButtonPress, at);
     send(QEvent::MouseButtonRelease, at);
     ASSERT_EQ(form.Fragments().Count(), 1);
+    EXPECT_EQ(boxes.Texts.size(), 1); // the deletion was asked about
     EXPECT_EQ(list->ItemIndex(), 0);
     // One fragment: the same place only selects the row.
     send(QEvent::MouseMove, at);
@@ -241,6 +247,146 @@ TEST(DlgCuttingVideo, TheSavePageOffersBothWaysOnlyWithAWindowToSaveThrough)
         EXPECT_EQ(form.ButtonSourceFormat->Enabled(), row.Offered);
         EXPECT_EQ(form.ButtonOtherFormats->Enabled(), row.Offered);
     }
+}
+
+// The first fragment covers the whole file, also where the pictures start late and the sound runs on;
+// on the ruler only the stretch between the two markers shows as marked.
+TEST(DlgCuttingVideo, TheFirstFragmentReachesTheEndOfTheFile)
+{
+    TBoxCatcher boxes;
+    TFormCuttingVideo form(nullptr, nullptr);
+    ASSERT_TRUE(form.OpenSourceVideo(mediafixtures::LateVariableRateClip()));
+    ASSERT_EQ(form.Fragments().Count(), 1);
+    EXPECT_GE(form.Fragments().Cuts()[0].CutEnd, 2400);
+    EXPECT_EQ(form.Markers().End, form.Fragments().Cuts()[0].CutEnd);
+    form.CutEndEdit->SetText(QStringLiteral("00:00:01.000"));
+    form.CutEndEditExit();
+    const TMarkers &markers = form.TimePosbar->TimePosbarBlock()->LayerMarkers->Markers();
+    ASSERT_EQ(markers.size(), 2u);
+    EXPECT_TRUE(markers[0].Visible);
+    EXPECT_FALSE(markers[1].Visible); // nothing marked after the end marker
+}
+
+// The frame number the cutting tool's player shows of a counter clip; -1 without a picture.
+int32_t CuttingShownFrame(TFormCuttingVideo &Form)
+{
+    TBitmap32 frame;
+    int64_t pts = 0;
+    if (!Form.Player() || !Form.Player()->CopyCurrentFrame(frame, pts) || frame.Width() < 640)
+        return -1;
+    int32_t n = 0;
+    for (int32_t bit = 0; bit < 8; ++bit)
+        if ((frame.Pixel(bit * 32 + 16, frame.Height() * 8 / 480) & 0xFF) > 128)
+            n |= 1 << bit;
+    return n;
+}
+
+// Waits (events delivered) until the player shows Frame, for a while at most; answers the frame shown.
+int32_t CuttingWaitForFrame(TFormCuttingVideo &Form, int32_t Frame)
+{
+    QElapsedTimer t;
+    t.start();
+    int32_t shown = CuttingShownFrame(Form);
+    while (shown != Frame && t.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        shown = CuttingShownFrame(Form);
+    }
+    return shown;
+}
+
+// At 30 frames a second a frame lasts 33333.3 us: typed whole seconds stay whole, a selected fragment
+// shows its first frame, and each step shows the next or the previous picture.
+TEST(DlgCuttingVideo, AtThirtyFramesASecondTimesStayWholeAndStepsMoveThePicture)
+{
+    TBoxCatcher boxes;
+    TFormCuttingVideo form(nullptr, nullptr);
+    ASSERT_TRUE(form.OpenSourceVideo(mediafixtures::Counter30Clip()));
+    EXPECT_EQ(form.FrameRate().Num, 30);
+    EXPECT_EQ(form.FrameRate().Den, 1);
+    form.CutBeginEdit->SetText(QStringLiteral("00:00:01.000"));
+    form.CutBeginEditExit(true);
+    form.CutEndEdit->SetText(QStringLiteral("00:00:01.500"));
+    form.CutEndEditExit();
+    EXPECT_EQ(form.Markers().Begin, 1000);
+    EXPECT_EQ(form.Markers().End, 1500);
+    EXPECT_EQ(form.CutBeginEdit->Text(), QStringLiteral("00:00:01.000"));
+    form.AddFragment();
+    form.ListBoxCutting->SetItemIndex(0);
+    form.SelectFragment();
+    EXPECT_EQ(CuttingWaitForFrame(form, 30), 30);
+    for (const int32_t expected : {31, 32}) {
+        form.ButtonNextStepClick();
+        EXPECT_EQ(CuttingWaitForFrame(form, expected), expected);
+    }
+    form.ButtonBackStepClick();
+    EXPECT_EQ(CuttingWaitForFrame(form, 31), 31);
+}
+
+// Marked fragments go only when the user says so: a deleted row and closing without a save ask first,
+// and a source opened again after a save shows the fragments it was saved with.
+TEST(DlgCuttingVideo, MarkedFragmentsAreLostOnlyWhenTheUserAgrees)
+{
+    TBoxCatcher boxes;
+    boxes.Expected = true;
+    TSavingHost host;
+    const QString clip = mediafixtures::CounterClip();
+    struct TCase {
+        const char *What;
+        bool Mark;
+        int32_t Answer;
+        bool Closes;
+        int Questions;
+    } cases[] = {
+        {"untouched closes at once", false, IDNO, true, 0},
+        {"marked, no stays", true, IDNO, false, 1},
+        {"marked, yes closes", true, IDYES, true, 1},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        TFormCuttingVideo form(nullptr, &host);
+        ASSERT_TRUE(form.OpenSourceVideo(clip));
+        if (c.Mark) {
+            form.CutEndEdit->SetText(QStringLiteral("00:00:02.000"));
+            form.CutEndEditExit();
+        }
+        boxes.Texts.clear();
+        boxes.Answer = c.Answer;
+        form.SetModalResult(mrCancel);
+        EXPECT_EQ(form.CloseQuery(), c.Closes);
+        EXPECT_EQ(boxes.Texts.size(), c.Questions);
+    }
+
+    TFormCuttingVideo form(nullptr, &host);
+    ASSERT_TRUE(form.OpenSourceVideo(clip));
+    form.CutEndEdit->SetText(QStringLiteral("00:00:02.000"));
+    form.CutEndEditExit();
+    form.AddFragment();
+    ASSERT_EQ(form.Fragments().Count(), 2);
+    // No keeps the row.
+    boxes.Texts.clear();
+    boxes.Answer = IDNO;
+    form.DeleteSelectedFragment();
+    EXPECT_EQ(boxes.Texts.size(), 1);
+    EXPECT_EQ(form.Fragments().Count(), 2);
+    const std::vector<TCutRec> marked = form.Fragments().Cuts();
+    // A save closes without a question and keeps the fragments for the next opening of the file.
+    boxes.Texts.clear();
+    form.SavingEnded(mrOk);
+    EXPECT_TRUE(form.CloseQuery());
+    EXPECT_TRUE(boxes.Texts.isEmpty());
+    TFormCuttingVideo again(nullptr, &host);
+    ASSERT_TRUE(again.OpenSourceVideo(clip));
+    ASSERT_EQ(again.Fragments().Count(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(again.Fragments().Cuts()[size_t(i)].CutBegin, marked[size_t(i)].CutBegin);
+        EXPECT_EQ(again.Fragments().Cuts()[size_t(i)].CutEnd, marked[size_t(i)].CutEnd);
+    }
+    EXPECT_EQ(again.Markers().Begin, marked[0].CutBegin);
+    EXPECT_EQ(again.Markers().End, marked[0].CutEnd);
+    // Another file starts with one fragment over the whole of it.
+    TFormCuttingVideo other(nullptr, &host);
+    ASSERT_TRUE(other.OpenSourceVideo(mediafixtures::ToneClip()));
+    EXPECT_EQ(other.Fragments().Count(), 1);
 }
 
 TEST(DlgCuttingVideo, OnlyASingleVideoDraggedOverTheFirstPageIsTaken)

@@ -4,10 +4,15 @@
 
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Timer.h"
+#include "platform/win/Windows.h"
 #include "src/foundation/Posbar.h"
 #include "tests/common/MainThreadWait.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 
 #include <vector>
 
@@ -97,6 +102,26 @@ TEST_F(VolumePopup, TheOwnerHearsEachStepAndTheCloseButNotAHide)
     EXPECT_FALSE(IsVolumeCuttingPopupActive());
     EXPECT_FALSE(Popup()->TimerClose->Enabled());
     EXPECT_EQ(O.Heard.size(), 3u);
+}
+
+// Escape closes the popup at once, and the owner hears the value as at any close; other keys leave
+// it open.
+TEST_F(VolumePopup, EscapeClosesThePopup)
+{
+    TOwner O;
+    ShowVolumeCuttingPopup(nullptr, 100, 100, O.Callback(), &O.Mute, &O.Volume, 128);
+    Step(40);
+    QWidget *w = Popup()->Widget();
+    w->setFocus();
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(w, &other);
+    EXPECT_TRUE(IsVolumeCuttingPopupActive());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w, &escape);
+    EXPECT_FALSE(IsVolumeCuttingPopupActive());
+    EXPECT_FALSE(Popup()->TimerClose->Enabled());
+    ASSERT_EQ(O.Heard.size(), 2u);
+    EXPECT_EQ(O.Heard[1].Volume, 40);
 }
 
 TEST_F(VolumePopup, WithoutACallbackTheVolumeArrivesAtTheTimedClose)

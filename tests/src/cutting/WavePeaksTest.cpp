@@ -257,8 +257,8 @@ TEST(ThreadExtractWaves, TonesGiveTheirGridAndMeanAmplitude)
         int Channels, Rate, Hz, Pps, Spp, Lo, Hi;
     } const Cases[] = {
         {"wavepeak-stereo44.wav", 2, 44100, 2205, 2205, 40, 79, 83},
-        // Decoded as stereo: the one channel goes to both at -3 dB, 81 × √½ ≈ 57.
-        {"wavepeak-mono44.wav", 1, 44100, 2205, 2205, 40, 55, 59},
+        // Decoded as stereo: the one channel goes to both at its own level.
+        {"wavepeak-mono44.wav", 1, 44100, 2205, 2205, 40, 79, 83},
         {"wavepeak-stereo32.wav", 2, 32000, 2205, 2205, 40, 79, 83}, // resampled to 44.1 kHz
         {"wavepeak-six48.wav", 6, 48000, 2400, 2400, 120, 79, 83},   // keeps its six channels
     };

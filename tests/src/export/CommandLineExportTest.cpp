@@ -292,8 +292,8 @@ TEST_F(CommandLineExportTest, ASmallProjectBecomesAFileWithPictureAndSound)
     int16_t peak = 0;
     for (int16_t s : second)
         peak = std::max<int16_t>(peak, int16_t(std::abs(s)));
-    // The clip's mono tone (peak 1/8) spread over the two output channels at -3 dB each.
-    EXPECT_NEAR(peak / 32768.0, 0.125 * M_SQRT1_2, 0.02);
+    // The clip's mono tone (peak 1/8) on both output channels at its own level.
+    EXPECT_NEAR(peak / 32768.0, 0.125, 0.02);
 }
 
 TEST_F(CommandLineExportTest, RelativePathsAreReadAgainstTheWorkingDirectoryAndTheDataAgainstTheProgram)
