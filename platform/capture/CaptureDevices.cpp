@@ -9,6 +9,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <mutex>
 
 namespace
@@ -40,20 +41,71 @@ bool ListSources(const char *Format, int32_t Kind, TCaptureDeviceTable &Table)
     for (int I = 0; I < List->nb_devices; ++I)
         if (I != List->default_device)
             Order.push_back(I);
+    std::vector<TCaptureSource> Sources;
     for (const int I : Order) {
         const AVDeviceInfo *D = List->devices[I];
         if (!D || !D->device_name)
             continue;
-        const QString Name = QString::fromUtf8(D->device_name);
-        const QString Friendly =
-            D->device_description && *D->device_description ? QString::fromUtf8(D->device_description) : Name;
-        Table.Add(Kind, {Friendly, QString::fromLatin1(Format), Name});
+        Sources.push_back({QString::fromUtf8(D->device_name),
+                           D->device_description ? QString::fromUtf8(D->device_description) : QString()});
     }
     avdevice_free_list_devices(&List);
+    for (const TCaptureDevice &D : RealCaptureDevices(QString::fromLatin1(Format), Sources))
+        Table.Add(Kind, D);
     return true;
 }
 
+// The sound card an ALSA name is for ("CARD=PCH" of "sysdefault:CARD=PCH"); empty for none.
+QString AlsaCardOf(const QString &Name)
+{
+    const qsizetype At = Name.indexOf(QLatin1String("CARD="));
+    if (At < 0)
+        return QString();
+    const QString Rest = Name.mid(At + 5);
+    return Rest.left(Rest.indexOf(QLatin1Char(',')));
+}
+
 } // namespace
+
+std::vector<TCaptureDevice> RealCaptureDevices(const QString &Format,
+                                               const std::vector<TCaptureSource> &Sources)
+{
+    std::vector<TCaptureDevice> Out;
+    const auto FriendlyOf = [](const TCaptureSource &S) {
+        // ALSA's descriptions run over lines: the card, then what the entry is for.
+        const QString First = S.Description.section(QLatin1Char('\n'), 0, 0).trimmed();
+        return First.isEmpty() ? S.Name : First;
+    };
+    if (Format == QLatin1String("alsa")) {
+        // Only entries of a sound card are microphones ("null" and the plug-ins without a card
+        // give silence or noise); each card once, through its most forgiving entry.
+        static const char *const KPrefixes[] = {"sysdefault:", "default:", "plughw:", "hw:"};
+        std::vector<QString> Cards;
+        for (const TCaptureSource &S : Sources) {
+            const QString Card = AlsaCardOf(S.Name);
+            if (!Card.isEmpty() && std::find(Cards.begin(), Cards.end(), Card) == Cards.end())
+                Cards.push_back(Card);
+        }
+        for (const QString &Card : Cards)
+            for (const char *Prefix : KPrefixes) {
+                const auto It = std::find_if(Sources.begin(), Sources.end(), [&](const TCaptureSource &S) {
+                    return S.Name.startsWith(QLatin1String(Prefix)) && AlsaCardOf(S.Name) == Card;
+                });
+                if (It != Sources.end()) {
+                    Out.push_back({FriendlyOf(*It), Format, It->Name});
+                    break;
+                }
+            }
+        return Out;
+    }
+    for (const TCaptureSource &S : Sources) {
+        // A sound server's monitor records what is played, not a microphone.
+        if (Format == QLatin1String("pulse") && S.Name.endsWith(QLatin1String(".monitor")))
+            continue;
+        Out.push_back({FriendlyOf(S), Format, S.Name});
+    }
+    return Out;
+}
 
 TCaptureDeviceTable TCaptureDeviceTable::FromSystem()
 {

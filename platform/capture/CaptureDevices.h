@@ -19,6 +19,16 @@ struct TCaptureDevice {
     QString Url;    // what that format opens
 };
 
+// One entry of a system device list: what opens it and what the system says it is.
+struct TCaptureSource {
+    QString Name;
+    QString Description;
+};
+// The entries of Format's list that are real devices, by friendly name: ALSA's cards (each once), a
+// sound server's sources but its monitors, every camera.
+std::vector<TCaptureDevice> RealCaptureDevices(const QString &Format,
+                                               const std::vector<TCaptureSource> &Sources);
+
 class TCaptureDeviceTable
 {
 public:

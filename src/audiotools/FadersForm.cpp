@@ -200,6 +200,44 @@ void TFormFaders::FaderEditExit(TObject *Sender)
         E->SetValue(E->Value());
 }
 
+namespace
+{
+
+struct TFadersRowSettings {
+    uint8_t Volume;
+    bool Enabled;
+    int32_t Start;
+    int32_t End;
+};
+
+TFadersRowSettings FadersRowSettingsOf(const TTrackList &List)
+{
+    return {List.Volume(), List.FadersEnabled(), List.FadersStart(), List.FadersEnd()};
+}
+
+// The row's tracks take what the user changed, so that the row plays and exports as the dialog
+// shows; what he left alone keeps each track's own value.
+void FadersRowToTracks(TTrackList &List, const TFadersRowSettings &Old)
+{
+    const TFadersRowSettings New = FadersRowSettingsOf(List);
+    const bool Volume = New.Volume != Old.Volume;
+    const bool Fades = New.Enabled != Old.Enabled || New.Start != Old.Start || New.End != Old.End;
+    for (int32_t I = 0; I < List.Count(); ++I) {
+        TMusicTrack *T = List.GetTrack(I);
+        if (!T)
+            continue;
+        if (Volume)
+            T->VolumeTrack = New.Volume;
+        if (Fades) {
+            T->FadersEnabled = New.Enabled;
+            T->FaderIn = New.Enabled ? New.Start : 0;
+            T->FaderOut = New.Enabled ? New.End : 0;
+        }
+    }
+}
+
+} // namespace
+
 bool ShowFormFaders(TComponent *Owner, TTrackList &Music, TTrackList &Voices, const TFadersEdit &Apply)
 {
     auto Form = std::make_unique<TFormFaders>(Owner);
@@ -207,6 +245,12 @@ bool ShowFormFaders(TComponent *Owner, TTrackList &Music, TTrackList &Voices, co
     if (Form->ShowModal() != mrOk)
         return false;
     TFormFaders *F = Form.get();
-    Apply([F, &Music, &Voices] { F->ApplyTo(Music, Voices); });
+    Apply([F, &Music, &Voices] {
+        const TFadersRowSettings OldMusic = FadersRowSettingsOf(Music);
+        const TFadersRowSettings OldVoices = FadersRowSettingsOf(Voices);
+        F->ApplyTo(Music, Voices);
+        FadersRowToTracks(Music, OldMusic);
+        FadersRowToTracks(Voices, OldVoices);
+    });
     return true;
 }

@@ -68,6 +68,7 @@ private:
 };
 
 // Shows the dialog for both rows; after an OK, Apply runs the change (the caller makes it one undo
-// step of the tracks) with a routine that writes the dialog into the rows. False when cancelled.
+// step of the tracks) with a routine that writes the dialog into the rows, and what was changed of a
+// row's volume or fades into each of its tracks. False when cancelled.
 using TFadersEdit = std::function<void(const std::function<void()> &WriteRows)>;
 bool ShowFormFaders(TComponent *Owner, TTrackList &Music, TTrackList &Voices, const TFadersEdit &Apply);

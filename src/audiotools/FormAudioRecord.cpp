@@ -148,6 +148,8 @@ TFormAudioRecord::TFormAudioRecord(TComponent *AOwner, TCaptureDeviceTable Devic
 
     TranslateForm(this, QString());
     TranslateForm(this, QStringLiteral("VERSION935"));
+    if (!HasDevice())
+        LabelInfo->SetCaption(NoMicrophoneText());
     SetFormat(TVoiceRecordFormat{1, 0, 1, 3, false});
     LoadParams();
     FDefaultFileName = CAPTION_DEF_REC_NAME;
@@ -307,7 +309,7 @@ void TFormAudioRecord::UpdateRecordButtons(TObject *Sender)
     ButtonPauseRecord->SetVisible(Working);
     ButtonPauseRecord->SetCaption(FWavePauseFlag.load() ? CAPTION_RESUME_REC : CAPTION_PAUSE_REC);
     ButtonStartRecord->SetVisible(!Working && !HasFile);
-    ButtonStartRecord->SetEnabled(!Working);
+    ButtonStartRecord->SetEnabled(!Working && HasDevice());
     const bool Done = HasFile && !Working;
     ButtonPlayRecord->SetVisible(Done);
     ButtonRestartRecord->SetVisible(Done);

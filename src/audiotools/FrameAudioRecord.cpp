@@ -392,6 +392,7 @@ TFrameAudioRecord::TFrameAudioRecord(TComponent *AOwner, TFrameAudioRecordHost &
         if (AppLog)
             AppLog->LogE(QStringLiteral("FrameAudioRecord hint: ") + QString::fromUtf8(E.what()));
     }
+    ShowNoMicrophoneHint();
     if (!PanelHintAudioRecordShort->Visible())
         PanelRecordMain->Margins().SetTop(8);
     OpenMicMonitor();
@@ -851,7 +852,7 @@ void TFrameAudioRecord::UpdateRecordButtons(TObject *Sender)
     }
     ButtonStopRecord->SetVisible(Active);
     ButtonStartRecord->SetVisible(!ButtonStopRecord->Visible());
-    ButtonStartRecord->SetEnabled(!ButtonStopRecord->Visible());
+    ButtonStartRecord->SetEnabled(!ButtonStopRecord->Visible() && HasDevice());
     ButtonPlayRecord->SetVisible(false);
     ButtonRestartRecord->SetVisible(false);
     ButtonPlayRecord->SetEnabled(!BassPlayer->FileName.isEmpty());
@@ -1002,11 +1003,21 @@ void TFrameAudioRecord::InitLangResource()
     for (TButton *B : {ButtonDelRec, ButtonSave, ButtonStartRecord, ButtonStopRecord, ButtonRestartRecord})
         if (B->Caption() != CompactSign(B->Name()))
             B->SetHint(B->Caption());
+    ShowNoMicrophoneHint();
     SetFormat(F);
     PanelAudioRecordResize();
     PanelRecordResize();
     PanelInfoResize();
     PanelCodecInfoResize();
+}
+
+void TFrameAudioRecord::ShowNoMicrophoneHint()
+{
+    if (HasDevice())
+        return;
+    // Shown even after the user closed the first-use note: without it Start would be off unexplained.
+    LabelHint->SetCaption(NoMicrophoneText());
+    PanelHintAudioRecordShort->SetVisible(true);
 }
 
 void TFrameAudioRecord::ButtonCloseHintSoundsClick(TObject *)

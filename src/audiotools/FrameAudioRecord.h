@@ -63,6 +63,8 @@ public:
     void ComboBoxCodecChange(TObject *Sender);
     void LabelCodecInfoClick(TObject *Sender);
     void InitLangResource();
+    // Without a microphone the note at the top says so in place of the default-microphone text.
+    void ShowNoMicrophoneHint();
     void ButtonCloseHintSoundsClick(TObject *Sender);
     void SetRecordsFolder(const QString &Folder);
 

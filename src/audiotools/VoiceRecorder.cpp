@@ -6,6 +6,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/StringTable.h"
 
@@ -40,6 +41,17 @@ void TVoiceRecorder::FillDeviceList()
 bool TVoiceRecorder::SelectedDevice(TCaptureDevice &Device) const
 {
     return FDevices.Device(ckAudio, ComboBoxADevice ? ComboBoxADevice->ItemIndex() : -1, Device);
+}
+
+bool TVoiceRecorder::HasDevice() const
+{
+    return !FDevices.Devices(ckAudio).empty();
+}
+
+QString TVoiceRecorder::NoMicrophoneText()
+{
+    return ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("CAPTION_MIC_NOT_FOUND"),
+                          QString::fromUtf16(u"Микрофон не найден: подключите его, чтобы записать голос"));
 }
 
 QString TVoiceRecorder::NewRecordFileName(const QString &Folder) const

@@ -30,6 +30,10 @@ public:
     bool Paused() const { return FWavePauseFlag.load() != 0; }
     // The message of the last failure reported; empty after a good recording.
     const QString &LastError() const { return FLastError; }
+    // False when the computer has no microphone: there is nothing to start.
+    bool HasDevice() const;
+    // What the window says in place of its default-microphone note when there is none.
+    static QString NoMicrophoneText();
 
     TPanel *PanelInfo = nullptr;
     TPanel *PanelCodecInfo = nullptr;

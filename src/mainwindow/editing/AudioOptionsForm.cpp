@@ -648,7 +648,12 @@ void TFormAudioOptions::SpeedButtonMuteClick(TObject *)
 
 void TFormAudioOptions::ButtonCutClick(TObject *)
 {
-    // The trimming tool of the selected track comes with its own window.
+    // The window's trim command trims the selected track in its own dialog; the panel then shows
+    // the new length and fades.
+    EndSpeedGesture();
+    EndGesture();
+    FMain.SpeedButtonToolsCutClick(this);
+    RefrOptions();
 }
 
 // ---- Pages, refresh, closing ----

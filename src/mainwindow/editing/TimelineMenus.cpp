@@ -71,7 +71,7 @@ void AddVoiceAudioFile(TMainForm &F)
         AddMusicCommand(*F.AddFilesQueue(), Host, false);
 }
 
-// The two rows' volume and fades for tracks added later, as one undo step.
+// The two rows' volume and fades, for their tracks and those added later, as one undo step.
 void ShowRowFaders(TMainForm &F)
 {
     TTimeLineModel &m = *F.TimeLineModel();

@@ -47,6 +47,7 @@
 #include "src/mainwindow/media/MainFormMedia.h"
 #include "src/mainwindow/media/MediaInfoAdapter.h"
 #include "src/mainwindow/media/MediaPanelAdapter.h"
+#include "src/mainwindow/media/MusicLibraryAdapter.h"
 #include "src/mainwindow/media/PageButtonImages.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/media/ScreenCastAdapter.h"
@@ -601,10 +602,7 @@ public:
     int32_t ShowMusicLibrary(const TFormMusicLibraryParams &Params, QStringList &Files,
                              QStringList &Titles) override
     {
-        TFormMusicLibraryParams p = Params;
-        if (TAddFilesQueue *queue = FForm.AddFilesQueue())
-            p.BassPlayer = queue->Host().BassPlayer();
-        return ShowMusicLibraryDialog(&FForm, p, Files, Titles);
+        return ShowMusicLibraryDialog(&FForm, WithMainFormMusicLibrary(FForm, Params), Files, Titles);
     }
     void AddCollectionMusic(const QStringList &Files, const QStringList &Titles) override
     {

@@ -43,10 +43,7 @@ public:
         const QString Data = AppDataManager ? AppDataManager->AppDirectory : AppDataFolder;
         P.DstAppDataPath = Data + QStringLiteral("Audio/MusicLibrary/");
         P.Language = GetLanguageName().toLower();
-        if (TAddFilesQueue *Queue = Form.AddFilesQueue())
-            P.BassPlayer = Queue->Host().BassPlayer();
-        P.MusicServer = MusicServerSetting();
-        return P;
+        return WithMainFormMusicLibrary(Form, P);
     }
 
     void AddChosenMusic(const QStringList &Files, const QStringList &) override
@@ -60,6 +57,14 @@ private:
 };
 
 } // namespace
+
+TFormMusicLibraryParams WithMainFormMusicLibrary(TMainForm &F, TFormMusicLibraryParams Params)
+{
+    if (TAddFilesQueue *Queue = F.AddFilesQueue())
+        Params.BassPlayer = Queue->Host().BassPlayer();
+    Params.MusicServer = MusicServerSetting();
+    return Params;
+}
 
 void MusicCollectionClick(TMainForm &F)
 {

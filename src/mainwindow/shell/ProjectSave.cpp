@@ -16,6 +16,7 @@
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/layers/RestingTransparency.h"
+#include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/titles/LayersTemplate.h"
@@ -62,7 +63,8 @@ bool TMainForm::WriteProjectFile(const QString &FileName)
     bool done = false;
     try {
         SaveTemplate();
-        Editor->SaveProject(FileName, false, false);
+        // The bin's files go with the project, also those no slide uses.
+        Editor->SaveProject(FileName, false, FilesPanelOf(*this) != nullptr);
         fTrkPrjSave = true;
         ProgramOptions.FPathPrj = SaveFolderOf(FileName);
         done = true;

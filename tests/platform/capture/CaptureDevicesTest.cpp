@@ -30,15 +30,67 @@ TEST(CaptureDevicesTest, ListsFriendlyNamesOfTheKind)
     EXPECT_FALSE(TCaptureDeviceTable().Device(ckAudio, 0, D));
 }
 
+TEST(CaptureDevicesTest, OnlyRealDevicesOfTheSystemListAreOffered)
+{
+    // What libavdevice lists on a machine with one sound card, and on one with none.
+    const std::vector<TCaptureSource> AlsaCard = {
+        {QStringLiteral("null"),
+         QStringLiteral("Discard all samples (playback) or generate zero samples (capture)")},
+        {QStringLiteral("default"),
+         QStringLiteral("Default ALSA Output (currently PulseAudio Sound Server)")},
+        {QStringLiteral("hw:CARD=PCH,DEV=0"),
+         QStringLiteral("HDA Intel PCH, ALC892 Analog\nDirect hardware device")},
+        {QStringLiteral("plughw:CARD=PCH,DEV=0"),
+         QStringLiteral("HDA Intel PCH, ALC892 Analog\nHardware device")},
+        {QStringLiteral("sysdefault:CARD=PCH"),
+         QStringLiteral("HDA Intel PCH, ALC892 Analog\nDefault Audio Device")},
+        {QStringLiteral("hw:CARD=Mic,DEV=0"), QStringLiteral("USB Mic\nDirect hardware device")},
+    };
+    const std::vector<TCaptureSource> Pulse = {
+        {QStringLiteral("auto_null.monitor"), QStringLiteral("Monitor of Dummy Output")},
+        {QStringLiteral("alsa_input.usb-mic"), QStringLiteral("USB Mic Mono")},
+    };
+    struct TCase {
+        const char *Name;
+        const char *Format;
+        std::vector<TCaptureSource> Sources;
+        QStringList Friendly;
+        QStringList Urls;
+    };
+    const TCase Cases[] = {
+        {"no card", "alsa", {AlsaCard[0]}, {}, {}},
+        {"cards",
+         "alsa",
+         AlsaCard,
+         {QStringLiteral("HDA Intel PCH, ALC892 Analog"), QStringLiteral("USB Mic")},
+         {QStringLiteral("sysdefault:CARD=PCH"), QStringLiteral("hw:CARD=Mic,DEV=0")}},
+        {"server without card", "pulse", {Pulse[0]}, {}, {}},
+        {"server", "pulse", Pulse, {QStringLiteral("USB Mic Mono")}, {QStringLiteral("alsa_input.usb-mic")}},
+    };
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        QStringList Friendly, Urls;
+        for (const TCaptureDevice &D : RealCaptureDevices(QString::fromLatin1(C.Format), C.Sources)) {
+            Friendly << D.FriendlyName;
+            Urls << D.Url;
+            EXPECT_EQ(D.Format, QString::fromLatin1(C.Format));
+        }
+        EXPECT_EQ(Friendly, C.Friendly);
+        EXPECT_EQ(Urls, C.Urls);
+    }
+}
+
 TEST(CaptureDevicesTest, SystemListAnswersWithoutASoundServer)
 {
     // Whatever the machine has: the call returns, and a device it lists opens with its own format.
     QStringList L;
     const bool Any = EnumDirectShowDevices(L, ckAudio, false);
     EXPECT_EQ(Any, !L.isEmpty());
-    for (const TCaptureDevice &D : TCaptureDeviceTable::FromSystem().Devices(ckAudio))
+    for (const TCaptureDevice &D : TCaptureDeviceTable::FromSystem().Devices(ckAudio)) {
         EXPECT_TRUE(D.Format == QLatin1String("pulse") || D.Format == QLatin1String("alsa"))
             << D.Format.toStdString();
+        EXPECT_NE(D.Url, QStringLiteral("null")) << "ALSA's null device records no microphone";
+    }
 }
 
 TEST(CaptureDevicesTest, RecordsForTheTimeItRunsLessItsPause)

@@ -9,8 +9,10 @@
 #include "src/timeline/MusicTrack.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -106,4 +108,62 @@ TEST_F(FadersForm, OnlyAnOkRunsTheEdit)
         EXPECT_EQ(Edits, Ok ? 1 : 0);
         EXPECT_EQ(Voices.FadersEnd(), Ok ? 2500 : 3000);
     }
+}
+
+TEST_F(FadersForm, TheRowsTracksPlayWhatTheDialogShows)
+{
+    // Two music tracks with the new-track values, one with fades of its own; one voice record.
+    TTrackList Music, Voices;
+    for (const int32_t Fade : {3000, 3000, 1500}) {
+        auto *T = new TMusicTrack(&Music);
+        T->Duration = T->CutEnd = 60000;
+        T->FadersEnabled = true;
+        T->FaderIn = T->FaderOut = Fade;
+        Music.AddTrack(T, true);
+    }
+    auto *Voice = new TMusicTrack(&Voices);
+    Voice->VolumeTrack = 90;
+    Voices.AddTrack(Voice, true);
+    struct TStep {
+        const char *Name;
+        std::function<void(TFormFaders &)> Change;
+        int32_t Volume; // of every music track after the OK
+        int32_t Fades[3];
+    };
+    const TStep Steps[] = {
+        {"volume and fades",
+         [](TFormFaders &F) {
+             F.TrackBarVolumeMusic->SetPosition(51);
+             F.EditFaderIn1->SetValue(2.0);
+             F.EditFaderOut1->SetValue(2.0);
+         },
+         51,
+         {2000, 2000, 2000}},
+        {"nothing", [](TFormFaders &) {}, 51, {2000, 2000, 2000}},
+        {"fades off", [](TFormFaders &F) { F.CheckBoxEnabled1->SetChecked(false); }, 51, {0, 0, 0}},
+    };
+    for (const TStep &S : Steps) {
+        SCOPED_TRACE(S.Name);
+        if (std::string(S.Name) == "nothing")
+            Music.GetTrack(2)->VolumeTrack = 70; // the track's own panel, between two dialogs
+        testsupport::TFormAnswer<TFormFaders> Answer([&](TFormFaders &F) {
+            S.Change(F);
+            F.SetModalResult(mrOk);
+        });
+        ASSERT_TRUE(
+            ShowFormFaders(nullptr, Music, Voices, [](const std::function<void()> &Write) { Write(); }));
+        for (int32_t I = 0; I < 3; ++I) {
+            const TMusicTrack *T = Music.GetTrack(I);
+            EXPECT_EQ(T->VolumeTrack, I == 2 && std::string(S.Name) != "volume and fades" ? 70 : S.Volume)
+                << I;
+            EXPECT_EQ(T->GetActualFaderIn(), S.Fades[I]) << I;
+            EXPECT_EQ(T->GetActualFaderOut(), S.Fades[I]) << I;
+        }
+        EXPECT_EQ(Voice->VolumeTrack, 90) << "the voice column was not touched";
+    }
+    // The dialog shows what the rows now play.
+    TFormFaders F(nullptr);
+    F.FillFrom(Music, Voices);
+    EXPECT_EQ(F.TrackBarVolumeMusic->Position(), 51);
+    EXPECT_DOUBLE_EQ(F.EditFaderIn1->Value(), 2.0);
 }

@@ -212,6 +212,16 @@ TEST_F(FormAudioRecord, TheChosenMicrophoneIsRecordedAndRemembered)
     EXPECT_FALSE(None.ComboBoxADevice->Enabled());
 }
 
+TEST_F(FormAudioRecord, WithoutAMicrophoneTheDialogSaysSoAndStartStaysOff)
+{
+    TFormAudioRecord With(nullptr, StandIn());
+    EXPECT_TRUE(With.ButtonStartRecord->Enabled());
+    EXPECT_NE(With.LabelInfo->Caption(), TFormAudioRecord::NoMicrophoneText());
+    TFormAudioRecord None(nullptr, TCaptureDeviceTable());
+    EXPECT_FALSE(None.ButtonStartRecord->Enabled());
+    EXPECT_EQ(None.LabelInfo->Caption(), TFormAudioRecord::NoMicrophoneText());
+}
+
 TEST_F(FormAudioRecord, TheCommandHandsTheRecordOnlyAfterAdd)
 {
     for (const bool Add : {false, true}) {

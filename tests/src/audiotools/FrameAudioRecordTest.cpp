@@ -567,6 +567,32 @@ TEST_F(FrameAudioRecord, TheChosenMicrophoneIsMonitoredRecordedAndRemembered)
     EXPECT_FALSE(F->MonitorRunning());
 }
 
+TEST_F(FrameAudioRecord, WithoutAMicrophoneThePanelSaysSoAndStartStaysOff)
+{
+    struct TCase {
+        const char *Name;
+        TCaptureDeviceTable Devices;
+        bool Startable;
+    };
+    for (const TCase &C :
+         {TCase{"microphone", StandIn(), true}, TCase{"none", TCaptureDeviceTable(), false}}) {
+        SCOPED_TRACE(C.Name);
+        Host.Devices = C.Devices;
+        auto F = Make();
+        F->ButtonCloseHintSoundsClick(F->ButtonCloseHintSounds); // the note closed in an earlier session
+        auto Again = Make();
+        EXPECT_EQ(Again->ButtonStartRecord->Enabled(), C.Startable);
+        EXPECT_EQ(Again->PanelHintAudioRecordShort->Visible(), !C.Startable);
+        EXPECT_EQ(Again->LabelHint->Caption() == TFrameAudioRecord::NoMicrophoneText(), !C.Startable);
+        Again->InitLangResource();
+        EXPECT_EQ(Again->LabelHint->Caption() == TFrameAudioRecord::NoMicrophoneText(), !C.Startable);
+        EXPECT_EQ(Again->ButtonStartRecord->Enabled(), C.Startable);
+    }
+    TRegistry Reg; // the closed note is the next test's business no more
+    if (OpenSettingsKey(&Reg) && Reg.OpenKey(QStringLiteral("Settings"), false))
+        Reg.DeleteValue(QStringLiteral("PanelHintAudioRecord"));
+}
+
 TEST_F(FrameAudioRecord, ANarrowPanelFoldsItsButtonsSummaryAndFormatBlock)
 {
     struct TCase {

@@ -38,6 +38,7 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/foundation/StringTable.h"
+#include "src/foundation/TimeTexts.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFill.h"
 #include "src/graphics/VyqImage.h"
@@ -59,8 +60,10 @@
 #include "src/mainwindow/editing/RemovePausesEntry.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/mainwindow/media/MediaPanelAdapter.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
+#include "src/mediapanels/MediaPanelHost.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
@@ -1011,6 +1014,68 @@ TEST_F(EditWalkTest, APictureLayerDroppedOnTheSlideRowBecomesAClipInOneUndoStep)
     EXPECT_EQ(SavedText(f), before);
 }
 
+namespace
+{
+
+// Runs Act on the trim dialog once it shows, then accepts it.
+void WhenTrimShown(const std::function<void(TFormCutVideo &)> &Act, int Tries = 500)
+{
+    QTimer::singleShot(10, QCoreApplication::instance(), [=] {
+        if (FormCutVideo && FormCutVideo->Showing()) {
+            Act(*FormCutVideo);
+            FormCutVideo->CutModified = true;
+            FormCutVideo->SetModalResult(mrOk);
+        } else if (Tries > 0) {
+            WhenTrimShown(Act, Tries - 1);
+        }
+    });
+}
+
+} // namespace
+
+// A footage clip dragged from the media page to the end of the main row is one undo step and leaves
+// an overlay clip where it was.
+TEST_F(EditWalkTest, AFootageDroppedAtTheEndOfTheMainRowMovesNoOtherWork)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    // The overlay lies past the end of the main row and past the clip that comes.
+    const int64_t after = f.ProjectEditor()->GetProjectDuration() + 4000;
+    f.AddFilesToVideoLayers({Media->Clip}, after);
+    ASSERT_EQ(m.VideoLayersList()->Count(), 1);
+    const int64_t start = m.VideoLayersList()->GetLayer(0)->CutBegin;
+    const int64_t end = m.VideoLayersList()->GetLayer(0)->CutEnd;
+    ASSERT_EQ(start, after);
+    testsupport::TempDir dir;
+    mediapages::TMainFormAddMediaHost host(f);
+    const auto drop = [&](const QString &Footage) {
+        return [&f, &m, &host, Footage] {
+            const int32_t clips = m.FrameList()->Count();
+            if (DropFootages(host, {Footage}) != 1)
+                return false;
+            const auto *timer = dynamic_cast<TTimer *>(f.FindComponent(QStringLiteral("TimerAddNewFiles")));
+            return timer && WaitFor([&] { return m.FrameList()->Count() == clips + 1 && !timer->Enabled(); });
+        };
+    };
+    // A footage of two seconds, and one too short for a transition of its own.
+    const QString two = dir.file("nature.plvcvdt");
+    const QString brief = dir.file("spark.plvcvdt");
+    ASSERT_TRUE(QFile::copy(Media->Clip, two));
+    ASSERT_TRUE(QFile::copy(Media->Short, brief));
+    // The clip's own: the transition that now leads into it.
+    const auto joining = [&m] { return TransitionsAt(m, {m.FrameList()->Count() - 1})(); };
+    WalkEdits(
+        f, {{"Footage page > a clip dropped at the end of the main row", [] {}, drop(two), joining},
+            {"Footage page > a short clip dropped at the end of the main row", [] {}, drop(brief), joining}});
+    for (const QString &footage : {two, brief}) {
+        SCOPED_TRACE(footage.toStdString());
+        ASSERT_TRUE(drop(footage)());
+        const TLayerTrack *overlay = m.VideoLayersList()->GetLayer(0);
+        EXPECT_EQ(overlay->CutBegin, start);
+        EXPECT_EQ(overlay->CutEnd, end);
+    }
+}
+
 // The tracks' options, opened from the Video menu on the selected music track or voice record: each
 // edit on either of its pages is one undo step.
 TEST_F(EditWalkTest, EveryTrackOptionsEditIsOneUndoStepThatUndoAndRedoWalkExactly)
@@ -1116,6 +1181,16 @@ TEST_F(EditWalkTest, EveryTrackOptionsEditIsOneUndoStepThatUndoAndRedoWalkExactl
          }},
         {"Speed reset, the voice record", open(true, true, [](TMusicTrack &T) { T.SetSpeed(2.0f); }),
          click(&TFormAudioOptions::SpeedResetButton)},
+        {"Trimming set from the panel, the music", open(false, false),
+         [&] {
+             WhenTrimShown(
+                 [](TFormCutVideo &D) { D.ProgressBar->SetCutEnd(D.ProgressBar->CutEnd() - 300000); });
+             if (!click(&TFormAudioOptions::ButtonCut)())
+                 return false;
+             // The panel shows the trimmed length at once.
+             EXPECT_EQ(dialog().LabelDurrationValue->Caption(), UsToTimeStr(700'000, false, true));
+             return m.TrackList()->GetTrack(0)->CutEnd == 700;
+         }},
     };
     WalkEdits(f, cases);
     EXPECT_FALSE(f.History()->Locked());
@@ -1360,20 +1435,6 @@ void SetTransition(TTimeLineModel &M, int32_t Index, int32_t Ms)
     TFrame *slide = M.FrameList()->GetFrame(Index);
     slide->DataPointer()->Transition.Duration = Ms;
     slide->SetEffectDuration(Ms);
-}
-
-// Runs Act on the trim dialog once it shows, then accepts it.
-void WhenTrimShown(const std::function<void(TFormCutVideo &)> &Act, int Tries = 500)
-{
-    QTimer::singleShot(10, QCoreApplication::instance(), [=] {
-        if (FormCutVideo && FormCutVideo->Showing()) {
-            Act(*FormCutVideo);
-            FormCutVideo->CutModified = true;
-            FormCutVideo->SetModalResult(mrOk);
-        } else if (Tries > 0) {
-            WhenTrimShown(Act, Tries - 1);
-        }
-    });
 }
 
 // Answers the censorship window once it shows: one area added, then Save.

@@ -7,11 +7,13 @@
 #include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/audiotools/FrameAudioRecord.h"
+#include "src/audiotools/MusicLibraryDialog.h"
 #include "src/foundation/ImageButton.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/FilesPanelAdapter.h"
+#include "src/mainwindow/media/MusicLibraryAdapter.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mediapanels/FilesPanelNew.h"
@@ -24,9 +26,11 @@
 #include "src/timeline/control/TimeLineEx.h"
 #include "tests/src/mainwindow/media/FilesPanelOption.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <functional>
 
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
@@ -128,4 +132,48 @@ TEST_F(MainWindowTest, TheFilesPanelPagesSwitchAndTheVoicePageMakesItsPanel)
     EXPECT_TRUE(panel->FrameAddFootages()->Visible());
     panel->FrameAddFootages()->ButtonBack->OnClick(nullptr);
     EXPECT_EQ(panel->Page(), TFramePanelFilesNew::pgStart);
+}
+
+// The Video menu and the files tab open the same library: the tracks download from the music server
+// the user set, whichever entry he took.
+TEST_F(MainWindowTest, BothMusicCollectionEntriesDownloadFromTheMusicServer)
+{
+    const testsupport::TFilesPanelOptionScope option(true);
+    const QString server = QStringLiteral("https://music.example.org/");
+    {
+        TRegistry reg;
+        ASSERT_TRUE(OpenSettingsKey(&reg) && reg.OpenKey(SettingsValuesKeyPath(), true));
+        reg.WriteString(QStringLiteral("MusicServer"), server);
+    }
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    f.Show();
+    ShowFilesTab(f);
+    TFramePanelFilesNew *panel = FilesPanelOf(f);
+    ASSERT_NE(panel, nullptr);
+    struct TEntry {
+        const char *Name;
+        std::function<void()> Open;
+    };
+    const TEntry entries[] = {
+        {"Video menu", [&] { MusicCollectionClick(f); }},
+        {"files tab", [&] { panel->ButtonMusicCollectionClick(nullptr); }},
+    };
+    for (const TEntry &e : entries) {
+        SCOPED_TRACE(e.Name);
+        QString shown;
+        bool player = false;
+        testsupport::TFormAnswer<TFormMusicLibrary> answer([&](TFormMusicLibrary &library) {
+            shown = library.MusicServer;
+            player = library.BassPlayer != nullptr;
+            library.SetModalResult(mrCancel);
+        });
+        e.Open();
+        EXPECT_EQ(answer.Shown, 1);
+        EXPECT_EQ(shown, server);
+        EXPECT_TRUE(player);
+    }
+    TRegistry reg;
+    if (OpenSettingsKey(&reg) && reg.OpenKey(SettingsValuesKeyPath(), false))
+        reg.DeleteValue(QStringLiteral("MusicServer"));
 }

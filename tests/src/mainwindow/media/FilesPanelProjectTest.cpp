@@ -118,6 +118,30 @@ TEST_F(FilesPanelProjectTest, OpenedProjectsShowTheirOwnFilesAndANewProjectNone)
     EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();
 }
 
+TEST_F(FilesPanelProjectTest, FilesOnlyInTheBinAreSavedWithTheProjectAndComeBack)
+{
+    // p1 uses a clip and a photo; p2 holds two clips in the bin that no slide uses.
+    const QString p1 = Dir.filePath(QStringLiteral("p1.zerazo"));
+    const QString p2 = Dir.filePath(QStringLiteral("p2.zerazo"));
+    TFramePanelFilesNew &panel = ShownPanel();
+    ASSERT_TRUE(testsupport::AddFilesAndWait(*Form, {Media->Clip2, Media->Jpeg}, 2));
+    ASSERT_TRUE(Form->WriteProjectFile(p1));
+    TModalAnswers answers;
+    answers.Box(IDNO);
+    Form->MI_NewProjectClick(nullptr);
+    ASSERT_TRUE(BinPaths(panel).isEmpty());
+    panel.AddFiles({Media->Clip, Media->Turned}, false);
+    ASSERT_EQ(BinPaths(panel), Sorted({Media->Clip, Media->Turned}));
+    ASSERT_TRUE(Form->WriteProjectFile(p2));
+
+    Form->ProjectOpen(p1);
+    EXPECT_EQ(BinPaths(panel), Sorted({Media->Clip2, Media->Jpeg}));
+    Form->ProjectOpen(p2);
+    EXPECT_EQ(BinPaths(panel), Sorted({Media->Clip, Media->Turned}));
+    EXPECT_EQ(Sorted(Form->ProjectEditor()->ProjectFiles()), Sorted({Media->Clip, Media->Turned}));
+    EXPECT_EQ(panel.Page(), TFramePanelFilesNew::pgFiles);
+}
+
 TEST_F(FilesPanelProjectTest, AFilmTheWizardMadeListsItsFilesOnTheBinsPage)
 {
     TFramePanelFilesNew &panel = ShownPanel();
