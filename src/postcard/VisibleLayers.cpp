@@ -3,12 +3,12 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/LockOrder.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqObjectEx.h"
-#include "platform/rtl/LockOrder.h"
 #include "src/project/PreviewDocHelpers.h"
 #include "src/timeline/LayerTrack.h"
 

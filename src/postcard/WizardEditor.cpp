@@ -2,6 +2,7 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/LockOrder.h"
 #include "platform/rtl/SwallowedException.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
@@ -37,7 +38,6 @@
 #include "src/postcard/WizardPictures.h"
 #include "src/postcard/WizardPostcardForm.h"
 #include "src/postcard/WizardTimeLine.h"
-#include "platform/rtl/LockOrder.h"
 #include "src/preview/PlayerContext.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"

@@ -2,6 +2,7 @@
 #include "platform/rtl/MainThread.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/LockOrder.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Thread.h"
 #include "src/compose/FramePlacement.h"
@@ -20,7 +21,6 @@
 #include "src/media/PlayerImage.h"
 #include "src/media/PlayerNew.h"
 #include "src/media/PlayerNewFrameHook.h"
-#include "platform/rtl/LockOrder.h"
 #include "src/preview/Players.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"

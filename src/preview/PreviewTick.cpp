@@ -3,6 +3,7 @@
 
 #include "platform/ffmedia/FFTypes.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/LockOrder.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Thread.h"
 #include "platform/vcl/Timer.h"
@@ -13,7 +14,6 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqPage.h"
 #include "src/media/PlayerCustom.h"
-#include "platform/rtl/LockOrder.h"
 #include "src/preview/PlayerContext.h"
 #include "src/preview/Players.h"
 #include "src/preview/PreviewTiming.h"

@@ -1,11 +1,11 @@
 #include "src/preview/VisibleLayerPass.h"
 
+#include "platform/rtl/LockOrder.h"
 #include "src/compose/LayerState.h"
 #include "src/foundation/AppLog.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayer.h"
 #include "src/graphics/VyqLayerBitmap.h"
-#include "platform/rtl/LockOrder.h"
 #include "src/timeline/LayerTrack.h"
 
 #include <exception>
