@@ -9,8 +9,11 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTranslator>
+#include <QWindow>
 #include <QtDebug>
 #include <atomic>
 #include <cerrno>
@@ -209,8 +212,29 @@ QString TApplication::ExeName() const
 void TApplication::SetTitle(const QString &Value)
 {
     FTitle = Value;
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        QGuiApplication::setApplicationDisplayName(Value);
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    QGuiApplication::setApplicationDisplayName(Value);
+    // The system shows the title after each window's own; windows already up take the new one too.
+    for (QWindow *w : QGuiApplication::topLevelWindows())
+        if (w->handle())
+            w->setTitle(w->title());
+}
+
+void TApplication::SetToolkitLanguage(const QString &Code)
+{
+    if (FToolkitTranslator) {
+        QCoreApplication::removeTranslator(FToolkitTranslator.get());
+        FToolkitTranslator.reset();
+    }
+    if (Code.isEmpty() || Code == QLatin1String("en") || !QCoreApplication::instance())
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_") + Code,
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return;
+    QCoreApplication::installTranslator(translator.get());
+    FToolkitTranslator = std::move(translator);
 }
 
 void ReportUnhandledException(TObject *Sender) noexcept

@@ -7,6 +7,7 @@
 #include <memory>
 
 class Exception;
+class QTranslator;
 class TForm;
 class TEndSessionWatch;
 
@@ -49,6 +50,10 @@ public:
     void SetTitle(const QString &Value);
     // Hides the tool tip and every balloon hint that shows.
     void CancelHint();
+    // The toolkit's own texts (the file dialog's labels and buttons) in the language of the ISO 639
+    // Code ("fr"), from the toolkit's installed translations; English, an empty code or a language
+    // without them gives the built-in English texts.
+    void SetToolkitLanguage(const QString &Code);
 
 private:
     void EndSession();
@@ -58,6 +63,7 @@ private:
     bool FRunning = false;
     std::unique_ptr<TEndSessionWatch> FEndSessionWatch;
     QString FTitle;
+    std::unique_ptr<QTranslator> FToolkitTranslator;
 };
 
 extern TApplication *Application;

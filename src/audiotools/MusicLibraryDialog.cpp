@@ -23,6 +23,7 @@
 #include "src/foundation/PictureLoading.h"
 #include "src/foundation/Posbar.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/foundation/StringTable.h"
 #include "src/graphics/VyqUtils.h"
 #include "src/mainwindow/titles/NewItemMarks.h"
 
@@ -625,16 +626,18 @@ void TFormMusicLibrary::DrawTrackItem(TCanvas &Canvas, int32_t X, int32_t Y, int
 
     if (ActionsNewMusics && ActionsNewMusics->IsNewMusics(Track->FileName)) {
         // The new-track badge left of the star.
-        const int32_t BadgeW = Scale(32), BadgeH = Scale(18);
+        Canvas.Font().Style = TFontStyles{fsBold};
+        Canvas.Font().Size = 7;
+        Canvas.Font().Color = TColor(0xFFFFFF);
+        // As wide as the language's word needs.
+        const int32_t BadgeW = std::max(Scale(32), Canvas.TextWidth(CAPTION_NEW_BADGE) + Scale(6));
+        const int32_t BadgeH = Scale(18);
         const int32_t Left = X + W - (Star + 4) - BadgeW - Scale(23);
         const TRect Badge{Left, Y + Scale(80), Left + BadgeW, Y + Scale(80) + BadgeH};
         Canvas.Brush().Color = TColor(0x2020D8);
         Canvas.FillRect(Badge);
         Canvas.Brush().Style = bsClear;
-        Canvas.Font().Style = TFontStyles{fsBold};
-        Canvas.Font().Size = 7;
-        Canvas.Font().Color = TColor(0xFFFFFF);
-        DrawTextEx(Canvas, QStringLiteral("NEW"), Badge, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        DrawTextEx(Canvas, CAPTION_NEW_BADGE, Badge, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         Canvas.Brush().Style = bsSolid;
         Canvas.Font().Style = TFontStyles{};
     }

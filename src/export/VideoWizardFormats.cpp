@@ -575,7 +575,7 @@ void TFormVideoWizard::ShowDeviceBrowser(TGroupDevices *Group, bool SelectAdditi
     for (int32_t i = 0; Group != nullptr && i < Group->CountDevices(); ++i) {
         TDevicePresets *device = Group->GetDevice(i);
         const int32_t index = BrowserDevices->AppendImage(QImage());
-        BrowserDevices->SetImageBottomText(index, device->FullName);
+        BrowserDevices->SetImageBottomText(index, LocalizeCategoryName(device->FullName));
         BrowserDevices->SetImageTag(index, reinterpret_cast<intptr_t>(device));
         if (SelectAdditional && device == AdditionalDevice)
             remembered = index;
@@ -736,19 +736,22 @@ void TFormVideoWizard::UpdateTitles()
     const int32_t row = ListBoxFormats->ItemIndex();
     const bool browsing = PageControlModes->ActivePage() == PageModeList;
     if (ButtonMode1->Down()) {
-        LabelFormatTitle->SetCaption(withName(CAPTION_VW_FORMAT_TITLE, ActiveDevice->ShortName));
+        LabelFormatTitle->SetCaption(
+            withName(CAPTION_VW_FORMAT_TITLE, LocalizeCategoryName(ActiveDevice->ShortName)));
         LabelListFormats->SetCaption(CAPTION_VW_FORMATS_TITLE_1);
         LabelMoreFormats->SetCaption(CAPTION_VW_FORMATS_MORE_1);
         LabelModeListTitle->SetCaption(CAPTION_VW_FORMATS_MORE_TITLE_1);
     } else if (ButtonMode2->Down()) {
-        LabelFormatTitle->SetCaption(withName(CAPTION_VW_DEVICES_TITLE, ActiveDevice->ShortName));
+        LabelFormatTitle->SetCaption(
+            withName(CAPTION_VW_DEVICES_TITLE, LocalizeCategoryName(ActiveDevice->ShortName)));
         LabelListFormats->SetCaption(CAPTION_VW_FORMATS_TITLE_2);
         LabelMoreFormats->SetCaption(CAPTION_VW_FORMATS_MORE_2);
         LabelModeListTitle->SetCaption(CAPTION_VW_FORMATS_MORE_TITLE_2);
     } else if (ButtonMode3->Down()) {
-        LabelFormatTitle->SetCaption(IsUserSiteDevice()
-                                         ? CAPTION_VW_SITES_TITLE_FLV
-                                         : withName(CAPTION_VW_SITES_TITLE, ActiveDevice->FullName));
+        LabelFormatTitle->SetCaption(
+            IsUserSiteDevice()
+                ? CAPTION_VW_SITES_TITLE_FLV
+                : withName(CAPTION_VW_SITES_TITLE, LocalizeCategoryName(ActiveDevice->FullName)));
         LabelListFormats->SetCaption(CAPTION_VW_FORMATS_TITLE_3);
         LabelMoreFormats->SetCaption(CAPTION_VW_FORMATS_MORE_3);
         LabelModeListTitle->SetCaption(CAPTION_VW_FORMATS_MORE_TITLE_3);

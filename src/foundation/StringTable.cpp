@@ -1,7 +1,10 @@
 #include "src/foundation/StringTable.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Application.h"
 #include "src/foundation/Languages.h"
+
+#include <utility>
 
 namespace
 {
@@ -151,6 +154,19 @@ void FillStringTable()
     }
 
     SetDeviceGroupCaptions();
+
+    // The toolkit's own texts, such as the file dialog's, follow the language.
+    if (Application) {
+        static const std::pair<const char *, const char *> codes[] = {
+            {"French", "fr"},  {"German", "de"}, {"Italian", "it"}, {"Polish", "pl"},
+            {"Spanish", "es"}, {"Czech", "cs"},  {"Dutch", "nl"},   {"Portuguese", "pt_BR"}};
+        QString code;
+        const QString language = LangIni ? GetLanguageName() : QString();
+        for (const auto &[name, iso] : codes)
+            if (language == QLatin1String(name))
+                code = QLatin1String(iso);
+        Application->SetToolkitLanguage(code);
+    }
 }
 
 void ClearStringTable()

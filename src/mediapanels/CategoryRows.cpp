@@ -5,6 +5,7 @@
 #include "platform/rtl/SwallowedException.h"
 #include "platform/vcl/DrawText.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/foundation/StringTable.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -38,19 +39,21 @@ QImage FitIcon(const QImage &Icon, int32_t Size)
 
 QImage NewBadgeIcon()
 {
-    QImage Icon(26, 12, QImage::Format_ARGB32);
+    QFont F;
+    F.setPixelSize(9);
+    F.setBold(true);
+    // As wide as the language's word needs, never narrower than the three letters of English.
+    const int32_t W = std::max(26, QFontMetrics(F).horizontalAdvance(CAPTION_NEW_BADGE) + 6);
+    QImage Icon(W, 12, QImage::Format_ARGB32);
     Icon.fill(Qt::transparent);
     QPainter P(&Icon);
     P.setRenderHint(QPainter::Antialiasing);
     P.setPen(Qt::NoPen);
     P.setBrush(QColor(0xE5, 0x3B, 0x3B));
-    P.drawRoundedRect(QRectF(0, 0, 26, 12), 3, 3);
+    P.drawRoundedRect(QRectF(0, 0, W, 12), 3, 3);
     P.setPen(Qt::white);
-    QFont F = P.font();
-    F.setPixelSize(9);
-    F.setBold(true);
     P.setFont(F);
-    P.drawText(QRect(0, 0, 26, 12), Qt::AlignCenter, QStringLiteral("NEW"));
+    P.drawText(QRect(0, 0, W, 12), Qt::AlignCenter, CAPTION_NEW_BADGE);
     return Icon;
 }
 

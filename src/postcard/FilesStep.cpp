@@ -4,6 +4,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/foundation/TimeTexts.h"
 
+#include <QFileInfo>
 #include <algorithm>
 
 namespace postcard
@@ -200,6 +201,29 @@ QStringList FilesToAdd(const TFileNeeds &Need, const TFileNeeds &Have, const QSt
             take(file, audios);
     }
     return taken;
+}
+
+QString LeftOutFilesMessage(const QStringList &Files, const QStringList &Taken, const TFileNeeds &Need)
+{
+    constexpr qsizetype shown = 10;
+    QStringList names;
+    qsizetype left = 0;
+    // Taken keeps the order of Files.
+    qsizetype next = 0;
+    for (const QString &file : Files) {
+        if (next < Taken.size() && Taken[next] == file) {
+            ++next;
+            continue;
+        }
+        if (++left <= shown)
+            names << QFileInfo(file).fileName();
+    }
+    if (left == 0)
+        return {};
+    if (left > shown)
+        names << QStringLiteral("...");
+    return MSG_INF_FILES_LEFT_OUT + QStringLiteral("\r\n") + names.join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\n\r\n") + TemplateNeedsHint(true, Need);
 }
 
 void SetWizardFile(TWizardFileItem &Item, const QString &File)

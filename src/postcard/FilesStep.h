@@ -50,6 +50,10 @@ inline constexpr int64_t kPostcardPhotoDuration = 7000;
 // photos are missing, audio files while audio is missing; none once no video or photo is missing.
 QStringList FilesToAdd(const TFileNeeds &Need, const TFileNeeds &Have, const QStringList &Files);
 
+// What the add command tells about the files of Files it did not take (Taken is what it took): their
+// names, at most ten, and what the template takes. Empty when every file was taken.
+QString LeftOutFilesMessage(const QStringList &Files, const QStringList &Taken, const TFileNeeds &Need);
+
 // Replacing the file of one thumbnail (a video when TargetVideo): the dialog's filter, and the first
 // of Files taken. A replacement never lowers a count that is still short; with nothing short it keeps
 // the target's kind. Empty when none fits.

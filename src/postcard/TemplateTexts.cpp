@@ -132,6 +132,8 @@ void ApplyKeptTexts(TTextLayerEntries &Entries, const TTextLayerRecs &Kept)
         e.Layer->SetPosition(k.Position);
         e.Layer->SetAngle(k.Angle);
         e.Text = k.Text;
+        if (e.Track)
+            UpdateTrackTitleFromTexts(*e.Track);
     }
 }
 

@@ -527,35 +527,42 @@ int32_t TFormWizardPostcard::AddFiles(const QStringList &Files)
     if (FLoadingFiles)
         return 0;
     const QStringList taken = postcard::FilesToAdd(FNeed, postcard::CountWizardFileKinds(FileItems), Files);
-    TFilesLoading loading(*this, Files.size() > 4);
-    BrowserFiles->LockUpdate();
     std::vector<int32_t> added;
-    for (qsizetype k = 0; k < taken.size(); ++k) {
-        if (loading.Stopped())
-            break;
-        const QString &file = taken[k];
-        TWizardFileItem &item = FileItems[size_t(AddWizardFileItem(FileItems))];
-        postcard::SetWizardFile(item, file);
-        if (item.TypeFile == TWizardTypeFile::wtfImage)
-            item.Duration = postcard::kPostcardPhotoDuration;
-        std::unique_ptr<TBitmap32> thumb;
-        try {
-            if (item.TypeFile != TWizardTypeFile::wtfAudio)
-                thumb = MakeWizardItemThumbnail(item, 150 - 24, 150 - 44, true);
-        } catch (const Exception &) {
-            LogSwallowedException("TFormWizardPostcard.AddFiles", file);
+    bool stopped = false;
+    {
+        TFilesLoading loading(*this, Files.size() > 4);
+        BrowserFiles->LockUpdate();
+        for (qsizetype k = 0; k < taken.size(); ++k) {
+            if ((stopped = loading.Stopped()))
+                break;
+            const QString &file = taken[k];
+            TWizardFileItem &item = FileItems[size_t(AddWizardFileItem(FileItems))];
+            postcard::SetWizardFile(item, file);
+            if (item.TypeFile == TWizardTypeFile::wtfImage)
+                item.Duration = postcard::kPostcardPhotoDuration;
+            std::unique_ptr<TBitmap32> thumb;
+            try {
+                if (item.TypeFile != TWizardTypeFile::wtfAudio)
+                    thumb = MakeWizardItemThumbnail(item, 150 - 24, 150 - 44, true);
+            } catch (const Exception &) {
+                LogSwallowedException("TFormWizardPostcard.AddFiles", file);
+            }
+            item.ClearCropAndRotate();
+            const int32_t at = BrowserFiles->AppendImage(thumb ? thumb->Image().copy() : QImage());
+            BrowserFiles->SetImageBottomText(at, QFileInfo(file).fileName());
+            added.push_back(at);
+            loading.Step(k, taken.size());
         }
-        item.ClearCropAndRotate();
-        const int32_t at = BrowserFiles->AppendImage(thumb ? thumb->Image().copy() : QImage());
-        BrowserFiles->SetImageBottomText(at, QFileInfo(file).fileName());
-        added.push_back(at);
-        loading.Step(k, taken.size());
+        BrowserFiles->SelectImages(added);
+        BrowserFiles->UnlockUpdate();
+        if (!added.empty())
+            BrowserFiles->ScrollToImage(BrowserFiles->ImageCount() - 1);
+        UpdateComponents();
     }
-    BrowserFiles->SelectImages(added);
-    BrowserFiles->UnlockUpdate();
-    if (!added.empty())
-        BrowserFiles->ScrollToImage(BrowserFiles->ImageCount() - 1);
-    UpdateComponents();
+    // A file the template has no place for is named, never dropped unseen.
+    if (const QString leftOut = postcard::LeftOutFilesMessage(Files, taken, FNeed);
+        !leftOut.isEmpty() && !stopped)
+        ShowMessageBoxStyled(leftOut, MessageInfo, QString(), nullptr);
     return int32_t(added.size());
 }
 

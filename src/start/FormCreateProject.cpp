@@ -236,17 +236,6 @@ void TFormCreateProject::ButtonNewProjectClick(TObject *)
 
 void TFormCreateProject::ButtonWizardProjectClick(TObject *)
 {
-    const QString title = Application ? Application->Title() : QString();
-    struct TTitleBack {
-        QString Title;
-        ~TTitleBack()
-        {
-            if (Application)
-                Application->SetTitle(Title);
-        }
-    } back{title};
-    if (Application)
-        Application->SetTitle(QString::fromUtf16(u"Создание нового проекта"));
     SetVisible(false);
     FHost.OpenProjectWizard();
     // A generated project hid the start panel: the choice is done; otherwise it comes back.

@@ -300,8 +300,6 @@ TFormWizardProject::TFormWizardProject(TComponent *AOwner, TProjectWizardHost &H
     OnClose = [this](TObject *, TCloseAction &Action) { CloseWizard(Action); };
 
     TranslateForm(this, QString());
-    FTitleBgnCaption = LabelTitleBgn->Caption();
-    FTitleEndCaption = LabelTitleEnd->Caption();
     UpdateComponents();
     DoCreate();
 }
@@ -382,10 +380,6 @@ void TFormWizardProject::UpdateComponents()
     ButtonAddTitleEnd1->SetVisible(finish);
     ButtonEditTitleBgn->SetVisible(FirstBMP != nullptr);
     ButtonEditTitleEnd->SetVisible(SecondBMP != nullptr);
-    LabelTitleBgn->SetCaption(start ? QFileInfo(FirstTitle.TemplateFile).completeBaseName()
-                                    : FTitleBgnCaption);
-    LabelTitleEnd->SetCaption(finish ? QFileInfo(SecondTitle.TemplateFile).completeBaseName()
-                                     : FTitleEndCaption);
 
     const bool any = !FileItems.empty();
     LabelEmptyPhotos->SetVisible(!any);
@@ -598,6 +592,17 @@ void TFormWizardProject::CloseWizard(TCloseAction &)
 bool ShowProjectWizard(TProjectWizardHost &Host, TComponent *Owner)
 {
     TFormWizardProject form(Owner, Host);
+    // The program's title is the wizard's translated caption while it runs, and comes back after.
+    struct TTitleBack {
+        QString Title = Application ? Application->Title() : QString();
+        ~TTitleBack()
+        {
+            if (Application)
+                Application->SetTitle(Title);
+        }
+    } back;
+    if (Application)
+        Application->SetTitle(form.Caption());
     if (form.ShowModal() != mrOk)
         return false;
     form.GenerateProject();

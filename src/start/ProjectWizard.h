@@ -318,8 +318,6 @@ private:
 
     TProjectWizardHost &FHost;
     int32_t FStep = PageFiles;
-    QString FTitleBgnCaption;
-    QString FTitleEndCaption;
     // Where each slide's template copy and pictures stay while the wizard runs.
     std::unique_ptr<QTemporaryDir> FTitleFolders[2];
 };

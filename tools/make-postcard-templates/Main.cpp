@@ -42,6 +42,7 @@ extern "C" {
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -234,8 +235,9 @@ struct TSlot {
     int64_t Duration;
 };
 
-// A greeting: its box on a 1280x720 page, its time, and its text in each language ("||" is a line
-// break, as in the ".ini" file).
+// A greeting: its box on a 1280x720 page, its time on the slots laid end to end (the postcard's
+// transitions shorten it in proportion), and its text in each language ("||" is a line break, as in
+// the ".ini" file).
 struct TGreeting {
     TFloatRect Box;
     int64_t Start, Duration;
@@ -288,7 +290,29 @@ constexpr float PageW = 1280, PageH = 720;
 
 // The layer document of the greetings as the project stores it, with one track per greeting on
 // Row bound to it; the tracks point into View's layers, so View outlives their writing.
-QString GreetingLayers(const TTemplate &T, TlayersList &Row, TVyqProjectView &View)
+// The postcard's played length: the slots one after another, each transition (the items' own, of
+// TransitionMs) overlapping two neighbours by at most half the shorter one, as the editor counts it.
+int64_t PlayedLength(const std::vector<TSlot> &Slots, int64_t TransitionMs)
+{
+    int64_t sum = 0;
+    for (size_t i = 0; i < Slots.size(); ++i) {
+        sum += Slots[i].Duration;
+        if (i + 1 < Slots.size())
+            sum -= std::min(TransitionMs, std::min(Slots[i].Duration, Slots[i + 1].Duration) / 2);
+    }
+    return sum;
+}
+
+// A greeting's time, given on the slots laid end to end, on the played postcard of Played ms.
+int64_t OnPlayed(int64_t Ms, const TTemplate &T, int64_t Played)
+{
+    int64_t laid = 0;
+    for (const TSlot &s : T.Slots)
+        laid += s.Duration;
+    return laid > 0 ? std::min(Played, Ms * Played / laid) : Ms;
+}
+
+QString GreetingLayers(const TTemplate &T, int64_t Played, TlayersList &Row, TVyqProjectView &View)
 {
     TVyqView *doc = View.View();
     doc->Empty();
@@ -306,8 +330,8 @@ QString GreetingLayers(const TTemplate &T, TlayersList &Row, TVyqProjectView &Vi
         layer->Fill()->SetSolid(TColor32(0xFFFFFFFF));
         layer->SetLocation(g.Box);
         auto *track = new TLayerTrack(&Row);
-        track->CutBegin = g.Start;
-        track->CutEnd = g.Start + g.Duration;
+        track->CutBegin = OnPlayed(g.Start, T, Played);
+        track->CutEnd = OnPlayed(g.Start + g.Duration, T, Played);
         if (Row.AddLayer(track, true) < 0)
             return {};
         layer->SetID(track->ID());
@@ -400,8 +424,11 @@ bool WriteTemplate(const QString &Folder, const TTemplate &T)
     out.WriteInteger(version, QStringLiteral("MajNumber"), 26);
     out.WriteInteger(version, QStringLiteral("MinNumber"), 0);
     out.WriteBoolean(root, QStringLiteral("VideoPostCardFlag"), true);
+    // What the wizard announces is what the postcard plays: the items keep their default transition.
+    int64_t laid = 0;
     for (const TSlot &s : T.Slots)
-        duration += s.Duration;
+        laid += s.Duration;
+    duration = PlayedLength(T.Slots, TVideoItemPhoto().Transition.Duration);
     out.WriteInteger(root, QStringLiteral("ProjectDuration"), duration);
     // Before the timeline: its greeting tracks point into this view's layers.
     TVyqProjectView greetings(nullptr);
@@ -421,7 +448,7 @@ bool WriteTemplate(const QString &Folder, const TTemplate &T)
     out.WriteString(root, QStringLiteral("MusicsData"),
                     SaveTracksToXml(QStringLiteral("TracksDataInfo"), timeline.TrackList()));
     if (!T.Greetings.empty()) {
-        const QString layers = GreetingLayers(T, *timeline.LayersList(), greetings);
+        const QString layers = GreetingLayers(T, duration, *timeline.LayersList(), greetings);
         if (layers.isEmpty())
             fail(name + QStringLiteral(" greetings"));
         TElementDocXML *element = out.AddElementXML(QStringLiteral("Layers"), root);
@@ -462,11 +489,11 @@ bool WriteTemplate(const QString &Folder, const TTemplate &T)
     out.FlushXML();
     out.CloseFile();
 
-    // Preview, demo (as long as the template, at most 30 s), ".Info" and the installed marker.
+    // Preview, demo (as long as the slots laid end to end, at most 30 s), ".Info" and the installed marker.
     const QString caption = QString::fromLatin1(T.English);
     if (!Frame(T, DemoWidth, DemoHeight, 0, caption).save(Folder + name + QStringLiteral(".jpg"), "JPG", 92))
         fail(name + QStringLiteral(".jpg"));
-    const int frames = int(std::min<int64_t>(duration, 30000) * DemoFps / 1000);
+    const int frames = int(std::min<int64_t>(laid, 30000) * DemoFps / 1000);
     if (!WriteMp4(Folder + name + QStringLiteral(".mp4"), frames,
                   [&](int n) { return Frame(T, DemoWidth, DemoHeight, n * 0.08, caption); }))
         fail(name + QStringLiteral(".mp4"));

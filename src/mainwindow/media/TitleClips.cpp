@@ -107,46 +107,23 @@ void TakeFilteredPictures(TMainForm &Form, TAddMediaHost &Host, int32_t Slide, T
     TakeMiniPreview(Item, Picture);
 }
 
-// The title text dialog over the new clip; its texts redraw the clip's pictures.
-void OfferTitleTexts(TMainForm &Form, TVideoItemTitles &Title, int32_t Slide,
-                     const TTitleClipRequest &Request)
+// The title text dialog over a title about to be added, with the timeline painting meanwhile.
+// Cancelled: the title is not to be added. Edited: the dialog holds the texts the title took.
+enum class TTitleTexts : uint8_t { Kept, Edited, Cancelled };
+
+TTitleTexts AskTitleTexts(TMainForm &Form, TVideoItemTitles &Title, const TTitleClipRequest &Request,
+                          TFormAfterTitles &Dialog)
 {
     Form.TimeLineControl()->UnlockPaint();
     bool show = true;
+    TTitleTexts answer = TTitleTexts::Kept;
     try {
-        TFormAfterTitles dialog(nullptr);
-        dialog.ShowDlgAfterTitles = &show;
-        if (dialog.ReadFromTitle(Title, Request.TV_Flag) && dialog.ShowModal() == mrOk &&
-            dialog.ApplyToTitle(Title)) {
-            // The edited document is what the clip keeps and draws from now on.
-            Title.SaveLayersToTemplateFile(Title.TitleTemplateFile);
-            TBitmap32 redrawn;
-            QString path;
-            Form.GetSlideOrTitle(redrawn, Title.LayersData, Title.VyqTempDir(), path);
-            if (!redrawn.Empty() && !SaveBitmap32ToFile(redrawn, Title.TitleFile, -1))
-                LogI(QStringLiteral("AddTitleClip: the title picture was not written: ") + Title.TitleFile);
-            const QString preview =
-                Form.ProgramTempFolder() + NewGuidString() + QStringLiteral("PreviewTitle.jpg");
-            if (!Form.ProgramTempFolder().isEmpty() && dialog.SaveAsImage(preview, true)) {
-                LockWindowUpdateNested(&Form);
-                if (TImage32 *still = Form.LayerOptions().PreviewTitleSlideImage())
-                    still->SetScaleMode(smOptimal);
-                TBitmap32 picture;
-                LoadPictureToBitmap32(&picture, preview, -1, -1);
-                QFile::remove(preview);
-                if (!picture.Empty()) {
-                    if (!Title.EffectsData.isEmpty()) {
-                        ApplyEffects(Form, Title.EffectsData, picture);
-                        if (SlideCount(Form) == 1)
-                            ShowOnPreview(Form, picture);
-                    } else if (SlideCount(Form) == 1 && !redrawn.Empty()) {
-                        ShowOnPreview(Form, redrawn);
-                    }
-                    TakeMiniPreview(Title, picture);
-                }
-                Form.AddPreviewQueueItem(std::max(Slide, 0), true);
-                LockWindowUpdateNested(nullptr);
-            }
+        Dialog.ShowDlgAfterTitles = &show;
+        if (Dialog.ReadFromTitle(Title, Request.TV_Flag)) {
+            if (Dialog.ShowModal() != mrOk)
+                answer = TTitleTexts::Cancelled;
+            else if (Dialog.ApplyToTitle(Title))
+                answer = TTitleTexts::Edited;
         }
     } catch (...) {
         Form.TimeLineControl()->LockPaint();
@@ -157,6 +134,40 @@ void OfferTitleTexts(TMainForm &Form, TVideoItemTitles &Title, int32_t Slide,
     Form.SetShowDlgAfterTitles(show);
     if (Request.Browser != nullptr && Request.BrowserIndex >= 0)
         Request.Browser->SetSelectedImage(Request.BrowserIndex);
+    return answer;
+}
+
+// The texts typed in the dialog redraw the added title's pictures.
+void RedrawEditedTitle(TMainForm &Form, TVideoItemTitles &Title, int32_t Slide, TFormAfterTitles &Dialog)
+{
+    // The edited document is what the clip keeps and draws from now on.
+    Title.SaveLayersToTemplateFile(Title.TitleTemplateFile);
+    TBitmap32 redrawn;
+    QString path;
+    Form.GetSlideOrTitle(redrawn, Title.LayersData, Title.VyqTempDir(), path);
+    if (!redrawn.Empty() && !SaveBitmap32ToFile(redrawn, Title.TitleFile, -1))
+        LogI(QStringLiteral("AddTitleClip: the title picture was not written: ") + Title.TitleFile);
+    const QString preview = Form.ProgramTempFolder() + NewGuidString() + QStringLiteral("PreviewTitle.jpg");
+    if (Form.ProgramTempFolder().isEmpty() || !Dialog.SaveAsImage(preview, true))
+        return;
+    LockWindowUpdateNested(&Form);
+    if (TImage32 *still = Form.LayerOptions().PreviewTitleSlideImage())
+        still->SetScaleMode(smOptimal);
+    TBitmap32 picture;
+    LoadPictureToBitmap32(&picture, preview, -1, -1);
+    QFile::remove(preview);
+    if (!picture.Empty()) {
+        if (!Title.EffectsData.isEmpty()) {
+            ApplyEffects(Form, Title.EffectsData, picture);
+            if (SlideCount(Form) == 1)
+                ShowOnPreview(Form, picture);
+        } else if (SlideCount(Form) == 1 && !redrawn.Empty()) {
+            ShowOnPreview(Form, redrawn);
+        }
+        TakeMiniPreview(Title, picture);
+    }
+    Form.AddPreviewQueueItem(std::max(Slide, 0), true);
+    LockWindowUpdateNested(nullptr);
 }
 
 } // namespace
@@ -200,6 +211,17 @@ int32_t AddTitleClip(TMainForm &Form, TAddMediaHost &Host, const TTitleClipReque
     title.TitleSize = {picture.Width(), picture.Height()};
     title.OrigSize = title.TitleSize;
 
+    // Asked before the title goes in, so that a cancelled dialog leaves the project as it was.
+    std::unique_ptr<TFormAfterTitles> texts;
+    bool edited = false;
+    if (Form.ShowDlgAfterTitles()) {
+        texts = std::make_unique<TFormAfterTitles>(nullptr);
+        const TTitleTexts answer = AskTitleTexts(Form, title, Request, *texts);
+        if (answer == TTitleTexts::Cancelled)
+            return -1;
+        edited = answer == TTitleTexts::Edited;
+    }
+
     if (SlideCount(Form) == 0) {
         ShowOnPreview(Form, picture);
         // A title that drew nothing leaves the frame size as it was.
@@ -215,8 +237,9 @@ int32_t AddTitleClip(TMainForm &Form, TAddMediaHost &Host, const TTitleClipReque
         return -1;
     if (!title.EffectsData.isEmpty())
         TakeFilteredPictures(Form, Host, slide, title, picture);
-    if (Form.ShowDlgAfterTitles())
-        OfferTitleTexts(Form, title, slide, Request);
+    if (edited)
+        RedrawEditedTitle(Form, title, slide, *texts);
+    texts.reset();
 
     TTimeLineModel &model = *Form.TimeLineControl()->Model();
     if (TFrame *current = model.FrameList()->GetFrame(model.FrameIndex()))

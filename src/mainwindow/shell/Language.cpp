@@ -1,6 +1,7 @@
 // The window's texts in the chosen language: the switch from the settings menu, the translation of
 // the window's components and the texts that code sets.
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SkinControls.h"
@@ -60,6 +61,9 @@ void TMainForm::InitLangResource()
 {
     TUpdateLock lock(Handle());
     ApplyLanguage();
+    // The project dialogs' filters are set by code, so they take the new language here.
+    OpenPrjDialog->Filter = PROJECT_FILTER_CAPTION + QStringLiteral("|*.zuvor;*.zerazo;*.ZUVOR;*.ZERAZO");
+    SavePrjDialog->Filter = PROJECT_FILTER_CAPTION + QStringLiteral("|*.zerazo");
     // The ratio button's caption follows the project.
     UpdateStatusBar();
     RefreshMenuBarCaptions();

@@ -6,6 +6,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Timer.h"
 #include "src/foundation/MessageBox.h"
+#include "src/foundation/Posbar.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFirstPage.h"
 #include "src/graphics/VyqImage.h"
@@ -15,6 +16,7 @@
 #include "src/graphics/VyqView.h"
 #include "src/postcard/WizardEditor.h"
 #include "src/postcard/WizardPostcardForm.h"
+#include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "tests/common/TestSupport.h"
@@ -172,5 +174,50 @@ TEST(EditorStep, AResizedVideoLayerGetsANewTimelinePicture)
         parts.ViewMouseUp();
         EXPECT_EQ(track->BitmapPreview()->Height(), resized ? 34 : 5);
         form.VyqProjectView->View()->UnSelectLayer(true);
+    }
+}
+
+// Every shipped template filled as it asks: the editor's postcard is as long as the music page
+// announced, and every greeting and fixed picture of the template lies inside it.
+TEST(EditorStep, EachTemplatesPostcardIsAsLongAsAnnouncedAndHoldsItsGreetings)
+{
+    const QString s = wizardtest::Shipped();
+    const struct {
+        const char *Name;
+        QStringList Files;
+    } templates[] = {
+        {"holiday", {s + "holiday.mp4", s + "wedding.mp4", s + "Backgrounds/holiday_bg1.jpg"}},
+        {"birthday",
+         {s + "Backgrounds/birthday_bg1.jpg", s + "Backgrounds/birthday_bg2.jpg", s + "holiday.mp4",
+          s + "Backgrounds/birthday_bg3.jpg"}},
+        {"wedding",
+         {s + "Backgrounds/wedding_bg1.jpg", s + "Backgrounds/wedding_bg2.jpg",
+          s + "Backgrounds/wedding_bg3.jpg", s + "Backgrounds/wedding_bg4.jpg"}},
+        {"friendship", {s + "Backgrounds/friendship_bg2.jpg", s + "Backgrounds/friendship_bg3.jpg"}},
+    };
+    InstallVideoItemServices();
+    for (const auto &t : templates) {
+        SCOPED_TRACE(t.Name);
+        testsupport::TempDir dir;
+        wizardtest::TWizardHost host(dir.file(QStringLiteral("user/")));
+        TFormWizardPostcard form(nullptr, host, s);
+        testsupport::TFormAnswer<TMessageForm> answer([&](TMessageForm &M) { M.SetModalResult(mrOk); });
+        ASSERT_GE(wizardtest::SelectTemplate(form, t.Name), 0);
+        form.ButtonNextClick(nullptr);
+        ASSERT_EQ(form.AddFiles(t.Files), int32_t(t.Files.size()));
+        form.ButtonNextClick(nullptr);
+        ASSERT_EQ(form.Step(), int32_t(TFormWizardPostcard::PageMusic));
+        const int64_t announced = form.ProgressBar->Max();
+        form.ButtonNextClick(nullptr);
+        ASSERT_EQ(form.Step(), int32_t(TFormWizardPostcard::PageEditor));
+        const int64_t length = form.Editor()->GetProjectDuration();
+        EXPECT_EQ(length, announced);
+        TlayersList &layers = *form.TimeLine()->LayersList();
+        ASSERT_GT(layers.Count(), 0);
+        for (int32_t i = 0; i < layers.Count(); ++i) {
+            const TLayerTrack *track = layers.GetLayer(i);
+            EXPECT_LT(track->CutBegin, length) << i;
+            EXPECT_LE(track->CutEnd, length) << i;
+        }
     }
 }

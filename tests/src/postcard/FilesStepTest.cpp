@@ -128,15 +128,51 @@ TEST(FilesStep, AddingTakesWhatTheTemplateMisses)
         const char *Case;
         TFileNeeds Need, Have;
         const char *Taken;
+        // The names the message gives for the files left out; null when no message is due.
+        const char *LeftOut;
     } cases[] = {
-        {"two videos only", {2, 0, 0}, {}, "a.mp4 c.MOV"},
-        {"one of each missing", {2, 3, 0}, {1, 2, 0}, "a.mp4 b.jpg"},
-        {"all", {5, 5, 1}, {}, "a.mp4 b.jpg c.MOV d.mkv e.png f.mp4 g.png song.mp3"},
-        {"nothing missing", {1, 1, 0}, {1, 1, 0}, ""},
+        {"two videos only", {2, 0, 0}, {}, "a.mp4 c.MOV", "b.jpg notes.txt d.mkv e.png f.mp4 g.png song.mp3"},
+        {"one of each missing",
+         {2, 3, 0},
+         {1, 2, 0},
+         "a.mp4 b.jpg",
+         "c.MOV notes.txt d.mkv e.png f.mp4 g.png song.mp3"},
+        {"all", {5, 5, 1}, {}, "a.mp4 b.jpg c.MOV d.mkv e.png f.mp4 g.png song.mp3", "notes.txt"},
+        {"nothing missing",
+         {1, 1, 0},
+         {1, 1, 0},
+         "",
+         "a.mp4 b.jpg c.MOV notes.txt d.mkv e.png f.mp4 g.png song.mp3"},
+        {"photos only, every file fits", {0, 2, 0}, {}, "b.jpg e.png", nullptr},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(postcard::FilesToAdd(c.Need, c.Have, chosen).join(u' '), QString::fromLatin1(c.Taken))
-            << c.Case;
+    for (const auto &c : cases) {
+        const QStringList files =
+            c.LeftOut ? chosen : QStringList{QStringLiteral("/p/b.jpg"), QStringLiteral("/p/e.png")};
+        const QStringList taken = postcard::FilesToAdd(c.Need, c.Have, files);
+        if (c.LeftOut)
+            EXPECT_EQ(taken.join(u' '), QString::fromLatin1(c.Taken)) << c.Case;
+        const QString message = postcard::LeftOutFilesMessage(files, taken, c.Need);
+        if (!c.LeftOut) {
+            EXPECT_TRUE(message.isEmpty()) << c.Case;
+            continue;
+        }
+        // The files by name, one a line, then what the template takes.
+        const QStringList lines = message.split(QStringLiteral("\r\n"));
+        EXPECT_EQ(lines.first(), MSG_INF_FILES_LEFT_OUT) << c.Case;
+        EXPECT_EQ(lines.mid(1, lines.size() - 3).join(u' '), QString::fromLatin1(c.LeftOut)) << c.Case;
+        EXPECT_EQ(lines.last(), postcard::TemplateNeedsHint(true, c.Need)) << c.Case;
+    }
+    // A folder's worth names ten and says there are more.
+    QStringList many;
+    for (int i = 0; i < 14; ++i)
+        many << QStringLiteral("/f/%1.png").arg(i);
+    const QStringList lines =
+        postcard::LeftOutFilesMessage(many, {many[0]}, {0, 1, 0}).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.mid(1, 11),
+              (QStringList{QStringLiteral("1.png"), QStringLiteral("2.png"), QStringLiteral("3.png"),
+                           QStringLiteral("4.png"), QStringLiteral("5.png"), QStringLiteral("6.png"),
+                           QStringLiteral("7.png"), QStringLiteral("8.png"), QStringLiteral("9.png"),
+                           QStringLiteral("10.png"), QStringLiteral("...")}));
 
     // The same file again keeps its sound and display time; another file starts afresh.
     TWizardFileItem video;

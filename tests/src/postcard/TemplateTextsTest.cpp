@@ -152,6 +152,8 @@ TEST(TemplateTexts, KeptTextsWinAndRememberTheTemplatesText)
     EXPECT_TRUE(list[1].TemplateText.isEmpty());
     EXPECT_EQ(TextOfLayer(list[1].Layer), QStringLiteral("Two\r\nlines"));
     EXPECT_EQ(t.Layer(a, 0), list[0].Layer);
+    // The timeline's label of the track reads what the user typed, as before going back.
+    EXPECT_EQ(a.Title, QStringLiteral("Mine  now"));
 
     // The template's text decides the editor; without one the layer's own text does.
     EXPECT_FALSE(UsesMultiLineEditor(list[0].TemplateText, TextOfLayer(list[0].Layer)));

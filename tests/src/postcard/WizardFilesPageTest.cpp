@@ -12,6 +12,7 @@
 #include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/foundation/MessageBox.h"
+#include "src/postcard/FilesStep.h"
 #include "src/postcard/PostcardHost.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/start/FormProgressEvent.h"
@@ -128,6 +129,8 @@ TEST_F(FilesPage, RightClickSelectsTheThumbnailAndOpensThePopup)
 
 TEST_F(FilesPage, LongLoadsShowTheProgressAndItsStopKeepsWhatCameIn)
 {
+    // The names left out are told once the load is over.
+    testsupport::TFormAnswer<TMessageForm> told([](TMessageForm &M) { M.SetModalResult(mrOk); });
     // Four names load without the dialog.
     {
         testsupport::TFormAnswer<TFormProgressEvent> progress([](TFormProgressEvent &P) { P.Stop = true; });
@@ -171,6 +174,34 @@ TEST_F(FilesPage, LongLoadsShowTheProgressAndItsStopKeepsWhatCameIn)
     cancel = false;
     EXPECT_EQ(form->AddFolder(folder), 3);
     EXPECT_EQ(progress.Shown, 2);
+}
+
+// Clips for a template of photos only: the photo comes in, and the clips are named with what the
+// template takes, in a message the user sees before going on.
+TEST_F(FilesPage, FilesTheTemplateCannotUseAreNamed)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    form->ButtonBackClick(nullptr);
+    ASSERT_GE(SelectTemplate(*form, "friendship"), 0);
+    form->ButtonNextClick(nullptr);
+    ASSERT_EQ(form->Step(), int32_t(TFormWizardPostcard::PageFiles));
+    QStringList texts;
+    testsupport::TFormAnswer<TMessageForm> told([&](TMessageForm &M) {
+        texts << M.Message->Caption();
+        M.SetModalResult(mrOk);
+    });
+    const QStringList files{Shipped() + QStringLiteral("birthday.mp4"),
+                            Shipped() + QStringLiteral("wedding.mp4"),
+                            Shipped() + QStringLiteral("Backgrounds/holiday_bg1.jpg")};
+    EXPECT_EQ(form->AddFiles(files), 1);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("birthday.mp4"))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("wedding.mp4"))) << texts[0].toStdString();
+    EXPECT_FALSE(texts[0].contains(QStringLiteral("holiday_bg1.jpg"))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(postcard::TemplateNeedsHint(true, {0, 2, 0}))) << texts[0].toStdString();
+    // Everything fits: nothing to tell.
+    EXPECT_EQ(form->AddFiles({Shipped() + QStringLiteral("Backgrounds/wedding_bg1.jpg")}), 1);
+    EXPECT_EQ(texts.size(), 1);
 }
 
 TEST(FilesPageDemo, TheDemoStopsWhenAnotherTemplateIsSelectedAndOnNext)
@@ -285,7 +316,7 @@ TEST(FilesPageMusic, TemplateMusicWithoutARecordedLengthPreparesTheWholeTemplate
         const char *Digits;
         bool Prepared;
         int32_t BarMax;
-    } cases[] = {{"11000", false, 11000}, {"00000", true, -1}};
+    } cases[] = {{"6400", false, 6400}, {"0000", true, -1}};
     for (const Case &c : cases) {
         TempDir dir;
         const QString folder = TemplatesWithDuration(dir, QLatin1String(c.Digits));

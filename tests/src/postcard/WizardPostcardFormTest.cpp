@@ -148,9 +148,11 @@ TEST(WizardPostcardForm, StepsThroughTemplateFilesAndMusic)
     EXPECT_EQ(form.BrowserFiles->MultiSelectedImagesCount(), 3);
     EXPECT_EQ(form.FileItems[1].Duration, 7000);
     EXPECT_NEAR(form.FileItems[0].Duration, 12960, 100);
+    // The text file is named in a message.
+    EXPECT_EQ(answer.Shown, 3);
     // Nothing more is needed: the add command says so.
     form.ButtonAddFilesClick();
-    EXPECT_EQ(answer.Shown, 3);
+    EXPECT_EQ(answer.Shown, 4);
     EXPECT_TRUE(form.ButtonRandom->Enabled());
     form.ButtonRandomClick();
     ASSERT_EQ(form.FileItems.size(), 3u);
@@ -159,7 +161,7 @@ TEST(WizardPostcardForm, StepsThroughTemplateFilesAndMusic)
     ASSERT_EQ(form.Step(), int32_t(TFormWizardPostcard::PageMusic));
     ASSERT_EQ(form.ListBoxMusic->Count(), 1);
     EXPECT_EQ(form.TempTrackList->GetTrack(0)->Title, QStringLiteral("Sea Breeze"));
-    EXPECT_TRUE(form.LabelMusicTime2->Caption().endsWith(QStringLiteral("00:00:11")));
+    EXPECT_TRUE(form.LabelMusicTime2->Caption().endsWith(QStringLiteral("00:00:07")));
     EXPECT_TRUE(form.ButtonNext->Enabled());
 
     form.ButtonBackClick(nullptr);
@@ -172,7 +174,7 @@ TEST(WizardPostcardForm, StepsThroughTemplateFilesAndMusic)
     Select(form, IndexOf(form, "birthday"));
     reply = mrNo;
     form.ButtonNextClick(nullptr);
-    EXPECT_EQ(answer.Shown, 4);
+    EXPECT_EQ(answer.Shown, 5);
     EXPECT_EQ(form.Step(), int32_t(TFormWizardPostcard::PageTemplates));
     EXPECT_EQ(form.BrowserTemplates->SelectedImage(), IndexOf(form, "holiday"));
     EXPECT_EQ(form.FileItems.size(), 3u);
@@ -185,7 +187,7 @@ TEST(WizardPostcardForm, StepsThroughTemplateFilesAndMusic)
     Select(form, IndexOf(form, "birthday"));
     reply = mrYes;
     form.ButtonNextClick(nullptr);
-    EXPECT_EQ(answer.Shown, 5);
+    EXPECT_EQ(answer.Shown, 6);
     EXPECT_EQ(form.Step(), int32_t(TFormWizardPostcard::PageFiles));
     EXPECT_EQ(form.FileItems.size(), 2u);
     EXPECT_EQ(form.BrowserFiles->ImageCount(), 2);
@@ -193,7 +195,7 @@ TEST(WizardPostcardForm, StepsThroughTemplateFilesAndMusic)
     // Closing with files asks first; No keeps the window.
     reply = mrNo;
     EXPECT_FALSE(form.CloseQuery());
-    EXPECT_EQ(answer.Shown, 6);
+    EXPECT_EQ(answer.Shown, 7);
 }
 
 TEST(WizardPostcardForm, MissingContentIsFetched)
@@ -937,4 +939,83 @@ TEST(WizardPostcardForm, TheShownViewIsTheComposedFrame)
     for (int x = 0; x < shown.width(); ++x)
         lightEdge += lighter(shown.pixel(x, 0), composed.Pixel(x, 0));
     EXPECT_EQ(lightEdge, 0);
+}
+
+namespace
+{
+
+// The preview's picture at this moment, as the presenter drew it.
+void PreviewFrame(TFormWizardPostcard &Form, TBitmap32 &Out)
+{
+    TVyqPage *page = FirstPage(Form.VyqProjectView->View());
+    if (!page || !page->Bitmap())
+        return;
+    std::lock_guard lock(Form.EditorParts().Layers.CS_UpdateLayer);
+    Out.Assign(*page->Bitmap());
+}
+
+// The preview standing at the start of the first slide, a few presenter ticks later.
+bool PreviewAtStart(TFormWizardPostcard &Form)
+{
+    postcard::TWizardEditor &parts = Form.EditorParts();
+    const bool there = testsupport::WaitUntil(
+        [&] {
+            TPlayerCustom *p = parts.Players->MainPlayer();
+            return parts.Players->FilePlayIndex() == 0 && p && p->CurrentPTS() >= 0 &&
+                   p->CurrentPTS() < 100000;
+        },
+        10000);
+    testsupport::WaitUntil([] { return false; }, 600);
+    return there;
+}
+
+} // namespace
+
+// Back to the music page and on again: the greeting the user typed stays in its box, in the preview
+// and on its track's label on the timeline, and the preview shows the user's clip as before.
+TEST(WizardPostcardForm, BackAndNextKeepWhatTheUserEntered)
+{
+    InstallVideoItemServices();
+    TempDir dir;
+    const QString clip1 = MakeClip(dir, "one.mp4", 3);
+    const QString clip2 = MakeClip(dir, "two.mp4", 3);
+    const QString photo = RedPhoto(dir);
+    ASSERT_FALSE(photo.isEmpty());
+    TWizardHost host(dir.file(QStringLiteral("user/")));
+    TFormWizardPostcard form(nullptr, host, Shipped());
+    testsupport::TFormAnswer<TMessageForm> answer([&](TMessageForm &M) { M.SetModalResult(mrOk); });
+    ASSERT_TRUE(OpenEditor(form, "holiday", {clip1, clip2, photo}));
+    postcard::TWizardEditor &parts = form.EditorParts();
+    ASSERT_TRUE(PreviewAtStart(form));
+    TBitmap32 before;
+    PreviewFrame(form, before);
+    ASSERT_FALSE(before.Empty());
+
+    ASSERT_FALSE(parts.TextEntries.empty());
+    TVyqLayerText *greeting = parts.TextEntries[0].Layer;
+    postcard::TFrameEditTextLayer *frame = parts.TextFrames->Items()[0].Frame;
+    ASSERT_NE(frame, nullptr);
+    form.VyqProjectView->View()->SelectLayer(greeting, false);
+    if (frame->Memo->Visible())
+        frame->Memo->SetText(QStringLiteral("Mine now"));
+    else
+        frame->Edit->SetText(QStringLiteral("Mine now"));
+    ASSERT_EQ(postcard::TextOfLayer(greeting), QStringLiteral("Mine now"));
+    ASSERT_EQ(parts.FindLayerTrack(*greeting)->Title, QStringLiteral("Mine now"));
+    form.VyqProjectView->View()->UnSelectLayer(true);
+
+    form.ButtonBackClick(nullptr);
+    ASSERT_EQ(form.Step(), int32_t(TFormWizardPostcard::PageMusic));
+    form.ButtonNextClick(nullptr);
+    ASSERT_EQ(form.Step(), int32_t(TFormWizardPostcard::PageEditor));
+    ASSERT_TRUE(WaitEditorLaidOut(form));
+
+    ASSERT_FALSE(parts.TextEntries.empty());
+    TVyqLayerText *kept = parts.TextEntries[0].Layer;
+    EXPECT_EQ(postcard::TextOfLayer(kept), QStringLiteral("Mine now"));
+    EXPECT_EQ(parts.FindLayerTrack(*kept)->Title, QStringLiteral("Mine now"));
+    ASSERT_TRUE(PreviewAtStart(form));
+    TBitmap32 after;
+    PreviewFrame(form, after);
+    EXPECT_LE(picturediff::MeanDifference(before, after), picturediff::Tolerance);
 }

@@ -47,17 +47,19 @@ struct TSlide {
     QString TFormWizardProject::*FileName;
     QString TFormWizardProject::*Folder;
     TWizardTitleChoice TFormWizardProject::*Title;
+    TLabel *TFormWizardProject::*Label;
 };
 
 const TSlide Slides[] = {
     {false, "StartSlide", &TFormWizardProject::ButtonAddTitleBgn, &TFormWizardProject::ButtonAddTitleBgn1,
      &TFormWizardProject::ButtonEditTitleBgn, &TFormWizardProject::ButtonDelTitleBgn,
      &TFormWizardProject::EditTitleBgnDur, &TFormWizardProject::FirstBMP, &TFormWizardProject::FirstFileName,
-     &TFormWizardProject::TempPath1, &TFormWizardProject::FirstTitle},
+     &TFormWizardProject::TempPath1, &TFormWizardProject::FirstTitle, &TFormWizardProject::LabelTitleBgn},
     {true, "FinishSlide", &TFormWizardProject::ButtonAddTitleEnd, &TFormWizardProject::ButtonAddTitleEnd1,
      &TFormWizardProject::ButtonEditTitleEnd, &TFormWizardProject::ButtonDelTitleEnd,
      &TFormWizardProject::EditTitleEndDur, &TFormWizardProject::SecondBMP,
-     &TFormWizardProject::SecondFileName, &TFormWizardProject::TempPath2, &TFormWizardProject::SecondTitle},
+     &TFormWizardProject::SecondFileName, &TFormWizardProject::TempPath2, &TFormWizardProject::SecondTitle,
+     &TFormWizardProject::LabelTitleEnd},
 };
 
 class WizardTitlesPage : public ::testing::Test
@@ -96,6 +98,7 @@ TEST_F(WizardTitlesPage, SlidesAreMadeReplacedEditedAndRemovedAfterTheQuestion)
     for (const TSlide &s : Slides) {
         SCOPED_TRACE(s.Name);
         (form.*s.Duration)->SetValue(5.5);
+        const QString caption = (form.*s.Label)->Caption();
         EXPECT_TRUE((form.*s.Add)->Visible());
         EXPECT_FALSE((form.*s.Replace)->Visible());
         EXPECT_FALSE((form.*s.Edit)->Visible());
@@ -136,6 +139,8 @@ TEST_F(WizardTitlesPage, SlidesAreMadeReplacedEditedAndRemovedAfterTheQuestion)
         EXPECT_TRUE((form.*s.Delete)->Enabled());
         EXPECT_TRUE((form.*s.Duration)->Enabled());
         EXPECT_EQ((form.*s.Duration)->Color(), clWhite);
+        // The slide's label still says which slide it is, not the template's file name.
+        EXPECT_EQ((form.*s.Label)->Caption(), caption);
 
         // Replacing keeps the folder and the picture object, and the earlier picture of the slide's
         // name beside it.

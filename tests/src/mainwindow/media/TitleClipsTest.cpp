@@ -308,10 +308,28 @@ TEST_F(TitleClipsTest, TheTitleTextDialogRewritesTheClipAndLeavesNoPreviewFile)
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(f.ShowDlgAfterTitles());
     EXPECT_EQ(f.LayerOptions().PreviewTitleSlideImage()->ScaleMode(), smOptimal);
+}
 
-    // Cancel keeps the template's texts.
-    TTitleDialogAnswers cancel(mrCancel);
-    Drop(f, {QStringLiteral("card")}, 1);
-    ASSERT_NE(TitleAt(f, 1), nullptr);
-    EXPECT_TRUE(TitleAt(f, 1)->LayersData.contains(QStringLiteral(">sample<")));
+// Cancel, Escape or the close box: the title does not come, and nothing is left to undo.
+TEST_F(TitleClipsTest, ACancelledTitleTextDialogLeavesTheProjectAsItWas)
+{
+    WriteTitle(Single() + QStringLiteral("card.brtz"), {QStringLiteral("sample")});
+    TMainForm &f = Start(true);
+    {
+        TTitleDialogAnswers keep(mrOk);
+        Drop(f, {QStringLiteral("card")}, 0);
+    }
+    ASSERT_EQ(Model(f).FrameList()->Count(), 1);
+    const QString before = TitleAt(f, 0)->LayersData;
+    const int32_t records = f.History()->Count();
+    TTitleDialogAnswers cancel(
+        mrCancel, [](TFormAfterTitles &Dialog) { Dialog.EditText[0]->SetText(QStringLiteral("Anna")); });
+    for (const int32_t at : {0, 1}) {
+        Drop(f, {QStringLiteral("card")}, at);
+        EXPECT_EQ(Model(f).FrameList()->Count(), 1) << at;
+        EXPECT_EQ(f.ProjectEditor()->Count(), 1) << at;
+    }
+    EXPECT_EQ(cancel.Shown, 2);
+    EXPECT_EQ(TitleAt(f, 0)->LayersData, before);
+    EXPECT_EQ(f.History()->Count(), records);
 }

@@ -16,6 +16,7 @@
 #include "src/compose/LayerState.h"
 #include "src/export/VideoWizard.h"
 #include "src/export/VideoWizardParams.h"
+#include "src/foundation/Posbar.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFirstPage.h"
 #include "src/graphics/VyqFormat.h"
@@ -35,6 +36,7 @@
 #include "src/render/HeadlessRenderHost.h"
 #include "src/render/RenderClipList.h"
 #include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "tests/common/MainThreadWait.h"
@@ -164,6 +166,8 @@ TEST_F(MainWindowTest, ASavedPostcardHoldsTheWizardsFilesAndMusicAndFilmsWhatThe
     TBitmap32 previewAt1s;
     TBitmap32 shownAt1s;
     bool finished = false;
+    // The postcard's length as the wizard's music page gave it.
+    int64_t announced = 0;
     TFormAnswer<TFormWizardPostcard> answer([&](TFormWizardPostcard &W) {
         struct TCancelUnlessFinished {
             TFormWizardPostcard &W;
@@ -181,6 +185,7 @@ TEST_F(MainWindowTest, ASavedPostcardHoldsTheWizardsFilesAndMusicAndFilmsWhatThe
         ASSERT_EQ(W.AddFiles({clip1, clip2, photo}), 3);
         W.ButtonNextClick(nullptr);
         ASSERT_EQ(W.Step(), int32_t(TFormWizardPostcard::PageMusic));
+        announced = W.ProgressBar->Max();
         // The user's own music from a file, in a list the faders dialog sets to 50 %.
         {
             testsupport::TModalAnswers dialogs;
@@ -252,6 +257,16 @@ TEST_F(MainWindowTest, ASavedPostcardHoldsTheWizardsFilesAndMusicAndFilmsWhatThe
     EXPECT_EQ(mine->VolumeTrack, 50);
     EXPECT_EQ(editor.Ratio(), (TPoint{16, 9}));
     EXPECT_EQ(f.Ratio()->CheckedChoice, rc16x9);
+    // As long as the wizard said, with both greetings of the template inside it.
+    const int64_t length = editor.GetProjectDuration();
+    EXPECT_GT(announced, 0);
+    EXPECT_EQ(length, announced);
+    ASSERT_EQ(timeLine.LayersList()->Count(), 2);
+    for (int32_t i = 0; i < timeLine.LayersList()->Count(); ++i) {
+        const TLayerTrack *greeting = timeLine.LayersList()->GetLayer(i);
+        EXPECT_LT(greeting->CutBegin, length) << i;
+        EXPECT_LE(greeting->CutEnd, length) << i;
+    }
 
     // Two seconds of it as a film at the preview's size: its frame at 1 s is the preview's.
     ASSERT_FALSE(previewAt1s.Empty());

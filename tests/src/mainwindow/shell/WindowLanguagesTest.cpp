@@ -1,10 +1,14 @@
-// With the shipped English language file loaded, no window of the program shows a Russian text: every
-// caption, hint, list item, tab and menu item of the main window and of each dialog, and the texts
-// the timeline paints, come from the file.
+// With each shipped language file loaded (English, French, German, Italian), no window of the program
+// shows a Russian text, nor an English one where the language has its own: every caption, hint, list
+// item, tab and menu item of the main window and of each dialog, the title the system shows for it,
+// and the texts the timeline paints, come from the file.
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "platform/rtl/IniFiles.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/win/Registry.h"
 #include "src/audiotools/FormAudioRecord.h"
 #include "src/audiotools/FrameAudioRecord.h"
 #include "src/audiotools/RemovePausesForm.h"
@@ -19,7 +23,9 @@
 #include "src/export/VideoWizardSideForms.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
+#include "src/foundation/ProgramConsts.h"
 #include "src/foundation/ProgressForm.h"
+#include "src/foundation/SettingsKey.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/editing/ProjectWizardAdapter.h"
 #include "src/mainwindow/editing/RemovePausesEntry.h"
@@ -62,12 +68,16 @@
 #include "src/timeline/control/TimeLineMoving.h"
 #include "tests/common/ProgramFolderScope.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
 #include "tests/src/mainwindow/shell/WindowsList.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -90,10 +100,50 @@ bool HasCyrillic(const QString &Text)
     return Text.contains(cyrillic);
 }
 
-// Every Russian text the component tree under Root and its widgets hold, as "where: text".
+// Every value of the sections of an ini file (all sections when Section is empty), as the program
+// shows it: without the hot-key mark, trimmed, line breaks as blanks.
+QSet<QString> IniValues(const QString &File, const QString &Section = QString())
+{
+    QSet<QString> values;
+    TMemIniFile ini(File);
+    TStringList sections;
+    ini.ReadSections(&sections);
+    for (int32_t i = 0; i < sections.Count(); ++i) {
+        if (!Section.isEmpty() && sections[i] != Section)
+            continue;
+        TStringList keys;
+        ini.ReadSection(sections[i], &keys);
+        for (int32_t k = 0; k < keys.Count(); ++k)
+            values.insert(ini.ReadString(sections[i], keys[k], QString())
+                              .remove(QLatin1Char('&'))
+                              .replace(QStringLiteral("||"), QStringLiteral(" "))
+                              .trimmed());
+    }
+    values.remove(QString());
+    return values;
+}
+
+// The texts English shows that another language shows otherwise: an English text among the visible
+// ones of that language is one left untranslated.
+struct TEnglishLeft {
+    QSet<QString> English, Own;
+    bool Left(const QString &Text) const
+    {
+        const QString t = QString(Text)
+                              .remove(QLatin1Char('&'))
+                              .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+                              .trimmed();
+        return English.contains(t) && !Own.contains(t);
+    }
+};
+
+// Every Russian text the component tree under Root and its widgets hold, as "where: text", and with
+// English set every English text left in another language.
 class TRussianTexts
 {
 public:
+    const TEnglishLeft *English = nullptr;
+
     void Walk(TComponent *Root)
     {
         if (Root == nullptr)
@@ -106,6 +156,8 @@ public:
     {
         if (HasCyrillic(Text))
             Found << Where + QStringLiteral(": ") + Text;
+        else if (English && English->Left(Text))
+            Found << Where + QStringLiteral(" (English): ") + Text;
     }
     QStringList Found;
 
@@ -134,6 +186,9 @@ private:
         const QString where = Path + QLatin1Char('<') + QString::fromLatin1(W->metaObject()->className()) +
                               QLatin1Char(' ') + W->objectName() + QLatin1Char('>');
         Check(where + QStringLiteral(" title"), W->windowTitle());
+        // The system shows the program's title after a window's own.
+        if (W->isWindow())
+            Check(where + QStringLiteral(" program title"), QGuiApplication::applicationDisplayName());
         Check(where + QStringLiteral(" tool tip"), W->toolTip());
         if (auto *l = qobject_cast<QLabel *>(W))
             Check(where, l->text());
@@ -168,18 +223,30 @@ private:
     QSet<TComponent *> FSeen;
 };
 
-// The English file loaded and the string table filled from it; the built-in texts come back at the
+// The language file loaded and the string table filled from it; the built-in texts come back at the
 // end, as the other tests of the process expect them.
-class EnglishWindowsTest : public MainWindowTest
+class WindowLanguagesTest : public MainWindowTest, public ::testing::WithParamInterface<int32_t>
 {
 protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
+        // The microphone folder is named in the language of the run that first stored it; here every
+        // run is a first one.
+        if (TRegistry reg; OpenSettingsKey(&reg))
+            reg.DeleteValue(QStringLiteral("AudioRecordsPath"));
         FOldIndex = LanguageIndex;
-        LoadLanguageFile(LANG_ENGLISH);
-        ASSERT_TRUE(LangIni) << "no English file in " << ProgramFolder.toStdString();
+        LoadLanguageFile(GetParam());
+        ASSERT_TRUE(LangIni) << "no language file " << GetParam() << " in " << ProgramFolder.toStdString();
         FillStringTable();
+        if (GetParam() != LANG_ENGLISH) {
+            const QString language = LangFileName;
+            FEnglish.English = IniValues(ProgramFolder + QStringLiteral("Lang/English.ini"));
+            FEnglish.Own = IniValues(language);
+            const QString catalogue = ProgramFolder + QStringLiteral("Presets2/PresetsCtgNames.dat");
+            FEnglish.English += IniValues(catalogue, QStringLiteral("english"));
+            FEnglish.Own += IniValues(catalogue, GetLanguageName().toLower());
+        }
     }
     void TearDown() override
     {
@@ -191,6 +258,8 @@ protected:
             *entry.Text = entry.BuiltIn.toString();
         for (int32_t i = 0; i < MassRenderCount; ++i)
             MassRenderOperations[size_t(i)] = {MassRenderBuiltInName(i).toString(), QStringLiteral("1")};
+        if (Application)
+            Application->SetToolkitLanguage(QString());
     }
 
     // Shows the window offscreen for a moment, so that texts filled as it opens are there too.
@@ -200,10 +269,19 @@ protected:
         QCoreApplication::processEvents();
         Form.Hide();
     }
+    // A checker for this language.
+    TRussianTexts Texts() const
+    {
+        TRussianTexts texts;
+        if (GetParam() != LANG_ENGLISH)
+            texts.English = &FEnglish;
+        return texts;
+    }
 
 private:
     testsupport::ProgramFolderScope FFolder;
     int32_t FOldIndex = 0;
+    TEnglishLeft FEnglish;
 };
 
 std::string Listed(const QStringList &Texts)
@@ -213,7 +291,7 @@ std::string Listed(const QStringList &Texts)
 
 } // namespace
 
-TEST_F(EnglishWindowsTest, TheMainWindowShowsNoRussianText)
+TEST_P(WindowLanguagesTest, TheMainWindowShowsTheLanguagesTexts)
 {
     TMainForm &f = Make();
     Shown(f);
@@ -229,7 +307,7 @@ TEST_F(EnglishWindowsTest, TheMainWindowShowsNoRussianText)
     EXPECT_TRUE(texts.Found.isEmpty()) << Listed(texts.Found);
 }
 
-TEST_F(EnglishWindowsTest, NoDialogShowsARussianText)
+TEST_P(WindowLanguagesTest, EveryDialogShowsTheLanguagesTexts)
 {
     TMainForm &main = Make();
     const testsupport::TProgramWindows windows(main);
@@ -239,12 +317,24 @@ TEST_F(EnglishWindowsTest, NoDialogShowsARussianText)
         Shown(*form);
         TRussianTexts texts;
         texts.Walk(form.get());
+        // The save-video wizard's device and site lists fill when their modes are picked.
+        if (auto *wizard = dynamic_cast<TFormVideoWizard *>(form.get())) {
+            TRussianTexts devices = Texts();
+            form->Show();
+            for (TsSpeedButton *mode : {wizard->ButtonMode2, wizard->ButtonMode3}) {
+                mode->Click();
+                QCoreApplication::processEvents();
+                devices.Walk(form.get());
+            }
+            form->Hide();
+            EXPECT_TRUE(devices.Found.isEmpty()) << Listed(devices.Found);
+        }
         EXPECT_TRUE(texts.Found.isEmpty()) << Listed(texts.Found);
     }
     // The media player opens its file as it shows, so its texts are read before.
     {
         TPlayerFrm player(nullptr);
-        TRussianTexts texts;
+        TRussianTexts texts = Texts();
         texts.Walk(&player);
         EXPECT_TRUE(texts.Found.isEmpty()) << Listed(texts.Found);
     }
@@ -253,7 +343,7 @@ TEST_F(EnglishWindowsTest, NoDialogShowsARussianText)
     PutUpStartScreen(main);
     ASSERT_NE(StartWindow(main), nullptr);
     {
-        TRussianTexts texts;
+        TRussianTexts texts = Texts();
         texts.Walk(StartWindow(main));
         TFormCreateProject choice(nullptr, StartWindowHost(main));
         texts.Walk(&choice);
@@ -264,11 +354,95 @@ TEST_F(EnglishWindowsTest, NoDialogShowsARussianText)
     // The presets page is a frame that windows embed.
     TForm host(nullptr);
     auto *presets = new wz::TFramePagePresets(&host);
-    TRussianTexts texts;
+    TRussianTexts texts = Texts();
     texts.Walk(presets);
-    // So is the voice-over panel (the files panel's record page).
+    // So is the voice-over panel (the files panel's record page); the records folder it shows is the
+    // user's, named when an earlier run stored it, so a folder of no language stands in.
+    const QString records = ProgramOptions.FAudioRecordsPath;
+    ProgramOptions.FAudioRecordsPath = QDir::tempPath() + QLatin1Char('/');
     auto *voice = new TFrameAudioRecord(&host, main.Hosts().Voice.PanelHost());
     voice->SetParent(&host);
     texts.Walk(voice);
+    ProgramOptions.FAudioRecordsPath = records;
     EXPECT_TRUE(texts.Found.isEmpty()) << Listed(texts.Found);
 }
+
+// Texts the program sets by code come from the string table; the file dialog's own from the toolkit.
+TEST_P(WindowLanguagesTest, TheStringTableAndTheFileDialogShowTheLanguagesTexts)
+{
+    TRussianTexts texts = Texts();
+    for (const TStringTableEntry &entry : StringTableEntries())
+        texts.Check(QString::fromLatin1(entry.Key), *entry.Text);
+    EXPECT_TRUE(texts.Found.isEmpty()) << Listed(texts.Found);
+
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.show();
+    QCoreApplication::processEvents();
+    QStringList shown;
+    for (const QLabel *l : dialog.findChildren<QLabel *>())
+        shown << QString(l->text()).remove(QLatin1Char('&'));
+    for (const QAbstractButton *b : dialog.findChildren<QAbstractButton *>())
+        shown << QString(b->text()).remove(QLatin1Char('&'));
+    dialog.hide();
+    for (const char *english : {"Look in:", "File name:", "Files of type:", "Open", "Cancel"})
+        EXPECT_EQ(shown.contains(QLatin1String(english)), GetParam() == LANG_ENGLISH)
+            << english << " in " << shown.join(QLatin1Char('|')).toStdString();
+}
+
+// The quick video wizard, opened from the menu or from the start screen's choice: the program's title
+// is the wizard's own caption while it is up, and the one before once it is gone.
+TEST_P(WindowLanguagesTest, TheWizardsTitleIsItsCaptionWhileItIsUp)
+{
+    TMainForm &main = Make();
+    SetStartScreenAtFirstShow(main, true);
+    PutUpStartScreen(main);
+    // The program's own title, as the program sets it at start.
+    const QString before = QStringLiteral("Quorvel");
+    const QString old = Application->Title();
+    Application->SetTitle(before);
+    const struct {
+        const char *Place;
+        std::function<void()> Open;
+    } places[] = {
+        {"menu", [&] { OpenProjectWizard(main); }},
+        {"start screen",
+         [&] {
+             TFormCreateProject choice(nullptr, StartWindowHost(main));
+             choice.ButtonWizardProjectClick(nullptr);
+         }},
+    };
+    for (const auto &place : places) {
+        SCOPED_TRACE(place.Place);
+        QString shown, caption;
+        testsupport::TFormAnswer<TFormWizardProject> answer([&](TFormWizardProject &W) {
+            shown = QGuiApplication::applicationDisplayName();
+            caption = W.Caption();
+            TRussianTexts texts = Texts();
+            texts.Walk(&W);
+            EXPECT_TRUE(texts.Found.isEmpty()) << Listed(texts.Found);
+            W.SetModalResult(mrCancel);
+        });
+        place.Open();
+        ASSERT_EQ(answer.Shown, 1);
+        EXPECT_EQ(shown, caption);
+        EXPECT_FALSE(HasCyrillic(shown)) << shown.toStdString();
+        EXPECT_EQ(QGuiApplication::applicationDisplayName(), before);
+    }
+    Application->SetTitle(old);
+}
+
+namespace
+{
+
+std::string WindowLanguageName(const ::testing::TestParamInfo<int32_t> &Info)
+{
+    static const char *const names[] = {"English", "French", "German", "Italian"};
+    return names[Info.param];
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowLanguagesTest,
+                         ::testing::Values(LANG_ENGLISH, LANG_FRENCH, LANG_GERMAN, LANG_ITALIAN),
+                         WindowLanguageName);
