@@ -188,7 +188,8 @@ int32_t TsWzSpinEdit::Value()
 
 void TsWzSpinEdit::SetValue(int32_t Value)
 {
-    if (Value == this->Value())
+    // An empty edit reads as its last good value: 0 must still be written for it to show.
+    if (Value == this->Value() && !TextTrim().isEmpty())
         return;
     const int32_t c = Clamp(Value);
     FLastGoodValue = c;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ClipRipples
 {
@@ -73,6 +74,43 @@ void StoreLength(TProjectVideoEditor &Editor, int32_t Index, TVideoItem &Item, i
     CorrectEffectDuration(Editor, Index);
 }
 
+// The linked rows' items that start in [From, To): what a cut of that stretch deletes.
+int32_t LinkedItemsStartingIn(const TProjectVideoEditor &Editor, int64_t From, int64_t To)
+{
+    TTimeLineModel &T = *Editor.StoryBoard;
+    const TRowLinks &Links = Editor.Links;
+    int32_t Count = 0;
+    for (const auto &[Linked, Row] :
+         {std::pair{Links.Layers, T.LayersList()}, std::pair{Links.VideoLayers, T.VideoLayersList()}})
+        for (int32_t i = 0; Linked && Row && i < Row->Count(); ++i)
+            if (const int64_t Begin = Row->GetLayer(i)->CutBegin; Begin >= From && Begin < To)
+                ++Count;
+    for (const auto &[Linked, Row] :
+         {std::pair{Links.Musics, T.TrackList()}, std::pair{Links.Records, T.RecordsTrackList()}})
+        for (int32_t i = 0; Linked && Row && i < Row->Count(); ++i)
+            if (const int64_t Begin = Row->GetTrack(i)->TimeStart(); Begin >= From && Begin < To)
+                ++Count;
+    return Count;
+}
+
+// The stretch [From, To) of the timeline that the still clip at Index gives up when it goes from
+// its cut duration down to NewMs; empty when it does not get shorter. Start times must be current.
+std::pair<int64_t, int64_t> GivenUpStretch(const TProjectVideoEditor &Editor, int32_t Index,
+                                           const TVideoItem &Item, int64_t NewMs)
+{
+    const int64_t Old = Item.GetCutDuration();
+    if (NewMs >= Old)
+        return {0, 0};
+    const int64_t Start = Item.time_offset_us / 1000;
+    const int64_t OldEnd = Start + Scaled(Old, ClampSpeed(Item.UpdateVideo.SpeedVideo));
+    const int64_t From = OldEnd - Old + NewMs;
+    // A cut smaller than half the transition gives up nothing; an interval turned round
+    // would move the tracks the wrong way and lengthen the one running across it.
+    const int64_t To =
+        std::max(From, Index < SlideCount(Editor) - 1 ? OldEnd - Item.Transition.Duration / 2 : OldEnd);
+    return {From, To};
+}
+
 // The still clip at Index goes from its cut duration to NewMs; the linked rows follow. A shorter
 // clip deletes what starts in the stretch it gives up, the layers moving back by the whole change
 // and the tracks by that stretch; a longer one moves what starts from its old end (less half its
@@ -95,11 +133,7 @@ TRippleResult RippleStillLength(TProjectVideoEditor &Editor, int32_t Index, int6
     const int64_t Half = Item->Transition.Duration / 2;
     const int64_t Delta = NewMs - Old;
     if (NewMs < Old) {
-        const int64_t OldEnd = Start + Scaled(Old, ClampSpeed(Item->UpdateVideo.SpeedVideo));
-        const int64_t From = OldEnd - Old + NewMs;
-        // A cut smaller than half the transition gives up nothing; an interval turned round
-        // would move the tracks the wrong way and lengthen the one running across it.
-        const int64_t To = std::max(From, Index < SlideCount(Editor) - 1 ? OldEnd - Half : OldEnd);
+        const auto [From, To] = GivenUpStretch(Editor, Index, *Item, NewMs);
         if (Links.Layers) {
             T.DelLayersToTimeInterval(T.LayersList(), int32_t(From), int32_t(To), false, 0);
             T.MoveLayers(T.LayersList(), From, Delta);
@@ -142,6 +176,16 @@ TRippleResult SetStillClipLength(TProjectVideoEditor &Editor, int32_t Index, int
     return RippleStillLength(Editor, Index, NewMs);
 }
 
+int32_t LinkedItemsLostByLength(TProjectVideoEditor &Editor, int32_t Index, int64_t NewMs)
+{
+    const TVideoItem *Item = ItemAt(Editor, Index);
+    if (!Item || !IsStill(*Item))
+        return 0;
+    InitTimesOffset(Editor);
+    const auto [From, To] = GivenUpStretch(Editor, Index, *Item, std::clamp(NewMs, MinLengthMs, MaxLengthMs));
+    return From < To ? LinkedItemsStartingIn(Editor, From, To) : 0;
+}
+
 TRippleResult SetPhotoLengthFromPanZoom(TProjectVideoEditor &Editor, int32_t Index, int64_t NewMs)
 {
     TVideoItem *Item = ItemAt(Editor, Index);
@@ -160,9 +204,28 @@ bool CanApplyLengthToAllPhotos(const TProjectVideoEditor &Editor, int32_t Select
     const int64_t L = Selected->GetCutDuration();
     for (int32_t i = 0; i < SlideCount(Editor); ++i)
         if (const TVideoItem *Item = ItemAt(Editor, i);
-            i != SelectedIndex && Item && IsPhotoOrTitle(*Item) && Item->GetCutDuration() != L)
+            i != SelectedIndex && Item && Item->TypeItem == KindPhoto && Item->GetCutDuration() != L)
             return true;
     return false;
+}
+
+int32_t LinkedItemsLostByApplyToAllPhotos(TProjectVideoEditor &Editor, int32_t SelectedIndex)
+{
+    if (!CanApplyLengthToAllPhotos(Editor, SelectedIndex))
+        return 0;
+    const int64_t L = std::clamp(ItemAt(Editor, SelectedIndex)->GetCutDuration(), MinLengthMs, MaxLengthMs);
+    InitTimesOffset(Editor);
+    // Each shrinking photo's stretch as the rows stand now: the photos and rows after it move back
+    // alike, so what starts inside a later stretch stays inside it.
+    int32_t Count = 0;
+    for (int32_t i = 0; i < SlideCount(Editor); ++i) {
+        const TVideoItem *Item = ItemAt(Editor, i);
+        if (i == SelectedIndex || !Item || Item->TypeItem != KindPhoto)
+            continue;
+        if (const auto [From, To] = GivenUpStretch(Editor, i, *Item, L); From < To)
+            Count += LinkedItemsStartingIn(Editor, From, To);
+    }
+    return Count;
 }
 
 TRippleResult ApplyLengthToAllPhotos(TProjectVideoEditor &Editor, int32_t SelectedIndex)
@@ -176,7 +239,8 @@ TRippleResult ApplyLengthToAllPhotos(TProjectVideoEditor &Editor, int32_t Select
     const int32_t Count = SlideCount(Editor);
     for (int32_t i = 0; i < Count; ++i) {
         TVideoItem *Item = ItemAt(Editor, i);
-        if (i == SelectedIndex || !Item || !IsPhotoOrTitle(*Item))
+        // The button gives the length to photos: a title keeps the length its text was timed for.
+        if (i == SelectedIndex || !Item || Item->TypeItem != KindPhoto)
             continue;
         // Each clip starts where the clips before it now end, not where they ended before the click.
         InitTimesOffset(Editor);
@@ -229,7 +293,7 @@ float ClampSpeed(double Speed)
                             double(SpeedScale::SpeedOfPosition(SpeedScale::BarMax))));
 }
 
-bool CorrectTransitionsToSpeed(TProjectVideoEditor &Editor, int32_t Index)
+bool CorrectTransitionsToSpeed(TProjectVideoEditor &Editor, int32_t Index, TFittedTransitions *Fitted)
 {
     TVideoItem *Item = ItemAt(Editor, Index);
     if (!Item || Item->TypeItem != KindVideo)
@@ -240,9 +304,26 @@ bool CorrectTransitionsToSpeed(TProjectVideoEditor &Editor, int32_t Index)
     bool Changed = false;
     for (const int32_t i : {Index, Index - 1}) {
         TVideoItem *Capped = ItemAt(Editor, i);
-        if (Capped && Capped->Transition.Duration > Half) {
-            Capped->Transition.Duration = Half;
-            SlideAt(Editor, i)->SetEffectDuration(Half);
+        if (!Capped)
+            continue;
+        const int32_t Now = Capped->Transition.Duration;
+        int32_t Wanted = Now;
+        if (Fitted) {
+            const auto Mine = [&](const TFittedTransition &F) {
+                return F.Item == Capped && F.ID == Capped->ID();
+            };
+            const auto Entry = std::find_if(Fitted->begin(), Fitted->end(), Mine);
+            // Only a transition still at the length the fit gave it is given its old one back.
+            if (Entry != Fitted->end() && Entry->Fitted == Now)
+                Wanted = Entry->Original;
+            Fitted->erase(std::remove_if(Fitted->begin(), Fitted->end(), Mine), Fitted->end());
+            if (Wanted > Half)
+                Fitted->push_back({Capped, Capped->ID(), Wanted, Half});
+        }
+        const int32_t New = std::min(Wanted, Half);
+        if (New != Now) {
+            Capped->Transition.Duration = New;
+            SlideAt(Editor, i)->SetEffectDuration(New);
             Changed = true;
         }
     }
@@ -250,7 +331,7 @@ bool CorrectTransitionsToSpeed(TProjectVideoEditor &Editor, int32_t Index)
 }
 
 TRippleResult ApplySpeedToClip(TProjectVideoEditor &Editor, int32_t Index, float Speed,
-                               int32_t SpeedItemIndex)
+                               int32_t SpeedItemIndex, TFittedTransitions *Fitted)
 {
     TVideoItem *Item = ItemAt(Editor, Index);
     const float S = ClampSpeed(Speed);
@@ -265,7 +346,7 @@ TRippleResult ApplySpeedToClip(TProjectVideoEditor &Editor, int32_t Index, float
     Item->UpdateVideo.SpeedItemIndex = SpeedItemIndex;
     TFrame *Slide = SlideAt(Editor, Index);
     Slide->SetSpeed(S);
-    CorrectTransitionsToSpeed(Editor, Index);
+    CorrectTransitionsToSpeed(Editor, Index, Fitted);
     Slide->SetSpeedIconVisible(S != 1.0f);
     const int64_t Delta = Scaled(Cut, S) - OldLen;
     int64_t Start = Item->time_offset_us / 1000;

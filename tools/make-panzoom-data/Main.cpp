@@ -21,8 +21,9 @@ struct TPresetDef {
     TFloatRect End;
 };
 
-// Fractions of the frame. Presets 3 and 4 are read with their own proportions, so in each
-// orientation they pan with a band along the frame's long side.
+// Fractions of the frame, in the order of the names below: zoom in, zoom out, pan left to right,
+// pan right to left, zoom to the top left, zoom to the bottom right, pan down, pan up. Landscape
+// presets 3 and 4 are read with their own proportions, a band across the whole height.
 const std::array<TPresetDef, 8> HorzPresets{{
     {{0, 0, 1, 1}, {0.2f, 0.2f, 0.8f, 0.8f}},
     {{0.2f, 0.2f, 0.8f, 0.8f}, {0, 0, 1, 1}},
@@ -36,12 +37,12 @@ const std::array<TPresetDef, 8> HorzPresets{{
 const std::array<TPresetDef, 8> VertPresets{{
     {{0, 0, 1, 1}, {0.2f, 0.2f, 0.8f, 0.8f}},
     {{0.2f, 0.2f, 0.8f, 0.8f}, {0, 0, 1, 1}},
-    {{0, 0, 1, 0.6f}, {0, 0.4f, 1, 1}},
-    {{0, 0.4f, 1, 1}, {0, 0, 1, 0.6f}},
-    {{0, 0, 1, 1}, {0, 0, 0.6f, 0.6f}},
-    {{0, 0, 1, 1}, {0.4f, 0.4f, 1, 1}},
     {{0, 0.1f, 0.8f, 0.9f}, {0.2f, 0.1f, 1, 0.9f}},
     {{0.2f, 0.1f, 1, 0.9f}, {0, 0.1f, 0.8f, 0.9f}},
+    {{0, 0, 1, 1}, {0, 0, 0.6f, 0.6f}},
+    {{0, 0, 1, 1}, {0.4f, 0.4f, 1, 1}},
+    {{0, 0, 1, 0.6f}, {0, 0.4f, 1, 1}},
+    {{0, 0.4f, 1, 1}, {0, 0, 1, 0.6f}},
 }};
 
 // Display names: no motion, custom motion, then presets 1..8 ("||" breaks the line).

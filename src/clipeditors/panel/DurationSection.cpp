@@ -6,6 +6,7 @@
 #include "platform/vcl/Timer.h"
 #include "src/clipeditors/panel/FormOptions.h"
 #include "src/clipeditors/panel/PanelControls.h"
+#include "src/foundation/Languages.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/project/ClipRipples.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -36,6 +37,13 @@ TPanel *MakeRow(TComponent *Owner, TWinControl *Parent, const char *Name, int32_
 constexpr int32_t HeadingHeight = 25;
 
 } // namespace
+
+QString LinkedItemsLossQuestion()
+{
+    return ReadLangString(QStringLiteral("FormOptions"), QStringLiteral("MSG_SHORTER_CLIP_DELETES_ITEMS"),
+                          QString::fromUtf16(u"В части, которую отдаёт укороченный клип, начинаются слои или "
+                                             u"звуки. Они будут удалены. Всё равно изменить длительность?"));
+}
 
 int64_t LengthEditMs(double Value, double Minimum)
 {
@@ -206,6 +214,17 @@ void TDurationSection::TimerDecimalSpinEditLengthChangeTimer()
     const auto startMs = [&](int32_t Index) { return Host()->ItemAt(Index)->time_offset_us / 1000; };
     const int64_t rel = anchor >= 0 && Host()->ItemAt(anchor) ? Host()->TimePosition() - startMs(anchor) : 0;
     const int64_t newMs = LengthEditMs(DecimalSpinEditLength->Value(), DecimalSpinEditLength->MinValue());
+    int32_t lost = 0;
+    for (const int32_t index : clips)
+        lost += ClipRipples::LinkedItemsLostByLength(*editor, index, newMs);
+    if (lost > 0 && !Host()->ConfirmQuestion(LinkedItemsLossQuestion())) {
+        // Refused: the clips keep their lengths, and the edit shows the selected one's again.
+        if (const TVideoItem *item = Services().SelectedItem()) {
+            TCodeSet code(*DecimalSpinEditLength);
+            DecimalSpinEditLength->SetValue(double(item->Duration) / 1000);
+        }
+        return;
+    }
     bool changed = false;
     for (const int32_t index : clips) {
         const TVideoItem *item = Host()->ItemAt(index);
@@ -258,6 +277,9 @@ void TDurationSection::ButtonApplyAllPhotosClick()
     const TVideoItem *item = Services().SelectedItem();
     if (!editor || !item || (item->TypeItem != 2 && item->TypeItem != 4) ||
         !ClipRipples::CanApplyLengthToAllPhotos(*editor, selected))
+        return;
+    if (ClipRipples::LinkedItemsLostByApplyToAllPhotos(*editor, selected) > 0 &&
+        !Host()->ConfirmQuestion(LinkedItemsLossQuestion()))
         return;
     Services().RunClick([&] {
         if (!ClipRipples::ApplyLengthToAllPhotos(*editor, selected).ClipsChanged)

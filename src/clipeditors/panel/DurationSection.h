@@ -5,6 +5,7 @@
 // every other photo and title that length.
 #include "src/clipeditors/panel/PanelSection.h"
 
+#include <QString>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,10 @@ class TsWzDecimalSpinEdit;
 // The length in milliseconds the edit's Value stands for: never below Minimum (both seconds);
 // letters and NaN give the minimum.
 int64_t LengthEditMs(double Value, double Minimum);
+
+// The question asked before a shorter clip deletes the layers or sounds that start in the part of
+// the timeline it gives up.
+QString LinkedItemsLossQuestion();
 
 class TDurationSection : public TPanelSection
 {

@@ -112,6 +112,9 @@ public:
     // Orient); true when the user confirmed and the editor wrote Item's motion.
     virtual bool RunPanZoomEditor(TVideoItem &Item, const QString &PresetFolder, int32_t Orient) = 0;
 
+    // Asks Question with Yes and No buttons; true for Yes.
+    virtual bool ConfirmQuestion(const QString &Question) = 0;
+
     // ---- the panel's place ----
     // Hides the options container, shows the work panels again and hides the text options.
     virtual void HideOptionsContainer() = 0;

@@ -82,7 +82,8 @@ void TSpeedSection::BuildControls()
     for (const char16_t *item : SpeedScale::ListCaptions())
         SpeedBox->Items().Add(QString::fromUtf16(item));
     SpeedBox->SetItemIndex(SpeedScale::NormalIndex);
-    SpeedBox->OnChange = [this](TObject *Sender) { SpeedBoxChange(Sender); };
+    // The list tells only the user's choices.
+    SpeedBox->OnChange = [this](TObject *Sender) { RunAsStep([&] { SpeedBoxChange(Sender); }); };
     SpeedBox->OnEnter = [this](TObject *Sender) { SpeedBoxEnter(Sender); };
     SpeedBox->OnExit = [this](TObject *Sender) { SpeedBoxExit(Sender); };
 
@@ -174,6 +175,43 @@ void TSpeedSection::Refresh()
     }
 }
 
+void TSpeedSection::FlushPending()
+{
+    EndStep();
+}
+
+bool TSpeedSection::BeginStep()
+{
+    TOptionsPanelHost *host = Host();
+    if (FStep || !host || Services().FRefrData)
+        return false;
+    FStepSpeeds = ClipSpeeds(*host);
+    FStep = host->BeginEdit();
+    return true;
+}
+
+void TSpeedSection::EndStep()
+{
+    if (!FStep)
+        return;
+    auto step = std::move(FStep);
+    step->Commit(ClipSpeeds(*Host()) != FStepSpeeds);
+}
+
+void TSpeedSection::RunAsStep(const std::function<void()> &Change)
+{
+    const bool opened = BeginStep();
+    try {
+        Change();
+    } catch (...) {
+        if (opened)
+            EndStep();
+        throw;
+    }
+    if (opened)
+        EndStep();
+}
+
 void TSpeedSection::SetSpeedControlsEnabled(bool Enabled)
 {
     if (Form.PanelSpeed->Enabled() == Enabled)
@@ -230,8 +268,6 @@ void TSpeedSection::SpeedBoxChange(TObject *Sender)
     if (Sender != SpeedBox)
         return;
     TPanelServices &s = Services();
-    if (s.FHisState == 1)
-        s.HisStateChanged();
     int32_t index = SpeedBox->ItemIndex();
     if (index == -1)
         index = SpeedScale::NormalIndex;
@@ -245,7 +281,7 @@ void TSpeedSection::SpeedBoxChange(TObject *Sender)
     // A speed on the bar's present place (a list entry the bar already shows) reaches the clip here.
     if (IsVideo(item) && item->UpdateVideo.SpeedVideo != speed && !s.FRefrData) {
         if (TProjectVideoEditor *editor = Host()->ProjectEditor())
-            ClipRipples::ApplySpeedToClip(*editor, s.SelectedIndex(), speed, index);
+            ClipRipples::ApplySpeedToClip(*editor, s.SelectedIndex(), speed, index, &FFitted);
         Host()->MarkModified();
     }
     SetPlaybackSpeed(speed);
@@ -260,11 +296,24 @@ void TSpeedSection::SpeedBoxChange(TObject *Sender)
 void TSpeedSection::SpeedBarChange(TObject *Sender)
 {
     TPanelServices &s = Services();
-    TVideoItem *item = s.SelectedItem();
-    if (!IsVideo(item))
+    if (!IsVideo(s.SelectedItem()))
         return;
-    if (s.FHisState == 1 && Sender == SpeedBar)
-        s.HisStateChanged();
+    // A change the user made on the bar: held, the press takes the step its release ends; by a key,
+    // the change is a step of its own. A change from the list or a mark belongs to their step.
+    if (Sender == SpeedBar && !s.FRefrData && !FStep) {
+        if (SpeedBar->Tag() == 1)
+            BeginStep();
+        else {
+            RunAsStep([this] { SpeedBarChanged(); });
+            return;
+        }
+    }
+    SpeedBarChanged();
+}
+
+void TSpeedSection::SpeedBarChanged()
+{
+    TPanelServices &s = Services();
     const float speed = SpeedScale::SpeedOfPosition(SpeedBar->Position());
     SpeedValueLabel->SetCaption(SpeedScale::SpeedLabelText(speed));
     PlaceValueLabel();
@@ -300,7 +349,7 @@ void TSpeedSection::ApplySpeedToSelection(float Speed)
     bool changed = false;
     // Each clip is rippled from the start times its predecessors' changes left.
     for (int32_t index : selected)
-        changed |= ClipRipples::ApplySpeedToClip(*editor, index, Speed, listIndex).ClipsChanged;
+        changed |= ClipRipples::ApplySpeedToClip(*editor, index, Speed, listIndex, &FFitted).ClipsChanged;
     if (changed) {
         host->MarkModified();
         s.UsageOnce(TPanelUsage::Speed, QStringLiteral("EdSpeed"));
@@ -317,24 +366,18 @@ void TSpeedSection::PlaceValueLabel()
     ImageSpeed->SetLeft(place.PictureLeft);
 }
 
-void TSpeedSection::SpeedBoxEnter(TObject *)
-{
-    Services().HisStateEnter();
-}
+// The focus records nothing: each choice and each bar gesture takes its own step.
+void TSpeedSection::SpeedBoxEnter(TObject *) {}
 
-void TSpeedSection::SpeedBoxExit(TObject *)
-{
-    Services().HisStateExit();
-}
+void TSpeedSection::SpeedBoxExit(TObject *) {}
 
-void TSpeedSection::SpeedBarEnter(TObject *)
-{
-    Services().HisStateEnter();
-}
+void TSpeedSection::SpeedBarEnter(TObject *) {}
 
 void TSpeedSection::SpeedBarExit(TObject *)
 {
-    Services().HisStateExit();
+    // A press whose release the bar never saw ends when the bar loses the focus.
+    if (SpeedBar->Tag() != 1)
+        EndStep();
 }
 
 void TSpeedSection::SpeedBarMouseDown()
@@ -350,27 +393,23 @@ void TSpeedSection::SpeedBarMouseUp()
     TPanelServices &s = Services();
     if (!s.SelectedItem()) {
         SpeedBar->SetTag(0);
+        EndStep();
         return;
     }
     SpeedBox->SetItemIndex(SpeedScale::ListIndexOfSpeed(Form.FPlaybackSpeed));
     SpeedBar->SetTag(0);
     if (TFrame *frame = s.SelectedFrame(); frame && IsVideo(s.SelectedItem()))
         frame->SetSpeed(Form.FPlaybackSpeed);
-    // The next drag of the focused bar takes a step of its own.
-    if (SpeedBar->Focused() && s.FHisState == 2)
-        s.FHisState = 1;
+    EndStep();
 }
 
 void TSpeedSection::ChooseListIndex(int32_t Index)
 {
-    TOptionsPanelHost *host = Host();
-    if (!host)
+    if (!Host())
         return;
-    Services().RunClick([&] {
-        const std::vector<float> before = ClipSpeeds(*host);
+    RunAsStep([&] {
         SpeedBox->SetItemIndex(Index);
         SpeedBoxChange(SpeedBox);
-        return ClipSpeeds(*host) != before;
     });
 }
 
@@ -379,7 +418,6 @@ void TSpeedSection::Image_MarkerBand0Click(TObject *Sender)
     auto *mark = dynamic_cast<TImage *>(Sender);
     if (!mark)
         return;
-    Services().FHisState = 0;
     ChooseListIndex(int32_t(mark->Tag()));
 }
 
@@ -388,7 +426,6 @@ void TSpeedSection::SpeedLabel0Click(TObject *Sender)
     auto *label = dynamic_cast<TLabel *>(Sender);
     if (!label)
         return;
-    Services().FHisState = 0;
     ChooseListIndex(int32_t(label->Tag()));
 }
 

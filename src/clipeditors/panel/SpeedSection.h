@@ -3,14 +3,18 @@
 // bubble over its thumb, fourteen clickable marks under it and a reset. A change gives every selected
 // video the speed, with its transitions and linked timeline rows, and the preview player follows.
 #include "src/clipeditors/panel/PanelSection.h"
+#include "src/project/ClipRipples.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class TImage;
 class TObject;
 class TPanel;
+class TPanelEdit;
 class TsButton;
 class TsComboBox;
 class TsLabel;
@@ -24,6 +28,8 @@ public:
 
     // RefrSpeedOptions.
     void Refresh() override;
+    // Ends a bar gesture whose release never came.
+    void FlushPending() override;
 
     float PlaybackSpeed() const;
     void SetPlaybackSpeed(float Value);
@@ -68,4 +74,15 @@ private:
     // The selected videos take Speed; a refresh (FRefrData) changes no clip.
     void ApplySpeedToSelection(float Speed);
     void PlayerTakesSpeed(float Speed);
+    void SpeedBarChanged();
+
+    // Each gesture is one undo step: a choice in the list, a mark, the reset, a key on the bar, or
+    // a press on the bar until its release. Focus alone records nothing.
+    bool BeginStep();
+    void EndStep();
+    void RunAsStep(const std::function<void()> &Change);
+    std::unique_ptr<TPanelEdit> FStep;
+    std::vector<float> FStepSpeeds;
+    // What the speed changes shortened, given back when a later speed fits it again.
+    ClipRipples::TFittedTransitions FFitted;
 };

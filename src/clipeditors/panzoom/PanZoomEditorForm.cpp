@@ -639,19 +639,21 @@ void TPanZoomEditorForm::CreateLayers()
 void TPanZoomEditorForm::ListPresets()
 {
     FPresets = ListPanZoomPresets(PathPresets);
-    const QStringList names = PanZoomPresetNames(PanZoomPresetNamesFile(ProgramFolder),
-                                                 QStringLiteral("english"), true, QStringLiteral(" "));
+    // The catalogue's names without the no-motion one: the custom motion, then preset 1, 2 ...
+    const QStringList names = PanZoomPresetNames(PanZoomPresetNamesFile(ProgramFolder), GetLanguageName(),
+                                                 true, QStringLiteral(" "));
     ComboBoxPresets->Items().Clear();
     // Each editor keeps the entry in its own section; the sections are named so the key check finds them.
     const QString custom = QString::fromUtf16(u"Пользовательский");
-    ComboBoxPresets->Items().Add(PhotoWording()
+    ComboBoxPresets->Items().Add(!names.isEmpty() ? names[0]
+                                 : PhotoWording()
                                      ? ReadLangString(QStringLiteral("FormPanZoomPhotoEditor"),
                                                       QStringLiteral("CAPTION_PANZOOM_CUSTOM"), custom)
                                      : ReadLangString(QStringLiteral("FormPanZoomVideoEditor"),
                                                       QStringLiteral("CAPTION_PANZOOM_CUSTOM"), custom));
     for (size_t i = 0; i < FPresets.size(); ++i)
-        ComboBoxPresets->Items().Add(int32_t(i) < names.size()
-                                         ? names[int32_t(i)]
+        ComboBoxPresets->Items().Add(int32_t(i) + 1 < names.size()
+                                         ? names[int32_t(i) + 1]
                                          : QStringLiteral("Preset%1").arg(FPresets[i].Number));
     ComboBoxPresets->SetItemIndex(0);
 }

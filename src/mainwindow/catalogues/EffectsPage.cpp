@@ -417,6 +417,22 @@ void TEffectsPage::ReadWorkingCopy()
     FLoadedText = stack.SaveToString();
 }
 
+bool TEffectsPage::HoldsCurrentClip() const
+{
+    const int32_t clip = FForm.TimeLineModel()->FrameIndex();
+    return FForm.ManagerEffects().fFrameIndex == clip && FLoadedItem.first != nullptr &&
+           FLoadedItem == ItemOfClip(clip);
+}
+
+void TEffectsPage::FollowSelectedClip()
+{
+    if (SelectedVideoLayer() != nullptr || FForm.TimeLineModel()->FrameIndex() < 0 || HoldsCurrentClip())
+        return;
+    ReadWorkingCopy();
+    ShowPresetStrength(FForm.ManagerEffects().Alpha());
+    RefillEditor(-1);
+}
+
 void TEffectsPage::RefreshLayerPreview(TVideoLayerTrack &)
 {
     // The visible-layer thread loads the stored stack into the layer's player and redraws it, and

@@ -74,6 +74,9 @@ public:
     void SetLayerEffectsRefresh(TLayerEffectsRefresh *Refresh) { FLayerRefresh = Refresh; }
     // After an undo or redo: the working copy, the strength bar and the players follow the clip.
     void RefreshAfterHistory();
+    // A clip selected on the timeline: a working copy read for another clip or a layer is read
+    // again from the selected clip, and an open editor shows it.
+    void FollowSelectedClip();
     // The working copy goes back into the clip it was read from, as one undo step when it
     // changed; nothing when that clip is gone.
     void SaveManagerEffect();
@@ -186,6 +189,8 @@ private:
     TVideoLayerTrack *LoadedLayer() const;
     // The working copy from the selected layer, else from the current clip.
     void ReadWorkingCopy();
+    // The working copy was read from the clip now current on the timeline.
+    bool HoldsCurrentClip() const;
     // With no clip and no layer chosen on the timeline, the clip the main player shows is selected:
     // the page edits what the user sees.
     void SelectPlayingClipWhenNone();

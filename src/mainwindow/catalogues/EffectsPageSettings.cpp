@@ -210,6 +210,12 @@ void TEffectsPage::PageControlEffectUseChange(int32_t Line)
         FormEditPreset->SetAlign(alClient);
         FormEditPreset->SetTop(0);
     }
+    // The copy may still hold a clip the selection has left: the editor shows and edits the
+    // selected one.
+    if (SelectedVideoLayer() == nullptr && FForm.TimeLineModel()->FrameIndex() >= 0 && !HoldsCurrentClip()) {
+        ReadWorkingCopy();
+        ShowPresetStrength(FForm.ManagerEffects().Alpha());
+    }
     TFormEditPreset &editor = *FormEditPreset;
     editor.UpdatePreset();
     TListBox &list = *editor.ListBoxApplyedEffects;

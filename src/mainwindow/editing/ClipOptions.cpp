@@ -4,12 +4,14 @@
 #include "platform/vcl/ApplicationEvents.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/win/Windows.h"
 #include "src/audio/ActionsMusic.h"
 #include "src/clipeditors/panel/BackgroundSection.h"
 #include "src/clipeditors/panel/FormOptions.h"
 #include "src/clipeditors/panel/OptionsPanelHost.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/ControlScaling.h"
+#include "src/foundation/MessageBox.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
@@ -186,6 +188,10 @@ public:
         return F.RunPanZoomEditor(Item, PresetFolder, Orient);
     }
 
+    bool ConfirmQuestion(const QString &Question) override
+    {
+        return ShowMessageBoxStyled(Question, MB_YESNO | MB_ICONQUESTION, QString(), nullptr) == IDYES;
+    }
     void HideOptionsContainer() override
     {
         // The panel hides itself; the container's own close must not free it.
@@ -249,8 +255,15 @@ void TClipOptions::Open(TOptionsCategory Category)
 
 void TClipOptions::Refresh()
 {
-    if (Visible())
-        Panel()->RefrOptions();
+    if (!Visible())
+        return;
+    // The clip it edited is gone (an undo took it away) and none is selected in its place: the
+    // panel goes rather than show controls that act on nothing.
+    if (FHost->SelectedIndex() < 0 || !FHost->ItemAt(FHost->SelectedIndex())) {
+        Close();
+        return;
+    }
+    Panel()->RefrOptions();
 }
 
 void TClipOptions::RefrDurationOptions()

@@ -24,7 +24,7 @@ public:
     void Open(TOptionsCategory Category);
     // The panel exists and shows.
     bool Visible() const;
-    // The panel follows the selected clip when it shows.
+    // The panel follows the selected clip when it shows, and closes when no clip is selected.
     void Refresh();
     void RefrDurationOptions();
     void InitLangResource();

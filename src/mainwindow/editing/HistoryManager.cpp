@@ -337,6 +337,7 @@ void THistoryVEManager::Clear()
     LockCounter = 0;
     FHistoryIndex = -1;
     LastRedoFound = false;
+    FDroppedTail = {};
     List.clear();
 }
 
@@ -344,8 +345,14 @@ void THistoryVEManager::AddRecord(THistoryVERecordType RecordType)
 {
     if (LockCounter != 0)
         return;
-    while (FHistoryIndex >= 0 && FHistoryIndex < Count())
-        List.erase(List.begin() + FHistoryIndex);
+    TDroppedTail Dropped;
+    Dropped.HistoryIndex = FHistoryIndex;
+    Dropped.RedoFound = LastRedoFound;
+    if (FHistoryIndex >= 0 && FHistoryIndex < Count()) {
+        Dropped.Records.assign(std::make_move_iterator(List.begin() + FHistoryIndex),
+                               std::make_move_iterator(List.end()));
+        List.erase(List.begin() + FHistoryIndex, List.end());
+    }
     LastRedoFound = false;
     if (RecordType == thssrtStandard)
         LastRecordType = thssrtStandard;
@@ -357,20 +364,33 @@ void THistoryVEManager::AddRecord(THistoryVERecordType RecordType)
         Older->ReleaseScratch();
     Record->FillFromVideoEditor(FVEContainer, FOwnerForm, FScratch.get());
     LastRecordType = RecordType;
+    Dropped.Added = Record.get();
     List.push_back(std::move(Record));
     FHistoryIndex = Count();
     while (Count() > MaxRecords) {
         List.erase(List.begin());
         --FHistoryIndex;
+        --Dropped.HistoryIndex;
     }
+    FDroppedTail = std::move(Dropped);
     if (OnAfterAddRecord)
         OnAfterAddRecord(this);
 }
 
 void THistoryVEManager::DelLastRecord()
 {
-    if (!List.empty())
-        List.pop_back();
+    if (List.empty())
+        return;
+    const bool Restore = List.back().get() == FDroppedTail.Added;
+    List.pop_back();
+    TDroppedTail Dropped = std::move(FDroppedTail);
+    FDroppedTail = {};
+    if (!Restore)
+        return;
+    for (auto &Record : Dropped.Records)
+        List.push_back(std::move(Record));
+    FHistoryIndex = Dropped.HistoryIndex;
+    LastRedoFound = Dropped.RedoFound;
 }
 
 THistoryVERecord *THistoryVEManager::GetItem(int32_t Index) const

@@ -182,6 +182,8 @@ public:
     void Clear();
     // Ignored while locked. Drops the redo tail, captures, keeps at most MaxRecords.
     void AddRecord(THistoryVERecordType RecordType);
+    // Removes the newest record. When it is the one the last AddRecord made, the redo tail that
+    // call dropped comes back: an edit that changed nothing leaves Redo as it found it.
     void DelLastRecord();
     THistoryVERecord *GetItem(int32_t Index) const;
     int32_t Count() const { return int32_t(List.size()); }
@@ -222,4 +224,11 @@ private:
     int32_t FHistoryIndex = -1;
     bool LastRedoFound = false;
     int32_t FShowHintState = 0;
+    // What the last AddRecord dropped and changed, while its record is the newest.
+    struct TDroppedTail {
+        const THistoryVERecord *Added = nullptr;
+        std::vector<std::unique_ptr<THistoryVERecord>> Records;
+        int32_t HistoryIndex = -1;
+        bool RedoFound = false;
+    } FDroppedTail;
 };

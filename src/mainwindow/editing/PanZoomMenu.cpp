@@ -2,9 +2,12 @@
 // edits are in PanZoomCommands; here the preview follows them.
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Menus.h"
+#include "platform/win/Windows.h"
+#include "src/clipeditors/panel/DurationSection.h"
 #include "src/clipeditors/panzoom/FormPanZoomPhotoEditor.h"
 #include "src/clipeditors/panzoom/FormPanZoomVideoEditor.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/MessageBox.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
@@ -104,6 +107,11 @@ bool TMainForm::RunPanZoomEditor(TVideoItem &Item, const QString &PresetFolder, 
         auto photo = std::make_unique<TFormPanZoomPhotoEditor>(nullptr);
         const int32_t index = TimeLine->Model()->FrameIndex();
         photo->OnLengthChange = [this, index](TVideoItem &, int64_t NewLength) {
+            // Asked as in the clip panel: refused, the photo keeps its length.
+            if (ClipRipples::LinkedItemsLostByLength(*Editor, index, NewLength) > 0 &&
+                ShowMessageBoxStyled(LinkedItemsLossQuestion(), MB_YESNO | MB_ICONQUESTION, QString(),
+                                     nullptr) != IDYES)
+                return;
             const TRippleResult r = ClipRipples::SetPhotoLengthFromPanZoom(*Editor, index, NewLength);
             if (r.ClipsChanged) {
                 UpdateStatusBar();

@@ -467,6 +467,13 @@ void TMainForm::TimeLineSelectFrame(TObject *)
         LogWarning("TimeLineSelectFrame exception");
     }
     TimeLine->SetTag(0);
+    // The effect editors work on the clip now selected.
+    try {
+        EffectsPage().FollowSelectedClip();
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("TimeLineSelectFrame effects: ") + QString::fromUtf8(E.what()));
+    }
     FEditingHost->SpeedButtonsToolsTestEnable();
     // The selection left the tracks: their dialog goes.
     CloseFormAudioOptions();

@@ -103,6 +103,16 @@ TEST_F(LevelsFrame, WritingTheEditsNeverReEntersThem)
     EXPECT_TRUE(Form->TimerUpdateImage->Enabled());
 }
 
+// Every edit shows its number once the frame is shown, zero included.
+TEST_F(LevelsFrame, TheEditsShowTheirValuesZeroIncluded)
+{
+    EXPECT_EQ(Form->EditLowInput->Text(), QStringLiteral("0"));
+    EXPECT_EQ(Form->EditHighInput->Text(), QStringLiteral("255"));
+    EXPECT_EQ(Form->EditLowOutput->Text(), QStringLiteral("0"));
+    EXPECT_EQ(Form->EditHighOutput->Text(), QStringLiteral("255"));
+    EXPECT_EQ(Form->EditGammaValue->Text(), QStringLiteral("1.00"));
+}
+
 TEST_F(LevelsFrame, SliderDragsAndTheirHandOver)
 {
     TGimpLevelsTool32 &t = *Form->LevelsTool;

@@ -2,7 +2,15 @@
 
 #include "common/ProgramFolderScope.h"
 #include "common/TestSupport.h"
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/views/Image32.h"
+#include "src/clipeditors/panzoom/FormPanZoomPhotoEditor.h"
+#include "src/clipeditors/panzoom/PanZoomRubLayer.h"
+#include "src/foundation/Languages.h"
+#include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServices.h"
+#include "src/project/VideoItemServicesBinding.h"
 #include "src/project/storage/ProjectFile.h"
 
 #include <QFile>
@@ -271,4 +279,76 @@ TEST(PanZoomPresets, StoredNamesAreRelativeToTheProgramFolder)
               QStringLiteral("/home/u/Preset2.dat"));
     EXPECT_EQ(PanZoomPresetRelativeName(QStringLiteral("/OPT/Q/Preset2.dat"), QStringLiteral("/opt/q/")),
               QStringLiteral("/OPT/Q/Preset2.dat"));
+}
+
+namespace
+{
+
+// How a preset's end rectangle stands to its start: bigger or smaller, and where its centre went
+// (-1 left or up, 0 stays, 1 right or down).
+struct TPresetMotion {
+    const char *Name;
+    int Zoom; // 1 closer, -1 farther, 0 same size
+    int Dx, Dy;
+};
+
+int PresetMotionSign(float Delta, float Size)
+{
+    return std::abs(Delta) <= Size * 0.02f ? 0 : Delta > 0 ? 1 : -1;
+}
+
+} // namespace
+
+// Each entry the motion editor lists loads the preset that moves the way the entry says, in the
+// landscape and the portrait folder alike.
+TEST(PanZoomPresets, EveryShippedPresetMovesAsItsEntrySays)
+{
+    const TPresetMotion Motions[] = {
+        {"Zoom in", 1, 0, 0},
+        {"Zoom out", -1, 0, 0},
+        {"Pan left to right", 0, 1, 0},
+        {"Pan right to left", 0, -1, 0},
+        {"Zoom to top left", 1, -1, -1},
+        {"Zoom to bottom right", 1, 1, 1},
+        {"Pan down", 0, 0, 1},
+        {"Pan up", 0, 0, -1},
+    };
+    const testsupport::ProgramFolderScope program;
+    InstallVideoItemServices();
+    LoadLanguageFile(LANG_ENGLISH);
+    testsupport::TempDir dir;
+    for (const QSize size : {QSize(640, 360), QSize(360, 640)}) {
+        SCOPED_TRACE(size.width() > size.height() ? "landscape" : "portrait");
+        // A project of the picture's shape.
+        const AspectScope aspect(double(size.width()) / size.height());
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        TVideoItemPhoto photo;
+        photo.TypeItem = 2;
+        photo.Duration = 5000;
+        photo.PhotoFile = dir.file(QStringLiteral("photo%1.png").arg(size.width()));
+        ASSERT_TRUE(picture.save(photo.PhotoFile, "PNG"));
+        TFormPanZoomPhotoEditor editor(nullptr);
+        editor.LoadFromVideoItem(&photo);
+        const float vw = float(editor.Image32Start->Bitmap().Width());
+        const float vh = float(editor.Image32Start->Bitmap().Height());
+        ASSERT_EQ(vw > vh, size.width() > size.height());
+        const TStrings &entries = editor.ComboBoxPresets->Items();
+        ASSERT_EQ(entries.Count(), 9);
+        EXPECT_EQ(entries[0], QStringLiteral("Custom motion"));
+        for (int32_t entry = 1; entry < entries.Count(); ++entry) {
+            const TPresetMotion &want = Motions[entry - 1];
+            SCOPED_TRACE(want.Name);
+            EXPECT_EQ(entries[entry], QString::fromLatin1(want.Name));
+            editor.SelectPresetEntry(entry);
+            const TFloatRect s = editor.RubLayerStart->Location();
+            const TFloatRect e = editor.RubLayerEnd->Location();
+            const float sw = s.Right - s.Left, ew = e.Right - e.Left;
+            EXPECT_EQ(PresetMotionSign(sw - ew, sw), want.Zoom)
+                << "start " << sw << " wide, end " << ew << " wide";
+            EXPECT_EQ(PresetMotionSign((e.Left + e.Right) - (s.Left + s.Right), 2 * vw), want.Dx);
+            EXPECT_EQ(PresetMotionSign((e.Top + e.Bottom) - (s.Top + s.Bottom), 2 * vh), want.Dy);
+        }
+    }
+    LoadLanguageFile(LANG_CUSTOM);
 }

@@ -6,6 +6,8 @@
 #include "src/preview/Players.h"
 #include "src/project/VideoItemPhoto.h"
 
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <memory>
 #include <vector>
@@ -103,6 +105,11 @@ public:
     bool StretchInFrameEnabled() const override { return false; }
     void ShowPipetteCursor(bool) override {}
     bool RunPanZoomEditor(TVideoItem &, const QString &, int32_t) override { return false; }
+    bool ConfirmQuestion(const QString &) override
+    {
+        ADD_FAILURE() << "unexpected question";
+        return false;
+    }
     void HideOptionsContainer() override {}
     void AfterPanelClosed() override {}
     void RealignOptionsContainer() override {}

@@ -278,6 +278,63 @@ TEST(ClipRipplesTest, ApplyLengthToAllPhotos)
     EXPECT_EQ(Cut.Records(), After);
 }
 
+TEST(ClipRipplesTest, ApplyLengthToAllPhotosLeavesTheTitlesTheirLengths)
+{
+    // From a photo or from a title, only the photos take the length.
+    for (const int32_t selected : {0, 1}) {
+        SCOPED_TRACE(selected);
+        TRipple R({{4000}, {2000, 0, Title}, {7000}, {6000, 0, Title}});
+        EXPECT_TRUE(ClipRipples::ApplyLengthToAllPhotos(R.Doc, selected).ClipsChanged);
+        const int64_t L = selected == 0 ? 4000 : 2000;
+        EXPECT_EQ(R.Item(0).Duration, L);
+        EXPECT_EQ(R.Item(1).Duration, 2000);
+        EXPECT_EQ(R.Item(2).Duration, L);
+        EXPECT_EQ(R.Item(3).Duration, 6000);
+    }
+    // A title of another length leaves nothing to apply.
+    TRipple Same({{4000}, {2000, 0, Title}, {4000}});
+    EXPECT_FALSE(ClipRipples::CanApplyLengthToAllPhotos(Same.Doc, 0));
+    EXPECT_FALSE(ClipRipples::ApplyLengthToAllPhotos(Same.Doc, 0).ClipsChanged);
+    EXPECT_EQ(Same.Item(1).Duration, 2000);
+}
+
+// What a length change would delete is counted before it is made, and is exactly what it deletes:
+// the items that start in the stretch the shorter clip gives up.
+TEST(ClipRipplesTest, TheItemsALengthChangeWouldDeleteAreCountedBeforehand)
+{
+    struct TCase {
+        const char *Name;
+        int64_t New;
+        TSpans Layers, Tracks;
+        int32_t Lost;
+    };
+    // The middle photo starts at 10 000 and goes from 5 s to New; its transition is 2 s.
+    const TCase Cases[] = {
+        {"a layer starting in the stretch", 2000, {{12500, 12600}}, {}, 1},
+        {"a layer running across the new end is only shortened", 2000, {{11000, 13000}}, {}, 0},
+        {"what starts in the transition's first half stays", 2000, {{14200, 14300}}, {}, 0},
+        {"music and voice starting there", 2000, {}, {{13000, 13500}}, 2},
+        {"a longer photo loses nothing", 7000, {{12500, 12600}}, {{13000, 13500}}, 0},
+    };
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TRipple R({{10000}, {5000, 2000}, {8000}});
+        R.AddLayers(C.Layers);
+        R.AddTracks(C.Tracks);
+        const auto items = [&] { return R.Layers().size() + R.Musics().size() + R.Records().size(); };
+        const size_t before = items();
+        EXPECT_EQ(ClipRipples::LinkedItemsLostByLength(R.Doc, 1, C.New), C.Lost);
+        ClipRipples::SetStillClipLength(R.Doc, 1, C.New);
+        EXPECT_EQ(before - items(), size_t(C.Lost));
+    }
+    // Each photo the button shortens counts its own stretch.
+    TRipple All({{2000}, {5000}, {3000}});
+    All.AddLayers({{5000, 5100}, {9500, 9600}, {1000, 1500}});
+    EXPECT_EQ(ClipRipples::LinkedItemsLostByApplyToAllPhotos(All.Doc, 0), 2);
+    ClipRipples::ApplyLengthToAllPhotos(All.Doc, 0);
+    EXPECT_EQ(All.Layers(), (TSpans{{1000, 1500}}));
+}
+
 TEST(ClipRipplesTest, SeveralShrinkingPhotosEachCutWhereTheyNowStand)
 {
     // Photos 1 and 2 go from 5 s to 3 s. After photo 1 the rows after it stand 2 s earlier, so

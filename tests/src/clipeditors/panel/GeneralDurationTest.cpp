@@ -5,6 +5,7 @@
 #include "src/clipeditors/panel/DurationSection.h"
 #include "src/clipeditors/panel/TitleSection.h"
 #include "src/foundation/SpinEdits.h"
+#include "src/timeline/LayerTrack.h"
 #include "tests/src/clipeditors/panel/PanelTestHost.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,73 @@ TEST(GeneralDurationTest, ApplyToAllPhotosChangesTheOthersOnceInOneStep)
     // Nothing left to change: a second click records nothing.
     d.ButtonApplyAllPhotosClick();
     EXPECT_EQ(host.Records.size(), 1u);
+}
+
+// Two photos of 7 s with a picture layer over the first from 4.04 s to 5 s.
+struct TLayerOverPhoto {
+    TLayerOverPhoto()
+    {
+        First = Host.AddPhoto(7000);
+        Second = Host.AddPhoto(7000);
+        auto *layer = new TLayerTrack(Host.TimeLine.LayersList());
+        layer->CutBegin = 4040;
+        layer->CutEnd = 5000;
+        Host.TimeLine.LayersList()->AddLayer(layer, true);
+    }
+    int32_t Layers() const { return Host.TimeLine.LayersList()->Count(); }
+    TPanelTestHost Host;
+    int32_t First = 0, Second = 0;
+};
+
+TEST(GeneralDurationTest, AShorterClipAsksBeforeItDeletesALayerOverTheStretchItGivesUp)
+{
+    struct TCase {
+        const char *Name;
+        const char *Typed;
+        bool Answer;
+        int32_t Questions;
+        int64_t Length;
+        int32_t Layers;
+    };
+    const TCase cases[] = {
+        {"refused: the photo and its layer stay", "4", false, 1, 7000, 1},
+        {"confirmed: the layer goes with the stretch", "4", true, 1, 4000, 0},
+        {"the layer ends where the photo now ends: nothing asked", "5", false, 0, 5000, 1},
+        {"a longer photo loses nothing", "9", false, 0, 9000, 1},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLayerOverPhoto f;
+        f.Host.Select(f.First);
+        f.Host.Answer = c.Answer;
+        TFormOptions form(nullptr, &f.Host);
+        form.RefrOptions();
+        TDurationSection &d = *form.Duration;
+        d.DecimalSpinEditLengthEnter();
+        d.DecimalSpinEditLength->SetText(QString::fromLatin1(c.Typed));
+        d.DecimalSpinEditLengthExit();
+        EXPECT_EQ(f.Host.Questions.size(), c.Questions);
+        EXPECT_EQ(f.Host.ItemAt(f.First)->Duration, c.Length);
+        EXPECT_EQ(f.Layers(), c.Layers);
+        EXPECT_DOUBLE_EQ(d.DecimalSpinEditLength->Value(), double(c.Length) / 1000);
+    }
+
+    // The apply-to-all button asks in the same way.
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer);
+        TLayerOverPhoto f;
+        f.Host.Select(f.Second);
+        f.Host.Answer = answer;
+        f.Host.ItemAt(f.Second)->Duration = 4000;
+        f.Host.FrameAt(f.Second)->SetDuration(4000);
+        TFormOptions form(nullptr, &f.Host);
+        form.RefrOptions();
+        form.Duration->ButtonApplyAllPhotosClick();
+        EXPECT_EQ(f.Host.Questions.size(), 1);
+        EXPECT_EQ(f.Host.ItemAt(f.First)->Duration, answer ? 4000 : 7000);
+        EXPECT_EQ(f.Layers(), answer ? 0 : 1);
+        EXPECT_EQ(f.Host.Records.size(), answer ? 1u : 0u);
+    }
 }
 
 TEST(GeneralTitleTest, TheButtonOpensTheTitleEditorOnATitleOnly)

@@ -214,6 +214,14 @@ public:
     bool StretchInFrameEnabled() const override { return StretchEnabled; }
     void ShowPipetteCursor(bool Armed) override { PipetteCursor = Armed; }
     bool RunPanZoomEditor(TVideoItem &, const QString &, int32_t) override { return false; }
+    // Answers with Answer and keeps the questions.
+    bool ConfirmQuestion(const QString &Question) override
+    {
+        Questions.append(Question);
+        return Answer;
+    }
+    QStringList Questions;
+    bool Answer = false;
     void HideOptionsContainer() override { ++Hides; }
     void AfterPanelClosed() override {}
     void RealignOptionsContainer() override {}

@@ -12,6 +12,8 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 
+#include <gtest/gtest.h>
+
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -132,6 +134,12 @@ public:
     }
     // The main window's pan-zoom editor; empty: cancelled.
     std::function<bool(TVideoItem &, const QString &, int32_t)> PanZoomEditor;
+    // No section here loses linked items: a question is a fault.
+    bool ConfirmQuestion(const QString &) override
+    {
+        ADD_FAILURE() << "unexpected question";
+        return false;
+    }
     void HideOptionsContainer() override {}
     void AfterPanelClosed() override {}
     void RealignOptionsContainer() override {}

@@ -9,6 +9,7 @@
 #include "tests/src/clipeditors/panel/SectionTestHost.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 using sectiontest::TSectionTestHost;
 
@@ -109,6 +110,82 @@ TEST(SpeedSectionTest, MarksAndResetAreOneStepEachAndAStepOnlyWhenTheSpeedChange
     s.Image_MarkerBand0Click(s.SpeedBox);
     s.SpeedLabel0Click(s.Image_MarkerBand[2]);
     EXPECT_EQ(f.Host.Kept + f.Host.Dropped, 3);
+}
+
+// Each choice is a step of its own, whether the list keeps the focus between them or not; a key on
+// the bar is one too, and a press on the bar is one until its release.
+TEST(SpeedSectionTest, EveryGestureIsAStepOfItsOwnWhateverHasTheFocus)
+{
+    TSpeedFixture f;
+    TSpeedSection &s = f.Section();
+    const auto choose = [&](float Speed) {
+        s.SpeedBox->SetItemIndex(SpeedScale::ListIndexOfSpeed(Speed));
+        s.SpeedBox->OnChange(s.SpeedBox);
+    };
+    s.SpeedBoxEnter(s.SpeedBox);
+    for (const float speed : {2.0f, 1.0f, 0.5f})
+        choose(speed);
+    s.SpeedBoxExit(s.SpeedBox);
+    EXPECT_FLOAT_EQ(f.SpeedOf(0), 0.5f);
+    EXPECT_EQ(f.Host.Kept, 3);
+    // The bar with the focus: two keys, then a drag.
+    s.SpeedBarEnter(s.SpeedBar);
+    s.SpeedBar->SetPosition(25);
+    s.SpeedBar->SetPosition(50);
+    EXPECT_EQ(f.Host.Kept, 5);
+    s.SpeedBar->SetTag(1);
+    for (const int32_t p : {60, 70, 80})
+        s.SpeedBar->SetPosition(p);
+    EXPECT_EQ(f.Host.Open, 1);
+    s.SpeedBarMouseUp();
+    s.SpeedBarExit(s.SpeedBar);
+    EXPECT_EQ(f.Host.Kept, 6);
+    EXPECT_EQ(f.Host.Dropped, 0);
+    EXPECT_EQ(f.Host.Open, 0);
+}
+
+// A speed change shortens a transition only when it no longer fits half the clip, and a later
+// speed at which it fits again gives it back its length.
+TEST(SpeedSectionTest, ATransitionTheSpeedShortenedComesBackWhenItFitsAgain)
+{
+    struct TCase {
+        const char *Name;
+        int64_t Cut;
+        int32_t Before, After; // the clip's transition and the one into it
+        int32_t AtDouble;
+    };
+    const TCase cases[] = {
+        {"3 s at 2x: both shortened to 1.5 s", 6000, 2000, 1800, 1500},
+        {"5 s at 2x: both still fit", 10000, 2000, 1800, -1},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSectionTestHost host;
+        host.AddPhoto(8000);
+        const int32_t video = host.AddVideo(c.Cut);
+        host.AddPhoto(8000);
+        for (const auto &[index, length] : {std::pair{0, c.After}, std::pair{video, c.Before}}) {
+            host.ItemAt(index)->Transition.Duration = length;
+            host.FrameAt(index)->SetEffectDuration(length);
+        }
+        host.Selected = video;
+        for (int32_t i = 0; i < 3; ++i)
+            host.FrameAt(i)->SetSelect(i == video);
+        TFormOptions form(nullptr, &host);
+        form.ShowCategory(TOptionsCategory::Speed);
+        auto &s = static_cast<TSpeedSection &>(*form.Speed);
+        s.Image_MarkerBand0Click(s.Image_MarkerBand[5]);
+        ASSERT_FLOAT_EQ(host.ItemAt(video)->UpdateVideo.SpeedVideo, 2.0f);
+        EXPECT_EQ(host.ItemAt(video)->Transition.Duration, c.AtDouble < 0 ? c.Before : c.AtDouble);
+        EXPECT_EQ(host.ItemAt(0)->Transition.Duration, c.AtDouble < 0 ? c.After : c.AtDouble);
+        s.SpeedResetButtonClick(s.SpeedResetButton);
+        EXPECT_FLOAT_EQ(host.ItemAt(video)->UpdateVideo.SpeedVideo, 1.0f);
+        EXPECT_EQ(host.ItemAt(video)->Transition.Duration, c.Before);
+        EXPECT_EQ(host.FrameAt(video)->EffectDuration(), c.Before);
+        EXPECT_EQ(host.ItemAt(0)->Transition.Duration, c.After);
+        // The reset and its transitions are one step.
+        EXPECT_EQ(host.Kept, 2);
+    }
 }
 
 // A refresh that shows a changed speed lays the timeline out again for the slide's icon; every bar

@@ -178,3 +178,44 @@ TEST(EditTransactionTest, AnEditRunAsItsOwnStepHandsTheCallerAFreshLockedRecordA
     EXPECT_EQ(Runs, 1);
     EXPECT_EQ(P.History.Count(), 1);
 }
+
+// A window cancelled after its opening took a record, or any edit that changed nothing, leaves the
+// steps Undo took back where Redo finds them.
+TEST(EditTransactionTest, AnEditThatChangedNothingLeavesTheRedoStepsAsTheyWere)
+{
+    const TEnd Ends[] = {TEnd::CommitUnchanged, TEnd::Leave};
+    for (const TEnd End : Ends) {
+        SCOPED_TRACE(End == TEnd::Leave ? "left" : "committed unchanged");
+        TProject P;
+        P.AddPhoto();
+        for (const int64_t Length : {2000, 3000}) {
+            TEditTransaction Edit(&P.History, thssrtStandard);
+            P.AddPhoto(Length);
+            Edit.Commit();
+        }
+        ASSERT_TRUE(P.History.Undo());
+        ASSERT_TRUE(P.History.Undo());
+        ASSERT_EQ(P.TimeLine.FrameList()->Count(), 1);
+        {
+            TEditTransaction Cancelled(&P.History, thssrtStandard);
+            if (End == TEnd::CommitUnchanged)
+                Cancelled.Commit(false);
+        }
+        EXPECT_FALSE(P.History.UndoActive());
+        ASSERT_TRUE(P.History.RedoActive());
+        ASSERT_TRUE(P.History.Redo());
+        EXPECT_EQ(P.TimeLine.FrameList()->Count(), 2);
+        ASSERT_TRUE(P.History.Redo());
+        EXPECT_EQ(P.TimeLine.FrameList()->Count(), 3);
+        EXPECT_FALSE(P.History.RedoActive());
+        // A kept edit drops them as before.
+        ASSERT_TRUE(P.History.Undo());
+        {
+            TEditTransaction Kept(&P.History, thssrtStandard);
+            P.AddPhoto();
+            Kept.Commit();
+        }
+        EXPECT_FALSE(P.History.RedoActive());
+        EXPECT_EQ(P.TimeLine.FrameList()->Count(), 3);
+    }
+}

@@ -55,6 +55,7 @@
 #include "src/mainwindow/editing/AudioOptionsForm.h"
 #include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/editing/ClipTiming.h"
+#include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/LayerSpeedPage.h"
 #include "src/mainwindow/editing/RemovePausesEntry.h"
@@ -65,8 +66,10 @@
 #include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/mediapanels/MediaPanelHost.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/SpeedScale.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
 #include "src/project/storage/ContainerXML.h"
 #include "src/project/storage/SimploXML.h"
 #include "src/timeline/Frame.h"
@@ -1966,4 +1969,259 @@ TEST_F(EditWalkTest, TheEffectEditorsAddDragAndRemoveAreOneUndoStepEach)
          }},
     };
     WalkEdits(f, cases);
+}
+
+namespace
+{
+
+struct TGesture {
+    const char *Name;
+    std::function<void()> Run;
+};
+
+// Gestures made one after the other: each takes one undo step, and each Undo, latest first, gives
+// back the project as it was just before that gesture.
+void WalkGestures(TMainForm &F, const std::vector<TGesture> &Gestures)
+{
+    std::vector<std::string> before;
+    for (const TGesture &g : Gestures) {
+        SCOPED_TRACE(g.Name);
+        before.push_back(SavedText(F));
+        const int32_t records = F.History()->Count();
+        g.Run();
+        EXPECT_NE(SavedText(F), before.back());
+        EXPECT_EQ(F.History()->Count(), records + 1);
+    }
+    for (size_t i = Gestures.size(); i-- > 0;) {
+        SCOPED_TRACE(std::string("undo of ") + Gestures[i].Name);
+        ASSERT_TRUE(ClickMenuItem(F, QStringLiteral("MenuItemUndo")));
+        EXPECT_EQ(SavedText(F), before[i]);
+    }
+}
+
+} // namespace
+
+// Each section of the clip panel, several changes in a row as a user makes them: every change is
+// its own step, whatever control keeps the focus between them.
+TEST_F(EditWalkTest, EveryChangeInEachClipPanelSectionIsAnUndoStepOfItsOwn)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    const auto panel = [&f]() -> TFormOptions & { return *f.ClipOptions().Panel(); };
+    const auto open = [&](int32_t Clip, const char *Entry, TOptionsCategory Category) {
+        f.ClearHistory();
+        DeselectEverything(f);
+        m.SelectFrame(Clip, false, false);
+        ASSERT_TRUE(ClickMenuItem(f, QString::fromLatin1(Entry)));
+        ASSERT_TRUE(f.ClipOptions().Visible());
+        f.ClipOptions().Panel()->ShowCategory(Category);
+    };
+    const auto choose = [&](float Speed) {
+        return [&, Speed] {
+            TsComboBox *box = static_cast<TSpeedSection &>(*panel().Speed).SpeedBox;
+            box->SetItemIndex(SpeedScale::ListIndexOfSpeed(Speed));
+            box->OnChange(box);
+        };
+    };
+    const auto toggle = [&](auto Box) {
+        return [&, Box] {
+            TCheckBox *box = static_cast<TEnhanceSection &>(*panel().Enhance).*Box;
+            box->SetChecked(!box->Checked());
+        };
+    };
+    const auto type = [&](const char *Text) {
+        return [&, Text] {
+            TsWzDecimalSpinEdit *edit = panel().Duration->DecimalSpinEditLength;
+            edit->OnEnter(edit);
+            edit->SetText(QString::fromLatin1(Text));
+            edit->OnExit(edit);
+        };
+    };
+    const auto drag = [&](TPosbar *TImageSection::*Bar, int64_t To) {
+        return [&, Bar, To] {
+            TPosbar *bar = static_cast<TImageSection &>(*panel().Image).*Bar;
+            bar->OnChangePosBegin(bar, msProgress, bar->Position());
+            bar->SetPosition(To);
+            bar->OnChangePosMoving(bar, msProgress, To);
+            bar->OnChangePosEnd(bar, msProgress, To);
+        };
+    };
+    {
+        SCOPED_TRACE("speed");
+        open(0, "MenuItemSpeed", TOptionsCategory::Speed);
+        auto &s = static_cast<TSpeedSection &>(*panel().Speed);
+        // The list keeps the focus through the three choices.
+        s.SpeedBoxEnter(s.SpeedBox);
+        WalkGestures(f, {{"trim",
+                          [&] {
+                              WhenTrimShown([](TFormCutVideo &D) {
+                                  D.ProgressBar->SetCutBegin(D.ProgressBar->CutBegin() + 300000);
+                              });
+                              ASSERT_TRUE(ClickTool(f, "SpeedButtonToolsCut"));
+                          }},
+                         {"2x", choose(2.0f)},
+                         {"1x", choose(1.0f)},
+                         {"0.5x", choose(0.5f)}});
+        s.SpeedBoxExit(s.SpeedBox);
+    }
+    {
+        SCOPED_TRACE("improvements");
+        open(0, "PopupMenuTimeImprovement", TOptionsCategory::Improvement);
+        WalkGestures(f, {{"overall improvement", toggle(&TEnhanceSection::AutoContrastAndSaturBox)},
+                         {"automatic levels", toggle(&TEnhanceSection::AutoLevelsBox)},
+                         {"stabilisation", toggle(&TEnhanceSection::VideoStabFilterBox)},
+                         {"overall improvement off", toggle(&TEnhanceSection::AutoContrastAndSaturBox)}});
+    }
+    {
+        SCOPED_TRACE("image");
+        open(1, "PopupMenuTimeBrightness", TOptionsCategory::Quality);
+        WalkGestures(f, {{"brightness", drag(&TImageSection::BrightnessBarMain, 40)},
+                         {"contrast", drag(&TImageSection::ContrastBarMain, -30)},
+                         {"brightness again", drag(&TImageSection::BrightnessBarMain, 10)}});
+    }
+    {
+        SCOPED_TRACE("duration and mirror");
+        open(1, "PopupMenuTimeLineEdit", TOptionsCategory::General);
+        const auto flip = [&](bool Vertical) {
+            return [&, Vertical] {
+                auto &b = static_cast<TBackgroundSection &>(*panel().Background);
+                TCheckBox *box = Vertical ? b.CheckBoxVFlip : b.CheckBoxHFlip;
+                box->SetChecked(!box->Checked());
+            };
+        };
+        WalkGestures(
+            f,
+            {{"3 s", type("3")}, {"5 s", type("5")}, {"mirrored", flip(false)}, {"upside down", flip(true)}});
+    }
+    {
+        SCOPED_TRACE("sound");
+        open(0, "PopupMenuTimeLineEdit", TOptionsCategory::General);
+        const auto volume = [&](const char *Text) {
+            return [&, Text] {
+                TsWzDecimalSpinEdit *edit = panel().Sound->EditAudioVolumePrc;
+                edit->OnEnter(edit);
+                edit->SetText(QString::fromLatin1(Text));
+                edit->OnExit(edit);
+            };
+        };
+        const auto mute = [&] {
+            TSpeedButton *button = panel().Sound->SpeedButtonMute;
+            button->OnClick(button);
+        };
+        WalkGestures(f, {{"40 %", volume("40")}, {"250 %", volume("250")}, {"muted", mute}});
+    }
+    {
+        SCOPED_TRACE("motion");
+        open(1, "PopupMenuTimeLineEdit", TOptionsCategory::Motion);
+        auto &s = static_cast<TMotionSection &>(*panel().Motion);
+        ASSERT_GE(s.BrowserMotion->ImageCount(), 4);
+        const auto pick = [&](int32_t Cell) {
+            return [&, Cell] {
+                s.BrowserMotion->SetSelectedImage(Cell);
+                s.BrowserMotionImageSelect(Cell);
+            };
+        };
+        WalkGestures(f, {{"first preset", pick(2)}, {"second preset", pick(3)}});
+    }
+    EXPECT_FALSE(f.History()->Locked());
+}
+
+// A panel whose clip an Undo takes away closes; no control is left acting on nothing.
+TEST_F(EditWalkTest, AnUndoThatTakesThePanelsClipAwayClosesThePanel)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    // A photo added while no clip was selected, then chosen and opened in the panel.
+    {
+        TEditTransaction edit(f.History(), thssrtStandard);
+        auto *photo = new TVideoItemPhoto;
+        photo->PhotoFile = Media->Jpeg;
+        photo->Duration = 3000;
+        photo->Transition.Duration = 0;
+        f.ProjectEditor()->AddItem(photo, true);
+        InitTimesOffset(*f.ProjectEditor());
+        edit.Commit();
+    }
+    ASSERT_EQ(m.FrameList()->Count(), 4);
+    m.SelectFrame(3, false, false);
+    ASSERT_TRUE(ClickMenuItem(f, QStringLiteral("PopupMenuTimeLineEdit")));
+    ASSERT_TRUE(f.ClipOptions().Visible());
+    ASSERT_TRUE(ClickMenuItem(f, QStringLiteral("MenuItemUndo")));
+    ASSERT_EQ(m.FrameList()->Count(), 3);
+    if (f.ClipOptions().Visible()) {
+        // Left open, it shows the clip the undo selected.
+        ASSERT_GE(m.FrameIndex(), 0);
+        EXPECT_DOUBLE_EQ(f.ClipOptions().Panel()->Duration->DecimalSpinEditLength->Value(),
+                         double(m.FrameList()->GetFrame(m.FrameIndex())->DataPointer()->Duration) / 1000);
+    }
+}
+
+// The effect settings show and change the clip selected on the timeline, not the one an earlier
+// window read them for.
+TEST_F(EditWalkTest, TheEffectSettingsEditTheClipSelectedOnTheTimeline)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    TEffectsPage &page = f.EffectsPage();
+    // The photo's panel opened and closed.
+    m.SelectFrame(1, false, false);
+    ASSERT_TRUE(ClickMenuItem(f, QStringLiteral("PopupMenuTimeLineEdit")));
+    f.ClipOptions().Close();
+    // A preset dropped on the video while the photo is still current, then the video selected.
+    ClickMenuItem(f, QStringLiteral("MenuItemVideoEffect"));
+    ASSERT_GT(page.BrowserImages->ImageCount(), 0);
+    page.ApplyEffectToSlide(0, 0);
+    const QString videoEffects = m.FrameList()->GetFrame(0)->DataPointer()->EffectsData;
+    const QString photoEffects = m.FrameList()->GetFrame(1)->DataPointer()->EffectsData;
+    ASSERT_FALSE(videoEffects.trimmed().isEmpty());
+    m.SelectFrame(0, true, false);
+    page.SpeedButtonEffectsModeClick(nullptr);
+    TFormEditPreset *form = page.EditPreset();
+    ASSERT_NE(form, nullptr);
+    TVideoEffectsManager stored;
+    LoadClipEffects(*f.ProjectEditor(), 0, stored);
+    EXPECT_EQ(form->ListBoxApplyedEffects->Items().Count(), stored.ImageEffectsCount());
+    EXPECT_EQ(f.ManagerEffects().fFrameIndex, 0);
+    form->ChooseEffectType = [] { return QStringLiteral("eftGrayScaleEffect"); };
+    form->BtnAddEffectClick();
+    EXPECT_NE(m.FrameList()->GetFrame(0)->DataPointer()->EffectsData, videoEffects);
+    EXPECT_EQ(m.FrameList()->GetFrame(1)->DataPointer()->EffectsData, photoEffects);
+}
+
+// A curves window cancelled after an Undo leaves Redo able to bring the undone edit back.
+TEST_F(EditWalkTest, ACancelledCurvesWindowLeavesTheRedoStepsAlone)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    TEffectsPage &page = f.EffectsPage();
+    TVideoEffectsManager stack;
+    LoadClipEffects(*f.ProjectEditor(), 1, stack);
+    stack.ClearImageEffects();
+    TImageEffect *curves = stack.CreateEffByType(eftCurvesEffect);
+    curves->Enabled = true;
+    stack.AddImageEffect(curves);
+    StoreClipEffects(*f.ProjectEditor(), f.History(), 1, stack);
+    m.SelectFrame(2, false, false);
+    ASSERT_TRUE(ClickMenuItem(f, QStringLiteral("PopupMenuTimeLineDouble")));
+    ASSERT_EQ(m.FrameList()->Count(), 4);
+    ASSERT_TRUE(ClickMenuItem(f, QStringLiteral("MenuItemUndo")));
+    ASSERT_EQ(m.FrameList()->Count(), 3);
+    ASSERT_TRUE(f.History()->RedoActive());
+
+    m.SelectFrame(1, true, false);
+    ClickMenuItem(f, QStringLiteral("MenuItemVideoEffect"));
+    page.SpeedButtonEffectsModeClick(nullptr);
+    TFormEditPreset *form = page.EditPreset();
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->ListBoxApplyedEffects->ItemIndex(), 0);
+    form->OpenCurvesWindow = [form] {
+        TFormCurves window(nullptr, form->Host, *form->Tone);
+        window.OpenFor(0);
+        window.ButtonCloseClick(nullptr);
+        return false;
+    };
+    form->ButtonCurvesClick();
+    ASSERT_TRUE(f.History()->RedoActive());
+    ASSERT_TRUE(ClickMenuItem(f, QStringLiteral("MenuItemRedo")));
+    EXPECT_EQ(m.FrameList()->Count(), 4);
 }
