@@ -230,10 +230,8 @@ protected:
     // Refuses the stored item of Item as damaged (an exception of the run-time layer naming it): it
     // would last longer than MaxItemDurationMs.
     [[noreturn]] static void RaiseTooLong(TContainerXML &XML, TElementDocXML *Item);
-    // Refuses the stored item of Item as damaged with the "ProjectReader" text Key (Text when the
-    // language file lacks it), "%S" in it naming the item.
-    [[noreturn]] static void RaiseDamaged(TContainerXML &XML, TElementDocXML *Item, const QString &Key,
-                                          const QString &Text);
+    // Refuses the stored item of Item as damaged with Message, "%S" in it naming the item.
+    [[noreturn]] static void RaiseDamaged(TContainerXML &XML, TElementDocXML *Item, QString Message);
     // Refuses a stored playback speed outside the speeds a clip can be given.
     void CheckStoredSpeed(TContainerXML &XML, TElementDocXML *Item) const;
     // The replacement reader reads the stored names; its kinds put the replacement in their own field.

@@ -27,6 +27,13 @@ namespace
 
 const QString sItem = QStringLiteral("Item");
 
+// The "ProjectReader" text Key of a damaged item, "%S" standing for the item; Text when the
+// language file lacks it.
+QString ItemDamageText(const char *Key, const char *Text)
+{
+    return ReadLangString(QStringLiteral("ProjectReader"), QString::fromLatin1(Key), QString::fromUtf8(Text));
+}
+
 // Key points are stored at most this large; a bigger stored size is taken as damage.
 constexpr int64_t MaxAreaDataSize = 4096;
 
@@ -102,9 +109,10 @@ void TVideoItem::ReadCensors(TContainerXML &XML, TElementDocXML *Item, bool Whol
         return;
     const auto damaged = [&](bool Fault) {
         if (Fault && Whole)
-            RaiseDamaged(XML, Item, QStringLiteral("MSG_ITEM_CENSORS_DAMAGED"),
-                         QStringLiteral("The project is damaged: the censor areas of the item \"%S\" "
-                                        "cannot be read."));
+            RaiseDamaged(XML, Item,
+                         ItemDamageText("MSG_ITEM_CENSORS_DAMAGED",
+                                        "The project is damaged: the censor areas of "
+                                        "the item \"%S\" cannot be read."));
     };
     // A count that is there but no whole number reads as its default.
     const auto count = [&](TElementDocXML *E, const QString &Name, int64_t Default) {
@@ -497,20 +505,19 @@ void TVideoItem::ReadBase(TContainerXML &XML, TElementDocXML *Item, TReader Read
     }
 }
 
-void TVideoItem::RaiseDamaged(TContainerXML &XML, TElementDocXML *Item, const QString &Key,
-                              const QString &Text)
+void TVideoItem::RaiseDamaged(TContainerXML &XML, TElementDocXML *Item, QString Message)
 {
     QString name = XML.ReadString(Item, QStringLiteral("FileName"), QString());
     if (name.isEmpty())
         name = QStringLiteral("ID %1").arg(XML.ReadInteger(Item, QStringLiteral("ID"), -1));
-    throw EProjectDamaged(
-        ReadLangString(QStringLiteral("ProjectReader"), Key, Text).replace(QLatin1String("%S"), name));
+    throw EProjectDamaged(Message.replace(QLatin1String("%S"), name));
 }
 
 void TVideoItem::RaiseTooLong(TContainerXML &XML, TElementDocXML *Item)
 {
-    RaiseDamaged(XML, Item, QStringLiteral("MSG_ITEM_TOO_LONG"),
-                 QStringLiteral("The project is damaged: the item \"%S\" lasts longer than a day."));
+    RaiseDamaged(XML, Item,
+                 ItemDamageText("MSG_ITEM_TOO_LONG",
+                                "The project is damaged: the item \"%S\" lasts longer than a day."));
 }
 
 void TVideoItem::CheckStoredSpeed(TContainerXML &XML, TElementDocXML *Item) const
@@ -519,9 +526,10 @@ void TVideoItem::CheckStoredSpeed(TContainerXML &XML, TElementDocXML *Item) cons
     // huge one, would make the film endless.
     const double Speed = UpdateVideo.SpeedVideo;
     if (!(Speed >= double(MinClipSpeed) && Speed <= double(MaxClipSpeed)))
-        RaiseDamaged(XML, Item, QStringLiteral("MSG_ITEM_SPEED"),
-                     QStringLiteral("The project is damaged: the item \"%S\" has a speed outside "
-                                    "0.25x to 10x."));
+        RaiseDamaged(
+            XML, Item,
+            ItemDamageText("MSG_ITEM_SPEED",
+                           "The project is damaged: the item \"%S\" has a speed outside 0.25x to 10x."));
 }
 
 void TVideoItem::SaveToFile(TElementDocXML *Element, TProjectFile *ProjectFile)
