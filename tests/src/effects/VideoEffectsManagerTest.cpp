@@ -734,8 +734,8 @@ TEST(EffectStack, SkippedEffectsNameTexturesThatAreNoPicturesAndEffectsOfNoWeigh
     const QString sepia =
         QStringLiteral("&#60;TSepiaEffect&#62;&#60;E&#62;-1&#60;/E&#62;&#60;MasterAlpha&#62;255");
     ASSERT_TRUE(text.contains(sepia)) << text.toStdString();
-    text.replace(sepia, QStringLiteral(
-                            "&#60;TSepiaEffect&#62;&#60;E&#62;-1&#60;/E&#62;&#60;MasterAlpha&#62;-99999"));
+    text.replace(
+        sepia, QStringLiteral("&#60;TSepiaEffect&#62;&#60;E&#62;-1&#60;/E&#62;&#60;MasterAlpha&#62;-99999"));
 
     const QString vignette = TVignetteEffect().Name();
     EXPECT_EQ(SkippedEffects(text),
