@@ -4,5 +4,5 @@
 
 // The message naming each language file the last InitLanguage found missing or unreadable (the
 // chosen one, then English.ini when the English texts came from the program itself); empty when
-// every file it needed was read.
+// every file it needed was read, or when the message was already asked for.
 QString UnreadableLanguageFileMessage();

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <array>
+#include <utility>
 
 std::unique_ptr<TMemIniFile> LangIni;
 QString LangFileName;
@@ -468,7 +469,8 @@ void InitLanguage()
 
 QString UnreadableLanguageFileMessage()
 {
-    const QStringList &files = UnreadableLanguageFiles();
+    // Told once: the files are forgotten as the message is made.
+    const QStringList files = std::exchange(UnreadableLanguageFiles(), QStringList());
     if (files.isEmpty())
         return {};
     return ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("MSG_LANGUAGE_FILE_UNREADABLE"),

@@ -333,6 +333,7 @@ TEST_F(LanguagesTest, AChosenFileThatCannotBeReadComesUpInEnglishAndIsNamed)
         for (const QString &name : row.Named)
             lines << LangPath(name);
         EXPECT_EQ(told, lines.join(QStringLiteral("\r\n")));
+        EXPECT_TRUE(UnreadableLanguageFileMessage().isEmpty()) << "told once";
     }
 }
 
