@@ -116,6 +116,7 @@ class TVignetteEffect : public TImageEffect
     void SetSmoothScale(int32_t Value);
     void SetDinamicScale(bool Value);
     const QString &MaskFile() const { return FMaskFile; }
+    QString TextureFile() const override { return FMaskFile; }
     void UpdateDeltaI();
     void CreateDinMasks();
     void FreeDinMasks();

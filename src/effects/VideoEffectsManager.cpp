@@ -949,6 +949,27 @@ void TVideoEffectsManager::SetLayerImprovement(const TLayerImproveData &Data)
     AutoLevels()->Enabled = Data.AutoLevels;
 }
 
+namespace
+{
+
+// Whether the effect's texture is a picture the effect can draw with: a file that is there and
+// that the picture loader reads.
+bool EffectTextureReadable(const QString &Texture)
+{
+    if (!QFileInfo(Texture).isFile())
+        return false;
+    TBitmap32 probe;
+    try {
+        LoadPictureToBitmap32(&probe, Texture, 16, 16);
+    } catch (const std::exception &) {
+        LogSwallowedException("EffectTextureReadable", Texture);
+        return false;
+    }
+    return !probe.Empty();
+}
+
+} // namespace
+
 QStringList SkippedEffects(const QString &EffectsData)
 {
     QStringList skipped;
@@ -991,8 +1012,16 @@ QStringList SkippedEffects(const QString &EffectsData)
             const std::unique_ptr<TImageEffect> e = make->second();
             e->LoadFromXMLElement(xml, child.get());
             const QString texture = e->TextureFile();
-            if (!texture.isEmpty() && !QFileInfo(texture).isFile())
+            if (!texture.isEmpty() && !EffectTextureReadable(texture)) {
                 skipped << e->Name() + QStringLiteral(" (") + texture + QLatin1Char(')');
+                continue;
+            }
+            // Below 0 the effect is drawn with no weight at all.
+            const QString alphaKey = QStringLiteral("MasterAlpha");
+            const int64_t alpha = xml.ReadInteger(child.get(), alphaKey, 0);
+            if (alpha < 0)
+                skipped << e->Name() + QStringLiteral(" (") + alphaKey + QLatin1Char(' ') +
+                               QString::number(alpha) + QLatin1Char(')');
         }
     } catch (const std::exception &) {
         LogSwallowedException("SkippedEffects");

@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/SwallowedException.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Application.h"
@@ -11,13 +12,17 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Registry.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/LanguageFileProblem.h"
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
 #include "src/foundation/StringTable.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <array>
+#include <utility>
 
 std::unique_ptr<TMemIniFile> LangIni;
 QString LangFileName;
@@ -47,6 +52,37 @@ TEnglishBeneath &EnglishBeneath()
 {
     static TEnglishBeneath beneath;
     return beneath;
+}
+
+// What the last InitLanguage could not read, for the window to tell once it is up.
+QStringList &UnreadableLanguageFiles()
+{
+    static QStringList files;
+    return files;
+}
+
+// The English texts the program is built with, for when Lang/English.ini cannot be read.
+const QString BuiltInEnglishFile = QStringLiteral(":/quorvel/Lang/English.ini");
+
+// The language file at Path, or null when it is missing or holds no entry (noise, or empty).
+std::unique_ptr<TMemIniFile> ReadLanguageFile(const QString &Path)
+{
+    if (!QFile::exists(Path) || QFileInfo(Path).isDir())
+        return nullptr;
+    try {
+        auto ini = std::make_unique<TMemIniFile>(Path);
+        TStringList sections;
+        ini->ReadSections(&sections);
+        for (int32_t i = 0; i < sections.Count(); ++i) {
+            TStringList keys;
+            ini->ReadSection(sections.Strings(i), &keys);
+            if (keys.Count() > 0)
+                return ini;
+        }
+    } catch (const Exception &) {
+        LogSwallowedException("ReadLanguageFile", Path);
+    }
+    return nullptr;
 }
 
 TMemIniFile *EnglishFallback()
@@ -254,31 +290,21 @@ void LoadLanguageFile(int32_t Index)
     EnglishBeneath() = TEnglishBeneath{};
 
     const QString path = LanguageFolder() + LanguageFileNameOf(Index);
-    if (!FileExists(path))
+    LangIni = ReadLanguageFile(path);
+    if (!LangIni)
         return;
-    try {
-        LangIni = std::make_unique<TMemIniFile>(path);
-        LangFileName = path;
-        LanguageIndex = Index;
-    } catch (const Exception &) {
-        // An unreadable file counts as a missing one.
-        LogSwallowedException("LoadLanguageFile", path);
-        LangIni.reset();
-        return;
-    }
+    LangFileName = path;
+    LanguageIndex = Index;
     const QString english = LanguageFolder() + LanguageFileNameOf(LANG_ENGLISH);
-    if (path == english || !FileExists(english))
+    if (path == english)
         return;
-    try {
-        TEnglishBeneath &beneath = EnglishBeneath();
-        beneath.Ini = std::make_unique<TMemIniFile>(english);
-        beneath.Above = LangIni.get();
-        beneath.AboveFileName = LangFileName;
-    } catch (const Exception &) {
-        // Without English beneath, missing entries keep their defaults.
-        LogSwallowedException("LoadLanguageFile", english);
-        EnglishBeneath() = TEnglishBeneath{};
-    }
+    // Without a readable English file beneath, the built-in one serves.
+    TEnglishBeneath &beneath = EnglishBeneath();
+    beneath.Ini = ReadLanguageFile(english);
+    if (!beneath.Ini)
+        beneath.Ini = ReadLanguageFile(BuiltInEnglishFile);
+    beneath.Above = LangIni.get();
+    beneath.AboveFileName = LangFileName;
 }
 
 QString ReadLangString(const QString &Section, const QString &Key, const QString &Default)
@@ -412,15 +438,45 @@ void InitLanguage()
     if (chosen == LANG_RUSSIAN)
         chosen = LANG_ENGLISH;
     LoadLanguageFile(chosen);
-    if (!LangIni && chosen != LANG_ENGLISH) {
+    QStringList &unreadable = UnreadableLanguageFiles();
+    unreadable.clear();
+    const auto noteUnreadable = [&unreadable](int32_t Index) {
+        const QString path = LanguageFolder() + LanguageFileNameOf(Index);
+        unreadable << path;
         if (AppLog != nullptr)
-            AppLog->LogW(QStringLiteral("The language file %1 is missing; the English texts are used")
-                             .arg(LanguageFileNameOf(chosen)));
+            AppLog->LogW(QStringLiteral("The language file %1 is missing or cannot be read; the English "
+                                        "texts are used")
+                             .arg(path));
+    };
+    if (!LangIni && chosen != LANG_ENGLISH) {
+        noteUnreadable(chosen);
         LoadLanguageFile(LANG_ENGLISH);
+    }
+    // The window is never left in the built-in texts: the English file the program is built with
+    // stands in for a missing one.
+    if (!LangIni) {
+        noteUnreadable(LANG_ENGLISH);
+        LangIni = ReadLanguageFile(BuiltInEnglishFile);
+        if (LangIni) {
+            LangFileName = BuiltInEnglishFile;
+            LanguageIndex = LANG_ENGLISH;
+        }
     }
 
     SetIdentityAndAddresses();
     FillStringTable();
+}
+
+QString UnreadableLanguageFileMessage()
+{
+    // Told once: the files are forgotten as the message is made.
+    const QStringList files = std::exchange(UnreadableLanguageFiles(), QStringList());
+    if (files.isEmpty())
+        return {};
+    return ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("MSG_LANGUAGE_FILE_UNREADABLE"),
+                          QStringLiteral("The language file cannot be read, so the texts are shown in "
+                                         "English:")) +
+           QStringLiteral("\r\n") + files.join(QStringLiteral("\r\n"));
 }
 
 void SetLanguage(int32_t Index, bool ClearPseudoMode)
@@ -453,6 +509,7 @@ void LanguagesFinalization()
 {
     ClearStringTable();
     EnglishBeneath() = TEnglishBeneath{};
+    UnreadableLanguageFiles().clear();
     LangIni.reset();
     LangFileName.clear();
 }

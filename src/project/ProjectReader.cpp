@@ -70,6 +70,8 @@ struct TProjectVideoEditor::TLoadState {
     int32_t FoundInUserFolders = 0;
     // Missing files found in the search folders without asking, reported once when the load ends.
     QStringList FoundElsewhere;
+    // Clips left out because their files are missing and nobody was asked.
+    QStringList LeftOut;
     bool Cancelled = false;
     bool Refused = false;
     // The progress dialog stopped the element loop.
@@ -173,6 +175,14 @@ private:
     TProjectHost &FHost;
 };
 
+QString UnreadableItemText(const QString &Name)
+{
+    return MSG_ERR_PROJECT_LOAD + QStringLiteral("\r\n") +
+           ReadLangString(QStringLiteral("ProjectReader"), QStringLiteral("MSG_ITEM_UNREADABLE"),
+                          QStringLiteral("The item \"%S\" cannot be read."))
+               .replace(QLatin1String("%S"), Name);
+}
+
 // The refusal of a container whose directory text is not well formed: the loss of everything after
 // the fault would otherwise pass for the project. Names the item being read there by its file, or
 // by its place among the items when its file name is not whole.
@@ -211,10 +221,25 @@ QString DamagedText(TProjectFile &File)
     }
     if (name.isEmpty())
         name = QStringLiteral("No. %1").arg(before + 1);
-    return MSG_ERR_PROJECT_LOAD + QStringLiteral("\r\n") +
-           ReadLangString(QStringLiteral("ProjectReader"), QStringLiteral("MSG_ITEM_UNREADABLE"),
-                          QStringLiteral("The item \"%S\" cannot be read."))
-               .replace(QLatin1String("%S"), name);
+    return UnreadableItemText(name);
+}
+
+// The refusal of the item Element of the project's root that the load cannot read whole: named by
+// its file, else by its place among the items.
+[[noreturn]] void RaiseUnreadableItem(TProjectFile &File, TElementDocXML *Element)
+{
+    QString name = File.ReadString(Element, QStringLiteral("FileName"), QString());
+    if (name.isEmpty()) {
+        int32_t place = 1;
+        if (const TElementDocXML *root = File.GetRoot())
+            for (const auto &e : root->Elements()) {
+                if (e.get() == Element)
+                    break;
+                place += e->Name() == QStringLiteral("Item") ? 1 : 0;
+            }
+        name = QStringLiteral("No. %1").arg(place);
+    }
+    throw EProjectDamaged(UnreadableItemText(name));
 }
 
 // One message for the effects the load leaves out, by item; empty when none is.
@@ -360,6 +385,15 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
         return r;
     };
 
+    // An item of no kind this version knows, or one naming no file, cannot be read: dropped, it
+    // would be lost without a word, and the next save would make the loss final.
+    const bool damageRefused = !State.Template;
+    if (damageRefused && (kind < 1 || kind > 4))
+        RaiseUnreadableItem(File, Element);
+    if (damageRefused && (kind == 1 || kind == 2) &&
+        File.ReadString(Element, QStringLiteral("FileName"), QString()).trimmed().isEmpty())
+        RaiseUnreadableItem(File, Element);
+
     if (kind == 1) {
         auto item = std::make_unique<TVideoItemFile>();
         item->VideoFile = File.ReadString(Element, QStringLiteral("FileName"), QString());
@@ -412,9 +446,12 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
                 return true;
             }
         }
-        // A clip the user chose to ignore stays, marked missing, so that saving keeps it.
-        if (!State.Template && !item->isDVD && !FileExists(item->VideoFile) && !ignored)
+        // A clip the user chose to ignore stays, marked missing, so that saving keeps it. One left
+        // out unasked (no project folder to search from) is told when the load ends.
+        if (!State.Template && !item->isDVD && !FileExists(item->VideoFile) && !ignored) {
+            State.LeftOut << item->VideoFile;
             return true;
+        }
         if (first)
             ApplyFrameSize(item->VideoSize.X, item->VideoSize.Y);
         OrientStoryBoard();
@@ -459,7 +496,9 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
         if (State.Template) {
             if (!exists && placeholder == 0 && !ignored)
                 return true;
-        } else if (item->Duration == 0 || (!exists && !ignored)) {
+        } else if (item->Duration <= 0) {
+            RaiseUnreadableItem(File, Element);
+        } else if (!exists && !ignored) {
             return true;
         }
         if (exists) {
@@ -506,8 +545,12 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
             sizeField = &t->TitleSize;
             picture = t->TitleFile;
         }
-        if (!FileExists(picture))
+        // The card's picture is stored in the project: without it the item is not whole.
+        if (!FileExists(picture)) {
+            if (damageRefused)
+                RaiseUnreadableItem(File, Element);
             return true;
+        }
         // The card works from its own template folder: its template file, its picture, and for a
         // title card the layer document rebuilt from the unpacked template.
         const QString dir = item->VyqTempDir();
@@ -636,7 +679,7 @@ bool TProjectVideoEditor::Load(TProjectFile &File, TLoadState &State)
     if (!root)
         return false;
     if (File.SimploXML()->Damage().Found)
-        throw EReadError(DamagedText(File));
+        throw EProjectDamaged(DamagedText(File));
     if (!State.Template)
         FVideoPostCard = File.ReadBoolean(root, QStringLiteral("VideoPostCardFlag"), false);
     if (TElementDocXML *ratio = File.GetElementXML(QStringLiteral("Ratio"), root)) {
@@ -806,6 +849,13 @@ bool TProjectVideoEditor::Load(TProjectFile &File, TLoadState &State)
         Host().SaveTemplate();
     }
     CapTransitions();
+    if (!State.LeftOut.isEmpty())
+        Host().ShowMessage(ReadLangString(QStringLiteral("ProjectReader"),
+                                          QStringLiteral("MSG_CLIPS_LEFT_OUT"),
+                                          QStringLiteral("These files are not found, so their clips are left "
+                                                         "out:")) +
+                               QStringLiteral("\r\n") + State.LeftOut.join(QStringLiteral("\r\n")),
+                           48);
     return true;
 }
 

@@ -29,6 +29,9 @@ enum TMode : uint8_t { tmMixing, tmReplace };
 // No item lasts longer than a day: a stored length beyond it is damage, and reading it would make a
 // film that takes weeks to export.
 constexpr int64_t MaxItemDurationMs = 24LL * 60 * 60 * 1000;
+// The speeds a clip can be given.
+constexpr float MinClipSpeed = 0.25f;
+constexpr float MaxClipSpeed = 10.0f;
 
 struct TTransition {
     int32_t Index = 0;
@@ -227,6 +230,10 @@ protected:
     // Refuses the stored item of Item as damaged (an exception of the run-time layer naming it): it
     // would last longer than MaxItemDurationMs.
     [[noreturn]] static void RaiseTooLong(TContainerXML &XML, TElementDocXML *Item);
+    // Refuses the stored item of Item as damaged with Message, "%S" in it naming the item.
+    [[noreturn]] static void RaiseDamaged(TContainerXML &XML, TElementDocXML *Item, QString Message);
+    // Refuses a stored playback speed outside the speeds a clip can be given.
+    void CheckStoredSpeed(TContainerXML &XML, TElementDocXML *Item) const;
     // The replacement reader reads the stored names; its kinds put the replacement in their own field.
     void ReadBase(TContainerXML &XML, TElementDocXML *Item, TReader Reader, PStringArray Paths,
                   const TSnapshotPictures *Pictures = nullptr);
@@ -259,7 +266,10 @@ private:
     void TakeBlankTemplate(const QString &FileName);
 
     void WriteCensors(TContainerXML &XML, TElementDocXML *Item, bool StreamLayout) const;
-    void ReadCensors(TContainerXML &XML, TElementDocXML *Item);
+    // Reads the censor areas. With Whole, data that cannot be read whole (areas or key points the
+    // counts name but the file lacks, counts that are no numbers) refuses the item as damaged: read
+    // in part, the film would show what the areas hide.
+    void ReadCensors(TContainerXML &XML, TElementDocXML *Item, bool Whole);
 };
 
 // Document text into a view: empty text gives the blank 720 x 408 page; text before the XML header

@@ -276,6 +276,7 @@ void TVideoItemFile::ReadKind(TContainerXML &XML, TElementDocXML *Item, TReader 
     const double Speed = UpdateVideo.SpeedVideo;
     if (Speed > 0 && double(std::abs(CutEnd - CutBegin)) / Speed > double(MaxItemDurationMs))
         RaiseTooLong(XML, Item);
+    CheckStoredSpeed(XML, Item);
     isDVD = XML.ReadBoolean(Item, QStringLiteral("isDVD"), false);
     VideoSize = {int32_t(XML.ReadInteger(Item, QStringLiteral("Width"), 0)),
                  int32_t(XML.ReadInteger(Item, QStringLiteral("Height"), 0))};

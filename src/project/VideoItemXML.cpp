@@ -7,6 +7,7 @@
 #include "src/foundation/Languages.h"
 #include "src/graphics/VyqPacked.h"
 #include "src/graphics/VyqRegistry.h"
+#include "src/project/DamagedProject.h"
 #include "src/project/SectionXML.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemLayerFiles.h"
@@ -18,12 +19,20 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 
 namespace
 {
 
 const QString sItem = QStringLiteral("Item");
+
+// The "ProjectReader" text Key of a damaged item, "%S" standing for the item; Text when the
+// language file lacks it.
+QString ItemDamageText(const char *Key, const char *Text)
+{
+    return ReadLangString(QStringLiteral("ProjectReader"), QString::fromLatin1(Key), QString::fromUtf8(Text));
+}
 
 // Key points are stored at most this large; a bigger stored size is taken as damage.
 constexpr int64_t MaxAreaDataSize = 4096;
@@ -88,7 +97,7 @@ void TVideoItem::WriteCensors(TContainerXML &XML, TElementDocXML *Item, bool Str
     }
 }
 
-void TVideoItem::ReadCensors(TContainerXML &XML, TElementDocXML *Item)
+void TVideoItem::ReadCensors(TContainerXML &XML, TElementDocXML *Item, bool Whole)
 {
     const TVideoItemServices &S = VideoItemServices();
     if (!FCensors || !S.ClearCensors || !S.AddCensorship || !S.AddKeyPoint || !S.ClearKeyPoints ||
@@ -98,14 +107,33 @@ void TVideoItem::ReadCensors(TContainerXML &XML, TElementDocXML *Item)
     TElementDocXML *C = XML.GetElementXML(QStringLiteral("CensorsData"), Item);
     if (!C)
         return;
+    const auto damaged = [&](bool Fault) {
+        if (Fault && Whole)
+            RaiseDamaged(XML, Item,
+                         ItemDamageText("MSG_ITEM_CENSORS_DAMAGED",
+                                        "The project is damaged: the censor areas of "
+                                        "the item \"%S\" cannot be read."));
+    };
+    // A count that is there but no whole number reads as its default.
+    const auto count = [&](TElementDocXML *E, const QString &Name, int64_t Default) {
+        const int64_t Value = XML.ReadInteger(E, Name, Default);
+        damaged(XML.TagExists(E, Name) && Value != XML.ReadInteger(E, Name, Default + 1));
+        return Value;
+    };
     FCensors->AngleRotate = int32_t(XML.ReadInteger(C, QStringLiteral("AngleRotate"), 0));
     FCensors->VFlip = XML.ReadBoolean(C, QStringLiteral("VFlip"), false);
     FCensors->HFlip = XML.ReadBoolean(C, QStringLiteral("HFlip"), false);
     FCensors->SrcSize = {int32_t(XML.ReadInteger(C, QStringLiteral("SrcSizeX"), -1)),
                          int32_t(XML.ReadInteger(C, QStringLiteral("SrcSizeY"), -1))};
-    const int64_t AreaCount = XML.ReadInteger(C, QStringLiteral("AreaCount"), 0);
-    const int64_t DataSize = XML.ReadInteger(C, QStringLiteral("AreaDataSize"), CensorKeyPointDataSize);
-    for (TElementDocXML *E : NumberedElements(C, QStringLiteral("CensorsAreaData_"), AreaCount)) {
+    const int64_t AreaCount = count(C, QStringLiteral("AreaCount"), 0);
+    const int64_t DataSize = count(C, QStringLiteral("AreaDataSize"), CensorKeyPointDataSize);
+    const QString AreaPrefix = QStringLiteral("CensorsAreaData_");
+    const std::vector<TElementDocXML *> Areas = NumberedElements(C, AreaPrefix, AreaCount);
+    // Every area the count names is there, and no other.
+    damaged(int64_t(Areas.size()) != AreaCount ||
+            std::count_if(C->Elements().begin(), C->Elements().end(),
+                          [&](const auto &E) { return E->FName.startsWith(AreaPrefix); }) != AreaCount);
+    for (TElementDocXML *E : Areas) {
         TCensorArea *A = S.AddCensorship(*FCensors);
         if (!A)
             continue;
@@ -121,18 +149,24 @@ void TVideoItem::ReadCensors(TContainerXML &XML, TElementDocXML *Item)
         if (Shape >= tcsRect && Shape <= tcsMaskFile)
             A->FCensorShape = TCensorShape(Shape);
         S.ClearKeyPoints(*A);
-        const int64_t PointCount = XML.ReadInteger(E, QStringLiteral("PointCount"), 0);
-        if (PointCount <= 0 || DataSize <= 0 || DataSize > MaxAreaDataSize)
+        const int64_t PointCount = count(E, QStringLiteral("PointCount"), 0);
+        damaged(PointCount < 0);
+        if (PointCount <= 0)
+            continue;
+        damaged(DataSize <= 0 || DataSize > MaxAreaDataSize);
+        if (DataSize <= 0 || DataSize > MaxAreaDataSize)
             continue;
         TMemoryStream Points;
         try {
             XML.ReadStream(E, QStringLiteral("StreamPointData"), &Points);
-        } catch (const Exception &) {
+        } catch (const EReadError &) {
+            damaged(true);
             LogSwallowedException("TVideoItem.ReadCensors");
             continue;
         }
         // Only as many points as the stored bytes hold.
         const int64_t Stored = std::min<int64_t>(PointCount, Points.Size() / DataSize);
+        damaged(Stored < PointCount);
         for (int64_t p = 0; p < Stored; ++p) {
             const int32_t Index = S.AddKeyPoint(*A);
             TCensorKeyPoint *K =
@@ -360,6 +394,9 @@ void TVideoItem::ReadBase(TContainerXML &XML, TElementDocXML *Item, TReader Read
     Duration = XML.ReadInteger(Item, QStringLiteral("Duration"), Duration);
     if (Duration > MaxItemDurationMs)
         RaiseTooLong(XML, Item);
+    // A clip's speed is checked with its cut, which a too slow speed makes too long first.
+    if (TypeItem != 1)
+        CheckStoredSpeed(XML, Item);
     Volume = int32_t(XML.ReadInteger(Item, QStringLiteral("Volume"), 128));
     GainVolume = XML.ReadDouble(Item, QStringLiteral("GainVolume"), 1.0);
     Mute = XML.ReadBoolean(Item, QStringLiteral("Mute"), false);
@@ -430,7 +467,7 @@ void TVideoItem::ReadBase(TContainerXML &XML, TElementDocXML *Item, TReader Read
     }
 
     if (FCensors)
-        ReadCensors(XML, Item);
+        ReadCensors(XML, Item, Reader != rdStream);
 
     if (TElementDocXML *AF = AL ? XML.GetElementXML(QStringLiteral("AudioFiles"), AL) : nullptr) {
         AudioList->AudioFiles.clear();
@@ -468,16 +505,31 @@ void TVideoItem::ReadBase(TContainerXML &XML, TElementDocXML *Item, TReader Read
     }
 }
 
-void TVideoItem::RaiseTooLong(TContainerXML &XML, TElementDocXML *Item)
+void TVideoItem::RaiseDamaged(TContainerXML &XML, TElementDocXML *Item, QString Message)
 {
     QString name = XML.ReadString(Item, QStringLiteral("FileName"), QString());
     if (name.isEmpty())
         name = QStringLiteral("ID %1").arg(XML.ReadInteger(Item, QStringLiteral("ID"), -1));
-    throw EReadError(
-        ReadLangString(QStringLiteral("ProjectReader"), QStringLiteral("MSG_ITEM_TOO_LONG"),
-                       QStringLiteral("The project is damaged: the item \"%S\" lasts longer than "
-                                      "a day."))
-            .replace(QLatin1String("%S"), name));
+    throw EProjectDamaged(Message.replace(QLatin1String("%S"), name));
+}
+
+void TVideoItem::RaiseTooLong(TContainerXML &XML, TElementDocXML *Item)
+{
+    RaiseDamaged(XML, Item,
+                 ItemDamageText("MSG_ITEM_TOO_LONG",
+                                "The project is damaged: the item \"%S\" lasts longer than a day."));
+}
+
+void TVideoItem::CheckStoredSpeed(TContainerXML &XML, TElementDocXML *Item) const
+{
+    // Written as NaN-safe: a speed that is no number is refused too. A speed of 0 or below, or a
+    // huge one, would make the film endless.
+    const double Speed = UpdateVideo.SpeedVideo;
+    if (!(Speed >= double(MinClipSpeed) && Speed <= double(MaxClipSpeed)))
+        RaiseDamaged(
+            XML, Item,
+            ItemDamageText("MSG_ITEM_SPEED",
+                           "The project is damaged: the item \"%S\" has a speed outside 0.25x to 10x."));
 }
 
 void TVideoItem::SaveToFile(TElementDocXML *Element, TProjectFile *ProjectFile)

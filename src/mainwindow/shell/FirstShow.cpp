@@ -9,6 +9,7 @@
 #include "platform/win/Windows.h"
 #include "src/export/FormCreateVideo.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/LanguageFileProblem.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/ProgramConsts.h"
@@ -119,6 +120,9 @@ void TMainForm::FormShow(TObject *)
 
     if (FStart) {
         FStart = false;
+        // The window came up in English because the chosen language file could not be read.
+        if (const QString lang = UnreadableLanguageFileMessage(); !lang.isEmpty())
+            ShowMessageBoxStyled(lang, MB_OK | MB_ICONWARNING, QString(), nullptr);
         QString bkp;
         try {
             TRegistry reg;

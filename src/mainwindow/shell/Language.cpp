@@ -5,10 +5,13 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SkinControls.h"
+#include "platform/win/Windows.h"
 #include "src/audiotools/MusicTrimDialog.h"
 #include "src/clipeditors/FormEditPreset.h"
 #include "src/foundation/ControlScaling.h"
+#include "src/foundation/LanguageFileProblem.h"
 #include "src/foundation/Languages.h"
+#include "src/foundation/MessageBox.h"
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
@@ -44,6 +47,9 @@ void TMainForm::SwitchLanguage(int32_t Index)
         return;
     SetLanguage(Index, true);
     InitLangResource();
+    // The chosen file could not be read: the window shows English instead.
+    if (const QString lang = UnreadableLanguageFileMessage(); !lang.isEmpty())
+        ShowMessageBoxStyled(lang, MB_OK | MB_ICONWARNING, QString(), nullptr);
 }
 
 void TMainForm::ApplyLanguage()

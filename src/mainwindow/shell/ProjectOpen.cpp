@@ -279,7 +279,10 @@ void TMainForm::LoadProjectReplacing(const QString &FileName, TMemoryStream *Str
         if (AppLog)
             AppLog->LogW(QStringLiteral("ProjectOpen ") + name + QStringLiteral(": ") +
                          QString::fromUtf8(E.what()));
-        ShowMessageBoxStyled(MSG_ERR_PROJECT_LOAD, MB_OK | MB_ICONERROR, QString(), nullptr);
+        // A damaged project says what cannot be read.
+        const auto *damaged = dynamic_cast<const EProjectDamaged *>(&E);
+        ShowMessageBoxStyled(damaged ? damaged->Message() : MSG_ERR_PROJECT_LOAD, MB_OK | MB_ICONERROR,
+                             QString(), nullptr);
     }
     if (!loaded) {
         // The old project is gone and the file's is not there: the window holds a new project,

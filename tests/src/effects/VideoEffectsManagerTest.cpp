@@ -701,3 +701,44 @@ TEST(EffectStack, SkippedEffectsNameUnknownClassesAndMissingTextures)
     EXPECT_TRUE(SkippedEffects(QString()).isEmpty());
     EXPECT_TRUE(SkippedEffects(TVideoEffectsManager().SaveToString()).isEmpty());
 }
+
+TEST(EffectStack, SkippedEffectsNameTexturesThatAreNoPicturesAndEffectsOfNoWeight)
+{
+    // Vignettes 1 (a picture), 2 (text under a picture's name) and 3 (not there) of the program.
+    TFolders folders;
+    const QString vignettes = folders.Program.path() + "/Resources/Vignette/";
+    ASSERT_TRUE(QDir().mkpath(vignettes));
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::gray);
+    ASSERT_TRUE(picture.save(vignettes + "1.jpg", "JPG"));
+    WriteFileBytes(vignettes + "2.jpg", "not a picture at all");
+    const QString noise = folders.User.path() + "/noise.png";
+    WriteFileBytes(noise, QByteArray(300, '\x5a'));
+
+    TVideoEffectsManager m;
+    for (const char *name : {"1", "2", "3"}) {
+        auto *v = new TVignetteEffect;
+        v->Enabled = true;
+        v->SetMaskFile(QString::fromLatin1(name));
+        m.AddImageEffect(v);
+    }
+    auto *mask = new TNewCoolMaskEffect;
+    mask->SetEffImage(noise);
+    mask->Enabled = true;
+    m.AddImageEffect(mask);
+    auto *faded = new TSepiaEffect;
+    faded->Enabled = true;
+    m.AddImageEffect(faded);
+    QString text = m.SaveToString();
+    // The sepia's weight is damaged; the others keep theirs.
+    const QString sepia =
+        QStringLiteral("&#60;TSepiaEffect&#62;&#60;E&#62;-1&#60;/E&#62;&#60;MasterAlpha&#62;255");
+    ASSERT_TRUE(text.contains(sepia)) << text.toStdString();
+    text.replace(
+        sepia, QStringLiteral("&#60;TSepiaEffect&#62;&#60;E&#62;-1&#60;/E&#62;&#60;MasterAlpha&#62;-99999"));
+
+    const QString vignette = TVignetteEffect().Name();
+    EXPECT_EQ(SkippedEffects(text),
+              (QStringList{vignette + " (" + vignettes + "2.jpg)", vignette + " (" + vignettes + "3.jpg)",
+                           mask->Name() + " (" + noise + ")", faded->Name() + " (MasterAlpha -99999)"}));
+}

@@ -455,6 +455,16 @@ TEST_F(CommandLineExportTest, ADamagedProjectEndsTheRunWithStatus1AndTheReason)
          QStringLiteral("The project file is damaged.\nThe item \"No. 3\" cannot be read.")},
         {QStringLiteral("<Duration>2000</Duration>"), QStringLiteral("<Duration>2000"),
          QStringLiteral("The project file is damaged.\nThe item \"No. 3\" cannot be read.")},
+        // The photo's kind is no number, or it names no file: it is not dropped without a word.
+        {QStringLiteral("<TypeItem>2</TypeItem>"), QStringLiteral("<TypeItem>abc</TypeItem>"),
+         QStringLiteral("The project file is damaged.\nThe item \"%1\" cannot be read.").arg(photo)},
+        {QStringLiteral("<FileName>") + photo + QStringLiteral("</FileName>"),
+         QStringLiteral("<FileName></FileName>"),
+         QStringLiteral("The project file is damaged.\nThe item \"No. 3\" cannot be read.")},
+        // The first clip would play at no speed, so the film would never end.
+        {QStringLiteral("<SpeedVideo>1</SpeedVideo>"), QStringLiteral("<SpeedVideo>0</SpeedVideo>"),
+         QStringLiteral("the item \"%1\" has a speed outside 0.25x to 10x")
+             .arg(Dir.file(QStringLiteral("a.mp4")))},
     };
     for (const auto &row : rows) {
         testsupport::WriteFileBytes(project, good);

@@ -6,6 +6,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Registry.h"
+#include "src/foundation/LanguageFileProblem.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
 #include "tests/common/TestSupport.h"
@@ -196,8 +197,8 @@ TEST_F(LanguagesTest, InitLanguageChoosesLoadsAndStores)
         {"fr_FR.UTF-8", {"English.ini"}, 2, 0, "English.ini", 2, "English"},
         // The stored choice wins over the display language.
         {"fr_FR.UTF-8", {"English.ini", "French.ini", "Italian.ini"}, 3, 3, "Italian.ini", 3, "Italian"},
-        // No Lang folder at all.
-        {"fr_FR.UTF-8", {}, std::nullopt, -1, "", 0, "English"},
+        // No Lang folder at all: the English the program is built with.
+        {"fr_FR.UTF-8", {}, std::nullopt, 0, "", 0, "English"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.locale, c.files.join(',')).toStdString());
@@ -218,8 +219,8 @@ TEST_F(LanguagesTest, InitLanguageChoosesLoadsAndStores)
         EXPECT_EQ(GetLanguageName(), QString::fromLatin1(c.expectedName));
         EXPECT_EQ(StoredLanguage(), c.expectedStored);
         if (*c.expectedFile == 0) {
-            EXPECT_FALSE(LangIni);
-            EXPECT_TRUE(LangFileName.isEmpty());
+            ASSERT_TRUE(LangIni);
+            EXPECT_EQ(LangFileName, QStringLiteral(":/quorvel/Lang/English.ini"));
         } else {
             ASSERT_TRUE(LangIni);
             EXPECT_EQ(LangFileName, LangPath(QString::fromLatin1(c.expectedFile)));
@@ -262,10 +263,9 @@ TEST_F(LanguagesTest, SetLanguageStoresTheChoiceAndReloads)
     EXPECT_EQ(reg.ReadString(QStringLiteral("Language")), QStringLiteral("German"));
 }
 
-TEST_F(LanguagesTest, WithoutAFileEverythingKeepsItsBuiltInText)
+TEST_F(LanguagesTest, WithoutAFileLoadedEverythingKeepsItsBuiltInText)
 {
-    SetLang(QStringLiteral("de_DE.UTF-8"));
-    InitLanguage();
+    LoadLanguageFile(LANG_GERMAN);
     EXPECT_FALSE(LangIni);
     EXPECT_EQ(LanguageIndex, -1);
     // Returned as it stands: neither trimmed nor with its line-break marks replaced.
@@ -277,6 +277,64 @@ TEST_F(LanguagesTest, WithoutAFileEverythingKeepsItsBuiltInText)
     form.Props[QStringLiteral("Caption")] = QStringLiteral("Layout caption");
     TranslateForm(&form, QString());
     EXPECT_EQ(form.Prop(QStringLiteral("Caption")), QStringLiteral("Layout caption"));
+}
+
+TEST_F(LanguagesTest, AChosenFileThatCannotBeReadComesUpInEnglishAndIsNamed)
+{
+    const QString russian = QString::fromUtf16(u"Закрыть");
+    const QByteArray noise("\x8f\x01\xfe\x7f\x00\x13garbage\x00\xff\xfe\x10\x11", 17);
+    const struct {
+        const char *Case;
+        std::map<QString, QByteArray> Files;
+        int32_t Chosen;
+        // What the window shows for a text the test files do not hold, and the files named.
+        QString Close;
+        QStringList Named;
+    } rows[] = {
+        {"French missing", {{"English.ini", {}}}, LANG_FRENCH, russian, {"French.ini"}},
+        {"French noise", {{"English.ini", {}}, {"French.ini", noise}}, LANG_FRENCH, russian, {"French.ini"}},
+        {"no files", {}, LANG_FRENCH, QStringLiteral("Close"), {"French.ini", "English.ini"}},
+        {"English noise", {{"English.ini", noise}}, LANG_ENGLISH, QStringLiteral("Close"), {"English.ini"}},
+        {"English empty",
+         {{"English.ini", QByteArray("")}},
+         LANG_ENGLISH,
+         QStringLiteral("Close"),
+         {"English.ini"}},
+        // What a readable choice lacks comes from the English beneath it, built in when need be.
+        {"French without English", {{"French.ini", {}}}, LANG_FRENCH, QStringLiteral("Close"), {}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Case);
+        QDir(FDir.path() + QStringLiteral("/Lang")).removeRecursively();
+        // A null entry is a test file naming itself.
+        for (const auto &[name, bytes] : row.Files) {
+            if (bytes.isNull())
+                WriteLang(name);
+            else
+                WriteFileBytes(LangPath(name), bytes);
+        }
+        DeleteSettingsKey();
+        {
+            TRegistry reg;
+            ASSERT_TRUE(OpenSettingsKey(&reg));
+            reg.WriteInteger(QStringLiteral("Language"), row.Chosen);
+        }
+        InitLanguage();
+        ASSERT_TRUE(LangIni);
+        EXPECT_EQ(ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("CAPTION_CLOSE"), russian),
+                  row.Close);
+        const QString told = UnreadableLanguageFileMessage();
+        if (row.Named.isEmpty()) {
+            EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+            continue;
+        }
+        QStringList lines{
+            QStringLiteral("The language file cannot be read, so the texts are shown in English:")};
+        for (const QString &name : row.Named)
+            lines << LangPath(name);
+        EXPECT_EQ(told, lines.join(QStringLiteral("\r\n")));
+        EXPECT_TRUE(UnreadableLanguageFileMessage().isEmpty()) << "told once";
+    }
 }
 
 TEST_F(LanguagesTest, ReadLangStringReplacesLineBreaksThenTrims)

@@ -1,18 +1,24 @@
 // What a project load cannot read: a file whose text is not well formed is refused whole, naming the
 // item it cannot read; well-formed elements the reader does not know still load as before; effects
-// it cannot show are named, and the rest loads.
+// it cannot show are named, and the rest loads. Items, speeds and censor areas it cannot read whole
+// refuse the project, naming the item.
 #include "src/project/DamagedProject.h"
 #include "platform/rtl/Exceptions.h"
+#include "src/effects/Censors.h"
 #include "src/foundation/StringTable.h"
 #include "src/foundation/TempManager.h"
 #include "src/project/ProjectHost.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/project/doc/DocFixtures.h"
 
 #include <QtEndian>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -174,4 +180,160 @@ TEST_F(DamagedProjectTest, EffectsTheLoadCannotShowAreNamedAndTheRestLoads)
         << host.Messages[0].toStdString();
     EXPECT_TRUE(host.Messages[0].endsWith(QStringLiteral(" (") + gone + QLatin1Char(')')))
         << host.Messages[0].toStdString();
+}
+
+TEST_F(DamagedProjectTest, AnItemTheLoadCannotReadRefusesTheProjectNamingIt)
+{
+    const QString b = Photos[1];
+    const auto photo = [](const QString &Kind, const QString &File, const QString &Rest) {
+        return QStringLiteral("<Item><TypeItem>") + Kind + QStringLiteral("</TypeItem><FileName>") + File +
+               QStringLiteral("</FileName>") + Rest + QStringLiteral("</Item>");
+    };
+    const QString lasts = QStringLiteral("<Duration>2000</Duration>");
+    const QString unreadable = MSG_ERR_PROJECT_LOAD + QStringLiteral("\r\nThe item \"%1\" cannot be read.");
+    const QString speed =
+        QStringLiteral("The project is damaged: the item \"%1\" has a speed outside 0.25x to 10x.");
+    const struct {
+        const char *Fault;
+        QString Second;
+        QString Refusal;
+    } rows[] = {
+        {"kind no number", photo(QStringLiteral("abc"), b, lasts), unreadable.arg(b)},
+        {"kind infinite", photo(QStringLiteral("inf"), b, lasts), unreadable.arg(b)},
+        {"kind unknown", photo(QStringLiteral("9"), b, lasts), unreadable.arg(b)},
+        {"photo without file name", photo(QStringLiteral("2"), QString(), lasts),
+         unreadable.arg(QStringLiteral("No. 2"))},
+        {"photo of no length", photo(QStringLiteral("2"), b, QStringLiteral("<Duration>0</Duration>")),
+         unreadable.arg(b)},
+        {"speed 0",
+         photo(QStringLiteral("2"), b,
+               lasts + QStringLiteral("<SpeedEffect><SpeedVideo>0</SpeedVideo></SpeedEffect>")),
+         speed.arg(b)},
+        {"speed below 0",
+         photo(QStringLiteral("2"), b,
+               lasts + QStringLiteral("<SpeedEffect><SpeedVideo>-1.5</SpeedVideo></SpeedEffect>")),
+         speed.arg(b)},
+        {"speed 2^32 - 1",
+         photo(QStringLiteral("2"), b,
+               lasts + QStringLiteral("<SpeedEffect><SpeedVideo>4294967295</SpeedVideo></SpeedEffect>")),
+         speed.arg(b)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Fault);
+        const QString file = Dir.file(QStringLiteral("film.zerazo"));
+        WriteDirectory(file, ProjectText({PhotoItem(Photos[0]), row.Second, PhotoItem(Photos[2])}));
+        docfixtures::TDoc d;
+        QString refusal;
+        bool loaded = false;
+        try {
+            loaded = d.Doc.LoadProject(file);
+        } catch (const EReadError &E) {
+            refusal = E.Message();
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(refusal, row.Refusal);
+    }
+    // The speeds a clip can be given load.
+    for (const char *given : {"0.25", "10"}) {
+        const QString file = Dir.file(QStringLiteral("film.zerazo"));
+        WriteDirectory(file,
+                       ProjectText({photo(QStringLiteral("2"), b,
+                                          lasts + QStringLiteral("<SpeedEffect><SpeedVideo>%1</SpeedVideo>"
+                                                                 "</SpeedEffect>")
+                                                      .arg(QLatin1String(given)))}));
+        docfixtures::TDoc d;
+        ASSERT_TRUE(d.Doc.LoadProject(file)) << given;
+        EXPECT_EQ(d.Doc.Count(), 1);
+    }
+}
+
+TEST_F(DamagedProjectTest, CensorAreasThatCannotBeReadWholeRefuseTheProjectNamingTheClip)
+{
+    // A photo hidden by two areas of two key points each; the faults are made in its stored form.
+    const auto element = [](TElementDocXML *Parent, const char *Name) {
+        for (const auto &e : Parent->Elements())
+            if (e->Name() == QLatin1String(Name))
+                return e.get();
+        ADD_FAILURE() << Name;
+        return Parent;
+    };
+    const auto remove = [](TElementDocXML *Parent, const char *Name) {
+        auto &all = Parent->FElements;
+        all.erase(std::remove_if(all.begin(), all.end(),
+                                 [&](const auto &e) { return e->Name() == QLatin1String(Name); }),
+                  all.end());
+    };
+    using TFault = std::function<void(TElementDocXML * Censors)>;
+    const struct {
+        const char *Fault;
+        TFault Make;
+    } rows[] = {
+        {"an area removed", [&](TElementDocXML *C) { remove(C, "CensorsAreaData_1"); }},
+        {"area count 1.5",
+         [&](TElementDocXML *C) { element(C, "AreaCount")->FText = QStringLiteral("1.5"); }},
+        {"area count 1", [&](TElementDocXML *C) { element(C, "AreaCount")->FText = QStringLiteral("1"); }},
+        {"key points removed",
+         [&](TElementDocXML *C) { remove(element(C, "CensorsAreaData_0"), "StreamPointData"); }},
+        {"key points of size 0",
+         [&](TElementDocXML *C) {
+             element(element(C, "CensorsAreaData_0"), "StreamPointData")->FText = QStringLiteral("0");
+         }},
+        {"key points before the file",
+         [&](TElementDocXML *C) {
+             element(element(element(C, "CensorsAreaData_1"), "StreamPointData"), "BeginPos")->FText =
+                 QStringLiteral("-25");
+         }},
+        {"point count no number",
+         [&](TElementDocXML *C) {
+             element(element(C, "CensorsAreaData_0"), "PointCount")->FText = QStringLiteral("x");
+         }},
+        {"key point size 0",
+         [&](TElementDocXML *C) { element(C, "AreaDataSize")->FText = QStringLiteral("0"); }},
+    };
+    const QString file = Dir.file(QStringLiteral("film.zerazo"));
+    const auto write = [&](const TFault &Fault) {
+        TVideoItemPhoto photo;
+        photo.PhotoFile = Photos[0];
+        photo.Duration = 2000;
+        for (int a = 0; a < 2; ++a) {
+            TCensorArea *area = photo.Censors()->GetCensorArea(photo.Censors()->AddCensorship());
+            area->AddKeyPoint();
+            area->FCensorKeyPoints.back().Time = 500;
+        }
+        TProjectFile out;
+        out.SetFileName(file);
+        out.OpenFile(false);
+        TElementDocXML *root = out.AddElementXML(QStringLiteral("Project"), nullptr);
+        photo.SaveToFile(root, &out);
+        if (Fault)
+            Fault(element(photo.NewElement, "CensorsData"));
+        out.FlushXML();
+    };
+    write(nullptr);
+    {
+        docfixtures::TDoc d;
+        ASSERT_TRUE(d.Doc.LoadProject(file));
+        ASSERT_EQ(d.Doc.Count(), 1);
+        const TCensors *kept = d.Doc.Item(0)->Censors();
+        ASSERT_EQ(kept->Count(), 2);
+        EXPECT_EQ(kept->GetCensorArea(0)->Count(), 2);
+        EXPECT_EQ(kept->GetCensorArea(1)->Count(), 2);
+    }
+    const QString refusal =
+        QStringLiteral("The project is damaged: the censor areas of the item \"%1\" cannot be read.")
+            .arg(Photos[0]);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Fault);
+        write(row.Make);
+        docfixtures::TDoc d;
+        QString got;
+        bool loaded = false;
+        try {
+            loaded = d.Doc.LoadProject(file);
+        } catch (const EReadError &E) {
+            got = E.Message();
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(got, refusal);
+    }
 }

@@ -265,6 +265,36 @@ TEST_F(ProjectDocTest, StreamRoundTripReportsSuccess)
     EXPECT_FALSE(b.Doc.LoadProjectFromStream(nullptr));
 }
 
+// Keeps what a load tells the user.
+class TLeftOutMessagesHost : public TProjectHost
+{
+public:
+    void ShowMessage(const QString &Text, uint32_t) override { Messages << Text; }
+    QStringList Messages;
+};
+
+TEST_F(ProjectDocTest, AStreamLoadSaysWhichClipsItLeavesOut)
+{
+    // From memory there is no project folder to search and nobody is asked about a clip.
+    TDoc a;
+    auto *video = new TVideoItemFile;
+    video->VideoFile = Dir.file(QStringLiteral("gone.mp4"));
+    video->Duration = 3000;
+    video->CutEnd = 3000;
+    a.Doc.AddItem(video, true);
+    a.Doc.AddItem(Photo(Picture(QStringLiteral("p.png"), 40, 30), 4000, 2000), true);
+    TMemoryStream stream;
+    a.Doc.SaveProject(&stream, false);
+
+    TLeftOutMessagesHost host;
+    TDoc b(&host);
+    ASSERT_TRUE(b.Doc.LoadProjectFromStream(&stream));
+    EXPECT_EQ(b.Doc.Count(), 1);
+    EXPECT_EQ(host.Messages,
+              QStringList{QStringLiteral("These files are not found, so their clips are left out:\r\n") +
+                          Dir.file(QStringLiteral("gone.mp4"))});
+}
+
 TEST_F(ProjectDocTest, NewerMajorVersionIsRefused)
 {
     const QString file = Dir.file(QStringLiteral("newer.zerazo"));

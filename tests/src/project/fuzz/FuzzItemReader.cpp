@@ -5,13 +5,14 @@
 // effect text is read as the storyboard reads it. The same bytes are then loaded whole, as the command
 // line and the window load a project: from a file beside a photo its items may name, and from memory.
 // Any failure must be an exception of the run-time layer, never a crash, a hang or a read out of bounds,
-// and a load that reports success must have read every item the text holds.
+// and a load that reports success must hold every item the text holds, or have said why not.
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Clipbrd.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/TempManager.h"
 #include "src/project/FrameVolumeMap.h"
+#include "src/project/ProjectHost.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemKinds.h"
@@ -192,12 +193,21 @@ int32_t ItemsRead(const QByteArray &Bytes)
     return Root ? int32_t(Root->ElementsByName(QStringLiteral("Item")).size()) : -1;
 }
 
-// The whole load of the document, with the headless host that asks nothing. A load that reports
-// success with fewer items than the text holds has lost some without a word: the run aborts.
+// The headless host: asks nothing and keeps count of what the load tells the user.
+class TFuzzTellingHost : public TProjectHost
+{
+public:
+    void ShowMessage(const QString &, uint32_t) override { ++Told; }
+    int32_t Told = 0;
+};
+
+// The whole load of the document. A load that reports success holding fewer items than the text
+// has, and says nothing, has lost some without a word: the run aborts.
 void LoadWhole(const QByteArray &Bytes, const std::function<bool(TProjectVideoEditor &)> &Load)
 {
     TTimeLineModel Timeline;
-    TProjectVideoEditor Editor;
+    TFuzzTellingHost Host;
+    TProjectVideoEditor Editor(&Host);
     Editor.StoryBoard = &Timeline;
     std::vector<QString> Folders;
     bool Loaded = false;
@@ -205,6 +215,7 @@ void LoadWhole(const QByteArray &Bytes, const std::function<bool(TProjectVideoEd
         Loaded = Load(Editor);
     } catch (const Exception &) {
     }
+    const int32_t Kept = Editor.Count();
     for (const auto &Item : Editor.List)
         if (Item && !Item->VyqTempDir().isEmpty())
             Folders.push_back(Item->VyqTempDir());
@@ -214,9 +225,9 @@ void LoadWhole(const QByteArray &Bytes, const std::function<bool(TProjectVideoEd
     if (Loaded) {
         const int32_t Held = ItemsInText(Bytes);
         const int32_t Read = ItemsRead(Bytes);
-        if (Read < Held) {
-            std::fprintf(stderr, "The load reported success after reading %d of the %d items.\n", int(Read),
-                         int(Held));
+        if (Read < Held || (Kept < Held && Host.Told == 0)) {
+            std::fprintf(stderr, "The load reported success holding %d (read %d) of the %d items.\n",
+                         int(Kept), int(Read), int(Held));
             std::abort();
         }
     }
