@@ -149,8 +149,9 @@ TEST(FilesStep, AddingTakesWhatTheTemplateMisses)
         const QStringList files =
             c.LeftOut ? chosen : QStringList{QStringLiteral("/p/b.jpg"), QStringLiteral("/p/e.png")};
         const QStringList taken = postcard::FilesToAdd(c.Need, c.Have, files);
-        if (c.LeftOut)
+        if (c.LeftOut) {
             EXPECT_EQ(taken.join(u' '), QString::fromLatin1(c.Taken)) << c.Case;
+        }
         const QString message = postcard::LeftOutFilesMessage(files, taken, c.Need);
         if (!c.LeftOut) {
             EXPECT_TRUE(message.isEmpty()) << c.Case;
