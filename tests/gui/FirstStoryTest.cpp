@@ -105,10 +105,6 @@ void ExpectPreviewPlays(gui::TGuiDriver &D, const QString &Label)
     // A click on the preview gives the window the keys; the space bar is the player's.
     D.Display().Click(preview.center());
     D.Keys(QStringLiteral("Home"));
-    // The player takes the space bar only once it stands at the start; a slow machine may still be
-    // seeking there, or still stopping an earlier play.
-    D.WaitFor(QStringLiteral("the time label at the start"),
-              [&] { return Seconds(D.ControlText(QStringLiteral("LabelTime"))) == 0; });
     D.Keys(QStringLiteral("Space"));
     bool frames = false;
     double lit = 0;
