@@ -119,8 +119,7 @@ void CorrectEffectDuration(TProjectVideoEditor &Editor, int32_t FIndex, bool Sho
     if (FIndex + 1 < Frames->Count())
         E = std::min(E, Frames->GetFrame(FIndex + 1)->Duration() / 2);
     const int32_t Old = Item->Transition.Duration;
-    // After the last clip a transition joins nothing: shortening it moves no other work.
-    if (Old != E && FIndex + 1 < Frames->Count()) {
+    if (Old != E) {
         // A shorter transition pushes what follows later, from the middle of the old one.
         const int64_t TimeMove = Old - E;
         const int64_t TimeStart =

@@ -1,7 +1,6 @@
 #include "src/render/FrmMainShared.h"
 
 #include "src/foundation/AppLog.h"
-#include "src/foundation/Languages.h"
 #include "src/project/VideoItem.h"
 
 bool frmmain::GpuFilterWanted(const TUpdateVideo &U)
@@ -19,11 +18,6 @@ bool frmmain::IsHardwareCodec(const QString &Codec)
         if (Codec == QLatin1String(name))
             return true;
     return false;
-}
-
-QString frmmain::Lang(const char *Key, const char *Default)
-{
-    return ReadLangString(QStringLiteral("VERSION935"), QLatin1String(Key), QString::fromUtf8(Default));
 }
 
 void frmmain::LogSwallowed(const QString &Routine, const std::exception &E)

@@ -26,8 +26,6 @@ inline int32_t RoundPixel(double Value)
 bool GpuFilterWanted(const TUpdateVideo &U);
 // Whether Codec names one of the hardware encoders.
 bool IsHardwareCodec(const QString &Codec);
-// A text of the export's language section.
-QString Lang(const char *Key, const char *Default);
 // Logs an exception a routine swallowed.
 void LogSwallowed(const QString &Routine, const std::exception &E);
 } // namespace frmmain

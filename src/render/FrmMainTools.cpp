@@ -35,7 +35,10 @@ const QString InvalidFloat = QStringLiteral("Invalid floating point operation");
 
 using frmmain::RoundPixel;
 
-using frmmain::Lang;
+QString ToolsLang(const char *Key, const char *Default)
+{
+    return ReadLangString(QStringLiteral("VERSION935"), QLatin1String(Key), QString::fromUtf8(Default));
+}
 
 bool AnyHardwareSwitch()
 {
@@ -305,11 +308,12 @@ void TExportJob::StartCuttingVideo()
                 LogMemo(QString());
                 if (CuttingInSourceFormat) {
                     CutSourceFormatFailed = true;
-                    FailJob(QStringLiteral("TfrmMain.StartCuttingVideo"),
-                            Lang("MSG_ERR_CUT_SOURCEFORMAT1",
-                                 "Сохранение видео в исходном формате не возможно.") +
-                                CrLf +
-                                Lang("MSG_ERR_CUT_SOURCEFORMAT2", "Процесс конвертации будет остановлен."));
+                    FailJob(
+                        QStringLiteral("TfrmMain.StartCuttingVideo"),
+                        ToolsLang("MSG_ERR_CUT_SOURCEFORMAT1",
+                                  "Сохранение видео в исходном формате не возможно.") +
+                            CrLf +
+                            ToolsLang("MSG_ERR_CUT_SOURCEFORMAT2", "Процесс конвертации будет остановлен."));
                 } else {
                     FailJob(QStringLiteral("TfrmMain.StartCuttingVideo"), error);
                 }
@@ -510,10 +514,10 @@ namespace
 
 QString ConvertErrorText(const QString &EndFileName, const QString &Error)
 {
-    return Lang("MSG_ERROR_CONVERT1", "Ошибка создания  %S.")
+    return ToolsLang("MSG_ERROR_CONVERT1", "Ошибка создания  %S.")
                .replace(QStringLiteral("%S"),
                         QStringLiteral("\"") + QFileInfo(EndFileName).fileName() + QStringLiteral("\"")) +
-           CrLf + Lang("MSG_ERROR_CONVERT3", "Описание ошибки:") + QStringLiteral(" \"") + Error +
+           CrLf + ToolsLang("MSG_ERROR_CONVERT3", "Описание ошибки:") + QStringLiteral(" \"") + Error +
            QStringLiteral("\"");
 }
 
@@ -537,8 +541,8 @@ void TExportJob::FFEncoderCuttingTerminate(TFFEncoder *, const TTerminateInfo &I
             CutSourceFormatFailed = true;
             MSG_Convert_Exception = Info.ExceptionMsg;
             FExportSink.MessageBox(
-                Lang("MSG_ERR_CUT_SOURCEFORMAT1", "Сохранение видео в исходном формате не возможно.") + CrLf +
-                    Lang("MSG_ERR_CUT_SOURCEFORMAT2", "Процесс конвертации будет остановлен."),
+                ToolsLang("MSG_ERR_CUT_SOURCEFORMAT1", "Сохранение видео в исходном формате не возможно.") +
+                    CrLf + ToolsLang("MSG_ERR_CUT_SOURCEFORMAT2", "Процесс конвертации будет остановлен."),
                 0x40, QString());
             if (FExportSink.VideoWizardOpen())
                 TellEnd(VideoList.empty() ? EndFileName : VideoList.front()->CutFileName, false, -1);

@@ -76,7 +76,10 @@ QString PresetFile(const QString &Preset)
 
 using frmmain::IsHardwareCodec;
 
-using frmmain::Lang;
+QString VideoJobLang(const char *Key, const char *Default)
+{
+    return ReadLangString(QStringLiteral("VERSION935"), QLatin1String(Key), QString::fromUtf8(Default));
+}
 
 } // namespace
 
@@ -358,15 +361,17 @@ bool TExportJob::OpenOutput(int32_t Task)
         LogMemo(QString());
         QString text;
         if (QFileInfo::exists(EndFileName) && error.contains(QLatin1String("denied"))) {
-            text = Lang("MSG_ERROR_CONVERT4", "Не удалось создать видеопоток.") + QStringLiteral("\r\n") +
-                   Lang("MSG_ERROR_CONVERT2", "Возможно записываемый файл открыт в другой программе.") +
-                   QStringLiteral("\r\n(") + error + QStringLiteral(")");
+            text =
+                VideoJobLang("MSG_ERROR_CONVERT4", "Не удалось создать видеопоток.") +
+                QStringLiteral("\r\n") +
+                VideoJobLang("MSG_ERROR_CONVERT2", "Возможно записываемый файл открыт в другой программе.") +
+                QStringLiteral("\r\n(") + error + QStringLiteral(")");
             MSG_Convert_Exception = error;
         } else {
-            text = Lang("MSG_ERROR_CONVERT1", "Ошибка создания  %S.")
+            text = VideoJobLang("MSG_ERROR_CONVERT1", "Ошибка создания  %S.")
                        .replace(QLatin1String("%S"),
                                 QStringLiteral("\"%1\"").arg(QFileInfo(EndFileName).fileName())) +
-                   QStringLiteral("\r\n") + Lang("MSG_ERROR_CONVERT3", "Описание ошибки:") +
+                   QStringLiteral("\r\n") + VideoJobLang("MSG_ERROR_CONVERT3", "Описание ошибки:") +
                    QStringLiteral("\"%1\"").arg(error);
         }
         FExportSink.MessageBox(text, MB_ICONERROR, QString());
@@ -442,10 +447,10 @@ void TExportJob::FFEncoderMainTerminate(TFFEncoder *, const TTerminateInfo &Info
             }
             MSG_Convert_Exception = OutputNames(Info.ExceptionMsg);
             const QString text =
-                Lang("MSG_ERROR_CONVERT1", "Ошибка создания  %S.")
+                VideoJobLang("MSG_ERROR_CONVERT1", "Ошибка создания  %S.")
                     .replace(QLatin1String("%S"),
                              QStringLiteral("\"%1\"").arg(QFileInfo(EndFileName).fileName())) +
-                QStringLiteral("\r\n") + Lang("MSG_ERROR_CONVERT3", "Описание ошибки:") +
+                QStringLiteral("\r\n") + VideoJobLang("MSG_ERROR_CONVERT3", "Описание ошибки:") +
                 QStringLiteral("\"%1\"").arg(MSG_Convert_Exception);
             FExportSink.MessageBox(text, MB_ICONERROR, QString());
             ButtonStopClick(nullptr);

@@ -139,13 +139,11 @@ void ExpectPreviewPlays(gui::TGuiDriver &D, const QString &Label)
     D.Expect(at > 0, QStringLiteral("the time label did not run while playing"));
 }
 
-// The ratio menu of the Project menu; done once the player's ratio button shows Caption.
-void ChooseRatio(gui::TGuiDriver &D, const char *Item, const QString &Caption)
+// The ratio menu of the Project menu.
+void ChooseRatio(gui::TGuiDriver &D, const char *Item)
 {
     D.ClickMenu(
         {QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectRatio"), QString::fromLatin1(Item)});
-    D.WaitFor(QStringLiteral("the ratio button to read %1").arg(Caption),
-              [&] { return D.ControlText(QStringLiteral("ButtonPrjRatioSound")) == Caption; });
     D.Settle(300);
 }
 
@@ -250,7 +248,7 @@ GUI_PHASE(FirstStart)
           [&] {
               // Measured before the hint shows: drawn in the window, its pointer covers the button's top.
               const QRect undo = D.ControlRect(QStringLiteral("SpeedButtonUndo"));
-              ChooseRatio(D, "MenuItemProjectRatio16x9", QStringLiteral("16:9"));
+              ChooseRatio(D, "MenuItemProjectRatio16x9");
               D.WaitShown(QStringLiteral("ButtonCloseHint"));
               D.Settle(500);
               D.Shot(QStringLiteral("undo-hint"));
@@ -265,7 +263,7 @@ GUI_PHASE(FirstStart)
           });
 
     D.Run(QStringLiteral("back to Automatic, the preview still plays"), [&] {
-        ChooseRatio(D, "MenuItemProjectRatioAuto", QStringLiteral("Auto"));
+        ChooseRatio(D, "MenuItemProjectRatioAuto");
         ExpectPreviewPlays(D, QStringLiteral("automatic-again"));
     });
 

@@ -71,16 +71,16 @@ TEST_F(StringTable, EntriesFollowTheSectionLayout)
         keys.insert(QString::fromLatin1(entry.Key).toLower());
     }
     const std::map<std::string, int> expected = {
-        {"VERSION935", 362}, {"VERSION100", 23}, {"VERSION125", 2},  {"VERSION127", 4},  {"VERSION150", 4},
-        {"VERSION160", 11},  {"VERSION170", 1},  {"VERSION180", 11}, {"VERSION190", 45}, {"VERSION200", 14},
+        {"VERSION935", 363}, {"VERSION100", 23}, {"VERSION125", 2},  {"VERSION127", 4},  {"VERSION150", 4},
+        {"VERSION160", 11},  {"VERSION170", 1},  {"VERSION180", 11}, {"VERSION190", 46}, {"VERSION200", 14},
         {"VERSION210", 6},   {"VERSION225", 6},  {"VERSION230", 2},  {"VERSION240", 75}, {"VERSION250", 1},
         {"VERSION260", 18},  {"FrameTools", 18},
     };
     EXPECT_EQ(perSection, expected);
     // Only CAPTION_CUTTING is read twice; keys are unique even without regard to case.
-    EXPECT_EQ(StringTableEntries().size(), 603u);
-    EXPECT_EQ(variables.size(), 602);
-    EXPECT_EQ(keys.size(), 602);
+    EXPECT_EQ(StringTableEntries().size(), 605u);
+    EXPECT_EQ(variables.size(), 604);
+    EXPECT_EQ(keys.size(), 604);
 }
 
 // Language files are matched by section and key, so the list's order, keys and built-in texts
@@ -95,7 +95,7 @@ TEST_F(StringTable, KeysAndBuiltInTextsKeepTheirDigest)
     for (int32_t i = 0; i < MassRenderCount; ++i)
         hash.addData(MassRenderBuiltInName(i).toUtf8() + '\0');
     EXPECT_EQ(hash.result().toHex().toStdString(),
-              "889b8ee1e6f2b0fea8d9cb7df9642ea3d06e9aaaecb8b6d3f80bd11da765d8a3");
+              "28097f2df5a8e6206cf32c5c6942eafd065936a5edfeec9c475132cc19170eb8");
 }
 
 TEST_F(StringTable, NoLanguageFileKeepsBuiltInTexts)

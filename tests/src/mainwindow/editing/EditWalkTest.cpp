@@ -1036,49 +1036,6 @@ void WhenTrimShown(const std::function<void(TFormCutVideo &)> &Act, int Tries = 
 
 } // namespace
 
-// A footage clip dragged from the media page to the end of the main row is one undo step and leaves
-// an overlay clip where it was.
-TEST_F(EditWalkTest, AFootageDroppedAtTheEndOfTheMainRowMovesNoOtherWork)
-{
-    TMainForm &f = F();
-    TTimeLineModel &m = Model(f);
-    // The overlay lies past the end of the main row and past the clip that comes.
-    const int64_t after = f.ProjectEditor()->GetProjectDuration() + 4000;
-    f.AddFilesToVideoLayers({Media->Clip}, after);
-    ASSERT_EQ(m.VideoLayersList()->Count(), 1);
-    const int64_t start = m.VideoLayersList()->GetLayer(0)->CutBegin;
-    const int64_t end = m.VideoLayersList()->GetLayer(0)->CutEnd;
-    ASSERT_EQ(start, after);
-    testsupport::TempDir dir;
-    mediapages::TMainFormAddMediaHost host(f);
-    const auto drop = [&](const QString &Footage) {
-        return [&f, &m, &host, Footage] {
-            const int32_t clips = m.FrameList()->Count();
-            if (DropFootages(host, {Footage}) != 1)
-                return false;
-            const auto *timer = dynamic_cast<TTimer *>(f.FindComponent(QStringLiteral("TimerAddNewFiles")));
-            return timer && WaitFor([&] { return m.FrameList()->Count() == clips + 1 && !timer->Enabled(); });
-        };
-    };
-    // A footage of two seconds, and one too short for a transition of its own.
-    const QString two = dir.file("nature.plvcvdt");
-    const QString brief = dir.file("spark.plvcvdt");
-    ASSERT_TRUE(QFile::copy(Media->Clip, two));
-    ASSERT_TRUE(QFile::copy(Media->Short, brief));
-    // The clip's own: the transition that now leads into it.
-    const auto joining = [&m] { return TransitionsAt(m, {m.FrameList()->Count() - 1})(); };
-    WalkEdits(
-        f, {{"Footage page > a clip dropped at the end of the main row", [] {}, drop(two), joining},
-            {"Footage page > a short clip dropped at the end of the main row", [] {}, drop(brief), joining}});
-    for (const QString &footage : {two, brief}) {
-        SCOPED_TRACE(footage.toStdString());
-        ASSERT_TRUE(drop(footage)());
-        const TLayerTrack *overlay = m.VideoLayersList()->GetLayer(0);
-        EXPECT_EQ(overlay->CutBegin, start);
-        EXPECT_EQ(overlay->CutEnd, end);
-    }
-}
-
 // The tracks' options, opened from the Video menu on the selected music track or voice record: each
 // edit on either of its pages is one undo step.
 TEST_F(EditWalkTest, EveryTrackOptionsEditIsOneUndoStepThatUndoAndRedoWalkExactly)
