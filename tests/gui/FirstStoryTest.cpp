@@ -97,6 +97,14 @@ double Seconds(const QString &Text)
     return s;
 }
 
+// The ruler is the timeline's top strip; its zero is where the playhead starts, right of the row
+// headers.
+QPoint RulerPoint(gui::TGuiDriver &D, int FromZero)
+{
+    const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
+    return QPoint(line.left() + 91 + FromZero, line.top() + 8);
+}
+
 // Plays from the start with the space bar and checks that the preview shows the clips' frames and
 // the time runs; stops again.
 void ExpectPreviewPlays(gui::TGuiDriver &D, const QString &Label)
@@ -104,7 +112,14 @@ void ExpectPreviewPlays(gui::TGuiDriver &D, const QString &Label)
     const QRect preview = D.ControlRect(QStringLiteral("VyqProjectView"));
     // A click on the preview gives the window the keys; the space bar is the player's.
     D.Display().Click(preview.center());
-    D.Keys(QStringLiteral("Home"));
+    // Each play starts where the last one stopped, and the last clip fades to black over its
+    // transition: a busy machine that stopped late would play only that fade. The first clip shows
+    // alone for its first second, so the play starts there, from a click near the ruler's zero.
+    D.Display().Click(RulerPoint(D, 4));
+    D.WaitFor(QStringLiteral("the time label near the start"), [&] {
+        const double at = Seconds(D.ControlText(QStringLiteral("LabelTime")));
+        return at >= 0 && at < 0.5;
+    });
     D.Keys(QStringLiteral("Space"));
     bool frames = false;
     double lit = 0;
@@ -217,17 +232,14 @@ GUI_PHASE(FirstStart)
     });
 
     D.Run(QStringLiteral("a click on the ruler moves the time label (nothing played yet)"), [&] {
-        const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
-        // The ruler is the timeline's top strip; its zero is where the playhead starts, right of the
-        // row headers.
-        const int y = line.top() + 8;
-        const int zero = line.left() + 91;
-        D.Display().Click(QPoint(zero + 40, y));
-        D.Settle(300);
-        const double first = Seconds(D.ControlText(QStringLiteral("LabelTime")));
-        D.Display().Click(QPoint(zero + 80, y));
-        D.Settle(300);
-        const double second = Seconds(D.ControlText(QStringLiteral("LabelTime")));
+        const auto shown = [&] { return Seconds(D.ControlText(QStringLiteral("LabelTime"))); };
+        // The label stood at the start until now.
+        D.Display().Click(RulerPoint(D, 40));
+        double first = 0;
+        D.WaitFor(QStringLiteral("the time label to leave the start"), [&] { return (first = shown()) > 0; });
+        D.Display().Click(RulerPoint(D, 80));
+        double second = first;
+        D.WaitFor(QStringLiteral("the time label to move on"), [&] { return (second = shown()) != first; });
         D.Shot(QStringLiteral("ruler-seek"));
         // The scale is the user's zoom: twice as far right is twice as late.
         D.Expect(first > 0.05 && first < KProjectSeconds,
