@@ -6,6 +6,7 @@
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
+#include "WaitSteps.h"
 
 #include "src/mainwindow/MainForm.h"
 #include "src/project/VideoItem.h"
@@ -43,7 +44,7 @@ GUI_PHASE(CurvesEditor)
             Main()->TimeLineModel()->SelectFrame(0, false, false);
             return 0;
         });
-        D.Settle(300);
+        gui::WaitMainControlEnabled(D, QStringLiteral("SpeedButtonOptions"));
         D.Click(QStringLiteral("SpeedButtonOptions"));
         D.WaitShown(QStringLiteral("FormOptions"));
         D.Click(QStringLiteral("ButtonCtgImprovement"));
@@ -57,23 +58,22 @@ GUI_PHASE(CurvesEditor)
         D.Click(QStringLiteral("ButtonCurves"));
         D.WaitWindow(QStringLiteral("FormCurvesEx"));
         D.WaitShown(QStringLiteral("FormCurvesEx.img32Graph"));
-        D.Settle();
         const QColor opened = gui::WaitMiddleColour(
             D, QStringLiteral("FormCurvesEx.VyqProjectView"), QStringLiteral("the clip's grey"),
             [](const QColor &c) { return std::abs(c.lightness() - KGrey.lightness()) <= 20; },
             QStringLiteral("window-open"));
         // Clear of the grid lines at the quarters; the straight curve crosses it at 70 % down.
-        const double straight = gui::DarkRowAt(D, KGraph, 0.3);
-        D.Expect(std::abs(straight - 0.7) < 0.05,
-                 QStringLiteral("the straight curve crosses the column at %1").arg(straight));
+        double straight = -1;
+        D.WaitFor(QStringLiteral("the straight curve across the column at 70 %"), [&] {
+            straight = gui::DarkRowAt(D, KGraph, 0.3);
+            return std::abs(straight - 0.7) < 0.05;
+        });
         const QRect graph = D.ControlRect(QStringLiteral("FormCurvesEx.img32Graph"));
         D.Drag(graph.center(), QPoint(graph.center().x(), graph.top() + graph.height() / 5));
-        D.Settle();
-        const double lifted = gui::DarkRowAt(D, KGraph, 0.3);
-        D.Expect(lifted >= 0 && lifted < straight - 0.2,
-                 QStringLiteral("the drawn curve crosses the column at %1, not above %2")
-                     .arg(lifted)
-                     .arg(straight));
+        D.WaitFor(QStringLiteral("the drawn curve across the column above %1").arg(straight - 0.2), [&] {
+            const double lifted = gui::DarkRowAt(D, KGraph, 0.3);
+            return lifted >= 0 && lifted < straight - 0.2;
+        });
         gui::WaitMiddleColour(
             D, QStringLiteral("FormCurvesEx.VyqProjectView"), QStringLiteral("a lighter grey"),
             [&](const QColor &c) { return c.lightness() > opened.lightness() + 30; },
