@@ -14,6 +14,7 @@ namespace mediabin
 {
 struct TBinDropGeometry;
 struct TBinDragKinds;
+enum class TBinDropTarget;
 } // namespace mediabin
 
 struct TSoundDropGeometry;
@@ -177,9 +178,12 @@ public:
     virtual void StartBinMoving(int32_t Mode, const TPoint &Point) = 0;
     virtual int32_t StopBinMoving() = 0;
     virtual void SetFilesDragging(bool Value) = 0;
-    // The rows a drag of these kinds may land on are brought into view (and highlighted while the
-    // program option to select tracks is on) as it starts; every release lets the highlight go.
+    // The rows a drag of these kinds may land on are brought into view as it starts (and the target
+    // row highlighted while the program option to select tracks is on); every release lets the
+    // highlight go.
     virtual void BinDragRowsStart(const mediabin::TBinDragKinds & /*Kinds*/) {}
+    // As the drag moves, only the row the drop would land on is highlighted (None: no row).
+    virtual void BinDragRowsFollow(mediabin::TBinDropTarget /*Target*/) {}
     virtual void BinDragRowsEnd() {}
     // Each as one undo step at the time under Point's x; the preview moves there.
     virtual void AddFilesToLayers(const QStringList &Files, const TPoint &Point) = 0;
