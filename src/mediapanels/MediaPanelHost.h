@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QImage;
@@ -93,9 +94,10 @@ bool DropSounds(TMediaPanelHost &Host, const std::vector<TSoundThumb> &Dragged,
                 const TSoundCatalogue &Catalogue, const QString &ProgramFolder, const TPoint &DropPoint,
                 int32_t MouseDx, int32_t MouseDy);
 
-// The release of a footage drag: the clips that exist are added where the timeline's moving state
-// ends. Returns how many were queued.
-int32_t DropFootages(TMediaPanelHost &Host, const QStringList &Clips);
+// The release of a footage drag: the clips that exist, or that Fetch brings once the moving state has
+// ended, are added where that state ended. Returns how many were queued.
+int32_t DropFootages(TMediaPanelHost &Host, const QStringList &Clips,
+                     const std::function<bool(const QString &)> &Fetch = nullptr);
 
 // One file the media bin hands to the main window's pending-files queue: Kind 1 photo, 5 sound,
 // 0 video; Index is the bin's index.
