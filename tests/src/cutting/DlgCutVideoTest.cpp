@@ -425,3 +425,38 @@ TEST(DlgCutVideo, TheBarShowsBlueMarkersAtTheCutThatTheMouseCanDrag)
     EXPECT_GE(rightBlue, endX);
     EXPECT_LE(rightBlue, endX + 3);
 }
+
+TEST(DlgCutVideo, TheArrowsStepAVoiceRecordByTheCallersStepAndACodedTrackByItsBlock)
+{
+    // A microphone's 22 kHz mono PCM has no blocks of its own; its packets are 93 ms long.
+    const QString wav = mediafixtures::Make(
+        QStringLiteral("voice22k.wav"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sine=f=300:r=22050:d=3"), QStringLiteral("-ac"), QStringLiteral("1"),
+         QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), QStringLiteral("-f"), QStringLiteral("wav")});
+    const QString tone = mediafixtures::ToneClip();
+    ASSERT_FALSE(wav.isEmpty());
+    ASSERT_FALSE(tone.isEmpty());
+    struct TCase {
+        QString File;
+        int64_t Step;
+    };
+    // The tone's sound is AAC at 44.1 kHz: blocks of 1024 samples.
+    const TCase cases[] = {{wav, 50000}, {tone, 23220}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.File.toStdString());
+        TFormCutVideo form(nullptr);
+        form.SetIsAudio(true);
+        int64_t stepped = -1;
+        WhenTrimShown(
+            [&](TFormCutVideo &D) {
+                D.UpDownMouseDown(D.ButtonUpLeft);
+                D.UpDownMouseUp(D.ButtonUpLeft);
+                stepped = D.ProgressBar->CutBegin();
+            },
+            mrCancel);
+        int64_t begin = 0, end = 0;
+        form.ShowModalEx(QStringLiteral("Trim"), c.File, TCropInfo{}, 0, begin, end, 0, true, 50000.0);
+        EXPECT_NEAR(double(stepped), double(c.Step), 1.0);
+    }
+}
