@@ -377,17 +377,31 @@ void TExportJob::StartRemovePauses()
         FFrameHeight = okH ? h : 480;
 
         const bool several = VideoList.size() > 1;
+        // Parts that are joined later keep their sound as plain samples: a coded sound starts and
+        // ends on whole blocks with padding, which the join would hear as a gap at every seam and
+        // which would put the sound behind the picture. The join codes it once, as chosen.
+        TOldOutputOptions partOptions = ConvertOO;
+        if (several) {
+            partOptions.AudioCodec = QStringLiteral("pcm_s16le");
+            partOptions.AudioPreset.clear();
+            partOptions.AudioTag.clear();
+            partOptions.AudioBitrate = -1;
+            partOptions.VideoTag.clear();
+            partOptions.ForceFormat = QStringLiteral("matroska");
+            partOptions.FileExt = QStringLiteral(".mkv");
+        }
+        const QString partExt = several ? QStringLiteral(".mkv") : ext;
         QString lastCodec;
         for (size_t i = 0; i < VideoList.size(); ++i) {
             TVideo &video = *VideoList[i];
             const int32_t task =
                 FFEncoderRemovePauses->AddTask(video.FileName, SeekInputOptions(video.TimeStart));
-            ConvertOO.TimeLength = video.TimeLength;
+            partOptions.TimeLength = video.TimeLength;
             ConvertDurration += video.TimeLength;
-            TOutputOptions options = TaskOutputOptions(ConvertOO, Input.Deinterlace, ConvertOO.VideoCodec);
+            TOutputOptions options = TaskOutputOptions(partOptions, Input.Deinterlace, ConvertOO.VideoCodec);
             lastCodec = HardwareCodec(ConvertOO.VideoCodec);
             FFEncoderRemovePauses->SetPreviewBitmap(ConvertOO.VideoCodec != QLatin1String("copy"));
-            video.CutFileName = MakePartFileName(folder, ext);
+            video.CutFileName = MakePartFileName(folder, partExt);
             AddFileToDelete(video.CutFileName);
             const QString output = several ? video.CutFileName : StagedOutput(EndFileName);
             LogTaskOptions(options);

@@ -1,6 +1,7 @@
 // The remove-pauses tool: what it hands on without its window, and a tone video whose silence the
 // window finds and whose rest is saved.
 #include "platform/ffmedia/FFDecoder.h"
+#include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/MaskEdit.h"
 #include "platform/vcl/Menus.h"
@@ -44,6 +45,7 @@
 #include <QLocale>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -925,4 +927,136 @@ TEST(RemovePausesWindow, ATwoSecondSilenceIsFoundAndTheRestSavedWithBothStreams)
     EXPECT_TRUE(video);
     EXPECT_TRUE(audio);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+}
+
+namespace
+{
+
+// 6 s at 20 frames a second, each picture's number in binary in its top rows (block b, 20 pixels
+// wide, light when bit b is set), over a steady tone that is cut to digital silence from 4.5 to
+// 4.7 s: a mark to tell where the sound stands against the pictures.
+bool MakeRemovePausesCounter(const QString &File)
+{
+    return testsupport::RunFfmpeg(
+        {QStringLiteral("-f"),
+         QStringLiteral("lavfi"),
+         QStringLiteral("-i"),
+         QStringLiteral("testsrc=s=160x90:r=20:d=6"),
+         QStringLiteral("-f"),
+         QStringLiteral("lavfi"),
+         QStringLiteral("-i"),
+         QStringLiteral("sine=f=440:r=44100:d=6"),
+         QStringLiteral("-vf"),
+         QStringLiteral("geq=lum='if(lt(Y,16),if(bitand(N,pow(2,floor(X/20))),235,16),lum(X,Y))'"
+                        ":cb='if(lt(Y,16),128,cb(X,Y))':cr='if(lt(Y,16),128,cr(X,Y))'"),
+         QStringLiteral("-af"),
+         QStringLiteral("volume=enable='between(t,4.5,4.7)':volume=0"),
+         QStringLiteral("-c:v"),
+         QStringLiteral("libx264"),
+         QStringLiteral("-qp"),
+         QStringLiteral("0"),
+         QStringLiteral("-g"),
+         QStringLiteral("10"),
+         QStringLiteral("-pix_fmt"),
+         QStringLiteral("yuv420p"),
+         QStringLiteral("-c:a"),
+         QStringLiteral("aac"),
+         QStringLiteral("-b:a"),
+         QStringLiteral("192k"),
+         QStringLiteral("-shortest")},
+        File);
+}
+
+// The picture numbers of File in order.
+std::vector<int32_t> RemovePausesFrameNumbers(const QString &File)
+{
+    std::vector<int32_t> numbers;
+    TFFDecoder decoder;
+    TBitmap32 picture;
+    if (!decoder.LoadFile(File))
+        return numbers;
+    while (decoder.Decode(-1) && decoder.CopyToBitmap(picture)) {
+        int32_t n = 0;
+        for (int32_t bit = 0; bit < 8 && bit * 20 + 10 < picture.Width(); ++bit)
+            if ((picture.Pixel(bit * 20 + 10, 8) & 0xFF) > 128)
+                n |= 1 << bit;
+        numbers.push_back(n);
+    }
+    return numbers;
+}
+
+// Runs of digital silence (all samples within 2 of 0) of at least 5 ms in File's sound: start and
+// length in seconds.
+std::vector<std::pair<double, double>> RemovePausesSilences(const QString &File, double &Seconds)
+{
+    std::vector<std::pair<double, double>> runs;
+    TFFDecoder decoder;
+    decoder.DesireAudioChannels = 1;
+    decoder.DesireAudioSampleRate = 44100;
+    decoder.AudioOnly = true;
+    Seconds = 0;
+    if (!decoder.LoadFile(File))
+        return runs;
+    int64_t sample = 0, quietFrom = -1;
+    const auto close = [&] {
+        if (quietFrom >= 0 && sample - quietFrom >= 220)
+            runs.emplace_back(quietFrom / 44100.0, (sample - quietFrom) / 44100.0);
+        quietFrom = -1;
+    };
+    while (decoder.DecodeAudio(-1)) {
+        const TWaveInfo &w = decoder.WaveInfo();
+        const auto *s = reinterpret_cast<const int16_t *>(w.Buffer);
+        for (int32_t i = 0; i < w.Size / 2; ++i, ++sample) {
+            if (std::abs(int(s[i])) <= 2) {
+                if (quietFrom < 0)
+                    quietFrom = sample;
+            } else {
+                close();
+            }
+        }
+    }
+    // A quiet tail is not a join: it is left out.
+    Seconds = sample / 44100.0;
+    return runs;
+}
+
+} // namespace
+
+TEST_F(RemovePausesTool, TheSavedVideoJoinsItsPartsWithoutGapsOrRepeatsAndKeepsTheSoundInStep)
+{
+    const QString source = Dir.file(QStringLiteral("counter.mp4"));
+    ASSERT_TRUE(MakeRemovePausesCounter(source));
+    ASSERT_TRUE(Form->LoadFile(source));
+    // Two pauses of half a second, marked by hand: 1.0-1.5 s and 3.0-3.5 s.
+    for (int64_t at : {1000, 3000}) {
+        Form->SetPlayhead(at);
+        Form->ButtonAddFragmentClick();
+    }
+    ASSERT_EQ(Form->Intervals().size(), 2u);
+    ASSERT_EQ(Form->Intervals()[1].TimeEnd, 3500);
+    Host.Preset.OO.VideoFrameRate = QStringLiteral("20");
+    Host.Output = Dir.file(QStringLiteral("out.mp4"));
+    Form->ButtonNextClick();
+    ASSERT_EQ(Form->ActivePage(), 2);
+    Form->ButtonOtherFormatsClick();
+    ASSERT_EQ(Form->ModalResult(), mrOk);
+
+    // Every kept picture once, in order, to the last one.
+    std::vector<int32_t> want;
+    for (const auto &[from, to] : {std::pair{0, 20}, std::pair{30, 60}, std::pair{70, 120}})
+        for (int32_t n = from; n < to; ++n)
+            want.push_back(n);
+    EXPECT_EQ(RemovePausesFrameNumbers(Host.Output), want);
+    // No silence at the joins (2.0 and 3.5 s); the mark at 4.5 s of the source plays at 3.5 s, with
+    // the picture that was shown with it.
+    double seconds = 0;
+    const std::vector<std::pair<double, double>> silences = RemovePausesSilences(Host.Output, seconds);
+    QStringList found;
+    for (const auto &[at, length] : silences)
+        found << QStringLiteral("%1+%2").arg(at).arg(length);
+    ASSERT_EQ(silences.size(), 1u) << found.join(QLatin1Char(' ')).toStdString();
+    // The source's own coded sound blurs the mark's edges by a few milliseconds.
+    EXPECT_NEAR(silences[0].first, 3.5, 0.012);
+    EXPECT_NEAR(silences[0].second, 0.2, 0.012);
+    EXPECT_NEAR(seconds, 5.0, 0.03);
 }
