@@ -932,16 +932,16 @@ TEST(RemovePausesWindow, ATwoSecondSilenceIsFoundAndTheRestSavedWithBothStreams)
 namespace
 {
 
-// 6 s at 20 frames a second, each picture's number in binary in its top rows (block b, 20 pixels
+// 6 s at Rate frames a second, each picture's number in binary in its top rows (block b, 20 pixels
 // wide, light when bit b is set), over a steady tone that is cut to digital silence from 4.5 to
 // 4.7 s: a mark to tell where the sound stands against the pictures.
-bool MakeRemovePausesCounter(const QString &File)
+bool MakeRemovePausesCounter(const QString &File, int32_t Rate)
 {
     return testsupport::RunFfmpeg(
         {QStringLiteral("-f"),
          QStringLiteral("lavfi"),
          QStringLiteral("-i"),
-         QStringLiteral("testsrc=s=160x90:r=20:d=6"),
+         QStringLiteral("testsrc=s=160x90:r=%1:d=6").arg(Rate),
          QStringLiteral("-f"),
          QStringLiteral("lavfi"),
          QStringLiteral("-i"),
@@ -1024,39 +1024,64 @@ std::vector<std::pair<double, double>> RemovePausesSilences(const QString &File,
 
 TEST_F(RemovePausesTool, TheSavedVideoJoinsItsPartsWithoutGapsOrRepeatsAndKeepsTheSoundInStep)
 {
-    const QString source = Dir.file(QStringLiteral("counter.mp4"));
-    ASSERT_TRUE(MakeRemovePausesCounter(source));
-    ASSERT_TRUE(Form->LoadFile(source));
-    // Two pauses of half a second, marked by hand: 1.0-1.5 s and 3.0-3.5 s.
-    for (int64_t at : {1000, 3000}) {
-        Form->SetPlayhead(at);
-        Form->ButtonAddFragmentClick();
-    }
-    ASSERT_EQ(Form->Intervals().size(), 2u);
-    ASSERT_EQ(Form->Intervals()[1].TimeEnd, 3500);
-    Host.Preset.OO.VideoFrameRate = QStringLiteral("20");
-    Host.Output = Dir.file(QStringLiteral("out.mp4"));
-    Form->ButtonNextClick();
-    ASSERT_EQ(Form->ActivePage(), 2);
-    Form->ButtonOtherFormatsClick();
-    ASSERT_EQ(Form->ModalResult(), mrOk);
+    struct TCase {
+        int32_t Rate;
+        // The source pictures kept, as [from, to) runs.
+        std::vector<std::pair<int32_t, int32_t>> Kept;
+        // How much earlier than in the source the mark of 4.5 s plays: the length of the pictures
+        // left out before it.
+        double Shift;
+    };
+    // At 25 frames a second the pauses end inside a frame: the part after one begins with that
+    // frame, so its picture is kept rather than the one before shown twice, and the sound stays with
+    // it; the last part runs to the source's end.
+    const TCase cases[] = {
+        {20, {{0, 20}, {30, 60}, {70, 120}}, 1.0},
+        {25, {{0, 25}, {37, 75}, {87, 150}}, 0.96},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Rate);
+        const QString source = Dir.file(QStringLiteral("counter%1.mp4").arg(c.Rate));
+        ASSERT_TRUE(MakeRemovePausesCounter(source, c.Rate));
+        TSavingHost host;
+        std::unique_ptr<TFormRemovingPauses> form = TFormRemovingPauses::Create(nullptr, host);
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->LoadFile(source));
+        // Two pauses of half a second, marked by hand: 1.0-1.5 s and 3.0-3.5 s.
+        for (int64_t at : {1000, 3000}) {
+            form->SetPlayhead(at);
+            form->ButtonAddFragmentClick();
+        }
+        ASSERT_EQ(form->Intervals().size(), 2u);
+        ASSERT_EQ(form->Intervals()[1].TimeEnd, 3500);
+        host.Preset.OO.VideoFrameRate = QString::number(c.Rate);
+        host.Output = Dir.file(QStringLiteral("out%1.mp4").arg(c.Rate));
+        form->ButtonNextClick();
+        ASSERT_EQ(form->ActivePage(), 2);
+        form->ButtonOtherFormatsClick();
+        ASSERT_EQ(form->ModalResult(), mrOk);
 
-    // Every kept picture once, in order, to the last one.
-    std::vector<int32_t> want;
-    for (const auto &[from, to] : {std::pair{0, 20}, std::pair{30, 60}, std::pair{70, 120}})
-        for (int32_t n = from; n < to; ++n)
-            want.push_back(n);
-    EXPECT_EQ(RemovePausesFrameNumbers(Host.Output), want);
-    // No silence at the joins (2.0 and 3.5 s); the mark at 4.5 s of the source plays at 3.5 s, with
-    // the picture that was shown with it.
-    double seconds = 0;
-    const std::vector<std::pair<double, double>> silences = RemovePausesSilences(Host.Output, seconds);
-    QStringList found;
-    for (const auto &[at, length] : silences)
-        found << QStringLiteral("%1+%2").arg(at).arg(length);
-    ASSERT_EQ(silences.size(), 1u) << found.join(QLatin1Char(' ')).toStdString();
-    // The source's own coded sound blurs the mark's edges by a few milliseconds.
-    EXPECT_NEAR(silences[0].first, 3.5, 0.012);
-    EXPECT_NEAR(silences[0].second, 0.2, 0.012);
-    EXPECT_NEAR(seconds, 5.0, 0.03);
+        // Every kept picture once, in order, to the last one.
+        std::vector<int32_t> want;
+        for (const auto &[from, to] : c.Kept)
+            for (int32_t n = from; n < to; ++n)
+                want.push_back(n);
+        EXPECT_EQ(RemovePausesFrameNumbers(host.Output), want);
+        // No silence at the joins; the mark plays with the pictures shown with it in the source.
+        double seconds = 0;
+        const std::vector<std::pair<double, double>> silences = RemovePausesSilences(host.Output, seconds);
+        QStringList found;
+        for (const auto &[at, length] : silences)
+            found << QStringLiteral("%1+%2").arg(at).arg(length);
+        ASSERT_EQ(silences.size(), 1u) << found.join(QLatin1Char(' ')).toStdString();
+        // Against the mark as the source's own coded sound has it; coding the result again may blur
+        // the mark's start by up to a block.
+        double whole = 0;
+        const std::vector<std::pair<double, double>> marks = RemovePausesSilences(source, whole);
+        ASSERT_FALSE(marks.empty());
+        EXPECT_NEAR(silences[0].first + silences[0].second, marks[0].first + marks[0].second - c.Shift, 0.01);
+        EXPECT_NEAR(silences[0].first, marks[0].first - c.Shift, 0.03);
+        EXPECT_NEAR(seconds, double(want.size()) / c.Rate, 0.03);
+        form->Hide();
+    }
 }
