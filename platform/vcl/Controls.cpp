@@ -766,9 +766,13 @@ void TControl::ParentFontChanged()
     FWidget->setFont(FFont.ToQFont());
     QPalette pal = FWidget->palette();
     const QColor text = ToQColor(FFont.Color);
-    pal.setColor(QPalette::WindowText, text);
-    pal.setColor(QPalette::Text, text);
-    pal.setColor(QPalette::ButtonText, text);
+    // A disabled control keeps the style's grey text, so that it looks as it acts.
+    const QPalette system = QApplication::palette(FWidget);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        pal.setColor(QPalette::Active, role, text);
+        pal.setColor(QPalette::Inactive, role, text);
+        pal.setColor(QPalette::Disabled, role, system.color(QPalette::Disabled, role));
+    }
     FWidget->setPalette(pal);
     TextChanged();
     Invalidate();

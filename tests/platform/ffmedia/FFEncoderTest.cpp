@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -1196,5 +1197,75 @@ TEST(FFEncoder, WhetherAContainerTakesCopiedStreamsIsAskedWithoutWriting)
         EXPECT_EQ(CanCopyStreamsInto(C.Src, Out, &Reason), C.Takes) << C.Out;
         EXPECT_EQ(Reason.isEmpty(), C.Takes) << Reason.toStdString();
         EXPECT_FALSE(QFileInfo::exists(Out));
+    }
+}
+
+namespace
+{
+
+// Where the first run of digital silence of at least 5 ms starts in File's sound, and the sound's
+// length, in seconds; -1 for none.
+double EncoderFirstSilence(const QString &File, double &Seconds)
+{
+    TFFDecoder D;
+    D.DesireAudioChannels = 1;
+    D.DesireAudioSampleRate = 44100;
+    D.AudioOnly = true;
+    Seconds = -1;
+    if (!D.LoadFile(File))
+        return -1;
+    int64_t Sample = 0, QuietFrom = -1;
+    double Found = -1;
+    while (D.DecodeAudio(-1)) {
+        const TWaveInfo &W = D.WaveInfo();
+        const auto *S = reinterpret_cast<const int16_t *>(W.Buffer);
+        for (int32_t I = 0; I < W.Size / 2; ++I, ++Sample) {
+            if (std::abs(int(S[I])) > 2)
+                QuietFrom = -1;
+            else if (QuietFrom < 0)
+                QuietFrom = Sample;
+            else if (Found < 0 && Sample - QuietFrom >= 220)
+                Found = QuietFrom / 44100.0;
+        }
+    }
+    Seconds = Sample / 44100.0;
+    return Found;
+}
+
+} // namespace
+
+// A cut's sound starts on its first sample and keeps its times in a container that picks its time
+// bases when it writes its header (Matroska's milliseconds).
+TEST(FFEncoder, ACutsSoundStartsAtItsSampleInAnyContainer)
+{
+    testsupport::TempDir Dir;
+    // A coded tone with a mark of digital silence from 1.0 to 1.2 s.
+    const QString Src = Dir.file(QStringLiteral("marked.mp4"));
+    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("sine=f=440:r=44100:d=3"), QStringLiteral("-af"),
+                                        QStringLiteral("volume=enable='between(t,1,1.2)':volume=0"),
+                                        QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"),
+                                        QStringLiteral("192k")},
+                                       Src));
+    const char *Outs[] = {"-t 1 -c:a pcm_s16le -f matroska", "-t 1 -c:a aac -b:a 192k -f mp4"};
+    for (const char *Options : Outs) {
+        SCOPED_TRACE(Options);
+        const QString Out =
+            Dir.file(QStringLiteral("cut.") + (QByteArray(Options).contains("mp4") ? "mp4" : "mkv"));
+        TFFEncoder E;
+        TRun Run(E);
+        TInputOptions I;
+        // 0.5 s lies inside a block of the coded tone.
+        I.Options = "-ss 0.5";
+        ASSERT_EQ(E.AddTask(Src, I), 0) << E.LastErrMsg().toStdString();
+        TOutputOptions O;
+        O.Options = Options;
+        ASSERT_EQ(E.SetOutput(0, Out, O), 0) << E.LastErrMsg().toStdString();
+        ASSERT_TRUE(Run.StartAndWait(E));
+        EXPECT_TRUE(Run.Whole()->Finished) << Run.Whole()->ExceptionMsg.toStdString();
+        double Seconds = 0, Whole = 0;
+        // Where the coder of the source put the mark's edge counts, not the second it was made at.
+        EXPECT_NEAR(EncoderFirstSilence(Out, Seconds), EncoderFirstSilence(Src, Whole) - 0.5, 0.003);
+        EXPECT_NEAR(Seconds, 1.0, 0.025);
     }
 }
