@@ -750,9 +750,14 @@ void TControl::ParentFontChanged()
     FWidget->setFont(FFont.ToQFont());
     QPalette pal = FWidget->palette();
     const QColor text = ToQColor(FFont.Color);
-    pal.setColor(QPalette::WindowText, text);
-    pal.setColor(QPalette::Text, text);
-    pal.setColor(QPalette::ButtonText, text);
+    // A disabled control keeps the greyed text of the toolkit's palette, so that it looks disabled
+    // whatever its font colour.
+    const QPalette standard = QGuiApplication::palette();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        pal.setColor(QPalette::Active, role, text);
+        pal.setColor(QPalette::Inactive, role, text);
+        pal.setColor(QPalette::Disabled, role, standard.color(QPalette::Disabled, role));
+    }
     FWidget->setPalette(pal);
     TextChanged();
     Invalidate();
