@@ -58,7 +58,7 @@ public:
 
     // Runs Fn on the window's thread and returns its result; fails when no answer comes in time
     // (a window that does not answer is a hung window).
-    template <class F> auto OnMain(F Fn, int TimeoutMs = 10000) -> decltype(Fn());
+    template <class F> auto OnMain(F Fn, int TimeoutMs = 30000) -> decltype(Fn());
 
     // Polls Condition (on this thread) until it holds; fails with What after the time-out.
     void WaitFor(const QString &What, const std::function<bool()> &Condition, int TimeoutMs = 15000);

@@ -9,6 +9,7 @@
 #include "src/clipeditors/hints/FormHintPanZoomType.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
@@ -18,6 +19,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace gui
@@ -66,11 +68,24 @@ QImage PreviewAt(TGuiDriver &D, double Share, const QString &Shot)
 {
     const QRect box = ExpectedSlideRowBox(D, 0);
     const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
-    const auto position = [&] { return D.OnMain([] { return Main()->Preview().Position(); }); };
-    const int32_t before = position();
-    D.Display().Click(QPoint(box.left() + int(box.width() * Share), line.top() + 8));
-    D.WaitFor(QStringLiteral("the preview to go to %1 of the clip").arg(Share),
-              [&] { return position() != before; });
+    // Where the preview stands, as a share of the film; a reopened project may still be placing
+    // itself when the click comes, so the wait is for the place clicked, clicking again if needed.
+    const auto share = [&] {
+        return D.OnMain([] {
+            const double length = double(Main()->ProjectEditor()->GetProjectDuration());
+            return length > 0 ? Main()->Preview().Position() / length : -1.0;
+        });
+    };
+    const QPoint at(box.left() + int(box.width() * Share), line.top() + 8);
+    D.Display().Click(at);
+    int tries = 0;
+    D.WaitFor(QStringLiteral("the preview to go to %1 of the clip").arg(Share), [&] {
+        if (std::abs(share() - Share) < 0.1)
+            return true;
+        if (++tries % 40 == 0)
+            D.Display().Click(at);
+        return false;
+    });
     const QImage shown = WaitPreviewStill(D);
     D.Shot(Shot);
     return shown;

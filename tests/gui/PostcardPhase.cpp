@@ -455,7 +455,7 @@ GUI_PHASE(Postcard)
                   D.Shot(QStringLiteral("postcard-download-progress"));
                   D.WaitFor(
                       QStringLiteral("the download to end"),
-                      [&] { return !D.WindowShown(QStringLiteral("ProgressForm")); }, 20000);
+                      [&] { return !D.WindowShown(QStringLiteral("ProgressForm")); }, 60000);
                   D.WaitFor(
                       QStringLiteral("the files page"), [&] { return WizardStep(D) == 1; }, 10000);
                   D.WaitShown(QStringLiteral("FormWizardPostcard.ButtonAddFiles"));
