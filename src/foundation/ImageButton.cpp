@@ -91,9 +91,10 @@ const TPicture &TImageButton::StatePicture() const
     const TPicture &disabled = FDown ? FDisabledImage2 : FDisabledImage;
     if (!Enabled() && HasGraphic(disabled))
         return disabled;
-    if (Enabled() && FDowning)
+    // Nor does a button without a picture of its own for the press or the hover vanish then.
+    if (Enabled() && FDowning && HasGraphic(pressed))
         return pressed;
-    if (Enabled() && FMoving)
+    if (Enabled() && FMoving && HasGraphic(hover))
         return hover;
     return normal;
 }

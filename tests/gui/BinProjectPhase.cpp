@@ -8,9 +8,6 @@
 #include "MainWindowSteps.h"
 
 #include "src/cutting/DlgCuttingVideo.h"
-#include "src/cutting/ruler/TimePosbar.h"
-#include "src/cutting/ruler/TimePosbarBlock.h"
-#include "src/cutting/ruler/TimePosbarLayers.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/media/FilesPanelAdapter.h"
@@ -28,6 +25,7 @@
 
 #include "platform/views/ImageEnMView.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -144,20 +142,29 @@ TFormCuttingVideo *BinStoryTool()
     return F ? F->EditingHost().CuttingVideo : nullptr;
 }
 
-// The cutting tool's first marker dragged by Dx pixels on the ruler.
-void BinStoryDragFirstMarker(gui::TGuiDriver &D, int Dx)
+// The tool's Cancel, pressed again while a press comes before the tool takes clicks, until its
+// question shows with the button Answer.
+void BinStoryCancelUntilAsked(gui::TGuiDriver &D, const QString &Answer)
 {
-    const QPoint At = D.OnMain([] {
-        TTimePosbar &Ruler = *BinStoryTool()->TimePosbar;
-        for (const TMarkerDrawInfo &M : Ruler.TimePosbarBlock()->LayerMarkers->VisibleMarkers)
-            if (M.Index == 0)
-                return Ruler.Widget()->mapToGlobal(
-                    QPoint((M.Rect.Left + M.Rect.Right) / 2, M.Rect.Bottom - 6));
-        return QPoint(-1, -1);
-    });
-    D.Expect(At.x() >= 0, QStringLiteral("the first marker is not on the ruler"));
-    D.Drag(At, At + QPoint(Dx, 0), 12);
-    D.Settle(300);
+    for (int Try = 0; Try < 4 && !D.IsShown(Answer); ++Try) {
+        D.Settle(500);
+        // By its caption: the tool's hint has a close button of the same name.
+        D.ClickButton(QStringLiteral("Cancel"));
+        for (int Wait = 0; Wait < 40 && !D.IsShown(Answer); ++Wait)
+            D.Settle(200);
+    }
+    if (!D.IsShown(Answer)) {
+        const QString Windows = D.OnMain([] {
+            QStringList Out;
+            for (QWidget *W : QApplication::topLevelWidgets())
+                if (W->isVisible())
+                    Out << QString::fromLatin1(W->metaObject()->className()) + QLatin1Char(':') +
+                               W->objectName() + QLatin1Char(':') + W->windowTitle();
+            return Out.join(QStringLiteral(" | "));
+        });
+        D.Expect(false, QStringLiteral("no question; windows: ") + Windows);
+    }
+    D.WaitShown(Answer, 5000);
 }
 
 } // namespace
@@ -296,14 +303,12 @@ GUI_PHASE(BinProjectReopen)
         gui::ChooseFile(D, C.File(QStringLiteral("clip.mp4")));
         D.WaitShown(QStringLiteral("TimePosbar"), 20000);
         D.Settle(1000);
-        BinStoryDragFirstMarker(D, 60);
         D.Click(QStringLiteral("ButtonAddCutting"));
         D.WaitFor(QStringLiteral("a second fragment"),
                   [&] { return D.OnMain([] { return BinStoryTool()->Fragments().Count() == 2; }); });
         D.Settle(300);
         // Cancel asks; No keeps the tool and its fragments.
-        D.Click(QStringLiteral("ButtonClose"));
-        D.WaitShown(QStringLiteral("No"));
+        BinStoryCancelUntilAsked(D, QStringLiteral("No"));
         D.Shot(QStringLiteral("bin-cutting-question"));
         D.Click(QStringLiteral("No"));
         D.WaitGone(QStringLiteral("No"));
@@ -311,8 +316,7 @@ GUI_PHASE(BinProjectReopen)
             D.OnMain([] { return BinStoryTool() != nullptr && BinStoryTool()->Fragments().Count() == 2; }),
             QStringLiteral("No did not keep the tool with its fragments"));
         // Yes closes it, the project as it was.
-        D.Click(QStringLiteral("ButtonClose"));
-        D.WaitShown(QStringLiteral("Yes"));
+        BinStoryCancelUntilAsked(D, QStringLiteral("Yes"));
         D.Click(QStringLiteral("Yes"));
         D.WaitForMain(
             QStringLiteral("the tool closed"), [] { return BinStoryTool() == nullptr; }, 20000);

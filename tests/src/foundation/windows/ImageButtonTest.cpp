@@ -190,3 +190,25 @@ TEST_F(ImageButtonTest, AHeldDownButtonWithoutItsSecondPicturesShowsTheFirstOnes
     FButton->SetNormalImage2(*SolidPicture(20, 10, Yellow));
     EXPECT_EQ(Centre(), Rgb(Yellow));
 }
+
+// A button with its normal pictures only (the cutting tool's player buttons) keeps showing them under
+// the mouse and while pressed, held down or not, instead of vanishing.
+TEST_F(ImageButtonTest, AButtonWithoutHoverOrPressPicturesShowsItsNormalOnes)
+{
+    FButton->SetDownImage(TPicture());
+    FButton->SetMoveImage(TPicture());
+    FButton->SetDownImage2(TPicture());
+    FButton->SetMoveImage2(TPicture());
+    for (const bool down : {false, true}) {
+        SCOPED_TRACE(down);
+        FButton->SetDown(down);
+        const QRgb shown = Rgb(down ? Yellow : Blue);
+        EXPECT_EQ(Centre(), shown);
+        Enter(FButton);
+        EXPECT_EQ(Centre(), shown);
+        Press(FButton, 20, 10);
+        EXPECT_EQ(Centre(), shown);
+        Release(FButton, 20, 10);
+        Leave(FButton);
+    }
+}

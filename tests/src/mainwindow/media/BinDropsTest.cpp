@@ -27,8 +27,10 @@
 #include "src/timeline/control/TimeLineSlides.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QWidget>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -209,6 +211,9 @@ TEST_F(BinDropsTest, TheLitRowIsWhereTheDropLandsAndAVideoOffItsRowGoesByItsTime
     TFrameProjectFiles &bin = *panel.FrameProjectFiles();
     TTimeLineEx &t = *f.TimeLineControl();
     ASSERT_EQ(t.Mode(), tlmTimeLine);
+    // The rows are laid out as the window shows them: the drop reads the clips' boxes there.
+    t.Widget()->repaint();
+    QApplication::processEvents();
     TTimeLineBlock &b = *t.TimeLineBlock();
     TTimeLineLayer *const rows[] = {b.LayerLayers.get(), b.LayerVideoLayers.get(), b.LayerSlides.get(),
                                     b.LayerMusic.get(), b.LayerRecords.get()};
