@@ -1031,8 +1031,11 @@ bool TFormWizardPostcard::PrepareEditorStep(const QString &TemplateFile, bool Re
         ShowPreviewPosition(0);
         e.Layers.ResetWindow();
         e.Layers.VyqUpdateVisibleLayer(0);
-        if (FTimeLine->FrameList()->Count() > 0)
-            e.Players->Seek(0, true, false);
+        if (FTimeLine->FrameList()->Count() > 0) {
+            // Built anew after Back and Next too: the next slot starts at its slide's beginning, not
+            // where the last visit left it, so the preview stays on the first slide.
+            e.Players->Seek(0, true, true);
+        }
         postcard::StepPreparingProgress();
         // The first frame is drawn by the presenter's next tick.
         FSourceUpdate = true;

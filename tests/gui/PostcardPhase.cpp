@@ -84,6 +84,7 @@ const char *const KGreetingClipB = "sea-b.mp4";
 const char *const KGreetingPhoto = "sea-photo.png";
 const char *const KGreetingFilm = "holiday-card";
 const QColor KGreetingDark(0x20, 0x20, 0x50);
+const QString KGreetingTyped = QStringLiteral("MMM WWW");
 
 // Shipped with its content like every template; the download steps hide that content.
 const char *const KDownloadTemplate = "birthday";
@@ -381,6 +382,22 @@ QRect FirstTextEdit(gui::TGuiDriver &D)
             return QRect(ScreenPoint(*edit, 0, 0), QSize(edit->Width(), edit->Height()));
         }
         return QRect();
+    });
+}
+
+// The text in the first greeting's edit box; empty without one.
+QString FirstTextEditText(gui::TGuiDriver &D)
+{
+    return D.OnMain([] {
+        TFormWizardPostcard *w = Wizard();
+        if (!w)
+            return QString();
+        for (int32_t i = 0; i < w->ListTextLayers->ControlCount(); ++i) {
+            auto *frame = dynamic_cast<postcard::TFrameEditTextLayer *>(w->ListTextLayers->Controls(i));
+            if (frame && frame->Visible())
+                return frame->Memo->Visible() ? frame->Memo->Text() : frame->Edit->Text();
+        }
+        return QString();
     });
 }
 
@@ -812,7 +829,35 @@ GUI_PHASE(PostcardGreetings)
         D.WaitFor(
             QStringLiteral("the editor page"), [&] { return WizardStep(D) == 3; }, 60000);
         D.WaitShown(QStringLiteral("FormWizardPostcard.VyqProjectView"), 30000);
-        D.Settle(1000);
+        D.Settle(1500);
+        D.Shot(QStringLiteral("postcard-editor-first"));
+        const QRect view = D.ControlRect(QStringLiteral("FormWizardPostcard.VyqProjectView"));
+        D.Expect(gui::ShareNear(D.Grab(view), QRect(QPoint(), view.size()), KBlue, 60) > 0.3,
+                 QStringLiteral("the preview does not show the first clip"));
+        const QRect edit = FirstTextEdit(D);
+        D.Expect(!edit.isEmpty(), QStringLiteral("no greeting to edit"));
+        D.Display().Click(edit.center());
+        D.Settle(200);
+        D.Keys(QStringLiteral("Ctrl+A"));
+        D.Type(KGreetingTyped);
+        D.Settle(800);
+    });
+
+    D.Run(QStringLiteral("Back, then Next, keep the video in the preview and the typed greeting"), [&] {
+        D.Click(QStringLiteral("FormWizardPostcard.ButtonBack"));
+        D.WaitFor(QStringLiteral("the music page again"), [&] { return WizardStep(D) == 2; });
+        D.Settle(500);
+        D.Click(QStringLiteral("FormWizardPostcard.ButtonNext"));
+        D.WaitFor(
+            QStringLiteral("the editor page again"), [&] { return WizardStep(D) == 3; }, 60000);
+        D.WaitShown(QStringLiteral("FormWizardPostcard.VyqProjectView"), 30000);
+        const QRect view = D.ControlRect(QStringLiteral("FormWizardPostcard.VyqProjectView"));
+        D.WaitFor(QStringLiteral("the first clip in the preview after Back and Next"), [&] {
+            return gui::ShareNear(D.Grab(view), QRect(QPoint(), view.size()), KBlue, 60) > 0.3;
+        });
+        D.Shot(QStringLiteral("postcard-back-next"));
+        D.Expect(FirstTextEditText(D) == KGreetingTyped,
+                 QStringLiteral("the typed greeting is not kept after Back and Next"));
         D.Click(QStringLiteral("FormWizardPostcard.ButtonNext"));
         D.WaitShown(QStringLiteral("FormWizardPostcard.ButtonSavePostcard"));
     });
@@ -828,13 +873,13 @@ GUI_PHASE(PostcardGreetings)
     gui::SaveAndExitStep(D, C.File(QStringLiteral("holiday-card.zerazo")));
 }
 
-TEST(GuiStory, ASavedPostcardShowsItsSecondGreeting)
+TEST(GuiStory, APostcardKeepsItsVideoThroughBackAndNextAndSavesItsSecondGreeting)
 {
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("postcard-greetings"));
-    for (const char *clip : {KGreetingClipA, KGreetingClipB})
-        ASSERT_TRUE(gui::MakeColourClip(run.File(QString::fromLatin1(clip)), KGreetingDark, 4));
+    ASSERT_TRUE(gui::MakeColourClip(run.File(QString::fromLatin1(KGreetingClipA)), KBlue, 4));
+    ASSERT_TRUE(gui::MakeColourClip(run.File(QString::fromLatin1(KGreetingClipB)), KGreetingDark, 4));
     QImage photo(640, 360, QImage::Format_RGB32);
     photo.fill(KGreetingDark);
     ASSERT_TRUE(photo.save(run.File(QString::fromLatin1(KGreetingPhoto))));
