@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace postcard
@@ -57,8 +58,16 @@ QString TextOfLayer(const TVyqLayerText *Layer)
 
 void SetTextOfLayer(TVyqLayerText &Layer, const QString &Text)
 {
-    if (Layer.Text())
-        Layer.Text()->SetText(Text);
+    TVyqText *text = Layer.Text();
+    if (!text)
+        return;
+    const float before = std::abs(Layer.Location().Right - Layer.Location().Left);
+    text->SetText(Text);
+    // A longer text (another language's greeting) keeps the width the template gave its box: the
+    // letters get smaller instead of the box reaching past the page.
+    const float after = std::abs(Layer.Location().Right - Layer.Location().Left);
+    if (before > 1 && after > before * 1.001f)
+        text->SetHeight(text->Height() * before / after);
 }
 
 TTextLayerEntries CollectTextLayers(TTimeLineModel &TimeLine)

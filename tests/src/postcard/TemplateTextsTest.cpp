@@ -6,6 +6,7 @@
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
@@ -172,4 +173,23 @@ TEST(TemplateTexts, TrackTitlesJoinTheTextsOnOneLineEach)
     TLayerTrack &two = t.Track(0, {"Happy", "  New\r\nYear  ", ""});
     UpdateTrackTitleFromTexts(two);
     EXPECT_EQ(two.Title, QStringLiteral("Happy \rNew  Year"));
+}
+
+// A greeting replaced by a longer one, as another language's is, keeps its box's width: the letters
+// get smaller, the box does not reach past the page. A shorter one keeps its letters.
+TEST(TemplateTexts, ALongerGreetingKeepsTheWidthOfItsBox)
+{
+    TTexts t;
+    auto *layer = VyqCreate<TVyqLayerText>(t.Page->Layers());
+    layer->Text()->SetHeight(40);
+    SetTextOfLayer(*layer, QStringLiteral("Happy Birthday!"));
+    const float width = layer->Location().Right - layer->Location().Left;
+    const float height = layer->Text()->Height();
+    ASSERT_GT(width, 10);
+    SetTextOfLayer(*layer, QStringLiteral("Alles Gute zum Geburtstag!"));
+    EXPECT_LE(layer->Location().Right - layer->Location().Left, width + 1);
+    EXPECT_LT(layer->Text()->Height(), height);
+    const float smaller = layer->Text()->Height();
+    SetTextOfLayer(*layer, QStringLiteral("Bis bald!"));
+    EXPECT_EQ(layer->Text()->Height(), smaller);
 }
