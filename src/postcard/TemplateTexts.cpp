@@ -61,13 +61,14 @@ void SetTextOfLayer(TVyqLayerText &Layer, const QString &Text)
     TVyqText *text = Layer.Text();
     if (!text)
         return;
-    const float before = std::abs(Layer.Location().Right - Layer.Location().Left);
     text->SetText(Text);
-    // A longer text (another language's greeting) keeps the width the template gave its box: the
-    // letters get smaller instead of the box reaching past the page.
-    const float after = std::abs(Layer.Location().Right - Layer.Location().Left);
-    if (before > 1 && after > before * 1.001f)
-        text->SetHeight(text->Height() * before / after);
+    // A long text (another language's greeting) gets smaller letters rather than a box reaching
+    // past the page's sides, where the preview cuts it.
+    const float page = Layer.Page() ? Layer.Page()->ClientWidth() : 0;
+    const float room = page * 0.92f;
+    const float width = std::abs(Layer.Location().Right - Layer.Location().Left);
+    if (room > 1 && width > room)
+        text->SetHeight(text->Height() * room / width);
 }
 
 TTextLayerEntries CollectTextLayers(TTimeLineModel &TimeLine)

@@ -175,21 +175,24 @@ TEST(TemplateTexts, TrackTitlesJoinTheTextsOnOneLineEach)
     EXPECT_EQ(two.Title, QStringLiteral("Happy \rNew  Year"));
 }
 
-// A greeting replaced by a longer one, as another language's is, keeps its box's width: the letters
-// get smaller, the box does not reach past the page. A shorter one keeps its letters.
-TEST(TemplateTexts, ALongerGreetingKeepsTheWidthOfItsBox)
+// A greeting replaced by a longer one, as another language's is, gets smaller letters rather than
+// a box reaching past the page's sides; a text that fits keeps its letters.
+TEST(TemplateTexts, ALongGreetingStaysWithinThePagesWidth)
 {
     TTexts t;
     auto *layer = VyqCreate<TVyqLayerText>(t.Page->Layers());
     layer->Text()->SetHeight(40);
     SetTextOfLayer(*layer, QStringLiteral("Happy Birthday!"));
-    const float width = layer->Location().Right - layer->Location().Left;
-    const float height = layer->Text()->Height();
-    ASSERT_GT(width, 10);
-    SetTextOfLayer(*layer, QStringLiteral("Alles Gute zum Geburtstag!"));
-    EXPECT_LE(layer->Location().Right - layer->Location().Left, width + 1);
-    EXPECT_LT(layer->Text()->Height(), height);
-    const float smaller = layer->Text()->Height();
-    SetTextOfLayer(*layer, QStringLiteral("Bis bald!"));
-    EXPECT_EQ(layer->Text()->Height(), smaller);
+    const float page = layer->Page()->ClientWidth();
+    const float fits = layer->Location().Right - layer->Location().Left;
+    ASSERT_GT(fits, 10);
+    ASSERT_LT(fits, page * 0.92f);
+    EXPECT_EQ(layer->Text()->Height(), 40);
+    // As wide as the page and more at that size.
+    QString longer = QStringLiteral("Alles Gute zum Geburtstag!");
+    while (longer.size() * fits / 15 < page * 1.2f)
+        longer += QStringLiteral(" Alles Gute!");
+    SetTextOfLayer(*layer, longer);
+    EXPECT_LE(layer->Location().Right - layer->Location().Left, page * 0.92f + 1);
+    EXPECT_LT(layer->Text()->Height(), 40);
 }
