@@ -476,11 +476,13 @@ void TFramePanelFilesOld::ButtonAddSoundPaint(TObject *)
 {
     if (!FFrameAddSounds || !FFrameAddSounds->FButtonAddSoundNewIconVisible)
         return;
-    static const QImage Badge = mediapages::NewBadgeIcon();
+    // In the language's own word, whole inside the button however narrow the button is.
+    const QImage Badge = mediapages::NewBadgeIcon();
     const int32_t t =
         QFontMetrics(ButtonAddSound->Font().ToQFont()).horizontalAdvance(ButtonAddSound->Caption());
     const int32_t i = ButtonAddSound->Images() ? ButtonAddSound->Images()->Width() : 0;
-    const int32_t x = (ButtonAddSound->Width() - t - i - 10) / 2 + t + i + 10 + 5;
+    const int32_t x = std::max(0, std::min((ButtonAddSound->Width() - t - i - 10) / 2 + t + i + 10 + 5,
+                                           ButtonAddSound->Width() - Badge.width() - 1));
     ButtonAddSound->Canvas()->Draw(x, 2, Badge);
 }
 

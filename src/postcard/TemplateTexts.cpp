@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace postcard
@@ -57,8 +58,17 @@ QString TextOfLayer(const TVyqLayerText *Layer)
 
 void SetTextOfLayer(TVyqLayerText &Layer, const QString &Text)
 {
-    if (Layer.Text())
-        Layer.Text()->SetText(Text);
+    TVyqText *text = Layer.Text();
+    if (!text)
+        return;
+    text->SetText(Text);
+    // A long text (another language's greeting) gets smaller letters rather than a box reaching
+    // past the page's sides, where the preview cuts it.
+    const float page = Layer.Page() ? Layer.Page()->ClientWidth() : 0;
+    const float room = page * 0.92f;
+    const float width = std::abs(Layer.Location().Right - Layer.Location().Left);
+    if (room > 1 && width > room)
+        text->SetHeight(text->Height() * room / width);
 }
 
 TTextLayerEntries CollectTextLayers(TTimeLineModel &TimeLine)

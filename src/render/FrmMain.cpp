@@ -9,6 +9,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/views/Image32.h"
+#include "src/foundation/Languages.h"
 #include "src/render/RenderHost.h"
 
 namespace
@@ -56,7 +57,7 @@ TfrmMain::TfrmMain(TComponent *AOwner, TRenderHost *AHost)
     CheckBoxDeinterlace->SetChecked(Input.Deinterlace);
     CheckBoxDeinterlace->OnClick = [this](TObject *) { Input.Deinterlace = CheckBoxDeinterlace->Checked(); };
     CheckBoxAudio = NewControl<TsCheckBox>(this, QStringLiteral("CheckBoxAudio"));
-    CheckBoxAudio->SetCaption(QStringLiteral("Create video after audio"));
+    CheckBoxAudio->SetCaption(QString::fromUtf16(u"Создать видео после аудио"));
     CheckBoxAudio->SetChecked(Input.VideoAfterAudio);
     CheckBoxAudio->OnClick = [this](TObject *) { Input.VideoAfterAudio = CheckBoxAudio->Checked(); };
     CheckBoxRandom = NewControl<TsCheckBox>(this, QStringLiteral("CheckBoxRandom"));
@@ -76,6 +77,7 @@ TfrmMain::TfrmMain(TComponent *AOwner, TRenderHost *AHost)
     TimerJoin = NewTimer(this, QStringLiteral("TimerJoin"), false, 1000);
     TimerFree = NewTimer(this, QStringLiteral("TimerFree"), false, 1000);
     TimerClose = NewTimer(this, QStringLiteral("TimerClose"), false, 1000);
+    TranslateForm(this, QString());
 }
 
 TfrmMain::~TfrmMain()

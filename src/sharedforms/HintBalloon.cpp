@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPolygon>
 #include <QWidget>
+#include <algorithm>
 
 namespace
 {
@@ -225,7 +226,9 @@ void THintBalloon::PlaceBubble(int32_t X, int32_t Y)
     if (FHost != nullptr)
         SetBounds(0, 0, FHost->ClientWidth(), FHost->ClientHeight());
     const TPoint p = ScreenToClient(TPoint{X, Y});
-    Image->SetBounds(p.X, p.Y - Image->Height(), Image->Width(), Image->Height());
+    // A button near the window's right edge: the bubble moves left so that its text stays inside.
+    const int32_t left = FHost != nullptr ? std::max(0, std::min(p.X, ClientWidth() - Image->Width())) : p.X;
+    Image->SetBounds(left, p.Y - Image->Height(), Image->Width(), Image->Height());
     ApplyHintRegion();
 }
 

@@ -194,6 +194,14 @@ THintOverlay::THintOverlay(TComponent *AOwner, THintOverlayKind Kind) : TForm(AO
     ButtonClose->SetBounds(0, 0, Scaled(ButtonWidth), Scaled(ButtonHeight));
     TranslateForm(this, QString());
 
+    // Drawn again at the window's new size: the close button keeps its corner, the places follow.
+    OnResize = [this](TObject *) {
+        if (FPicture.isNull() || FPicture.size() == QSize(Width(), Height()))
+            return;
+        if (Relocate)
+            Relocate(Targets);
+        PaintImage32();
+    };
     OnKeyDown = [this](TObject *, uint16_t &, TShiftState) { SetModalResult(mrCancel); };
     OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int32_t X, int32_t Y) {
         SetModalResult(ClickResult(TPoint{X, Y}));
@@ -372,7 +380,13 @@ void THintOverlay::PaintImage32()
 
     const TKindDef &def = Def(FKind);
     const int32_t right = def.ScaledMargins ? Scaled(def.RightMargin) : def.RightMargin;
-    const int32_t top = def.ScaledMargins ? Scaled(def.TopMargin) : def.TopMargin;
+    int32_t top = def.ScaledMargins ? Scaled(def.TopMargin) : def.TopMargin;
+    // The window draws its own caption strip (menus and window buttons) inside its client area:
+    // the margin counts from under it, so the button covers none of them.
+    if (auto *owner = dynamic_cast<TCustomForm *>(Owner()))
+        if (auto *strip = dynamic_cast<TControl *>(owner->FindComponent(QStringLiteral("PanelMainTop")));
+            strip != nullptr && strip->Visible())
+            top += std::max(0, ScreenToClient(strip->ClientToScreen(TPoint{0, strip->Height()})).Y);
     ButtonClose->SetBounds(FPicture.width() - right - ButtonClose->Width(), top, ButtonClose->Width(),
                            ButtonClose->Height());
     QPainter p(&FPicture);
@@ -526,6 +540,7 @@ int32_t ShowOverlay(THintOverlayKind Kind, TCustomForm *Main, std::vector<THintO
                                             QString::fromUtf16(u"Передвигайте край титров,")));
         }
         form->Targets = std::move(Targets);
+        form->Relocate = Request.Relocate;
         form->PaintImage32();
         // Over every part of the window, whatever was raised since it was built.
         form->BringToFront();
@@ -593,7 +608,12 @@ int32_t ShowTransitionHint(TCustomForm *MainWindow, TControl *Control)
 {
     if (MainWindow == nullptr)
         return mrCancel;
-    return ShowOverlay(THintOverlayKind::Transition, MainWindow, {{RectOf(MainWindow, Control)}}, {});
+    THintOverlayRequest request;
+    request.Relocate = [MainWindow, Control](std::vector<THintOverlay::TTarget> &Targets) {
+        if (!Targets.empty())
+            Targets[0].Rect = RectOf(MainWindow, Control);
+    };
+    return ShowOverlay(THintOverlayKind::Transition, MainWindow, {{RectOf(MainWindow, Control)}}, request);
 }
 
 int32_t ShowCuttingHint(TCustomForm *MainWindow, TControl *TimeLine, const TRect &Square,
@@ -627,16 +647,21 @@ int32_t ShowEffectsHint(TCustomForm *MainWindow, TControl *List, TControl *Image
 {
     if (MainWindow == nullptr)
         return mrCancel;
-    THintOverlay::TTarget first{RectOf(MainWindow, List)};
-    if (auto *box = dynamic_cast<TListBox *>(List)) {
-        // Only the filled rows of a list.
-        first.Rect.Bottom =
-            first.Rect.Top + std::min(box->ItemHeight() * box->Items().Count(), box->Height());
-        first.Rect.Right -= SystemVScrollWidth();
-    } else {
-        first.ImageView = List != nullptr;
-    }
-    return ShowOverlay(THintOverlayKind::Effects, MainWindow, {first, {RectOf(MainWindow, Image)}}, {});
+    const auto places = [MainWindow, List, Image] {
+        THintOverlay::TTarget first{RectOf(MainWindow, List)};
+        if (auto *box = dynamic_cast<TListBox *>(List)) {
+            // Only the filled rows of a list.
+            first.Rect.Bottom =
+                first.Rect.Top + std::min(box->ItemHeight() * box->Items().Count(), box->Height());
+            first.Rect.Right -= SystemVScrollWidth();
+        } else {
+            first.ImageView = List != nullptr;
+        }
+        return std::vector<THintOverlay::TTarget>{first, {RectOf(MainWindow, Image)}};
+    };
+    THintOverlayRequest request;
+    request.Relocate = [places](std::vector<THintOverlay::TTarget> &Targets) { Targets = places(); };
+    return ShowOverlay(THintOverlayKind::Effects, MainWindow, places(), request);
 }
 
 int32_t ShowTitlesHint(TCustomForm *MainWindow, TControl *Image, const TRect &ClipsRow,

@@ -34,6 +34,9 @@ public:
 
     THintOverlayKind Kind() const { return FKind; }
     std::vector<TTarget> Targets;
+    // Puts the places where the window now shows them, after the window changed its size; none
+    // keeps them where they were.
+    std::function<void(std::vector<TTarget> &)> Relocate;
     // The drawn picture, the window's size.
     const QImage &Picture() const { return FPicture; }
     // Draws the picture from Targets at the window's size.
@@ -63,6 +66,8 @@ struct THintOverlayRequest {
     std::function<void(std::vector<THintOverlay::TTarget> &)> Prepare;
     // The cutting hint: the kind (TypeItem) of the first clip, choosing the photo or title texts.
     int32_t FirstClipKind = 0;
+    // The overlay's Relocate.
+    std::function<void(std::vector<THintOverlay::TTarget> &)> Relocate;
 };
 
 bool IsTransitionHintVisible();

@@ -1,5 +1,6 @@
 #include "src/start/FormStart.h"
 
+#include "platform/gr32/Canvas.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Menus.h"
@@ -17,10 +18,12 @@
 #include "src/start/StartHost.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -412,7 +415,12 @@ void TFormStart::MarkNewBadge()
     const QImage badge = NewItemBadgeImage();
     if (badge.isNull())
         return;
-    const int32_t x = int32_t(ButtonRemovePauses->Width() / 3.0 * 2);
+    // Two thirds along, or after the caption when the language's caption reaches further.
+    const int32_t textEnd =
+        ButtonRemovePauses->OffsetTextX() +
+        QFontMetrics(ButtonRemovePauses->Font().ToQFont()).horizontalAdvance(ButtonRemovePauses->Text()) + 6;
+    const int32_t x = std::max(0, std::min(std::max(int32_t(ButtonRemovePauses->Width() / 3.0 * 2), textEnd),
+                                           ButtonRemovePauses->Width() - badge.width() - 4));
     const auto mark = [&](TPicture &Picture, bool Opaque, int32_t Shift) -> QImage {
         if (!Picture.Graphic())
             return QImage();

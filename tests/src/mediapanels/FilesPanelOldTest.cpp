@@ -7,6 +7,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/audio/PrepareMusicLibrary.h"
@@ -14,6 +15,7 @@
 #include "src/audiotools/FrameAudioRecordHost.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Languages.h"
+#include "src/mediapanels/CategoryRows.h"
 #include "src/mediapanels/FootagePage.h"
 #include "src/mediapanels/SoundPage.h"
 #include "src/timeline/MusicTrack.h"
@@ -22,6 +24,7 @@
 #include "tests/src/mediapanels/BinStubHost.h"
 #include "tests/src/mediapanels/FilesPanelStub.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -376,6 +379,33 @@ TEST_F(FilesPanelOldTest, OnlyTheSoundButtonCarriesTheNewBadge)
     Panel->FrameAddSounds()->FButtonAddSoundNewIconVisible = true;
     EXPECT_TRUE(BadgeRed(Panel->ButtonAddSound->Widget()->grab().toImage()));
     EXPECT_FALSE(BadgeRed(Panel->ButtonAddFootages->Widget()->grab().toImage()));
+}
+
+// The badge shows whole, its last letter too, on a sound button as narrow as its caption allows.
+TEST_F(FilesPanelOldTest, TheNewBadgeShowsWholeInsideTheSoundButton)
+{
+    Panel->FrameAddSounds()->FButtonAddSoundNewIconVisible = true;
+    const int32_t badge = mediapages::NewBadgeIcon().width();
+    TSpeedButton *b = Panel->ButtonAddSound;
+    const int32_t caption = QFontMetrics(b->Font().ToQFont()).horizontalAdvance(b->Caption()) +
+                            (b->Images() ? b->Images()->Width() : 0);
+    for (const int32_t width : {caption + badge + 60, caption + badge + 16}) {
+        SCOPED_TRACE(width);
+        b->SetWidth(width);
+        const QImage shot = b->Widget()->grab().toImage();
+        int32_t left = shot.width(), right = -1;
+        for (int32_t y = 0; y < shot.height(); ++y)
+            for (int32_t x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 90 && c.blue() < 90) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        ASSERT_GE(right, 0);
+        EXPECT_LT(right, shot.width() - 1);
+        EXPECT_GE(right - left + 1, badge - 2);
+    }
 }
 
 TEST_F(FilesPanelOldTest, ThePageBarUnderlinesTheButtonUnderTheMouse)

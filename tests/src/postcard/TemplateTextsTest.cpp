@@ -6,6 +6,7 @@
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
@@ -172,4 +173,26 @@ TEST(TemplateTexts, TrackTitlesJoinTheTextsOnOneLineEach)
     TLayerTrack &two = t.Track(0, {"Happy", "  New\r\nYear  ", ""});
     UpdateTrackTitleFromTexts(two);
     EXPECT_EQ(two.Title, QStringLiteral("Happy \rNew  Year"));
+}
+
+// A greeting replaced by a longer one, as another language's is, gets smaller letters rather than
+// a box reaching past the page's sides; a text that fits keeps its letters.
+TEST(TemplateTexts, ALongGreetingStaysWithinThePagesWidth)
+{
+    TTexts t;
+    auto *layer = VyqCreate<TVyqLayerText>(t.Page->Layers());
+    layer->Text()->SetHeight(40);
+    SetTextOfLayer(*layer, QStringLiteral("Happy Birthday!"));
+    const float page = layer->Page()->ClientWidth();
+    const float fits = layer->Location().Right - layer->Location().Left;
+    ASSERT_GT(fits, 10);
+    ASSERT_LT(fits, page * 0.92f);
+    EXPECT_EQ(layer->Text()->Height(), 40);
+    // As wide as the page and more at that size.
+    QString longer = QStringLiteral("Alles Gute zum Geburtstag!");
+    while (longer.size() * fits / 15 < page * 1.2f)
+        longer += QStringLiteral(" Alles Gute!");
+    SetTextOfLayer(*layer, longer);
+    EXPECT_LE(layer->Location().Right - layer->Location().Left, page * 0.92f + 1);
+    EXPECT_LT(layer->Text()->Height(), 40);
 }

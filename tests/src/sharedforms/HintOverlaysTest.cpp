@@ -8,6 +8,7 @@
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Registry.h"
+#include "src/foundation/ImageButton.h"
 #include "src/foundation/SettingsKey.h"
 
 #include <QApplication>
@@ -115,6 +116,46 @@ TEST_F(HintOverlaysTest, OpensOnceCutsAHoleAndAClickInsideAnswersOk)
     EXPECT_EQ(News->Tag(), 0);
     // Never again.
     EXPECT_EQ(ShowTransitionHint(Main.get(), Target), mrCancel);
+}
+
+// The close button stays off the window's own caption strip (its menus and window buttons), and
+// after the window changed its size it keeps its corner while the pointed place follows its control.
+TEST_F(HintOverlaysTest, TheCloseButtonKeepsOffTheCaptionStripAndFollowsTheWindowsSize)
+{
+    auto *strip = new TPanel(Main.get());
+    strip->SetName(QStringLiteral("PanelMainTop"));
+    strip->SetParent(Main.get());
+    strip->SetAlign(alTop);
+    // Taller than the button's own top margin.
+    strip->SetHeight(40);
+    Target->SetAnchors(TAnchors{akRight, akBottom});
+    const auto buttonRect = [](const THintOverlay &F) {
+        return QRect(F.ButtonClose->Left(), F.ButtonClose->Top(), F.ButtonClose->Width(),
+                     F.ButtonClose->Height());
+    };
+    bool checked = false;
+    WhenOpen(THintOverlayKind::Transition, [&](THintOverlay &F) {
+        const QRect caption(0, 0, Main->ClientWidth(), 40);
+        EXPECT_FALSE(buttonRect(F).intersects(caption));
+        const int32_t right = F.Width() - (buttonRect(F).left() + buttonRect(F).width());
+        for (const QSize size : {QSize(1000, 700), QSize(640, 480)}) {
+            SCOPED_TRACE(size.width());
+            Main->SetBounds(0, 0, size.width(), size.height());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(F.Picture().size(), size);
+            const QRect b = buttonRect(F);
+            EXPECT_EQ(F.Width() - (b.left() + b.width()), right);
+            EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(b));
+            EXPECT_FALSE(b.intersects(caption));
+            ASSERT_EQ(F.Targets.size(), 1u);
+            EXPECT_EQ(F.Targets[0].Rect.Left, Target->Left());
+            EXPECT_EQ(F.Targets[0].Rect.Top, Target->Top());
+        }
+        checked = true;
+        F.SetModalResult(mrCancel);
+    });
+    ShowTransitionHint(Main.get(), Target);
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(HintOverlaysTest, AStoredFalseStillCountsAsSeenAndAMinimisedWindowShowsNothing)

@@ -212,6 +212,23 @@ TEST_F(HintBalloonsTest, VideoLayersNeedClipsAndLongTextsWidenTheBalloon)
     EXPECT_GT(BalloonWidthFor({QStringLiteral("short"), longText}, 330), 330);
 }
 
+// A tool button near the window's right edge: the balloon keeps its whole text inside the window.
+TEST_F(HintBalloonsTest, ABalloonAtTheWindowsRightEdgeStaysInsideIt)
+{
+    TButton *button = Host->Buttons[TBalloonKind::StretchInFrame];
+    button->SetLeft(Host->Main->ClientWidth() - button->Width());
+    const TPoint at = button->ClientToScreen({-3, 5});
+    ShowHintStretchInFrame(*Host, at.X, at.Y);
+    TFormHintBalloon *b = HintBalloon(TBalloonKind::StretchInFrame);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->Visible());
+    const TPoint right = Host->Main->ScreenToClient(
+        b->ClientToScreen({b->Image->Left() + b->Image->Width(), b->Image->Top() + b->Image->Height()}));
+    EXPECT_LE(right.X, Host->Main->ClientWidth());
+    EXPECT_EQ(right.Y, Host->Main->ScreenToClient(at).Y);
+    b->CloseHint(false);
+}
+
 TEST_F(HintBalloonsTest, AResizedWindowTakesVisibleBalloonsToTheirButtons)
 {
     ShowHintStretchInFrame(*Host, 10, 495);

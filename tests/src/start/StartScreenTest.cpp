@@ -5,6 +5,7 @@
 #include "src/start/FormStart.h"
 #include "src/start/StartHost.h"
 
+#include "platform/gr32/Canvas.h"
 #include "platform/vcl/Application.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/MessageBox.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
@@ -335,6 +337,36 @@ TEST_F(StartScreenTest, TheRecentPopupIsBorderlessAndEscapePutsItAway)
     EXPECT_FALSE(popup.Visible());
     EXPECT_FALSE(start.ButtonOpenRecentFiles->Down());
     EXPECT_TRUE(host.Log.empty());
+}
+
+// The new-item badge on the remove-pauses button stays clear of its caption, however long the
+// language's caption is, and inside the button.
+TEST_F(StartScreenTest, TheNewBadgeStaysClearOfTheRemovePausesCaption)
+{
+    TRecordingStartHost host;
+    TFormStart start(nullptr, host, 96);
+    TImageButtonExt *b = start.ButtonRemovePauses;
+    for (const char *caption : {"Remove pauses", "Supprimer les pauses", "Pausen entfernen"}) {
+        SCOPED_TRACE(caption);
+        b->SetText(QString::fromUtf8(caption));
+        start.InitLangResource();
+        const QImage picture = Look(b->NormalImage());
+        ASSERT_FALSE(picture.isNull());
+        int32_t left = picture.width(), right = -1;
+        for (int32_t y = 0; y < picture.height(); ++y)
+            for (int32_t x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 90 && c.blue() < 90) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        ASSERT_GE(right, 0) << "no badge";
+        const int32_t textEnd =
+            b->OffsetTextX() + QFontMetrics(b->Font().ToQFont()).horizontalAdvance(b->Text());
+        EXPECT_GT(left, textEnd);
+        EXPECT_LT(right, picture.width() - 1);
+    }
 }
 
 TEST_F(StartScreenTest, RecentPopupWithoutProjectsHasOnlyItsEdgesAndPreviewsOnTiles)

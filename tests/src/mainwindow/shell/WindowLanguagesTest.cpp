@@ -324,7 +324,7 @@ TEST_P(WindowLanguagesTest, EveryDialogShowsTheLanguagesTexts)
         SCOPED_TRACE(name);
         std::unique_ptr<TForm> form = make();
         Shown(*form);
-        TRussianTexts texts;
+        TRussianTexts texts = Texts();
         texts.Walk(form.get());
         // The save-video wizard's device and site lists fill when their modes are picked.
         if (auto *wizard = dynamic_cast<TFormVideoWizard *>(form.get())) {
