@@ -93,6 +93,24 @@ bool ResizeBitmap32(TBitmap32 *Bitmap, int32_t W, int32_t H, bool KeepAspect)
     return true;
 }
 
+void ResizeBitmap32Into(TBitmap32 &Source, TBitmap32 &Target, int32_t W, int32_t H)
+{
+    if (W <= 0 || H <= 0)
+        W = H = 0;
+    Target.BeginUpdate();
+    Target.SetSize(W, H);
+    if (W == Source.Width() && H == Source.Height()) {
+        if (!Source.Empty())
+            std::memcpy(Target.Bits(), Source.Bits(), size_t(W) * size_t(H) * sizeof(TColor32));
+    } else if (!Target.Empty()) {
+        if (dynamic_cast<const TLinearResampler *>(&Source.Resampler()) == nullptr)
+            Source.SetResampler(std::make_unique<TLinearResampler>());
+        Target.Clear(0);
+        DrawOntoTransparent(Target, Rect(0, 0, W, H), Source, TPixelCombineInfo::From(Target));
+    }
+    Target.EndUpdate();
+}
+
 bool ResizeBitmap32Aligned(TBitmap32 *Bitmap, int32_t W, int32_t H, bool KeepAspect)
 {
     if (!Bitmap)

@@ -24,6 +24,10 @@ bool ResizeBitmap32(TBitmap32 *Bitmap, int32_t W, int32_t H, bool KeepAspect);
 bool ResizeBitmap32Aligned(TBitmap32 *Bitmap, int32_t W, int32_t H, bool KeepAspect);
 // Target receives Source stretched to W x H (fitted as ResizeBitmap32 does with KeepAspect).
 bool ResizeBitmap32To(const TBitmap32 *Source, TBitmap32 *Target, int32_t W, int32_t H, bool KeepAspect);
+// Target becomes what ResizeBitmap32 (no aspect fit) makes of a bitmap with Target's settings and
+// Source's pixels, keeping its own block when it has that size already: a frame resized in every
+// picture of a film then costs no fresh block. Source takes a linear resampler.
+void ResizeBitmap32Into(TBitmap32 &Source, TBitmap32 &Target, int32_t W, int32_t H);
 
 // New bitmaps with colour and alpha; the caller owns them.
 std::unique_ptr<TIEBitmap> Bitmap32ToIEBitmap(const TBitmap32 &B);

@@ -464,11 +464,15 @@ int32_t TExportJob::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBi
             const int32_t framed =
                 ratio.X > 0 && ratio.Y > 0 ? RoundNear(double(fw) / ratio.X * ratio.Y) : fh;
             if (dvd || std::abs(framed - fh) > 1) {
-                v.BitMap->SetSize(picture->Width(), std::max(picture->Height(), fh));
-                v.BitMap->Clear(clBlack32);
+                // Both pictures keep their blocks from frame to frame.
+                if (!v.LetterboxFrame)
+                    v.LetterboxFrame = std::make_unique<TBitmap32>();
+                TBitmap32 &letterbox = *v.LetterboxFrame;
+                letterbox.SetSize(picture->Width(), std::max(picture->Height(), fh));
+                letterbox.Clear(clBlack32);
                 picture->SetDrawMode(dmOpaque);
-                v.BitMap->Draw(0, (v.BitMap->Height() - picture->Height()) / 2, *picture);
-                ResizeBitmap32(v.BitMap.get(), fw, fh, false);
+                letterbox.Draw(0, (letterbox.Height() - picture->Height()) / 2, *picture);
+                ResizeBitmap32Into(letterbox, *v.BitMap, fw, fh);
                 picture = v.BitMap.get();
             }
         }

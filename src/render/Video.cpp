@@ -239,6 +239,7 @@ void TVideo::FreePhotoData()
     BmpPhotoPanZoom.reset();
     BitMap.reset();
     EffectFrame.reset();
+    LetterboxFrame.reset();
     ManagerStaticEffect.reset();
     VYQ.reset();
 }

@@ -125,6 +125,8 @@ public:
     std::unique_ptr<TBitmap32> BitMap;
     // The pixels of the frame the clip's effects are drawn on, kept from frame to frame.
     std::unique_ptr<TBitmap32> EffectFrame;
+    // A pan-zoom frame letterboxed in the project's aspect, before it is resized to the output.
+    std::unique_ptr<TBitmap32> LetterboxFrame;
     std::unique_ptr<TVideoEffectsManager> ManagerStaticEffect;
     bool FAnimated = false;
     // A title clip's document, held without a window.

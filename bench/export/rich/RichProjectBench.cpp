@@ -11,8 +11,10 @@
 // main window for 10 s on two cores: the frames shown of those due, and the cores it kept busy.
 // Goals: export wall at most 1.5 of x264 alone's on two cores and on all; peak at most 1.3 of its
 // peak; the preview shows every frame due.
+// With --digest it prints a digest of the composited frames, from a lossless export, to set
+// against another build's (--program).
 //   bench_rich_project [--seconds N] [--runs N] [--cores LIST] [--no-preview] [--no-export]
-//                      [--keep FOLDER]
+//                      [--digest] [--keep FOLDER]
 //                      [--program PATH]
 #include "bench/BenchMedia.h"
 #include "platform/ffmedia/FFDecoder.h"
@@ -24,6 +26,7 @@
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/ToneEffects.h"
 #include "src/effects/VideoEffectsManager.h"
+#include "src/export/CommandLineExport.h"
 #include "src/foundation/TempManager.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
@@ -31,6 +34,7 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/MainFormGlobals.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/presets/QorvVideoPresets.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -46,6 +50,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -220,6 +225,40 @@ int64_t RichSaveProject(const QString &File, const TRichMedia &M, int Seconds)
     timeline.TrackList()->AddTrack(speech, true);
     doc.SaveProject(File, false, false);
     return length;
+}
+
+// The digest of the composited frames: the project exported losslessly (FFV1 keeps the composed
+// 32-bit pixels), its pictures decoded and hashed. Empty when the export or the hash failed.
+QString RichFrameDigest(const QString &Quorvel, const QDir &Dir, const QString &Project)
+{
+    const QString presetFile = Dir.filePath(QStringLiteral("lossless.preset"));
+    Qorv::TPreset preset(nullptr);
+    preset.OO.FileExt = QStringLiteral("mkv");
+    preset.OO.VideoCodec = QStringLiteral("ffv1");
+    preset.OO.VideoBitrate = 0;
+    preset.OO.VideoFrameW = 1920;
+    preset.OO.VideoFrameH = 1080;
+    preset.OO.VideoFrameRate = QStringLiteral("25");
+    preset.OO.AudioCodec = QStringLiteral("pcm_s16le");
+    preset.OO.AudioChannels = 2;
+    preset.OO.AudioSampleRate = 48000;
+    SavePresetFile(presetFile, preset);
+    const QString film = Dir.filePath(QStringLiteral("lossless.mkv"));
+    const QString log = Dir.filePath(QStringLiteral("lossless.txt"));
+    const bench::TChildRun run =
+        bench::RunChild({Quorvel, QStringLiteral("--export"), Project, QStringLiteral("--preset"), presetFile,
+                         QStringLiteral("--out"), film},
+                        log, log + QStringLiteral(".err"));
+    if (run.Status != 0)
+        return QString();
+    QProcess hash;
+    hash.start(QStringLiteral("ffmpeg"),
+               {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                QStringLiteral("-i"), film, QStringLiteral("-map"), QStringLiteral("0:v"),
+                QStringLiteral("-f"), QStringLiteral("md5"), QStringLiteral("-")});
+    const bool hashed = hash.waitForFinished(600000) && hash.exitCode() == 0;
+    QFile::remove(film);
+    return hashed ? QString::fromLatin1(hash.readAllStandardOutput().trimmed()) : QString();
 }
 
 double RichLength(const QString &File)
@@ -418,6 +457,16 @@ int main(int argc, char *argv[])
         std::printf("  peak / x264 %.2f (goal <= 1.30) %s\n", peak, peak <= 1.3 ? "met" : "NOT MET");
     }
     QFile::remove(raw);
+
+    // Frames the same as another build's show the same digest.
+    if (args.contains(QStringLiteral("--digest"))) {
+        const QString digest = RichFrameDigest(quorvel, dir, project);
+        if (digest.isEmpty()) {
+            std::fprintf(stderr, "the lossless export failed\n");
+            return 1;
+        }
+        std::printf("composited frames %s\n", qPrintable(digest));
+    }
 
     if (!args.contains(QStringLiteral("--no-preview"))) {
         const QString log = dir.filePath(QStringLiteral("preview.txt"));

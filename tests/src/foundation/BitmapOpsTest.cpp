@@ -83,6 +83,40 @@ TEST(BitmapOps, ResizeKeepsColourAndAlphaOfBlendModePictures)
     }
 }
 
+// Resizing into a kept target gives the pixels resizing in place gives, whatever the draw mode
+// and whichever way the size goes, and the target's block stays once it has the size.
+TEST(BitmapOps, ResizeIntoAKeptTargetMatchesResizingInPlace)
+{
+    const struct {
+        int32_t w, h, tw, th;
+    } sizes[] = {{48, 30, 64, 36}, {90, 60, 64, 36}, {64, 36, 64, 36}, {7, 5, 3, 9}};
+    for (const TDrawMode mode : {dmOpaque, dmBlend})
+        for (const auto &s : sizes) {
+            TBitmap32 picture(s.w, s.h);
+            for (int32_t i = 0; i < s.w * s.h; ++i)
+                picture.Bits()[i] =
+                    Color32(uint8_t(i * 7), uint8_t(i * 13), uint8_t(i * 3), uint8_t(96 + i % 160));
+            TBitmap32 inPlace;
+            inPlace.Assign(picture);
+            inPlace.SetDrawMode(mode);
+            ASSERT_TRUE(ResizeBitmap32(&inPlace, s.tw, s.th, false));
+
+            TBitmap32 target;
+            target.SetDrawMode(mode);
+            for (int pass = 0; pass < 2; ++pass) {
+                const TColor32 *block = target.Empty() ? nullptr : target.Bits();
+                ResizeBitmap32Into(picture, target, s.tw, s.th);
+                ASSERT_EQ(target.Width(), s.tw);
+                ASSERT_EQ(target.Height(), s.th);
+                EXPECT_EQ(std::memcmp(target.Bits(), inPlace.Bits(), size_t(s.tw * s.th) * 4), 0)
+                    << mode << " " << s.w << "x" << s.h << " pass " << pass;
+                if (block != nullptr) {
+                    EXPECT_EQ(target.Bits(), block);
+                }
+            }
+        }
+}
+
 TEST(BitmapOps, ResizeTo)
 {
     TBitmap32 src, dst;
