@@ -177,4 +177,10 @@ int ThreadCount()
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
+int ThreadCountBeforeStarting()
+{
+    std::thread([] {}).join();
+    return ThreadCount();
+}
+
 } // namespace testsupport

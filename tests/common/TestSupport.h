@@ -71,5 +71,9 @@ private:
 
 // The threads the process has now.
 int ThreadCount();
+// The count for a test to come back to once the threads it starts are joined. The thread checker
+// (and any runtime like it) starts a helper thread of its own with the process's first new thread,
+// and it stays: one thread started and joined first keeps it out of the count.
+int ThreadCountBeforeStarting();
 
 } // namespace testsupport

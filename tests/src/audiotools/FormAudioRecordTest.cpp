@@ -29,6 +29,7 @@ namespace
 {
 
 using recordertest::Spin;
+using recordertest::SpinUntil;
 
 TCaptureDeviceTable StandIn()
 {
@@ -59,6 +60,21 @@ public:
     int32_t Stops = 0;
 };
 
+// Runs events until the dialog shows a second recorded, marking then as Span's running. The record
+// may have begun any time since Span was made: its first progress comes a while after the device
+// starts.
+bool FormRecordWaitASecond(TFormAudioRecord &F, recordertest::TRecordSpan &Span)
+{
+    const bool Shown = SpinUntil(
+        [&] {
+            const QString Time = F.LabelTime->Caption();
+            return Time.size() == 8 && Time >= FormatRecordTime(1000);
+        },
+        10000);
+    Span.Mark(Span.Running);
+    return Shown;
+}
+
 } // namespace
 
 TEST_F(FormAudioRecord, EachFormatRecordsAtItsRateAndChannels)
@@ -80,21 +96,22 @@ TEST_F(FormAudioRecord, EachFormatRecordsAtItsRateAndChannels)
         F.FRecordsFolder = FDir.path();
         F.FDefaultFileName = QString::fromLatin1(C.Name).replace(QLatin1Char(' '), QLatin1Char('_'));
         F.SetFormat(C.Format);
+        recordertest::TRecordSpan Span;
         F.ButtonStartRecordClick(F.ButtonStartRecord);
         ASSERT_TRUE(F.Working()) << F.LastError().toStdString();
         EXPECT_TRUE(F.ButtonStopRecord->Visible());
         EXPECT_FALSE(F.ComboBoxCodec->Enabled()); // the format is fixed while recording
-        Spin(2000);
+        ASSERT_TRUE(FormRecordWaitASecond(F, Span));
+        Span.RecordFor(1000);
+        Span.Mark(Span.StopCall);
         F.ButtonStopRecordClick(F.ButtonStopRecord);
+        Span.Mark(Span.Stopped);
         EXPECT_FALSE(F.Working());
         EXPECT_TRUE(F.LastError().isEmpty()) << F.LastError().toStdString();
         EXPECT_TRUE(F.FRecordFileName.endsWith(C.Format.Extension()));
         const capturetest::TWritten W = capturetest::Probe(F.FRecordFileName);
         ASSERT_TRUE(W.Error.isEmpty()) << W.Error.toStdString();
-        // The device starts a moment after the click, longer on a loaded machine; the exact timing
-        // is the capture layer's test. Never more than was recorded.
-        EXPECT_GT(W.Seconds, 1.2);
-        EXPECT_LT(W.Seconds, 2.1);
+        recordertest::ExpectRecordLength(W.Seconds, Span.Least() + 1000, Span.Most());
         EXPECT_EQ(W.SampleRate, C.Rate);
         EXPECT_EQ(W.Channels, C.Channels);
         // A record on disk: add, listen and record again are offered.
@@ -109,22 +126,29 @@ TEST_F(FormAudioRecord, APauseIsLeftOutOfTheRecord)
     TFormAudioRecord F(nullptr, StandIn());
     F.FRecordsFolder = FDir.path();
     F.SetFormat({0, 0, 1, 3, false});
+    recordertest::TRecordSpan Before, After;
     F.ButtonStartRecordClick(F.ButtonStartRecord);
     ASSERT_TRUE(F.Working()) << F.LastError().toStdString();
-    Spin(1000);
+    ASSERT_TRUE(FormRecordWaitASecond(F, Before));
+    Before.Mark(Before.StopCall);
     F.ButtonPauseRecordClick(F.ButtonPauseRecord);
+    Before.Mark(Before.Stopped);
     EXPECT_TRUE(F.Paused());
     EXPECT_EQ(F.ButtonPauseRecord->Caption(), CAPTION_RESUME_REC);
     Spin(1000);
+    After.Mark(After.NotRunning);
     F.ButtonPauseRecordClick(F.ButtonPauseRecord);
+    After.Mark(After.Running);
     EXPECT_EQ(F.ButtonPauseRecord->Caption(), CAPTION_PAUSE_REC);
-    Spin(1000);
+    After.RecordFor(1000);
+    After.Mark(After.StopCall);
     F.ButtonStopRecordClick(F.ButtonStopRecord);
+    After.Mark(After.Stopped);
     const capturetest::TWritten W = capturetest::Probe(F.FRecordFileName);
     ASSERT_TRUE(W.Error.isEmpty()) << W.Error.toStdString();
-    // Three seconds ran; the paused one is not in the file.
-    EXPECT_GT(W.Seconds, 1.2);
-    EXPECT_LT(W.Seconds, 2.1);
+    // What ran before and after the pause; the paused second is not in the file.
+    recordertest::ExpectRecordLength(W.Seconds, Before.Least() + 1000 + After.Least(),
+                                     Before.Most() + After.Most());
 }
 
 TEST_F(FormAudioRecord, FormatListsAndTheirSummary)
@@ -238,13 +262,16 @@ TEST_F(FormAudioRecord, TheCommandHandsTheRecordOnlyAfterAdd)
             Host.List.AddTrack(T, true);
         }
         QString Proposed;
+        std::unique_ptr<recordertest::TRecordSpan> Span;
         testsupport::TFormAnswer<TFormAudioRecord> Answer([&](TFormAudioRecord &F) {
             Proposed = F.FDefaultFileName;
+            Span = std::make_unique<recordertest::TRecordSpan>();
             F.ButtonStartRecordClick(F.ButtonStartRecord);
-            QTimer::singleShot(1000, [&F, Add] {
-                F.ButtonStopRecordClick(F.ButtonStopRecord);
-                F.SetModalResult(Add ? mrOk : mrCancel);
-            });
+            EXPECT_TRUE(FormRecordWaitASecond(F, *Span));
+            Span->Mark(Span->StopCall);
+            F.ButtonStopRecordClick(F.ButtonStopRecord);
+            Span->Mark(Span->Stopped);
+            F.SetModalResult(Add ? mrOk : mrCancel);
         });
         EXPECT_EQ(AddRecordAudio(nullptr, Host), Add);
         EXPECT_EQ(Answer.Shown, 1);
@@ -253,7 +280,9 @@ TEST_F(FormAudioRecord, TheCommandHandsTheRecordOnlyAfterAdd)
         ASSERT_EQ(Host.Added.size(), Add ? 1 : 0);
         if (Add) {
             EXPECT_EQ(QFileInfo(Host.Added[0]).completeBaseName(), QString::fromUtf16(u"Запись3"));
-            EXPECT_NEAR(capturetest::Probe(Host.Added[0]).Seconds, 1.0, 0.15);
+            ASSERT_TRUE(Span);
+            recordertest::ExpectRecordLength(capturetest::Probe(Host.Added[0]).Seconds, Span->Least() + 1000,
+                                             Span->Most());
         }
     }
 }

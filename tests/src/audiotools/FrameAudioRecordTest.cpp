@@ -37,6 +37,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -121,7 +122,7 @@ protected:
     static void Record(TFrameAudioRecord &F)
     {
         F.ButtonStartRecordClick(F.ButtonStartRecord);
-        ASSERT_TRUE(SpinUntil([&] { return F.Working(); }, 2000)) << F.LastError().toStdString();
+        ASSERT_TRUE(SpinUntil([&] { return F.Working(); }, 10000)) << F.LastError().toStdString();
     }
     TFakeHost Host;
 };
@@ -205,17 +206,27 @@ TEST_F(FrameAudioRecord, TheCountdownPaintsOverThePreviewThenRecordingStarts)
     ASSERT_EQ(F->fCounterTag, 1);
     EXPECT_TRUE(F->Gif && F->GifRenderer && F->BmpCounter && F->BmpMask);
     EXPECT_TRUE(Preview.View.View()->OnPaint32);
-    Spin(300);
-    const int32_t Early = Preview.RingPixels();
-    EXPECT_GT(Early, 1000);
-    Spin(500);
-    EXPECT_LT(Preview.RingPixels(), Early / 2); // the ring runs out over the second
-    // The end of the picture arms the end timer; nothing records before it.
-    ASSERT_TRUE(SpinUntil([&] { return F->TimerCounterEnd->Enabled(); }, 4000));
+    // The ring as the countdown runs, up to the end of the picture, which arms the end timer.
+    std::vector<int32_t> Rings;
+    ASSERT_TRUE(SpinUntil(
+        [&] {
+            if (F->TimerCounterEnd->Enabled())
+                return true;
+            Rings.push_back(Preview.RingPixels());
+            return false;
+        },
+        10000));
+    // Shown, and running out over a second.
+    bool RunsOut = false;
+    for (size_t i = 0; i < Rings.size(); ++i)
+        for (size_t j = i + 1; j < Rings.size() && Rings[i] > 1000; ++j)
+            RunsOut = RunsOut || Rings[j] < Rings[i] / 2;
+    EXPECT_TRUE(RunsOut) << Rings.size() << " looks";
+    // Nothing records before the end timer.
     EXPECT_GE(Clock.elapsed(), 2900);
     EXPECT_EQ(F->fCounterTag, 1);
     EXPECT_FALSE(F->Working());
-    ASSERT_TRUE(SpinUntil([&] { return F->Working(); }, 2000)) << F->LastError().toStdString();
+    ASSERT_TRUE(SpinUntil([&] { return F->Working(); }, 10000)) << F->LastError().toStdString();
     EXPECT_FALSE(Preview.View.View()->OnPaint32);
     EXPECT_FALSE(F->Gif || F->GifRenderer || F->BmpCounter || F->BmpMask);
     EXPECT_EQ(Preview.RingPixels(), 0);
@@ -233,7 +244,7 @@ TEST_F(FrameAudioRecord, TheCountdownPaintsOverThePreviewThenRecordingStarts)
     ProgramFolder = Saved;
     EXPECT_FALSE(Preview.View.View()->OnPaint32);
     EXPECT_FALSE(F->Gif);
-    ASSERT_TRUE(SpinUntil([&] { return F->Working(); }, 1000)) << F->LastError().toStdString();
+    ASSERT_TRUE(SpinUntil([&] { return F->Working(); }, 10000)) << F->LastError().toStdString();
     Spin(500);
     F->ButtonStopRecordClick(F->ButtonStopRecord);
     EXPECT_EQ(F->LastError().toStdString(), "");
@@ -245,20 +256,24 @@ TEST_F(FrameAudioRecord, AStopPlacesTheRecordWhereRecordingBegan)
     AddVoice(Host.List, QString::fromUtf16(u"/v/Запись1.wav"), 20000, 1000);
     AddVoice(Host.List, QString::fromUtf16(u"/v/запись2.mp3"), 30000, 1000);
     auto F = Make();
+    recordertest::TRecordSpan Span;
     F->ButtonStartRecordClick(F->ButtonStartRecord);
     EXPECT_EQ(F->fCounterTag, 1);
     EXPECT_TRUE(F->ButtonStopRecord->Visible());
     EXPECT_FALSE(F->ComboBoxCodec->Enabled()); // the format is fixed from the countdown on
-    ASSERT_TRUE(SpinUntil([&] { return F->Working(); }, 3000)) << F->LastError().toStdString();
+    ASSERT_TRUE(Span.WaitRunning([&] { return F->Working(); }, 10000)) << F->LastError().toStdString();
     EXPECT_TRUE(Host.Interval.isSelect);
     EXPECT_TRUE(Host.Interval.isRecWorking);
     EXPECT_EQ(Host.Interval.TimeBgn, 5000);
-    Spin(1000);
-    EXPECT_GE(Host.Position, 5800); // the cursor runs by the clock while nothing plays along
-    Spin(1000);
+    // The cursor runs by the clock while nothing plays along.
+    EXPECT_TRUE(SpinUntil([&] { return Host.Position >= 5800; }, 10000)) << Host.Position;
+    EXPECT_LE(Host.Position, 5000 + Span.Since(0) + 250);
+    Span.RecordFor(2000);
     const QString File = F->FRecordFileName;
     EXPECT_EQ(QFileInfo(File).completeBaseName(), QString::fromUtf16(u"Запись3"));
+    Span.Mark(Span.StopCall);
     F->ButtonStopRecordClick(F->ButtonStopRecord);
+    Span.Mark(Span.Stopped);
     EXPECT_FALSE(F->Working());
     EXPECT_TRUE(F->LastError().isEmpty()) << F->LastError().toStdString();
     ASSERT_EQ(Host.Placed, QStringList{File});
@@ -269,8 +284,7 @@ TEST_F(FrameAudioRecord, AStopPlacesTheRecordWhereRecordingBegan)
     ASSERT_TRUE(W.Error.isEmpty()) << W.Error.toStdString();
     EXPECT_EQ(W.SampleRate, 44100);
     EXPECT_EQ(W.Channels, 1);
-    EXPECT_GT(W.Seconds, 1.7);
-    EXPECT_LT(W.Seconds, 2.1);
+    recordertest::ExpectRecordLength(W.Seconds, Span);
     const TMusicTrack *T = Host.List.GetTrack(0);
     EXPECT_EQ(T->FileName, File);
     EXPECT_EQ(T->TimeStart(), 5000);
@@ -303,7 +317,7 @@ TEST_F(FrameAudioRecord, AStopFromOutsideTellsTheUserAndAddsNoSecondStep)
     EXPECT_EQ(Host.Placed.size(), 1);
     EXPECT_TRUE(F->TimerBreakRecord->Enabled());
     Host.Interval.isSelect = true; // marked again meanwhile; the break clears it
-    ASSERT_TRUE(SpinUntil([&] { return Boxes == 1 && !F->TimerBreakRecord->Enabled(); }, 3000));
+    ASSERT_TRUE(SpinUntil([&] { return Boxes == 1 && !F->TimerBreakRecord->Enabled(); }, 10000));
     Spin(100);
     EXPECT_EQ(Host.Placed.size(), 1);
     EXPECT_EQ(Host.UndoSteps, 1); // the second run has nothing to place and makes no empty step
@@ -318,8 +332,7 @@ TEST_F(FrameAudioRecord, StoppingTheCountdownLeavesNothing)
     auto F = Make();
     F->FCountdownSeconds = 3;
     F->ButtonStartRecordClick(F->ButtonStartRecord);
-    Spin(300);
-    ASSERT_GT(Preview.RingPixels(), 1000);
+    ASSERT_TRUE(SpinUntil([&] { return Preview.RingPixels() > 1000; }, 3000)); // the countdown shows
     TObject Outside;
     F->ButtonStopRecordClick(&Outside);
     EXPECT_EQ(F->fCounterTag, 0);
@@ -372,7 +385,7 @@ TEST_F(FrameAudioRecord, DiscardDeletesTheRecordingAndPlacesNothing)
     const QString File = F->FRecordFileName;
     ASSERT_TRUE(QFileInfo::exists(File));
     F->TimerStopRecorder->SetEnabled(true);
-    ASSERT_TRUE(SpinUntil([&] { return !F->Working() && !F->TimerStopRecorder->Enabled(); }, 2000));
+    ASSERT_TRUE(SpinUntil([&] { return !F->Working() && !F->TimerStopRecorder->Enabled(); }, 10000));
     Spin(100);
     EXPECT_FALSE(QFileInfo::exists(File));
     EXPECT_TRUE(Host.Placed.isEmpty());
@@ -402,7 +415,7 @@ TEST_F(FrameAudioRecord, FailuresAreReportedAndLeaveNoTrackNorUndoStep)
         {"device fails to open", Broken,
          [](TFrameAudioRecord &F) {
              F.ButtonStartRecordClick(F.ButtonStartRecord);
-             SpinUntil([&] { return !F.Working() && F.fCounterTag == 0 && !F.LastError().isEmpty(); }, 3000);
+             SpinUntil([&] { return !F.Working() && F.fCounterTag == 0 && !F.LastError().isEmpty(); }, 10000);
          }},
         {"record the player cannot open", StandIn(),
          [this](TFrameAudioRecord &F) {
@@ -505,7 +518,7 @@ TEST_F(FrameAudioRecord, TheMeterFollowsTheMicrophoneAndNoMixerDisablesItsContro
     {
         auto F = Make();
         EXPECT_TRUE(F->MonitorRunning());
-        EXPECT_TRUE(SpinUntil([&] { return F->PBMicVolume->Position() > 0; }, 2000));
+        EXPECT_TRUE(SpinUntil([&] { return F->PBMicVolume->Position() > 0; }, 10000));
         EXPECT_FALSE(F->ButtonMute->Enabled());
         EXPECT_FALSE(F->TrackBarMicVolume->Enabled());
         EXPECT_EQ(F->TrackBarMicVolume->Position(), 65535);

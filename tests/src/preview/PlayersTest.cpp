@@ -21,6 +21,7 @@
 #include "src/timeline/VolumeMapControl.h"
 #include "tests/common/MainThreadWait.h"
 #include "tests/common/ProgramFolderScope.h"
+#include "tests/common/TestSupport.h"
 #include "tests/common/TimedRectTitle.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
 
@@ -44,11 +45,6 @@ using namespace mediafixtures;
 
 namespace
 {
-
-int ThreadCount()
-{
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
 
 using testsupport::WaitUntil;
 
@@ -377,7 +373,7 @@ TEST_F(PlayersTest, DestroyedWhilePlayingOrSeekingLeavesNoThread)
         TPlayers E(&P.TimeLine);
         E.Seek(0, true, true);
     }
-    const int Before = ThreadCount();
+    const int Before = testsupport::ThreadCountBeforeStarting();
     for (int Round = 0; Round < 2; ++Round) {
         auto E = std::make_unique<TPlayers>(&P.TimeLine);
         E->Seek(0, true, true);
@@ -389,8 +385,8 @@ TEST_F(PlayersTest, DestroyedWhilePlayingOrSeekingLeavesNoThread)
             ASSERT_TRUE(WaitUntil([&] { return E->SeekTimerTag() == 1 || !E->SeekTimerEnabled(); }));
         }
         E.reset();
-        EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= Before; }, 5000))
-            << ThreadCount() << " " << Before;
+        EXPECT_TRUE(WaitUntil([&] { return testsupport::ThreadCount() <= Before; }, 5000))
+            << testsupport::ThreadCount() << " " << Before;
     }
 }
 

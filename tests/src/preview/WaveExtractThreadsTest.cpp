@@ -7,6 +7,7 @@
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/WavePaintData.h"
+#include "tests/common/TestSupport.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
 
 #include <QCoreApplication>
@@ -69,11 +70,6 @@ QString PcmTone(const QString &Name, int Channels, int Rate)
     return Make(Name, Lavfi(HalfScale(Channels, Rate, 2))
                           << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le") << QStringLiteral("-f")
                           << QStringLiteral("wav"));
-}
-
-int ThreadCount()
-{
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
 // Serves the main thread's queue until Done; the limit only guards against a hang.
@@ -353,7 +349,7 @@ TEST(WaveExtractThreads, StoppingEndsEveryThreadWhetherIdlePausedOrDecoding)
                            {"idle and paused", false, true},
                            {"decoding", true, false},
                            {"paused while decoding", true, true}};
-    const int Before = ThreadCount();
+    const int Before = testsupport::ThreadCountBeforeStarting();
     for (const TCase &C : Cases) {
         SCOPED_TRACE(C.Name);
         TTimeline T;
@@ -373,7 +369,9 @@ TEST(WaveExtractThreads, StoppingEndsEveryThreadWhetherIdlePausedOrDecoding)
         else if (C.Pause)
             T.Waves->WavesPauseExtract();
         T.Waves.reset();
-        EXPECT_EQ(ThreadCount(), Before);
+        // A joined thread leaves the process's list a moment after the join returns.
+        EXPECT_TRUE(WaitUntil([&] { return testsupport::ThreadCount() <= Before; }, 5000))
+            << testsupport::ThreadCount() << " " << Before;
     }
 }
 
