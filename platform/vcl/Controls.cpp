@@ -707,13 +707,29 @@ void TControl::SetEnabled(bool Value)
     Invalidate();
 }
 
+namespace
+{
+
+// The system shows the program's name after each window's title: a caption that begins with that
+// name drops the beginning, so the name is not shown twice.
+QString ControlsWindowTitle(const QString &Caption)
+{
+    const QString Program = QGuiApplication::applicationDisplayName();
+    const QString Lead = Program + QStringLiteral(" - ");
+    if (Program.isEmpty() || !Caption.startsWith(Lead) || Caption.size() == Lead.size())
+        return Caption;
+    return Caption.mid(Lead.size());
+}
+
+} // namespace
+
 void TControl::SetText(const QString &Value)
 {
     if (Value == FText)
         return;
     FText = Value;
     if (FWidget->isWindow())
-        FWidget->setWindowTitle(Value);
+        FWidget->setWindowTitle(ControlsWindowTitle(Value));
     TextChanged();
     Invalidate();
 }

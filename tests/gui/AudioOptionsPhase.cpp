@@ -123,15 +123,16 @@ GUI_PHASE(AudioOptions)
         // Above the middle: the volume line runs lower down.
         D.Display().Click(D.ControlRect(QStringLiteral("TimeLine")).topLeft() +
                           QPoint(box.center().x(), box.top() + box.height() / 3));
-        D.Settle(500);
-        const QString picked = D.OnMain([] {
-            TMainForm *f = Main();
-            return f ? QStringLiteral("%1 tracks, %2 clips selected")
-                           .arg(f->TimeLineModel()->IsTracksSelect())
-                           .arg(f->TimeLineModel()->IsSelect())
-                     : QString();
+        D.WaitFor(QStringLiteral("the click on the tone to select one track"), [&] {
+            const QString picked = D.OnMain([] {
+                TMainForm *f = Main();
+                return f ? QStringLiteral("%1 tracks, %2 clips selected")
+                               .arg(f->TimeLineModel()->IsTracksSelect())
+                               .arg(f->TimeLineModel()->IsSelect())
+                         : QString();
+            });
+            return picked.startsWith(QLatin1Char('1'));
         });
-        D.Expect(picked.startsWith(QLatin1Char('1')), QStringLiteral("the click on the tone left ") + picked);
         D.ClickMenu({QStringLiteral("MenuBarLabel3"), QStringLiteral("MenuItemVolume")});
         D.WaitShown(QStringLiteral("FormAudioOptions"));
         D.WaitShown(QStringLiteral("EditAudioVolumePrc"));

@@ -200,12 +200,16 @@ void ZoomTimelineIn(gui::TGuiDriver &D)
 {
     const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
     D.Display().MoveTo(line.center());
-    for (int i = 0; i < 8 && SlideBox(D, 0, true).width() <= 32; ++i) {
+    for (int i = 0; i < 8; ++i) {
+        const int width = SlideBox(D, 0, true).width();
+        if (width > 32)
+            break;
         D.Display().KeyDown(0xffe3);
         D.Display().ButtonDown(4);
         D.Display().ButtonUp(4);
         D.Display().KeyUp(0xffe3);
-        D.Settle(200);
+        D.WaitFor(QStringLiteral("the timeline to zoom in"),
+                  [&] { return SlideBox(D, 0, true).width() > width; });
     }
 }
 

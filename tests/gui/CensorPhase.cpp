@@ -5,6 +5,7 @@
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
+#include "WaitSteps.h"
 
 #include "platform/views/Image32.h"
 #include "src/censor/FormCensorship.h"
@@ -58,7 +59,7 @@ GUI_PHASE(Censor)
     D.Run(QStringLiteral("a checker clip is added and selected"), [&] {
         gui::AddFileThroughButton(D, C.File(KClip), 1);
         D.Display().Click(gui::SlideRowBox(D, 0).center());
-        D.Settle(500);
+        gui::WaitClipCurrent(D, 0);
         D.Expect(AreaCount(D) == 0, QStringLiteral("the clip has areas already"));
     });
 
@@ -80,11 +81,11 @@ GUI_PHASE(Censor)
                                                    picture.Top + picture.Height() * 9 / 10))};
         });
         D.Drag(corners.first, corners.second);
-        D.Settle(500);
-        const TFloatRect r =
-            D.OnMain([] { return FormCensorship->FCensors->GetCensorArea(0)->GetCensorKeyPoint(0)->Rect; });
-        D.Expect(r.Right > 0.8f && r.Bottom > 0.8f && r.Left < 0.45f,
-                 QStringLiteral("the area is %1 %2 %3 %4").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom));
+        D.WaitFor(QStringLiteral("the area pulled to the picture's bottom right"), [&] {
+            const TFloatRect r = D.OnMain(
+                [] { return FormCensorship->FCensors->GetCensorArea(0)->GetCensorKeyPoint(0)->Rect; });
+            return r.Right > 0.8f && r.Bottom > 0.8f && r.Left < 0.45f;
+        });
         D.Shot(QStringLiteral("censor-editor"));
         D.Click(QStringLiteral("FormCensorship.ButtonApply"));
         D.WaitFor(QStringLiteral("the editor to close"),

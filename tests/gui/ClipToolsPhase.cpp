@@ -7,6 +7,7 @@
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
+#include "WaitSteps.h"
 
 #include "platform/vcl/Forms.h"
 #include "src/mainwindow/MainForm.h"
@@ -143,7 +144,7 @@ void ExpectLayerWidth(gui::TGuiDriver &D, int Width, const QString &Shot)
 void EditMenu(gui::TGuiDriver &D, const char *Item)
 {
     // The menu closed by the last command has to be gone before the bar opens it again.
-    D.Settle(500);
+    gui::WaitMenusClosed(D);
     D.ClickMenu({QStringLiteral("MenuBarLabel1"), QString::fromLatin1(Item)});
 }
 
@@ -162,9 +163,8 @@ GUI_PHASE(ClipTools)
     TProjectState whole;
     D.Run(QStringLiteral("a clip is added"), [&] {
         gui::AddFileThroughButton(D, C.File(KClip), 1);
-        D.Settle(800);
-        whole = State(D);
         ExpectSlides(D, 1, QStringLiteral("added"));
+        whole = State(D);
     });
 
     D.Run(QStringLiteral("the clip divided at the cursor from its right-click menu"), [&] {
@@ -172,7 +172,6 @@ GUI_PHASE(ClipTools)
         const QRect box = gui::SlideRowBox(D, 0);
         const QPoint at(box.left() + box.width() * 6 / 10, box.center().y());
         D.Display().Click(at);
-        D.Settle(500);
         D.WaitFor(QStringLiteral("the cursor inside the clip's blue part"), [&] {
             const int64_t t = CursorMs(D);
             return t > 2100 && t < 3800;
@@ -219,14 +218,13 @@ GUI_PHASE(ClipTools)
         D.WaitFor(
             QStringLiteral("the video layer on the timeline"), [&] { return !VideoLayerBox(D).isEmpty(); },
             20000);
-        D.Settle(800);
-        const TProjectState s = State(D);
-        D.Expect(s.LayerSpeed == 1.0f && s.LayerLength > 3000,
-                 QStringLiteral("the layer came with speed %1 and %2 ms")
-                     .arg(double(s.LayerSpeed))
-                     .arg(s.LayerLength));
+        D.WaitFor(QStringLiteral("the layer at speed 1, longer than 3 s"), [&] {
+            const TProjectState s = State(D);
+            return s.LayerSpeed == 1.0f && s.LayerLength > 3000;
+        });
         D.Display().Click(VideoLayerBox(D).center());
-        D.Settle(500);
+        D.WaitForMain(QStringLiteral("the video layer selected"),
+                      [] { return Main() && Main()->TimeLineModel()->IsVideoLayersSelect() > 0; });
         fullWidth = VideoLayerBox(D).width();
         D.Expect(fullWidth > 20, QStringLiteral("the video layer's box is too narrow to measure"));
         D.Shot(QStringLiteral("layer-added"));

@@ -68,10 +68,9 @@ GUI_PHASE(SaveHdThroughOlderDialog)
     D.Run(QStringLiteral("File › Save HD video opens the dialog on its quality page"), [&] {
         D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileCreateHD")});
         D.WaitShown(QStringLiteral("EditFrameSize"), 20000);
-        D.Settle(500);
+        D.WaitFor(QStringLiteral("Next shown whole"),
+                  [&] { return D.IsFullyShown(QStringLiteral("SpeedButtonNext")); });
         D.Shot(QStringLiteral("quality-page"));
-        D.Expect(D.IsFullyShown(QStringLiteral("SpeedButtonNext")),
-                 QStringLiteral("Next is not shown whole"));
         D.Expect(!D.IsShown(QStringLiteral("SpeedButtonBack")),
                  QStringLiteral("Back shows on the first page of the HD route"));
     });
@@ -86,23 +85,21 @@ GUI_PHASE(SaveHdThroughOlderDialog)
         D.Shot(QStringLiteral("end-box"));
         D.Click(QStringLiteral("OK"));
         D.WaitShown(QStringLiteral("ButtonOpenFile"));
-        D.Settle(500);
     });
 
     D.Run(QStringLiteral("the end page shows its three buttons"), [&] {
-        const QImage shot = D.Shot(QStringLiteral("end-page"));
         for (const char *name : {"ButtonOpenFile", "ButtonOpenFolderFile", "ButtonOpenFilePlayer"}) {
             const QString button = QString::fromLatin1(name);
-            D.Expect(D.IsFullyShown(button), button + QStringLiteral(" is not shown whole"));
+            D.WaitFor(button + QStringLiteral(" shown whole"), [&] { return D.IsFullyShown(button); });
             // A button shows its caption: not one flat colour.
-            const QRect r = D.ControlRect(button);
-            const QImage picture = D.Grab(r);
-            const QColor mean = gui::MeanColour(picture, picture.rect());
-            D.Expect(gui::ShareNear(picture, picture.rect(), mean, 8) < 0.995,
-                     button + QStringLiteral(" shows no caption"));
+            D.WaitFor(button + QStringLiteral(" to show its caption"), [&] {
+                const QImage picture = D.Grab(D.ControlRect(button));
+                const QColor mean = gui::MeanColour(picture, picture.rect());
+                return gui::ShareNear(picture, picture.rect(), mean, 8) < 0.995;
+            });
         }
+        D.Shot(QStringLiteral("end-page"));
         D.Expect(!D.IsShown(QStringLiteral("SpeedButtonPause")), QStringLiteral("Pause shows after the end"));
-        (void)shot;
     });
 
     D.Run(QStringLiteral("the dialog closes and the program ends without saving the project"), [&] {

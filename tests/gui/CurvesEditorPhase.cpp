@@ -1,11 +1,12 @@
 // A clip's curves window as a user meets it: a grey clip is selected, its panel's Improvements
 // curves button opens the window, a drag lifts the curve on the graph and brightens the window's
 // own preview, OK gives the clip a curves effect that brightens the main preview, and Undo takes
-// the effect and the picture back.
+// the effect and the picture back. A photo's curves window shows the photo, paused and playing.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
+#include "WaitSteps.h"
 
 #include "src/mainwindow/MainForm.h"
 #include "src/project/VideoItem.h"
@@ -27,6 +28,14 @@ using gui::Main;
 const QColor KGrey(0x60, 0x60, 0x60);
 const QString KProject = QStringLiteral("curveseditor.zerazo");
 const QString KGraph = QStringLiteral("FormCurvesEx.img32Graph");
+const QColor KPhotoColour(0xC0, 0x80, 0x30);
+const QString KPhotoFile = QStringLiteral("orange.png");
+
+int PhotoColourDistance(const QColor &C)
+{
+    return std::max({std::abs(C.red() - KPhotoColour.red()), std::abs(C.green() - KPhotoColour.green()),
+                     std::abs(C.blue() - KPhotoColour.blue())});
+}
 
 } // namespace
 
@@ -43,7 +52,7 @@ GUI_PHASE(CurvesEditor)
             Main()->TimeLineModel()->SelectFrame(0, false, false);
             return 0;
         });
-        D.Settle(300);
+        gui::WaitMainControlEnabled(D, QStringLiteral("SpeedButtonOptions"));
         D.Click(QStringLiteral("SpeedButtonOptions"));
         D.WaitShown(QStringLiteral("FormOptions"));
         D.Click(QStringLiteral("ButtonCtgImprovement"));
@@ -57,23 +66,22 @@ GUI_PHASE(CurvesEditor)
         D.Click(QStringLiteral("ButtonCurves"));
         D.WaitWindow(QStringLiteral("FormCurvesEx"));
         D.WaitShown(QStringLiteral("FormCurvesEx.img32Graph"));
-        D.Settle();
         const QColor opened = gui::WaitMiddleColour(
             D, QStringLiteral("FormCurvesEx.VyqProjectView"), QStringLiteral("the clip's grey"),
             [](const QColor &c) { return std::abs(c.lightness() - KGrey.lightness()) <= 20; },
             QStringLiteral("window-open"));
         // Clear of the grid lines at the quarters; the straight curve crosses it at 70 % down.
-        const double straight = gui::DarkRowAt(D, KGraph, 0.3);
-        D.Expect(std::abs(straight - 0.7) < 0.05,
-                 QStringLiteral("the straight curve crosses the column at %1").arg(straight));
+        double straight = -1;
+        D.WaitFor(QStringLiteral("the straight curve across the column at 70 %"), [&] {
+            straight = gui::DarkRowAt(D, KGraph, 0.3);
+            return std::abs(straight - 0.7) < 0.05;
+        });
         const QRect graph = D.ControlRect(QStringLiteral("FormCurvesEx.img32Graph"));
         D.Drag(graph.center(), QPoint(graph.center().x(), graph.top() + graph.height() / 5));
-        D.Settle();
-        const double lifted = gui::DarkRowAt(D, KGraph, 0.3);
-        D.Expect(lifted >= 0 && lifted < straight - 0.2,
-                 QStringLiteral("the drawn curve crosses the column at %1, not above %2")
-                     .arg(lifted)
-                     .arg(straight));
+        D.WaitFor(QStringLiteral("the drawn curve across the column above %1").arg(straight - 0.2), [&] {
+            const double lifted = gui::DarkRowAt(D, KGraph, 0.3);
+            return lifted >= 0 && lifted < straight - 0.2;
+        });
         gui::WaitMiddleColour(
             D, QStringLiteral("FormCurvesEx.VyqProjectView"), QStringLiteral("a lighter grey"),
             [&](const QColor &c) { return c.lightness() > opened.lightness() + 30; },
@@ -111,4 +119,58 @@ TEST(GuiStory, ACurveDrawnInAClipsCurvesWindowBrightensThePreviewAndUndoTakesItB
     gui::TGuiRun run(QStringLiteral("curveseditor"));
     ASSERT_TRUE(gui::MakeColourClip(run.File(QStringLiteral("grey.mp4")), KGrey, 6));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("CurvesEditor")));
+}
+
+GUI_PHASE(PhotoCurves)
+{
+    D.Run(QStringLiteral("a photo is added and its panel opened on Improvements"), [&] {
+        gui::AddFileThroughButton(D, C.File(KPhotoFile), 1);
+        D.OnMain([] {
+            Main()->TimeLineModel()->SelectFrame(0, false, false);
+            return 0;
+        });
+        D.Settle(300);
+        D.Click(QStringLiteral("SpeedButtonOptions"));
+        D.WaitShown(QStringLiteral("FormOptions"));
+        D.Click(QStringLiteral("ButtonCtgImprovement"));
+        D.WaitShown(QStringLiteral("ButtonCurves"));
+    });
+
+    D.Run(QStringLiteral("the curves button opens the window on the photo"), [&] {
+        D.Click(QStringLiteral("ButtonCurves"));
+        D.WaitWindow(QStringLiteral("FormCurvesPhotoEx"));
+        D.WaitShown(QStringLiteral("FormCurvesPhotoEx.img32Graph"));
+        gui::WaitMiddleColour(
+            D, QStringLiteral("FormCurvesPhotoEx.VyqProjectView"), QStringLiteral("the photo's orange"),
+            [](const QColor &c) { return PhotoColourDistance(c) <= 40; },
+            QStringLiteral("photo-window-open"));
+    });
+
+    D.Run(QStringLiteral("playing, the window still shows the photo"), [&] {
+        D.Click(QStringLiteral("FormCurvesPhotoEx.ButtonPlay"));
+        D.Settle(600);
+        gui::WaitMiddleColour(
+            D, QStringLiteral("FormCurvesPhotoEx.VyqProjectView"), QStringLiteral("the photo's orange"),
+            [](const QColor &c) { return PhotoColourDistance(c) <= 40; },
+            QStringLiteral("photo-window-playing"));
+        D.Click(QStringLiteral("FormCurvesPhotoEx.ButtonStop"));
+    });
+
+    D.Run(QStringLiteral("Cancel closes the window"), [&] {
+        D.Click(QStringLiteral("FormCurvesPhotoEx.ButtonClose"));
+        D.WaitGone(QStringLiteral("FormCurvesPhotoEx.img32Graph"));
+    });
+
+    gui::SaveAndExitStep(D, C.File(QStringLiteral("photocurves.zerazo")));
+}
+
+TEST(GuiStory, APhotosCurvesWindowShowsThePhoto)
+{
+    if (!gui::HaveDisplay())
+        GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
+    gui::TGuiRun run(QStringLiteral("photocurves"));
+    QImage photo(320, 240, QImage::Format_RGB32);
+    photo.fill(KPhotoColour);
+    ASSERT_TRUE(photo.save(run.File(KPhotoFile)));
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("PhotoCurves")));
 }

@@ -68,7 +68,10 @@ void DragMarker(gui::TGuiDriver &D, int32_t Index, int64_t Ms)
     });
     const int dx = int(std::lround(double(Ms - now) * pxPerMs));
     D.Drag(at, at + QPoint(dx, 0), 12);
-    D.Settle(300);
+    if (dx != 0)
+        D.WaitForMain(QStringLiteral("marker %1 to move").arg(Index), [Index, now] {
+            return Tool()->TimePosbar->TimePosbarBlock()->LayerMarkers->Markers()[size_t(Index)].Time != now;
+        });
 }
 
 struct TCutTimes {
@@ -102,14 +105,15 @@ GUI_PHASE(CuttingTool)
         D.Click(QStringLiteral("sBitBtnAddVideo"));
         gui::ChooseFile(D, C.File(KClip));
         D.WaitShown(QStringLiteral("TimePosbar"), 20000);
-        D.Settle(1000);
-        const TCutTimes whole = Fragment(D, 0);
-        D.Expect(whole.Begin == 0 && std::abs(whole.End - KClipSeconds * 1000) <= 100,
-                 QStringLiteral("the first fragment is %1..%2").arg(whole.Begin).arg(whole.End));
+        D.WaitFor(QStringLiteral("the first fragment to span the clip"), [&] {
+            const TCutTimes whole = Fragment(D, 0);
+            return whole.Begin == 0 && std::abs(whole.End - KClipSeconds * 1000) <= 100;
+        });
         // The player shows the clip's picture, not the black of an empty screen.
-        const QImage preview = D.Grab(D.ControlRect(QStringLiteral("Panel1")));
-        D.Expect(gui::ShareNear(preview, preview.rect(), QColor(Qt::black), 20) < 0.9,
-                 QStringLiteral("the preview is black"));
+        D.WaitFor(QStringLiteral("the clip's picture on the player"), [&] {
+            const QImage preview = D.Grab(D.ControlRect(QStringLiteral("Panel1")));
+            return gui::ShareNear(preview, preview.rect(), QColor(Qt::black), 20) < 0.9;
+        });
     });
 
     D.Run(QStringLiteral("two fragments are marked by dragging the markers"), [&] {
@@ -180,9 +184,9 @@ GUI_PHASE(CuttingTool)
             D.Click(QStringLiteral("sBitBtnAddVideo"));
             gui::ChooseFile(D, C.File(KClip));
             D.WaitShown(QStringLiteral("TimePosbar"), 20000);
-            D.Settle(500);
-            D.Expect(D.OnMain([] { return Tool()->Fragments().Count(); }) == int32_t(KCuts.size()),
-                     QStringLiteral("the saved fragments did not come back"));
+            D.WaitFor(QStringLiteral("the saved fragments to come back"), [&] {
+                return D.OnMain([] { return Tool()->Fragments().Count(); }) == int32_t(KCuts.size());
+            });
             for (int32_t i = 0; i < int32_t(KCuts.size()); ++i) {
                 const TCutTimes t = Fragment(D, i);
                 D.Expect(

@@ -32,7 +32,10 @@ void ChooseColour(TGuiDriver &D, const QString &Swatch, const QColor &Colour)
     D.Display().Click(box.center());
     D.Keys(QStringLiteral("Ctrl+A"));
     D.Type(Colour.name());
-    D.Settle(200);
+    D.WaitForMain(QStringLiteral("the colour dialog to take %1").arg(Colour.name()), [Colour] {
+        auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+        return dialog != nullptr && dialog->currentColor().rgb() == Colour.rgb();
+    });
     D.ClickButton(QStringLiteral("OK"));
     // The window that opened it may be modal itself: the dialog's own window is what must go.
     D.WaitFor(QStringLiteral("the colour dialog to close"), [&] {
@@ -54,8 +57,8 @@ void TypeVolume(TGuiDriver &D, int Percent, const QString &What, const std::func
     D.Type(QString::number(Percent));
     D.Keys(QStringLiteral("Tab"));
     D.WaitFor(What, Reached);
-    D.Settle(300);
-    D.Expect(DifferentPixels(before, D.Grab(bar)) > 20, QStringLiteral("the volume bar looks the same"));
+    D.WaitFor(QStringLiteral("the volume bar to look different"),
+              [&] { return DifferentPixels(before, D.Grab(bar)) > 20; });
 }
 
 void SaveThroughVideoWizard(TGuiDriver &D, const QString &Name, const QString &Folder,

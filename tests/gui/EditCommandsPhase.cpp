@@ -6,6 +6,7 @@
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
 #include "TitlesSteps.h"
+#include "WaitSteps.h"
 
 #include "platform/vcl/Forms.h"
 #include "src/graphics/VyqLayer.h"
@@ -42,6 +43,24 @@ const QColor KRight(0x32, 0x50, 0xC8);
 const QString KProject = QStringLiteral("edit-menu.zerazo");
 const QString KAfterUndo = QStringLiteral("edit-menu-undone.zerazo");
 const QString KState = QStringLiteral("edit-menu.txt");
+
+QRect CaptionBox(gui::TGuiDriver &D, size_t Index);
+
+// Clicks the caption's box and waits until that caption alone is selected.
+void SelectCaption(gui::TGuiDriver &D, size_t Index)
+{
+    D.Display().Click(CaptionBox(D, Index).center());
+    D.WaitForMain(QStringLiteral("caption %1 alone selected").arg(Index), [Index] {
+        TMainForm *f = Main();
+        if (!f)
+            return false;
+        const auto &shown = f->TimeLineControl()->TimeLineBlock()->LayerLayers->VisibleLayers;
+        const TTimeLineModel &m = *f->TimeLineControl()->Model();
+        if (shown.size() <= Index || shown[Index].Index < 0 || shown[Index].Index >= m.LayersList()->Count())
+            return false;
+        return m.IsLayersSelect() == 1 && m.LayersList()->GetLayer(shown[Index].Index)->Select();
+    });
+}
 
 QRect CaptionBox(gui::TGuiDriver &D, size_t Index)
 {
@@ -201,6 +220,8 @@ void ExpectSlideRowWhole(gui::TGuiDriver &D)
 
 void EditMenu(gui::TGuiDriver &D, const QString &Item)
 {
+    // The menu of the command before closes first: the bar then opens it anew.
+    gui::WaitMenusClosed(D);
     D.ClickMenu({QStringLiteral("MenuBarLabel1"), Item});
 }
 
@@ -245,7 +266,6 @@ GUI_PHASE(EditCommands)
     D.Run(QStringLiteral("Edit > Copy and Paste on the clip, then Duplicate"), [&] {
         SelectClip(D, 0);
         EditMenu(D, QStringLiteral("MenuItemEditCopyClpbrd"));
-        D.Settle(300);
         EditMenu(D, QStringLiteral("MenuItemEditPaste"));
         ExpectClips(D, Clips(2), QStringLiteral("the pasted clip"));
         ExpectThumbnail(D, 1);
@@ -269,18 +289,11 @@ GUI_PHASE(EditCommands)
     });
 
     D.Run(QStringLiteral("Edit > Copy and Paste on the caption, then Duplicate"), [&] {
-        D.Display().Click(CaptionBox(D, 0).center());
-        D.WaitForMain(QStringLiteral("the caption selected"), [] {
-            TMainForm *f = Main();
-            return f && f->TimeLineControl()->Model()->IsLayersSelect() > 0;
-        });
-        D.Settle(300);
+        SelectCaption(D, 0);
         EditMenu(D, QStringLiteral("MenuItemEditCopyClpbrd"));
-        D.Settle(300);
         EditMenu(D, QStringLiteral("MenuItemEditPaste"));
         D.WaitFor(QStringLiteral("the pasted caption"), [&] { return State(D).Captions == 2; });
-        D.Display().Click(CaptionBox(D, 0).center());
-        D.Settle(300);
+        SelectCaption(D, 0);
         EditMenu(D, QStringLiteral("MenuItemEditDouble"));
         D.WaitFor(QStringLiteral("the duplicated caption"), [&] { return State(D).Captions == 3; });
         // Three boxes on the layer row, each shown.
@@ -291,8 +304,7 @@ GUI_PHASE(EditCommands)
     });
 
     D.Run(QStringLiteral("Edit > Rotate 90 degrees clockwise with a caption selected turns no caption"), [&] {
-        D.Display().Click(CaptionBox(D, 0).center());
-        D.Settle(300);
+        SelectCaption(D, 0);
         const auto captionAngle = [&] {
             return D.OnMain([] {
                 TMainForm *f = Main();
@@ -311,7 +323,8 @@ GUI_PHASE(EditCommands)
         const int32_t before = FirstTurn(D);
         if (offered) {
             EditMenu(D, QStringLiteral("MenuItemEditRotateRight"));
-            D.Settle(800);
+            // The command has run once its menu has closed and the window has answered.
+            gui::WaitMenusClosed(D);
         }
         D.Expect(captionAngle() == 0, QStringLiteral("the caption turned"));
         D.Expect(State(D).Captions == 3, QStringLiteral("the captions changed"));

@@ -8,6 +8,7 @@
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
 #include "TitlesSteps.h"
+#include "WaitSteps.h"
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -207,7 +208,7 @@ GUI_PHASE(EditsStayPut)
         const QRect box = SlideBox(D, 2);
         const QPoint at(box.left() + box.width() / 2, box.center().y());
         D.Display().Click(at);
-        D.Settle(500);
+        gui::WaitClipCurrent(D, 2);
         D.ContextMenu(at, {QStringLiteral("PopupMenuTimeLineDivide")});
         D.WaitFor(QStringLiteral("four clips"), [&] { return State(D).Clips.size() == 4; });
         D.Settle(300);
@@ -226,7 +227,8 @@ GUI_PHASE(EditsStayPut)
         const TProjectState before = State(D);
         D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileCreateFormats")});
         D.WaitWindow(QStringLiteral("FormVideoWizard"), 30000);
-        D.Settle(500);
+        D.WaitFor(QStringLiteral("the wizard to have the keys"),
+                  [&] { return D.WindowActive(QStringLiteral("FormVideoWizard")); });
         D.Shot(QStringLiteral("wizard"));
         D.Keys(QStringLiteral("Escape"));
         D.WaitFor(QStringLiteral("the wizard to close on Escape"),

@@ -158,20 +158,19 @@ GUI_PHASE(EffectEditor)
         D.Click(QStringLiteral("ButtonCurves"));
         D.WaitWindow(QStringLiteral("FormCurves"));
         D.WaitShown(QStringLiteral("FormCurves.img32Graph"));
-        D.Settle();
         // Clear of the grid lines at the quarters; the straight curve crosses it at 70 % down.
-        const double straight = gui::DarkRowAt(D, KGraph, 0.3);
-        D.Expect(std::abs(straight - 0.7) < 0.05,
-                 QStringLiteral("the straight curve crosses the column at %1").arg(straight));
+        double straight = -1;
+        D.WaitFor(QStringLiteral("the straight curve across the column at 70 %"), [&] {
+            straight = gui::DarkRowAt(D, KGraph, 0.3);
+            return std::abs(straight - 0.7) < 0.05;
+        });
         const QRect graph = D.ControlRect(QStringLiteral("FormCurves.img32Graph"));
         D.Drag(graph.center(), QPoint(graph.center().x(), graph.top() + graph.height() / 5));
-        D.Settle();
-        const double lifted = gui::DarkRowAt(D, KGraph, 0.3);
+        D.WaitFor(QStringLiteral("the drawn curve across the column above %1").arg(straight - 0.2), [&] {
+            const double lifted = gui::DarkRowAt(D, KGraph, 0.3);
+            return lifted >= 0 && lifted < straight - 0.2;
+        });
         D.Shot(QStringLiteral("curve-drawn"));
-        D.Expect(lifted >= 0 && lifted < straight - 0.2,
-                 QStringLiteral("the drawn curve crosses the column at %1, not above %2")
-                     .arg(lifted)
-                     .arg(straight));
         D.Click(QStringLiteral("FormCurves.ButtonApply"));
         D.WaitGone(QStringLiteral("FormCurves.img32Graph"));
         D.WaitFor(QStringLiteral("the clip to hold the drawn curve"),

@@ -34,18 +34,19 @@ GUI_PHASE(FilesPanelOld)
 
     D.Run(QStringLiteral("the files tab shows the start page with its buttons and links"), [&] {
         D.WaitShown(QStringLiteral("ButtonAddVideos"), 30000);
-        D.Settle(500);
-        D.Shot(QStringLiteral("files-old-start"));
         for (const char *Name :
              {"ButtonAddVideos", "ButtonAddMusic", "ButtonMusicCollection", "ButtonAddVideoCard"}) {
-            const QRect Box = D.ControlRect(QString::fromLatin1(Name));
-            const QImage Face = D.Grab(Box);
-            D.Expect(gui::ShareNear(Face, Face.rect(), KButtonFace, 3) > 0.6,
-                     QString::fromLatin1(Name) + QStringLiteral(" shows no white face"));
+            const QString Button = QString::fromLatin1(Name);
+            D.WaitFor(Button + QStringLiteral(" to show its white face"), [&] {
+                const QImage Face = D.Grab(D.ControlRect(Button));
+                return gui::ShareNear(Face, Face.rect(), KButtonFace, 3) > 0.6;
+            });
         }
-        const QImage Page = D.Grab(D.ControlRect(QStringLiteral("PanelAddFiles")));
-        D.Expect(gui::ShareNear(Page, Page.rect(), KPage, 3) > 0.3,
-                 QStringLiteral("the start page is not grey"));
+        D.WaitFor(QStringLiteral("the start page drawn grey"), [&] {
+            const QImage Page = D.Grab(D.ControlRect(QStringLiteral("PanelAddFiles")));
+            return gui::ShareNear(Page, Page.rect(), KPage, 3) > 0.3;
+        });
+        D.Shot(QStringLiteral("files-old-start"));
         for (const char *Name : {"LabelAddFile1", "LabelWeb", "LabelScreenCam", "ImageViewWeb"})
             D.Expect(D.IsShown(QString::fromLatin1(Name)),
                      QString::fromLatin1(Name) + QStringLiteral(" is missing"));

@@ -63,20 +63,26 @@ int MusicTracks()
 QPoint ThumbPoint(gui::TGuiDriver &D, const QString &Browser, bool Caption)
 {
     const QRect Area = D.ControlRect(Browser);
-    const QPoint At = D.OnMain([Browser, Caption] {
-        TFramePanelFilesNew *Panel = FilesPanelOf(*gui::Main());
-        TImageEnMView *View = nullptr;
-        if (Panel && Browser == QLatin1String("ImageEnSounds") && Panel->FrameAddSounds())
-            View = Panel->FrameAddSounds()->ImageEnSounds;
-        else if (Panel && Panel->FrameAddFootages())
-            View = Panel->FrameAddFootages()->ImageEnFootages;
-        if (!View || View->ImageCount() == 0)
-            return QPoint(-1, -1);
-        const int Y =
-            Caption ? View->ImageY(0) + View->ThumbHeight() - 8 : View->ImageY(0) + View->ThumbHeight() / 2;
-        return QPoint(View->ImageX(0) + View->ThumbWidth() / 2, Y);
+    const auto at = [&] {
+        return D.OnMain([Browser, Caption] {
+            TFramePanelFilesNew *Panel = FilesPanelOf(*gui::Main());
+            TImageEnMView *View = nullptr;
+            if (Panel && Browser == QLatin1String("ImageEnSounds") && Panel->FrameAddSounds())
+                View = Panel->FrameAddSounds()->ImageEnSounds;
+            else if (Panel && Panel->FrameAddFootages())
+                View = Panel->FrameAddFootages()->ImageEnFootages;
+            if (!View || View->ImageCount() == 0)
+                return QPoint(-1, -1);
+            const int Y = Caption ? View->ImageY(0) + View->ThumbHeight() - 8
+                                  : View->ImageY(0) + View->ThumbHeight() / 2;
+            return QPoint(View->ImageX(0) + View->ThumbWidth() / 2, Y);
+        });
+    };
+    QPoint At;
+    D.WaitFor(Browser + QStringLiteral(" to show a thumbnail"), [&] {
+        At = at();
+        return At.x() >= 0;
     });
-    D.Expect(At.x() >= 0, Browser + QStringLiteral(" shows no thumbnail"));
     return Area.topLeft() + At;
 }
 
@@ -137,8 +143,9 @@ void ExpectDrawn(gui::TGuiDriver &D, const QRect &Box, const QString &What)
 {
     D.Expect(Box.width() > 4 && Box.height() > 4, What + QStringLiteral(": no box to look at"));
     const QRect Beside = Box.translated(std::max(Box.width(), 40) + 300, 0);
-    D.Expect(gui::DifferentPixels(D.Grab(Box), D.Grab(Beside)) > Box.width() * Box.height() / 4,
-             What + QStringLiteral(" is not drawn"));
+    D.WaitFor(What + QStringLiteral(" drawn"), [&] {
+        return gui::DifferentPixels(D.Grab(Box), D.Grab(Beside)) > Box.width() * Box.height() / 4;
+    });
 }
 
 // The saved project's clips (their files), music tracks (their files) and layer rows (the class of
@@ -299,9 +306,8 @@ GUI_PHASE(FilesPanel)
             D.WaitFor(
                 QStringLiteral("one track on the music row"),
                 [&] { return D.OnMain([] { return MusicTracks(); }) == 1; }, 20000);
-            D.Settle(500);
-            D.Expect(ScrollPosition(D) > 0,
-                     QStringLiteral("the drag did not scroll the timeline to the sound rows"));
+            D.WaitFor(QStringLiteral("the timeline scrolled to the sound rows"),
+                      [&] { return ScrollPosition(D) > 0; });
             ExpectDrawn(D, MusicTrackBox(D, QStringLiteral("tone.wav")), QStringLiteral("the tone's track"));
             D.Shot(QStringLiteral("files-tone-dropped"));
         });
@@ -324,9 +330,8 @@ GUI_PHASE(FilesPanel)
               D.WaitFor(
                   QStringLiteral("one picture layer"), [&] { return D.OnMain([] { return Layers(); }) == 1; },
                   20000);
-              D.Settle(500);
-              D.Expect(ScrollPosition(D) == 0,
-                       QStringLiteral("the drag did not scroll the timeline back to the top"));
+              D.WaitFor(QStringLiteral("the timeline scrolled back to the top"),
+                        [&] { return ScrollPosition(D) == 0; });
               D.Expect(D.OnMain([] { return Slides(); }) == 1, QStringLiteral("the layer drop added a clip"));
               // The layer starts under the thumbnail's left edge, left of the pointer, and lasts seconds.
               ExpectDrawn(D, QRect(To.x() - 16, To.y() - 6, 32, 12), QStringLiteral("the picture layer"));
@@ -344,7 +349,6 @@ GUI_PHASE(FilesPanel)
     D.Run(QStringLiteral("a sound of the sound page dragged onto the music row becomes a track"), [&] {
         D.Click(QStringLiteral("ButtonAddSound"));
         D.WaitShown(QStringLiteral("ImageEnSounds"), 20000);
-        D.Settle(500);
         // The caption under the wave: a press on the wave plays the sound instead.
         const QPoint From = ThumbPoint(D, QStringLiteral("ImageEnSounds"), true);
         const int Scrolled = ScrollPosition(D);
@@ -354,9 +358,8 @@ GUI_PHASE(FilesPanel)
         D.WaitFor(
             QStringLiteral("a second track on the music row"),
             [&] { return D.OnMain([] { return MusicTracks(); }) == 2; }, 20000);
-        D.Settle(500);
-        D.Expect(ScrollPosition(D) > Scrolled,
-                 QStringLiteral("the drag did not scroll the timeline to the sound rows"));
+        D.WaitFor(QStringLiteral("the timeline scrolled to the sound rows"),
+                  [&] { return ScrollPosition(D) > Scrolled; });
         ExpectDrawn(D, MusicTrackBox(D, QStringLiteral("Data/Sounds/")), QStringLiteral("the sound's track"));
         D.Shot(QStringLiteral("files-sound-dropped"));
     });
@@ -364,13 +367,16 @@ GUI_PHASE(FilesPanel)
     D.Run(QStringLiteral("a footage background from Project's footage command lands on the storyboard"), [&] {
         D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectAddFootage")});
         D.WaitShown(QStringLiteral("ImageEnFootages"), 20000);
-        D.Settle(500);
         // No footage server here: the first footage's clip was fetched before.
-        const QString Clip = D.OnMain([] {
-            TFramePanelFilesNew *Panel = FilesPanelOf(*gui::Main());
-            return Panel && Panel->FrameAddFootages() ? Panel->FrameAddFootages()->FootageClip(0) : QString();
+        QString Clip;
+        D.WaitFor(QStringLiteral("the footage page to list a footage"), [&] {
+            Clip = D.OnMain([] {
+                TFramePanelFilesNew *Panel = FilesPanelOf(*gui::Main());
+                return Panel && Panel->FrameAddFootages() ? Panel->FrameAddFootages()->FootageClip(0)
+                                                          : QString();
+            });
+            return !Clip.isEmpty();
         });
-        D.Expect(!Clip.isEmpty(), QStringLiteral("the footage page lists no footage"));
         const QString Made = C.File(QStringLiteral("footage.mp4"));
         D.Expect(gui::MakeColourClip(Made, KFootage, 2) && QDir().mkpath(QFileInfo(Clip).path()) &&
                      (QFile::exists(Clip) || QFile::copy(Made, Clip)),

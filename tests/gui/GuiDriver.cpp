@@ -7,12 +7,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegion>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
@@ -307,6 +309,12 @@ void TGuiDriver::Settle(int Ms)
     OnMain([] {});
 }
 
+void TGuiDriver::PastDoubleClick()
+{
+    const int interval = OnMain([] { return QGuiApplication::styleHints()->mouseDoubleClickInterval(); });
+    Settle(interval + 100);
+}
+
 std::optional<QRect> TGuiDriver::FindControl(const QString &Name)
 {
     const QRect r = OnMain([Name] {
@@ -405,6 +413,15 @@ QPoint TGuiDriver::PointOn(const QString &Name, double X, double Y)
             Fail(QStringLiteral("%1 is covered by %2 at %3,%4").arg(Name, cover).arg(at.x()).arg(at.y()));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+}
+
+bool TGuiDriver::HasFocus(const QString &Name)
+{
+    return OnMain([Name] {
+        QWidget *w = FindShownWidget(Name);
+        QWidget *focus = QApplication::focusWidget();
+        return w != nullptr && focus != nullptr && (focus == w || w->isAncestorOf(focus));
+    });
 }
 
 void TGuiDriver::Click(const QString &Name, double X, double Y, int Button)
@@ -525,6 +542,15 @@ bool TGuiDriver::WindowShown(const QString &Name)
                 return true;
         }
         return false;
+    });
+}
+
+bool TGuiDriver::WindowActive(const QString &Name)
+{
+    return OnMain([Name] {
+        QWidget *top = QApplication::activeWindow();
+        return top != nullptr && top->isVisible() &&
+               (WindowName(top).compare(Name, Qt::CaseInsensitive) == 0 || top->windowTitle() == Name);
     });
 }
 

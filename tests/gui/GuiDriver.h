@@ -66,6 +66,9 @@ public:
     void WaitForMain(const QString &What, const std::function<bool()> &Condition, int TimeoutMs = 15000);
     // Lets the window handle what was sent: a short pause and two round trips to its thread.
     void Settle(int Ms = 150);
+    // Paces input: waits out the double-click time, so that the next click on the same spot is a
+    // click of its own.
+    void PastDoubleClick();
 
     // ---- controls ----
     // Name is a control's Name (or a Qt widget's object name); "Form.Control" picks the control of
@@ -79,6 +82,8 @@ public:
     QString WidgetAtPoint(const QString &Name, QPoint At);
     void WaitShown(const QString &Name, int TimeoutMs = 15000);
     void WaitGone(const QString &Name, int TimeoutMs = 15000);
+    // True when the keyboard goes to the control (or to a part of it, as a spin edit's field).
+    bool HasFocus(const QString &Name);
     // The text the control shows (caption, label or edit text).
     QString ControlText(const QString &Name);
     // Clicks at a point of the control given as a share of its width and height.
@@ -102,6 +107,8 @@ public:
     // A top-level window shown now whose form Name or title is Name.
     bool WindowShown(const QString &Name);
     void WaitWindow(const QString &Name, int TimeoutMs = 15000);
+    // The same window shown and active: the keys go to it.
+    bool WindowActive(const QString &Name);
 
     // ---- keyboard ----
     void Type(const QString &Text) { FDisplay.TypeText(Text); }

@@ -3,6 +3,7 @@
 #include "ExportVariant.h"
 #include "FileSteps.h"
 #include "GuiPhase.h"
+#include "WaitSteps.h"
 
 #include "platform/rtl/IniFiles.h"
 #include "platform/vcl/Forms.h"
@@ -54,17 +55,19 @@ QString ShippedText(gui::TGuiDriver &D, const QString &File, const QString &Sect
 void ChooseLanguage(gui::TGuiDriver &D, const char *Item)
 {
     D.ClickMenu({Label(5), QStringLiteral("MI_Language"), QString::fromLatin1(Item)});
-    D.Settle(500);
+    gui::WaitMenusClosed(D);
 }
 
 // Every label shows its text whole, and the bar is not blank: some dark text on it.
 void ExpectBarReadable(gui::TGuiDriver &D, const QString &Language)
 {
     for (int i = 0; i < MenuBarLabels; ++i)
-        D.Expect(D.IsFullyShown(Label(i)), Language + QStringLiteral(": menu bar label %1 is cut").arg(i));
-    const QImage bar = D.Grab(MenuBarRect(D));
-    D.Expect(gui::ShareNear(bar, bar.rect(), QColor(0x30, 0x30, 0x30), 90) > 0.005,
-             Language + QStringLiteral(": the menu bar shows no text"));
+        D.WaitFor(Language + QStringLiteral(": menu bar label %1 shown whole").arg(i),
+                  [&] { return D.IsFullyShown(Label(i)); });
+    D.WaitFor(Language + QStringLiteral(": text on the menu bar"), [&] {
+        const QImage bar = D.Grab(MenuBarRect(D));
+        return gui::ShareNear(bar, bar.rect(), QColor(0x30, 0x30, 0x30), 90) > 0.005;
+    });
 }
 
 // The locale the program is started with: LANG alone, the other locale variables unset; the old
@@ -103,16 +106,15 @@ GUI_PHASE(LanguageFirstStartFrench)
 {
     D.Run(QStringLiteral("a first start on a French desktop comes up in French"), [&] {
         D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
-        D.Settle(500);
-        D.Shot(QStringLiteral("editor"));
         const int32_t index = D.OnMain([] { return LanguageIndex; });
         D.Expect(index == LANG_FRENCH, QStringLiteral("the language index is %1").arg(index));
         const QString file = QStringLiteral("French.ini"), section = QStringLiteral("MainForm");
         const QString expected =
             ShippedText(D, file, section, QStringLiteral("MainForm.MainMenuFile.Caption"));
-        const QString shown = D.ControlText(Label(0));
-        D.Expect(!expected.isEmpty() && shown == expected,
-                 QStringLiteral("the first label shows ") + shown + QStringLiteral(", not ") + expected);
+        D.Expect(!expected.isEmpty(), QStringLiteral("no French caption for the first label"));
+        D.WaitFor(QStringLiteral("the first label to show ") + expected,
+                  [&] { return D.ControlText(Label(0)) == expected; });
+        D.Shot(QStringLiteral("editor"));
         ExpectBarReadable(D, QStringLiteral("French"));
     });
 
@@ -231,13 +233,14 @@ GUI_PHASE(LanguageSwitchGerman)
     D.Run(QStringLiteral("the save-video wizard opens with its German title"), [&] {
         D.Click(QStringLiteral("ButtonConvert"));
         D.WaitWindow(QStringLiteral("FormVideoWizard"), 30000);
-        D.Settle(500);
-        D.Shot(QStringLiteral("german-wizard"));
         const QString expected =
             ShippedText(D, file, QStringLiteral("VERSION240"), QStringLiteral("CAPTION_SAVE_VIDEO"));
-        const QString shown = D.ControlText(QStringLiteral("FormVideoWizard.LabelTitle"));
-        D.Expect(!expected.isEmpty() && shown == expected,
-                 QStringLiteral("the wizard's title is ") + shown + QStringLiteral(", not ") + expected);
+        D.Expect(!expected.isEmpty(), QStringLiteral("no German title for the wizard"));
+        D.WaitFor(QStringLiteral("the wizard's title to read ") + expected,
+                  [&] { return D.ControlText(QStringLiteral("FormVideoWizard.LabelTitle")) == expected; });
+        D.Shot(QStringLiteral("german-wizard"));
+        D.WaitFor(QStringLiteral("the wizard to have the keys"),
+                  [&] { return D.WindowActive(QStringLiteral("FormVideoWizard")); });
         D.Keys(QStringLiteral("Escape"));
         D.WaitFor(QStringLiteral("the wizard to close"),
                   [&] { return !D.WindowShown(QStringLiteral("FormVideoWizard")); });

@@ -77,7 +77,13 @@ void ExpectInfo(gui::TGuiDriver &D, const QStringList &Wanted, const QStringList
                 const QString &Shot)
 {
     D.WaitShown(QStringLiteral("InfoMemo"));
-    D.Settle(300);
+    D.WaitFor(QStringLiteral("the information to name ") + Wanted.join(QStringLiteral(", ")), [&] {
+        const QString text = D.ControlText(QStringLiteral("InfoMemo"));
+        for (const QString &w : Wanted)
+            if (!text.contains(w))
+                return false;
+        return true;
+    });
     const QString text = D.ControlText(QStringLiteral("InfoMemo"));
     for (const QString &w : Wanted)
         D.Expect(text.contains(w), QStringLiteral("the information lacks \"%1\": %2").arg(w, text));
@@ -86,6 +92,8 @@ void ExpectInfo(gui::TGuiDriver &D, const QStringList &Wanted, const QStringList
     // The memo fills the window above its Close button (409 x 320 from 8, 48; the button at 317, 379).
     const QRect close = D.ControlRect(QStringLiteral("InfoForm.CancelButton"));
     const QRect memo(close.left() - 309, close.top() - 331, 409, 320);
+    D.WaitFor(QStringLiteral("the information's text drawn"),
+              [&] { return TextPixels(D.Grab(memo), QRect(QPoint(), memo.size())) > 300; });
     const int dark = TextPixels(D.Shot(Shot), memo);
     D.Expect(dark > 300, QStringLiteral("the information window draws only %1 text pixels in %2,%3 %4x%5")
                              .arg(dark)

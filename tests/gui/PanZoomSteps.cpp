@@ -3,15 +3,18 @@
 #include "FileSteps.h"
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
+#include "WaitSteps.h"
 
 #include "platform/vcl/Controls.h"
 #include "src/clipeditors/hints/FormHintPanZoomType.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/project/VideoItem.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
 
+#include <QApplication>
 #include <QImage>
 
 #include <algorithm>
@@ -63,10 +66,14 @@ QImage PreviewAt(TGuiDriver &D, double Share, const QString &Shot)
 {
     const QRect box = ExpectedSlideRowBox(D, 0);
     const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
+    const auto position = [&] { return D.OnMain([] { return Main()->Preview().Position(); }); };
+    const int32_t before = position();
     D.Display().Click(QPoint(box.left() + int(box.width() * Share), line.top() + 8));
-    D.Settle(1200);
+    D.WaitFor(QStringLiteral("the preview to go to %1 of the clip").arg(Share),
+              [&] { return position() != before; });
+    const QImage shown = WaitPreviewStill(D);
     D.Shot(Shot);
-    return D.Grab(D.ControlRect(QStringLiteral("VyqProjectView")));
+    return shown;
 }
 
 } // namespace
@@ -87,11 +94,10 @@ QString FirstClipMotion(TGuiDriver &D)
 void OpenPanZoomEditor(TGuiDriver &D, const QString &Editor, const QString &Preview, const QColor &Colour)
 {
     D.Display().Click(ExpectedSlideRowBox(D, 0).center());
-    D.Settle(300);
+    WaitClipCurrent(D, 0);
     WaitToolEnabled(D, QStringLiteral("SpeedButtonToolsPanZoom"));
     D.Click(QStringLiteral("SpeedButtonToolsPanZoom"));
     D.WaitWindow(Editor);
-    D.Settle(2000);
     D.Shot(QStringLiteral("editor"));
     // A first showing offers the effect-type hint just under the effect-type box; it goes before the
     // box is checked.
@@ -106,11 +112,11 @@ void OpenPanZoomEditor(TGuiDriver &D, const QString &Editor, const QString &Prev
     D.WaitFor(
         QStringLiteral("the effect-type hint to go"),
         [&] { return D.OnMain([] { return !IsHintPanZoomTypeVisible(); }); }, 10000);
-    for (const QString &view : {QStringLiteral("Image32Start"), QStringLiteral("Image32End"), Preview}) {
-        const QImage shot = D.Grab(D.ControlRect(Editor + QLatin1Char('.') + view));
-        D.Expect(ShareNear(shot, shot.rect(), Colour, 40) > 0.1,
-                 QStringLiteral("the editor's %1 does not show the clip").arg(view));
-    }
+    for (const QString &view : {QStringLiteral("Image32Start"), QStringLiteral("Image32End"), Preview})
+        D.WaitFor(QStringLiteral("the editor's %1 to show the clip").arg(view), [&] {
+            const QImage shot = D.Grab(D.ControlRect(Editor + QLatin1Char('.') + view));
+            return ShareNear(shot, shot.rect(), Colour, 40) > 0.1;
+        });
     for (const char *control : {"ComboBoxPresets", "ButtonSave", "ButtonClose", "ProgressBar"})
         D.Expect(D.IsFullyShown(Editor + QLatin1Char('.') + QLatin1String(control)),
                  QStringLiteral("the editor's %1 is not wholly on the window").arg(control));
@@ -123,19 +129,22 @@ void PickPresetAndOk(TGuiDriver &D, const QString &Editor, const QString &Previe
     const QColor yellow(255, 255, 0);
     const QImage before = D.Grab(D.ControlRect(preview));
     D.Click(Editor + QStringLiteral(".ComboBoxPresets"));
-    D.Settle(400);
+    D.WaitForMain(QStringLiteral("the preset list open"),
+                  [] { return QApplication::activePopupWidget() != nullptr; });
     D.Keys(QStringLiteral("Down"));
     D.Keys(QStringLiteral("Down"));
     D.Keys(QStringLiteral("Return"));
-    D.Settle(1000);
+    D.WaitForMain(QStringLiteral("the preset list closed"),
+                  [] { return QApplication::activePopupWidget() == nullptr; });
+    const double was = ShareNear(before, before.rect(), yellow, 60);
+    if (CheckPreview) {
+        D.Expect(was > 0.002, QStringLiteral("the editor's preview shows no yellow corner (%1)").arg(was));
+        D.WaitFor(QStringLiteral("the editor's preview to follow the preset"), [&] {
+            const QImage after = D.Grab(D.ControlRect(preview));
+            return ShareNear(after, after.rect(), yellow, 60) < was / 4;
+        });
+    }
     D.Shot(QStringLiteral("preset"));
-    const QImage after = D.Grab(D.ControlRect(preview));
-    const double was = ShareNear(before, before.rect(), yellow, 60),
-                 is = ShareNear(after, after.rect(), yellow, 60);
-    D.Expect(!CheckPreview || (was > 0.002 && is < was / 4),
-             QStringLiteral("the editor's preview does not follow the preset (yellow %1 then %2)")
-                 .arg(was)
-                 .arg(is));
     D.Click(Editor + QStringLiteral(".ButtonSave"));
     D.WaitFor(QStringLiteral("the editor to close"), [&] { return !D.WindowShown(Editor); });
 }
@@ -153,11 +162,20 @@ int PreviewChangeOverClip(TGuiDriver &D, const QColor &Colour, const QString &Sh
            std::abs(a.height() - b.height());
 }
 
+// How much of the clip's slide on the timeline shows its colour.
+static double PanZoomSlideColourShare(TGuiDriver &D, const QColor &Colour)
+{
+    const QImage slide = D.Grab(SlideRowBox(D, 0));
+    return ShareNear(slide, slide.rect(), Colour, 40);
+}
+
 void PanZoomStoryPhase(TGuiDriver &D, const TPhaseContext &C, const TPanZoomStory &S)
 {
+    double slideShare = 0;
     D.Run(QStringLiteral("a %1 is added and shows no motion").arg(S.Noun), [&] {
         AddFileThroughButton(D, C.File(S.Medium), 1);
-        D.Settle(800);
+        D.WaitFor(QStringLiteral("the %1's picture on its slide").arg(S.Noun),
+                  [&] { return (slideShare = PanZoomSlideColourShare(D, S.Colour)) > 0.1; });
         const int change = PreviewChangeOverClip(D, S.Colour, QStringLiteral("still"));
         D.Expect(change <= 2,
                  QStringLiteral("the %1 moves before any motion is set (%2)").arg(S.Noun).arg(change));
@@ -175,6 +193,14 @@ void PanZoomStoryPhase(TGuiDriver &D, const TPhaseContext &C, const TPanZoomStor
         const int change = PreviewChangeOverClip(D, S.Colour, QStringLiteral("moving"));
         D.Expect(change > 20,
                  QStringLiteral("the preview barely changes over the %1 (%2)").arg(S.Noun).arg(change));
+        // The slide keeps a picture of the clip: the start of the motion, not a black box.
+        D.Settle(1500);
+        const double share = PanZoomSlideColourShare(D, S.Colour);
+        D.Shot(QStringLiteral("moving-slide"));
+        D.Expect(share > slideShare / 3, QStringLiteral("the %1's slide shows %2 of its colour, %3 before")
+                                             .arg(S.Noun)
+                                             .arg(share)
+                                             .arg(slideShare));
     });
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
@@ -193,7 +219,6 @@ void PanZoomStoryReopenPhase(TGuiDriver &D, const TPhaseContext &C, const TPanZo
             QStringLiteral("the %1").arg(S.Noun), [&] { return !FirstClipMotion(D).isEmpty(); }, 30000);
         D.Expect(FirstClipMotion(D) == saved,
                  QStringLiteral("reopened as %1, saved as %2").arg(FirstClipMotion(D), saved));
-        D.Settle(1500);
         const int change = PreviewChangeOverClip(D, S.Colour, QStringLiteral("reopened"));
         D.Expect(change > 20, QStringLiteral("the reopened preview barely changes (%1)").arg(change));
     });

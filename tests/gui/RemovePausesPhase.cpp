@@ -8,6 +8,7 @@
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
+#include "WaitSteps.h"
 
 #include "src/audiotools/RemovePausesForm.h"
 #include "src/cutting/ruler/WavePosbar.h"
@@ -73,7 +74,6 @@ void FindPauses(gui::TGuiDriver &D)
         QStringLiteral("the search to find the silence"), [&] { return FoundTheSilence(Pauses(D)); }, 60000);
     D.WaitFor(QStringLiteral("the progress window to close"),
               [&] { return !D.WindowShown(QStringLiteral("ProgressForm")); });
-    D.Settle(500);
 }
 
 // The first pause's box on the ruler, on the screen.
@@ -151,25 +151,25 @@ GUI_PHASE(RemovePauses)
         D.Click(QStringLiteral("sBitBtnAddVideo"));
         gui::ChooseFile(D, C.File(KClip));
         D.WaitShown(QStringLiteral("AudioWavePosbar"), 20000);
-        // The ruler draws the wave once it has read it.
-        D.Settle(3000);
         FindPauses(D);
-        const QRect pause = PauseOnRuler(D);
-        D.Expect(!pause.isEmpty(), QStringLiteral("the pause is not on the ruler"));
-        const QImage shot = D.Shot(QStringLiteral("pauses-found"));
-        // The tone's wave fills the ruler beside the pause; inside it only the ground shows.
+        QRect pause;
+        D.WaitFor(QStringLiteral("the pause on the ruler"), [&] {
+            pause = PauseOnRuler(D);
+            return !pause.isEmpty();
+        });
+        // The ruler draws the wave once it has read it: the tone's wave fills the ruler beside the
+        // pause; inside it only the ground shows.
         const QRect ruler = D.ControlRect(QStringLiteral("AudioWavePosbar"));
         const QRect inside = pause.adjusted(pause.width() / 5, 0, -pause.width() / 5, 0) & ruler;
         const QRect before = inside.translated(-pause.width() * 3 / 2, 0) & ruler;
-        const QImage strip = D.Grab(ruler);
-        const QColor ground(strip.pixel(inside.center() - ruler.topLeft()));
-        const double quiet = gui::ShareNear(strip, inside.translated(-ruler.topLeft()), ground, 12);
-        const double loud = gui::ShareNear(strip, before.translated(-ruler.topLeft()), ground, 12);
-        D.Expect(quiet > 0.8 && loud < quiet - 0.2,
-                 QStringLiteral("the ruler's pause shows %1 of its ground, the sound before it %2")
-                     .arg(quiet)
-                     .arg(loud));
-        (void)shot;
+        D.WaitFor(QStringLiteral("the wave drawn beside the pause and not in it"), [&] {
+            const QImage strip = D.Grab(ruler);
+            const QColor ground(strip.pixel(inside.center() - ruler.topLeft()));
+            const double quiet = gui::ShareNear(strip, inside.translated(-ruler.topLeft()), ground, 12);
+            const double loud = gui::ShareNear(strip, before.translated(-ruler.topLeft()), ground, 12);
+            return quiet > 0.8 && loud < quiet - 0.2;
+        });
+        D.Shot(QStringLiteral("pauses-found"));
     });
 
     D.Run(QStringLiteral("the pauses page's hint closes with its button; the time shows beside the length"),
@@ -186,9 +186,8 @@ GUI_PHASE(RemovePauses)
     D.Run(QStringLiteral("Back shows the still; its aspect menu reshapes it and automatic restores it"), [&] {
         D.Click(QStringLiteral("FormRemovingPauses.ButtonBack"));
         D.WaitShown(QStringLiteral("sBitBtnAddVideo"));
-        D.Settle(300);
         const auto near = [&](double Ratio) { return std::abs(StillRatio(D) - Ratio) < 0.05; };
-        D.Expect(near(16.0 / 9.0), QStringLiteral("the still's ratio is %1").arg(StillRatio(D)));
+        D.WaitFor(QStringLiteral("the still at 16:9"), [&] { return near(16.0 / 9.0); });
         const QPoint at = D.ControlRect(QStringLiteral("FormRemovingPauses.Image2")).center();
         D.ContextMenu(at, {QStringLiteral("PopupMenuVideoDAR"), QStringLiteral("PopupMenuVideoDAR4_3")});
         D.WaitFor(QStringLiteral("the still at 4:3"), [&] { return near(4.0 / 3.0); });
@@ -217,14 +216,12 @@ GUI_PHASE(RemovePauses)
     D.Run(QStringLiteral("the clip menu's Remove pauses replaces the clip by the parts around its pause"),
           [&] {
               gui::AddFileThroughButton(D, C.File(KClip), 1);
-              D.Settle(800);
               const QRect box = gui::SlideRowBox(D, 0);
               D.Display().Click(box.center());
-              D.Settle(500);
+              gui::WaitClipCurrent(D, 0);
               D.ContextMenu(box.center(), {QStringLiteral("PopupMenuRemovingPauses")});
               D.WaitWindow(QStringLiteral("FormRemovingPauses"));
               D.WaitShown(QStringLiteral("AudioWavePosbar"), 20000);
-              D.Settle(1000);
               FindPauses(D);
               D.Click(QStringLiteral("FormRemovingPauses.ButtonSave"));
               D.WaitShown(QStringLiteral("ButtonAddToProject"));

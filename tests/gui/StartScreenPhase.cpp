@@ -4,6 +4,7 @@
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
+#include "WaitSteps.h"
 
 #include "src/mainwindow/MainForm.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -28,7 +29,7 @@ void ChooseRatio(gui::TGuiDriver &D, const char *Item)
 {
     D.ClickMenu(
         {QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectRatio"), QString::fromLatin1(Item)});
-    D.Settle(300);
+    gui::WaitMenusClosed(D);
 }
 
 void TypeInto(gui::TGuiDriver &D, const QString &Edit, const QString &Text)
@@ -44,21 +45,22 @@ GUI_PHASE(StartScreenFirstStart)
 {
     D.Run(QStringLiteral("a first start shows the start screen"), [&] {
         D.WaitShown(QStringLiteral("MainForm.ButtonNewProject"), 30000);
-        D.Settle(500);
-        D.Shot(QStringLiteral("start-screen"));
         D.Expect(!D.IsShown(QStringLiteral("ButtonAddFiles")), QStringLiteral("the editor shows beside it"));
         // The start screen's grey around its light buttons and the blue of the new-project icon.
-        const QImage start = D.Grab(D.ControlRect(QStringLiteral("FormStart")));
-        D.Expect(gui::ShareNear(start, start.rect(), QColor(0xE0, 0xE0, 0xE0), 4) > 0.3,
-                 QStringLiteral("the start screen's grey is missing"));
-        const QImage button = D.Grab(D.ControlRect(QStringLiteral("MainForm.ButtonNewProject")));
-        D.Expect(gui::ShareNear(button, button.rect(), QColor(0xF4, 0xF4, 0xF4), 4) > 0.4,
-                 QStringLiteral("the new-project button's plate is missing"));
-        D.Expect(gui::ShareNear(button, button.rect(), QColor(0x1E, 0x88, 0xE5), 40) > 0.002,
-                 QStringLiteral("the new-project icon is missing"));
-        for (const char *name : {"ButtonOpenProject", "ButtonCutting", "ButtonRemovePauses", "ButtonCard"})
-            D.Expect(D.IsFullyShown(QStringLiteral("MainForm.") + QString::fromLatin1(name)),
-                     QString::fromLatin1(name) + QStringLiteral(" is not shown whole"));
+        D.WaitFor(QStringLiteral("the start screen's grey"), [&] {
+            const QImage start = D.Grab(D.ControlRect(QStringLiteral("FormStart")));
+            return gui::ShareNear(start, start.rect(), QColor(0xE0, 0xE0, 0xE0), 4) > 0.3;
+        });
+        D.WaitFor(QStringLiteral("the new-project button's plate and icon"), [&] {
+            const QImage button = D.Grab(D.ControlRect(QStringLiteral("MainForm.ButtonNewProject")));
+            return gui::ShareNear(button, button.rect(), QColor(0xF4, 0xF4, 0xF4), 4) > 0.4 &&
+                   gui::ShareNear(button, button.rect(), QColor(0x1E, 0x88, 0xE5), 40) > 0.002;
+        });
+        for (const char *name : {"ButtonOpenProject", "ButtonCutting", "ButtonRemovePauses", "ButtonCard"}) {
+            const QString button = QStringLiteral("MainForm.") + QString::fromLatin1(name);
+            D.WaitFor(button + QStringLiteral(" shown whole"), [&] { return D.IsFullyShown(button); });
+        }
+        D.Shot(QStringLiteral("start-screen"));
     });
 
     D.Run(QStringLiteral("New project, then Project from scratch, gives the editor back"), [&] {
@@ -68,17 +70,19 @@ GUI_PHASE(StartScreenFirstStart)
         D.Click(QStringLiteral("FormCreateProject.ButtonNewProject"));
         D.WaitShown(QStringLiteral("ButtonAddFiles"));
         D.WaitGone(QStringLiteral("MainForm.ButtonNewProject"));
-        D.Settle(500);
+        D.WaitFor(QStringLiteral("a 16:9 project"), [&] {
+            const TPoint r = ProjectRatio(D);
+            return r.X == 16 && r.Y == 9;
+        });
         D.Shot(QStringLiteral("editor"));
-        const TPoint r = ProjectRatio(D);
-        D.Expect(r.X == 16 && r.Y == 9, QStringLiteral("the new project is %1:%2").arg(r.X).arg(r.Y));
     });
 
     D.Run(QStringLiteral("Project > Ratio > X:Y at 160 x 90 reshapes the square preview"), [&] {
         ChooseRatio(D, "MenuItemProjectRatio1x1");
-        const QRect square = D.ControlRect(QStringLiteral("VyqProjectView"));
-        D.Expect(std::abs(square.width() - square.height()) <= 2,
-                 QStringLiteral("1:1 gives %1 x %2").arg(square.width()).arg(square.height()));
+        D.WaitFor(QStringLiteral("a square preview"), [&] {
+            const QRect square = D.ControlRect(QStringLiteral("VyqProjectView"));
+            return std::abs(square.width() - square.height()) <= 2;
+        });
         ChooseRatio(D, "MenuItemProjectRatioXxY");
         D.WaitShown(QStringLiteral("FormCustomRatio.sDecimalSpinEditWidth"));
         TypeInto(D, QStringLiteral("FormCustomRatio.sDecimalSpinEditWidth"), QStringLiteral("160"));
@@ -89,18 +93,21 @@ GUI_PHASE(StartScreenFirstStart)
         D.Shot(QStringLiteral("custom-ratio"));
         D.Click(QStringLiteral("FormCustomRatio.ButtonSave"));
         D.WaitGone(QStringLiteral("FormCustomRatio.ButtonSave"));
-        D.Settle(500);
-        const TPoint r = ProjectRatio(D);
-        D.Expect(r.X == 160 && r.Y == 90, QStringLiteral("the project is %1:%2").arg(r.X).arg(r.Y));
-        const QRect wide = D.ControlRect(QStringLiteral("VyqProjectView"));
-        const double aspect = double(wide.width()) / wide.height();
-        D.Expect(std::abs(aspect - 16.0 / 9) < 0.03,
-                 QStringLiteral("the preview is %1 x %2").arg(wide.width()).arg(wide.height()));
+        D.WaitFor(QStringLiteral("a 160:90 project"), [&] {
+            const TPoint r = ProjectRatio(D);
+            return r.X == 160 && r.Y == 90;
+        });
+        QRect wide;
+        D.WaitFor(QStringLiteral("a 16:9 preview"), [&] {
+            wide = D.ControlRect(QStringLiteral("VyqProjectView"));
+            return std::abs(double(wide.width()) / wide.height() - 16.0 / 9) < 0.03;
+        });
         // The reshaped preview shows its page: the same colour across the picture's width.
-        const QImage shot = D.Grab(wide);
-        const QColor mid = shot.pixelColor(shot.width() / 2, shot.height() / 2);
-        D.Expect(gui::ShareNear(shot, shot.rect(), mid, 8) > 0.8,
-                 QStringLiteral("the preview is not one page"));
+        D.WaitFor(QStringLiteral("the preview to show one page"), [&] {
+            const QImage shot = D.Grab(wide);
+            const QColor mid = shot.pixelColor(shot.width() / 2, shot.height() / 2);
+            return gui::ShareNear(shot, shot.rect(), mid, 8) > 0.8;
+        });
         D.Shot(QStringLiteral("preview-160x90"));
     });
 

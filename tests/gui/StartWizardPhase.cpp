@@ -57,6 +57,17 @@ int32_t WizardCount(gui::TGuiDriver &D, bool Tracks)
     });
 }
 
+// The shown wizard's page; -1 while none shows.
+int32_t WizardStep(gui::TGuiDriver &D)
+{
+    return D.OnMain([] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = dynamic_cast<TFormWizardProject *>(TControl::FromWidget(w)); f && w->isVisible())
+                return f->Step();
+        return int32_t(-1);
+    });
+}
+
 int32_t Slides(gui::TGuiDriver &D)
 {
     return D.OnMain([] { return Main()->TimeLineModel()->FrameList()->Count(); });
@@ -90,10 +101,8 @@ GUI_PHASE(StartScreenWizard)
         D.WaitShown(QStringLiteral("FormWizardProject.ButtonAddTitleBgn"));
         D.Click(QStringLiteral("FormWizardProject.ButtonAddTitleBgn"));
         D.WaitShown(QStringLiteral("FormTitleWizard.ButtonCancel"));
-        D.Settle(300);
+        D.WaitShown(QStringLiteral("FormTitleWizard.ViewerMenu"));
         D.Shot(QStringLiteral("title-wizard"));
-        D.Expect(D.IsShown(QStringLiteral("FormTitleWizard.ViewerMenu")),
-                 QStringLiteral("the template thumbnails are not shown"));
         D.Expect(!D.IsShown(QStringLiteral("FormTitleWizard.ButtonBack")),
                  QStringLiteral("Back shows on the first page"));
         D.Click(QStringLiteral("FormTitleWizard.ButtonCancel"));
@@ -155,25 +164,30 @@ GUI_PHASE(StartScreenWizard)
     });
 
     D.Run(QStringLiteral("an effect is tried on the clip and cleared on the effects page"), [&] {
-        for (int i = 0; i < 4 && !D.IsShown(QStringLiteral("FormWizardProject.ButtonFinish")); ++i) {
+        for (int step = WizardStep(D); step < TFormWizardProject::PageEffects; step = WizardStep(D)) {
             D.Click(QStringLiteral("FormWizardProject.ButtonNext"));
-            D.Settle(200);
+            D.WaitFor(QStringLiteral("the wizard past page %1").arg(step),
+                      [&] { return WizardStep(D) > step; });
         }
         D.WaitShown(QStringLiteral("FormWizardProject.BrowserEffects"));
-        D.Settle(1000);
         const QRect view = D.ControlRect(QStringLiteral("FormWizardProject.VyqProjectView"));
-        const QImage plain = D.Grab(view);
-        D.Expect(gui::ShareNear(plain, plain.rect(), QColor(0xD0, 0x20, 0x20), 60) > 0.5,
-                 QStringLiteral("the preview does not show the clip"));
+        QImage plain;
+        D.WaitFor(QStringLiteral("the preview to show the clip"), [&] {
+            plain = D.Grab(view);
+            return gui::ShareNear(plain, plain.rect(), QColor(0xD0, 0x20, 0x20), 60) > 0.5;
+        });
         // The second category's first preset, right of the no-effect item.
+        const QImage firstCategory =
+            D.Grab(D.ControlRect(QStringLiteral("FormWizardProject.BrowserEffects")));
         D.Click(QStringLiteral("FormWizardProject.BtnNextCategory"));
-        D.Settle(500);
+        D.WaitFor(QStringLiteral("the next category's effects"), [&] {
+            return D.Grab(D.ControlRect(QStringLiteral("FormWizardProject.BrowserEffects"))) != firstCategory;
+        });
         D.Click(QStringLiteral("FormWizardProject.BrowserEffects"), 0.68, 0.15);
         D.WaitFor(QStringLiteral("the effect's clear button"),
                   [&] { return Enabled(D, "FormWizardProject", "SpeedButtonEffectClear"); });
-        D.Settle(800);
+        D.WaitFor(QStringLiteral("the preview to show the effect"), [&] { return D.Grab(view) != plain; });
         D.Shot(QStringLiteral("wizard-effect"));
-        D.Expect(D.Grab(view) != plain, QStringLiteral("the preview does not show the effect"));
         D.Click(QStringLiteral("FormWizardProject.SpeedButtonEffectClear"));
         D.WaitFor(QStringLiteral("the effect cleared"),
                   [&] { return !Enabled(D, "FormWizardProject", "SpeedButtonEffectClear"); });
@@ -187,12 +201,12 @@ GUI_PHASE(StartScreenWizard)
             QStringLiteral("the generated film"), [&] { return Slides(D) == 4; }, 30000);
         D.WaitGone(QStringLiteral("FormProgressEvent.ButtonCancel"), 30000);
         D.WaitShown(QStringLiteral("ButtonAddFiles"));
-        D.Settle(800);
-        D.Shot(QStringLiteral("wizard-film"));
         // The red clip follows the title card on the storyboard.
-        const QImage board = D.Grab(D.ControlRect(QStringLiteral("TimeLine")));
-        D.Expect(gui::ShareNear(board, board.rect(), QColor(0xD0, 0x20, 0x20), 60) > 0.002,
-                 QStringLiteral("the storyboard does not show the generated clip"));
+        D.WaitFor(QStringLiteral("the storyboard to show the generated clip"), [&] {
+            const QImage board = D.Grab(D.ControlRect(QStringLiteral("TimeLine")));
+            return gui::ShareNear(board, board.rect(), QColor(0xD0, 0x20, 0x20), 60) > 0.002;
+        });
+        D.Shot(QStringLiteral("wizard-film"));
     });
 
     gui::SaveAndExitStep(D, C.File(QString::fromLatin1(KProject)));

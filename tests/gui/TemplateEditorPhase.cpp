@@ -106,7 +106,8 @@ GUI_PHASE(TemplateEditor)
         D.WaitFor(QStringLiteral("the status to count one clip"), [&] {
             return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('1'));
         });
-        D.Settle(800);
+        D.WaitFor(QStringLiteral("the title on the slide row"),
+                  [&] { return !gui::SlideRowBox(D, 0).isEmpty(); });
     });
 
     D.Run(QStringLiteral("a double click on the title opens its editor"), [&] {
@@ -116,43 +117,42 @@ GUI_PHASE(TemplateEditor)
         D.DoubleClick(QStringLiteral("TimeLine"), double(at.x()) / line.width(),
                       double(at.y()) / line.height());
         D.WaitWindow(QStringLiteral("FormTEMPLATEWizard"));
-        D.Settle(800);
+        D.WaitShown(QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"));
         D.Shot(QStringLiteral("editor-open"));
     });
 
     D.Run(QStringLiteral("a text shown from 1 s to 3 s and a red rectangle are added"), [&] {
         D.Display().Click(EditorTab(D, 1), 1);
-        D.Settle(300);
+        D.WaitShown(QStringLiteral("FormTEMPLATEWizard.ButtonAddText"));
         D.Click(QStringLiteral("FormTEMPLATEWizard.ButtonAddText"));
-        D.Settle(500);
-        D.Shot(QStringLiteral("text-added"));
-        const QString state = D.OnMain([] {
-            TFrameTitleTemplate *f = FormTEMPLATEWizard ? FormTEMPLATEWizard->FrameTitleTemplate : nullptr;
-            if (!f)
-                return QStringLiteral("no editor");
-            TVyqView *v = f->ProjectViewMenu->View();
-            return QStringLiteral("pages %1 active %2 data %3")
-                .arg(v->Pages() ? v->Pages()->Count() : -1)
-                .arg(v->GetActiveLayerCount())
-                .arg(f->TemplateData.left(300));
+        D.WaitFor(QStringLiteral("the new text the page's one active layer"), [&] {
+            return D.OnMain([] {
+                TFrameTitleTemplate *f =
+                    FormTEMPLATEWizard ? FormTEMPLATEWizard->FrameTitleTemplate : nullptr;
+                return f && f->ProjectViewMenu->View()->GetActiveLayerCount() == 1;
+            });
         });
-        D.Expect(state.contains(QStringLiteral("active 1")), state);
+        D.Shot(QStringLiteral("text-added"));
         D.Click(QStringLiteral("FormTEMPLATEWizard.MemoText"));
+        D.WaitFor(QStringLiteral("the text box to have the keys"),
+                  [&] { return D.HasFocus(QStringLiteral("FormTEMPLATEWizard.MemoText")); });
         D.Keys(QStringLiteral("Ctrl+A"));
         D.Type(QStringLiteral("Hello"));
-        D.Settle(300);
+        D.WaitFor(QStringLiteral("the text box to read Hello"), [&] {
+            return D.ControlText(QStringLiteral("FormTEMPLATEWizard.MemoText")) == QStringLiteral("Hello");
+        });
         D.Shot(QStringLiteral("text-typed"));
         // The span field takes digits only, its separators stay in place.
         D.Click(QStringLiteral("FormTEMPLATEWizard.CutEdit"), 0.02, 0.5);
         D.Keys(QStringLiteral("Home"));
         D.Type(QStringLiteral("000001000000003000"));
         D.Keys(QStringLiteral("Tab"));
-        D.Settle(300);
-        const QString span = D.ControlText(QStringLiteral("FormTEMPLATEWizard.CutEdit"));
-        D.Expect(span == QStringLiteral("00:00:01.000 - 00:00:03.000"),
-                 QStringLiteral("the span reads ") + span);
+        D.WaitFor(QStringLiteral("the span to read 00:00:01.000 - 00:00:03.000"), [&] {
+            return D.ControlText(QStringLiteral("FormTEMPLATEWizard.CutEdit")) ==
+                   QStringLiteral("00:00:01.000 - 00:00:03.000");
+        });
         D.Display().Click(EditorTab(D, 3), 1);
-        D.Settle(300);
+        D.WaitShown(QStringLiteral("FormTEMPLATEWizard.ButtonAddShape"));
         D.Click(QStringLiteral("FormTEMPLATEWizard.ButtonAddShape"));
         D.ClickShownMenuItem(QStringLiteral("PMS_AddRectangle"));
         D.WaitFor(QStringLiteral("a red rectangle on the editor's page"), [&] {
@@ -173,10 +173,13 @@ GUI_PHASE(TemplateEditor)
     D.Run(QStringLiteral("the page is saved as a template under a typed name"), [&] {
         D.Click(QStringLiteral("FormTEMPLATEWizard.ButtonSaveTemplate"));
         D.WaitWindow(QStringLiteral("EditForm"));
-        D.Settle(300);
         D.Click(QStringLiteral("EditForm.TextEdit"));
+        D.WaitFor(QStringLiteral("the name box to have the keys"),
+                  [&] { return D.HasFocus(QStringLiteral("EditForm.TextEdit")); });
         D.Keys(QStringLiteral("Ctrl+A"));
         D.Type(KTemplate);
+        D.WaitFor(QStringLiteral("the name box to read ") + KTemplate,
+                  [&] { return D.ControlText(QStringLiteral("EditForm.TextEdit")) == KTemplate; });
         D.Click(QStringLiteral("EditForm.OKButton"));
         D.WaitFor(QStringLiteral("the input box to close"),
                   [&] { return !D.WindowShown(QStringLiteral("EditForm")); });

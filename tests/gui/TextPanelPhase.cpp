@@ -114,15 +114,15 @@ GUI_PHASE(TextPanel)
             D.Click(QStringLiteral("PanelTitleTextBg"));
             D.WaitShown(QStringLiteral("ShapeTextSolid"));
         }
-        D.Settle(300);
         // Each section's header names it, and the colour picker shows its dropper.
         for (const char *title : {"LabelTitleTextBg", "LabelTitleTextShadow", "LabelTitleTextConture"}) {
             const QString name = QString::fromLatin1(title);
-            const QRect area = D.ControlRect(name);
-            D.Expect(DarkPixels(D.Grab(area)) >= 15, QStringLiteral("%1 shows its title").arg(name));
+            D.WaitFor(QStringLiteral("%1 to show its title").arg(name),
+                      [&] { return DarkPixels(D.Grab(D.ControlRect(name))) >= 15; });
         }
-        D.Expect(DarkPixels(D.Grab(D.ControlRect(QStringLiteral("ButtonPipetteTextSolid")))) >= 15,
-                 QStringLiteral("the colour picker shows its dropper"));
+        D.WaitFor(QStringLiteral("the colour picker to show its dropper"), [&] {
+            return DarkPixels(D.Grab(D.ControlRect(QStringLiteral("ButtonPipetteTextSolid")))) >= 15;
+        });
         D.Shot(QStringLiteral("fill-section"));
         gui::ChooseColour(D, QStringLiteral("ShapeTextSolid"), KFill);
         D.WaitFor(QStringLiteral("the layer's fill"), [&] { return Look(D).Fill == KFill; });

@@ -242,12 +242,14 @@ GUI_PHASE(TimelineCommands)
         gui::AddTextThroughTitlesPage(D);
         D.WaitFor(QStringLiteral("the caption on the layer row"), [&] { return State(D).CaptionStart >= 0; });
         gui::CloseUndoHint(D);
-        D.Settle(300);
         const QRect box = CaptionBox(D);
         const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
         const QRect row(line.left(), box.top(), line.width(), box.height());
-        const int start = CaptionLeft(D, row);
-        D.Expect(start >= 0, QStringLiteral("the caption's box shows no caption colour"));
+        int start = -1;
+        D.WaitFor(QStringLiteral("the caption's box in the caption colour"), [&] {
+            start = CaptionLeft(D, row);
+            return start >= 0;
+        });
         const int64_t before = State(D).CaptionStart;
         D.Drag(box.center(), box.center() + QPoint(KLayerBy, 0));
         D.WaitFor(QStringLiteral("the caption to start later"),
@@ -275,12 +277,11 @@ GUI_PHASE(TimelineCommands)
                                        QStringLiteral("green.mp4"), QStringLiteral("blue.mp4")}),
                  QStringLiteral("the clips are ") + files.join(QStringLiteral(", ")));
         // The copy stands on the timeline right behind its source.
-        D.Settle(500);
-        const QRect copy = SlideBox(D, 1);
-        const QImage shot = D.Grab(copy);
+        D.WaitFor(QStringLiteral("the second clip on the timeline to show the red copy"), [&] {
+            const QImage shot = D.Grab(SlideBox(D, 1));
+            return gui::ShareNear(shot, shot.rect(), KClips[0].Colour, 40) > 0.2;
+        });
         D.Shot(QStringLiteral("duplicated"));
-        D.Expect(gui::ShareNear(shot, shot.rect(), KClips[0].Colour, 40) > 0.2,
-                 QStringLiteral("the second clip on the timeline is not the red copy"));
     });
 
     D.Run(QStringLiteral("a 3 s transition from the transition's right-click menu"), [&] {

@@ -128,17 +128,24 @@ GUI_PHASE(TitlesPage)
     D.Run(QStringLiteral("a shift click chooses a run of openings"), [&] {
         D.Display().Click(gui::BrowserCellCentre(D, QStringLiteral("ImageEnTitles"), 0));
         D.WaitFor(QStringLiteral("the first opening chosen"), [&] { return TitlesChosen(D) == 1; });
-        D.Settle(200);
-        const std::vector<QColor> one = CellEdges(D, 5);
-        D.Expect(one.size() == 5 && one[0] != one[4], QStringLiteral("no frame round the first opening"));
+        std::vector<QColor> one;
+        D.WaitFor(QStringLiteral("a frame round the first opening"), [&] {
+            one = CellEdges(D, 5);
+            return one.size() == 5 && one[0] != one[4];
+        });
         D.Display().KeyDown(KShift);
         D.Display().Click(gui::BrowserCellCentre(D, QStringLiteral("ImageEnTitles"), 3));
         D.Display().KeyUp(KShift);
         D.WaitFor(QStringLiteral("four openings chosen"), [&] { return TitlesChosen(D) == 4; });
-        D.Settle(200);
-        const std::vector<QColor> run = CellEdges(D, 5);
-        for (int i = 0; i < 5; ++i)
-            D.Expect((run[size_t(i)] == one[0]) == (i < 4), QStringLiteral("the frame of opening %1").arg(i));
+        D.WaitFor(QStringLiteral("frames round the first four openings and not the fifth"), [&] {
+            const std::vector<QColor> run = CellEdges(D, 5);
+            if (run.size() != 5)
+                return false;
+            for (int i = 0; i < 5; ++i)
+                if ((run[size_t(i)] == one[0]) != (i < 4))
+                    return false;
+            return true;
+        });
         D.Shot(QStringLiteral("openings-run"));
     });
 

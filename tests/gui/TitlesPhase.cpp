@@ -7,6 +7,7 @@
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 #include "TitlesSteps.h"
+#include "WaitSteps.h"
 
 #include "platform/gr32/GR32.h"
 #include "src/graphics/VyqEffect.h"
@@ -153,7 +154,7 @@ GUI_PHASE(Titles)
     D.Run(QStringLiteral("Video > Add caption lays a caption title over the clip"), [&] {
         // The caption is for the clip: the clip is chosen first.
         D.Display().Click(gui::SlideRowBox(D, 0).center());
-        D.Settle(300);
+        gui::WaitClipCurrent(D, 0);
         D.ClickMenu({QStringLiteral("MenuBarLabel3"), QStringLiteral("MenuItemVideoZUZ")});
         gui::ChooseTitleCategory(D, KCaptions);
         D.Display().DoubleClick(gui::BrowserCellCentre(D, QStringLiteral("ImageEnTitles"), 1));

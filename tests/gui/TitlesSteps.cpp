@@ -82,7 +82,6 @@ void AddTextThroughTitlesPage(TGuiDriver &D)
 {
     D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectAddTitle")});
     D.WaitShown(QStringLiteral("BrowserAddText"));
-    D.Settle(300);
     D.Display().DoubleClick(BrowserCellCentre(D, QStringLiteral("BrowserAddText"), 0));
     // The dialog is modal: it shows at once when it comes at all.
     ApplyWhenShown(D, QStringLiteral("FormAfterAddTextLayer.ButtonApply"), std::chrono::seconds(3));

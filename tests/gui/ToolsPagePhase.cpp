@@ -5,6 +5,7 @@
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
+#include "WaitSteps.h"
 
 #include "platform/vcl/StdCtrls.h"
 #include "src/censor/FrameTools.h"
@@ -46,7 +47,7 @@ GUI_PHASE(ToolsPage)
     D.Run(QStringLiteral("a clip is added and selected"), [&] {
         gui::AddFileThroughButton(D, C.File(KClip), 1);
         D.Display().Click(gui::SlideRowBox(D, 0).center());
-        D.Settle(300);
+        gui::WaitClipCurrent(D, 0);
     });
 
     QRect list;

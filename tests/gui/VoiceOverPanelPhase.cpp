@@ -120,18 +120,19 @@ GUI_PHASE(VoiceOverPanel)
             });
         });
         span.Mark(span.Running);
+        // Two seconds of recording.
         D.Settle(2000);
         D.Shot(QStringLiteral("recording"));
-        const int left = RingPixels(D.Grab(preview));
-        D.Expect(left < 50,
-                 QStringLiteral("the countdown stays over the preview (%1 ring pixels)").arg(left));
+        D.WaitFor(QStringLiteral("the countdown gone from the preview"),
+                  [&] { return RingPixels(D.Grab(preview)) < 50; });
         span.Mark(span.StopClick);
         D.Click(QStringLiteral("ButtonStopRecord"));
         D.WaitShown(QStringLiteral("ButtonStartRecord"));
         span.Mark(span.Stopped);
         D.WaitFor(QStringLiteral("the record on the voice row"),
                   [&] { return gui::FirstVoiceTrack(D).Duration > 0; });
-        D.Settle(500);
+        D.WaitFor(QStringLiteral("the record's box on the voice row"),
+                  [&] { return gui::FirstVoiceTrack(D).Box.width() > 14; });
         const gui::TVoiceTrack t = gui::FirstVoiceTrack(D);
         D.Expect(t.Start == cursor,
                  QStringLiteral("the record starts at %1 ms, not %2 ms").arg(t.Start).arg(cursor));

@@ -88,7 +88,8 @@ GUI_PHASE(VoiceRecord)
         span.Mark(span.Stopped);
         D.WaitFor(QStringLiteral("the record on the voice row"),
                   [&] { return gui::FirstVoiceTrack(D).Duration > 0; });
-        D.Settle(300);
+        D.WaitFor(QStringLiteral("the record's box on the voice row"),
+                  [&] { return gui::FirstVoiceTrack(D).Box.width() > 14; });
         const gui::TVoiceTrack row = gui::FirstVoiceTrack(D);
         gui::ExpectRecordLength(D, row.Duration, span);
         D.Shot(QStringLiteral("added"));

@@ -104,7 +104,7 @@ void GiveVoiceRowRoom(TGuiDriver &D)
         D.Settle(30);
     }
     D.Display().ButtonUp(1);
-    D.Settle(500);
+    D.WaitFor(QStringLiteral("the voice row shown"), [&] { return !FirstVoiceTrack(D).Row.isEmpty(); });
 }
 
 void ExpectRecordDrawn(TGuiDriver &D, const QRect &Box)
@@ -112,8 +112,8 @@ void ExpectRecordDrawn(TGuiDriver &D, const QRect &Box)
     const QRect box = Box.adjusted(2, 2, -2, -2);
     D.Expect(box.width() > 10, QStringLiteral("the record's box is %1 wide").arg(box.width()));
     // The record's box is drawn (its wave and frame), where the row was plain before.
-    const int drawn = DifferentPixels(D.Grab(box));
-    D.Expect(drawn > box.width(), QStringLiteral("only %1 pixels of the record's box are drawn").arg(drawn));
+    D.WaitFor(QStringLiteral("the record's box drawn"),
+              [&] { return DifferentPixels(D.Grab(box)) > box.width(); });
 }
 
 void UseStandInMicrophone(TMainForm &Form, const QString &Records)

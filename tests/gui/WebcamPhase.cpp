@@ -97,8 +97,7 @@ GUI_PHASE(Webcam)
         const QRect Area = D.ControlRect(QStringLiteral("FormCaptureWeb.PanelPreview"));
         D.WaitFor(QStringLiteral("the camera's picture"), [&] { return Colours(D.Grab(Area)) > 20; });
         const QImage First = D.Grab(Area);
-        D.Settle(500);
-        D.Expect(D.Grab(Area) != First, QStringLiteral("the picture does not move"));
+        D.WaitFor(QStringLiteral("the picture to move"), [&] { return D.Grab(Area) != First; });
         D.Shot(QStringLiteral("webcam-live"));
     });
 
@@ -146,8 +145,7 @@ GUI_PHASE(Webcam)
                   [&] { return Colours(D.Grab(Area)) > 20; });
         const QImage First = D.Grab(Area);
         D.Click(QStringLiteral("FormCaptureWeb.ButtonPlay"));
-        D.Settle(1000);
-        D.Expect(D.Grab(Area) != First, QStringLiteral("the recording does not play"));
+        D.WaitFor(QStringLiteral("the recording to play"), [&] { return D.Grab(Area) != First; });
         D.Shot(QStringLiteral("webcam-player"));
         D.Click(QStringLiteral("FormCaptureWeb.ButtonPlay")); // paused again
     });

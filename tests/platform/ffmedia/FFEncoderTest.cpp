@@ -67,6 +67,27 @@ struct TRun {
     }
 };
 
+// Runs one task from Src with the input options In into Out with the output options OutOpts.
+::testing::AssertionResult RunOne(const QString &Src, const QByteArray &In, const QString &Out,
+                                  const QByteArray &OutOpts)
+{
+    TFFEncoder E;
+    TRun Run(E);
+    TInputOptions I;
+    I.Options = In;
+    if (E.AddTask(Src, I) != 0)
+        return ::testing::AssertionFailure() << E.LastErrMsg().toStdString();
+    TOutputOptions O;
+    O.Options = OutOpts;
+    if (E.SetOutput(0, Out, O) != 0)
+        return ::testing::AssertionFailure() << E.LastErrMsg().toStdString();
+    if (!Run.StartAndWait(E))
+        return ::testing::AssertionFailure() << "the run did not end";
+    if (!Run.Whole()->Finished)
+        return ::testing::AssertionFailure() << Run.Whole()->ExceptionMsg.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 struct TProbe {
     int Width = 0, Height = 0, Frames = 0, AudioStreams = 0;
     int64_t Duration = 0, AudioDuration = 0;
@@ -1081,16 +1102,7 @@ TEST(FFEncoder, ACopyCutByTheInputSeekStartsAtTheKeyFrameBeforeIt)
                          .toStdString());
         testsupport::TempDir Dir;
         const QString Out = Dir.file(QLatin1String(C.Out));
-        TFFEncoder E;
-        TRun Run(E);
-        TInputOptions I;
-        I.Options = QByteArray("-ss ") + C.Start;
-        ASSERT_EQ(E.AddTask(C.Src, I), 0) << E.LastErrMsg().toStdString();
-        TOutputOptions O;
-        O.Options = "-t 2 -map 0:v:0 -c copy";
-        ASSERT_EQ(E.SetOutput(0, Out, O), 0) << E.LastErrMsg().toStdString();
-        ASSERT_TRUE(Run.StartAndWait(E));
-        ASSERT_TRUE(Run.Whole()->Finished) << Run.Whole()->ExceptionMsg.toStdString();
+        ASSERT_TRUE(RunOne(C.Src, QByteArray("-ss ") + C.Start, Out, "-t 2 -map 0:v:0 -c copy"));
         const TProbe P = Probe(Out);
         EXPECT_GE(P.FirstCounter, C.Earliest);
         EXPECT_LE(P.FirstCounter, C.Cut);
@@ -1133,17 +1145,8 @@ TEST(FFEncoder, ACopyWithReorderedPicturesEndsAtItsLength)
                          .toStdString());
         testsupport::TempDir Dir;
         const QString Out = Dir.file(QLatin1String(C.Out));
-        TFFEncoder E;
-        TRun Run(E);
-        TInputOptions I;
-        if (C.Start)
-            I.Options = QByteArray("-ss ") + C.Start;
-        ASSERT_EQ(E.AddTask(C.Src, I), 0) << E.LastErrMsg().toStdString();
-        TOutputOptions O;
-        O.Options = "-t " + QByteArray::number(C.Frames * 0.04, 'f', 2) + " -map 0:v:0 -c copy";
-        ASSERT_EQ(E.SetOutput(0, Out, O), 0) << E.LastErrMsg().toStdString();
-        ASSERT_TRUE(Run.StartAndWait(E));
-        ASSERT_TRUE(Run.Whole()->Finished) << Run.Whole()->ExceptionMsg.toStdString();
+        ASSERT_TRUE(RunOne(C.Src, C.Start ? QByteArray("-ss ") + C.Start : QByteArray(), Out,
+                           "-t " + QByteArray::number(C.Frames * 0.04, 'f', 2) + " -map 0:v:0 -c copy"));
         TFFDecoder D;
         ASSERT_TRUE(D.LoadFile(Out));
         std::vector<int> Shown;
