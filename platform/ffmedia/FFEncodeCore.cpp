@@ -453,8 +453,10 @@ int TGraph::Push(AVFrame *F)
         }
         return av_buffersrc_add_frame_flags(FSrc, F, AV_BUFFERSRC_FLAG_KEEP_REF);
     }
+    // Not pushed through: a rate filter would fill the last step's copies into the sink at once
+    // (hundreds after a long step), where the caller's pulls take them one by one.
     if (FVideo && FLastPts != INT64_MIN && FStep > 0)
-        return av_buffersrc_close(FSrc, FLastPts + FStep, AV_BUFFERSRC_FLAG_PUSH);
+        return av_buffersrc_close(FSrc, FLastPts + FStep, 0);
     return av_buffersrc_add_frame_flags(FSrc, nullptr, 0);
 }
 

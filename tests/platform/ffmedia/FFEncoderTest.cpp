@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 using namespace mediafixtures;
@@ -1268,4 +1269,52 @@ TEST(FFEncoder, ACutsSoundStartsAtItsSampleInAnyContainer)
         EXPECT_NEAR(EncoderFirstSilence(Out, Seconds), EncoderFirstSilence(Src, Whole) - 0.5, 0.003);
         EXPECT_NEAR(Seconds, 1.0, 0.025);
     }
+}
+
+// A picture stream whose last step is long (a still held before the end, a gap between fragments)
+// is ended with the rate filter's copies pulled one by one: none wait queued at the sink.
+TEST(FFEncoder, TheGraphsEndLeavesNoPicturesQueuedAtItsSink)
+{
+    TFFLogger L;
+    std::mutex Lock;
+    QStringList Queued;
+    L.OnLog = [&](TFFLogger *, int32_t, const QString &Text) {
+        if (Text.contains(QLatin1String("queued"))) {
+            std::lock_guard<std::mutex> G(Lock);
+            Queued << Text;
+        }
+    };
+    L.SetActive(true);
+    ffenc::TGraph Graph;
+    ASSERT_TRUE(Graph
+                    .BuildVideo(64, 36, AV_PIX_FMT_YUV420P, AVRational{1, AV_TIME_BASE}, AVRational{1, 1},
+                                QStringLiteral("fps=25/1,format=pix_fmts=yuv420p"))
+                    .isEmpty());
+    AVFrame *Picture = av_frame_alloc();
+    ASSERT_NE(Picture, nullptr);
+    Picture->width = 64;
+    Picture->height = 36;
+    Picture->format = AV_PIX_FMT_YUV420P;
+    ASSERT_GE(av_frame_get_buffer(Picture, 0), 0);
+    AVFrame *Out = av_frame_alloc();
+    int Pulled = 0;
+    // Two pictures 8 s apart: the end comes 8 s after the second, 16 s of pictures at 25 a second.
+    for (const int64_t Pts : {int64_t(0), int64_t(8000000), int64_t(-1)}) {
+        if (Pts >= 0) {
+            Picture->pts = Pts;
+            ASSERT_GE(Graph.Push(Picture), 0);
+        } else {
+            ASSERT_GE(Graph.Push(nullptr), 0);
+        }
+        while (Graph.Pull(Out) >= 0) {
+            ++Pulled;
+            av_frame_unref(Out);
+        }
+    }
+    av_frame_free(&Out);
+    av_frame_free(&Picture);
+    L.SetActive(false);
+    EXPECT_EQ(Pulled, 400);
+    std::lock_guard<std::mutex> G(Lock);
+    EXPECT_TRUE(Queued.isEmpty()) << Queued.join(QLatin1Char('\n')).toStdString();
 }

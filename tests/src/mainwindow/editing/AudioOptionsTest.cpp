@@ -5,18 +5,24 @@
 
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/MaskEdit.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/audio/ActionsMusic.h"
 #include "src/audio/BassPlayer.h"
 #include "src/audio/BassPlaylist.h"
+#include "src/cutting/DlgCutVideo.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Posbar.h"
 #include "src/foundation/SpinEdits.h"
+#include "src/foundation/TimeTexts.h"
 #include "src/mainwindow/editing/AudioOptionsForm.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "tests/platform/ffmedia/MediaFixtures.h"
+
+#include <QTimer>
 
 #include <cmath>
 #include <vector>
@@ -372,4 +378,61 @@ TEST_F(AudioOptionsTest, AWidePanelKeepsTheContentAtMostAbout600PixelsWide)
     d.ButtonCtgGeneralClick(d.ButtonCtgSpeed);
     for (TsLabel *label : d.SpeedLabel)
         EXPECT_TRUE(label->Visible()) << label->Caption().toStdString();
+}
+
+namespace
+{
+
+// A voice record as a microphone leaves it: 3 s of 22050 Hz mono PCM.
+QString AudioOptionsVoiceWav()
+{
+    return mediafixtures::Make(QStringLiteral("voice22k.wav"),
+                               {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                QStringLiteral("sine=f=300:r=22050:d=3"), QStringLiteral("-ac"),
+                                QStringLiteral("1"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"),
+                                QStringLiteral("-f"), QStringLiteral("wav")});
+}
+
+// Runs Act on the trim dialog once it shows, then ends it with OK; Shown tells whether it did.
+void AudioOptionsWhenTrimShown(std::function<void(TFormCutVideo &)> Act, bool &Shown, int Tries = 500)
+{
+    QTimer::singleShot(10, QCoreApplication::instance(), [Act, &Shown, Tries] {
+        if (FormCutVideo && FormCutVideo->Showing()) {
+            Shown = true;
+            Act(*FormCutVideo);
+            FormCutVideo->SetModalResult(mrOk);
+        } else if (Tries > 0) {
+            AudioOptionsWhenTrimShown(Act, Shown, Tries - 1);
+        }
+    });
+}
+
+} // namespace
+
+TEST_F(AudioOptionsTest, TheTrimButtonTrimsTheTrackInTheDialogAndThePanelShowsTheNewLength)
+{
+    const QString wav = AudioOptionsVoiceWav();
+    ASSERT_FALSE(wav.isEmpty());
+    TMusicTrack *voice = Model().RecordsTrackList()->GetTrack(0);
+    voice->FileName = wav;
+    voice->Duration = voice->CutEnd = 3000;
+    TFormAudioOptions &d = Open(Model().RecordsTrackList(), 0);
+    bool shown = false;
+    int64_t stepped = -1;
+    AudioOptionsWhenTrimShown(
+        [&](TFormCutVideo &D) {
+            // One press of the start's up arrow: a step the ear can follow, not a block of the file.
+            D.UpDownMouseDown(D.ButtonUpLeft);
+            D.UpDownMouseUp(D.ButtonUpLeft);
+            stepped = D.ProgressBar->CutBegin();
+            D.CutEdit->SetText(QStringLiteral("00:00:00.500 - 00:00:02.000"));
+        },
+        shown);
+    d.ButtonCut->Click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(stepped, 50000);
+    EXPECT_EQ(voice->CutBegin, 500);
+    EXPECT_EQ(voice->CutEnd, 2000);
+    EXPECT_EQ(d.LabelDurrationValue->Caption(), UsToTimeStr(1500000, false, true));
+    EXPECT_EQ(Records(), 1);
 }
