@@ -6,20 +6,12 @@
 // exported too.
 // Goals: our wall time at most 0.8 of melt's and 1.1 of the concatenation's; peak at most 600 MiB
 // for both projects.
+#include "bench/BenchMedia.h"
 #include "platform/ffmedia/FFDecoder.h"
 #include "src/export/CommandLineExport.h"
 #include "src/foundation/TempManager.h"
-#include "src/graphics/VyqCollection.h"
-#include "src/graphics/VyqFill.h"
-#include "src/graphics/VyqFormat.h"
-#include "src/graphics/VyqLayerPolygon.h"
-#include "src/graphics/VyqPage.h"
-#include "src/graphics/VyqRegistry.h"
-#include "src/graphics/VyqText.h"
-#include "src/graphics/VyqView.h"
 #include "src/presets/QorvVideoPresets.h"
 #include "src/project/ProjectVideoEditor.h"
-#include "src/project/TemplateText.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
@@ -29,24 +21,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace
 {
@@ -56,45 +37,6 @@ constexpr int ClipSeconds = 8;
 constexpr int Runs = 3;
 constexpr int PhotoSeconds = 5;
 constexpr int64_t TextID = 21;
-
-struct TRun {
-    double Wall = -1;   // seconds
-    double PeakMiB = 0; // resident
-    int Status = -1;
-};
-
-// Runs the program with its arguments, standard output into OutFile; wall time and peak memory.
-TRun Spawn(const QString &Program, const QStringList &Args, const QString &OutFile)
-{
-    TRun run;
-    std::vector<QByteArray> store;
-    store.push_back(Program.toLocal8Bit());
-    for (const QString &a : Args)
-        store.push_back(a.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &s : store)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const QByteArray out = OutFile.toLocal8Bit();
-    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return run;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return run;
-    run.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.PeakMiB = double(usage.ru_maxrss) / 1024.0;
-    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 // Length in seconds, and whether the file has both a picture and a sound.
 double CheckedLength(const QString &File, bool &BothStreams)
@@ -107,21 +49,6 @@ double CheckedLength(const QString &File, bool &BothStreams)
     return double(decoder.GetFileStreamInfo().Duration) / 1e6;
 }
 
-double Median(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    return Values.empty() ? 0 : Values[Values.size() / 2];
-}
-
-bool Ffmpeg(const QStringList &Args)
-{
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
-                                                  QStringLiteral("error"), QStringLiteral("-y")} +
-                                          Args);
-    return p.waitForFinished(600000) && p.exitCode() == 0;
-}
-
 struct TWay {
     const char *Name;
     std::vector<double> Walls, Peaks;
@@ -131,37 +58,7 @@ struct TWay {
 // A photo as a camera takes it: 4000 x 3000, a gradient with coloured squares, as a JPEG.
 bool MakePhoto(const QString &File)
 {
-    QImage photo(4000, 3000, QImage::Format_RGB32);
-    QPainter paint(&photo);
-    QLinearGradient fill(0, 0, 4000, 3000);
-    fill.setColorAt(0, Qt::darkBlue);
-    fill.setColorAt(1, Qt::yellow);
-    paint.fillRect(photo.rect(), fill);
-    for (int i = 0; i < 200; ++i)
-        paint.fillRect((i * 397) % 3800, (i * 211) % 2800, 200, 200,
-                       QColor::fromHsv((i * 37) % 360, 200, 220));
-    paint.end();
-    return photo.save(File, "JPEG", 90);
-}
-
-// The project's layer document: one 1920 x 1080 page with a white text low on it.
-QString TextLayerDocument()
-{
-    RegisterVyqLibraryClasses();
-    TVyqPtr<TVyqView> view(VyqCreate<TVyqView>(nullptr));
-    view->Format()->SetSize({1920.0f, 1080.0f});
-    view->Empty();
-    auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
-    auto *text = VyqCreate<TVyqLayerText>(page->Layers());
-    text->SetID(TextID);
-    text->Text()->SetFont(QStringLiteral("DejaVu Sans"));
-    text->Text()->SetText(QStringLiteral("Summer holidays"));
-    text->Fill()->SetMode(fm_Solid);
-    text->Fill()->SetSolid(0xFFFFFFFFu);
-    text->SetLocation(TFloatRect{160.0f, 820.0f, 1760.0f, 1000.0f});
-    QString out;
-    view->SaveToString(out);
-    return EscapeTemplateText(out);
+    return bench::MakePhoto(File, {4000, 3000}, Qt::darkBlue, Qt::yellow, 200, {200, 200}, true);
 }
 
 // Saves the project of the clips, each dissolving into the next; with Extras a photo follows the
@@ -198,7 +95,7 @@ double SaveProject(const QString &File, const QStringList &Clips, const QString 
         photo->PanZoomInfo.TimeBgn = -1;
         doc.AddItem(photo, true);
         seconds += PhotoSeconds - 1;
-        doc.SetLayersData(TextLayerDocument());
+        doc.SetLayersData(bench::TextLayerDocument(TextID, QStringLiteral("Summer holidays")));
         auto *track = new TLayerTrack(timeline.LayersList());
         track->CutBegin = 0;
         track->CutEnd = int64_t(seconds * 1000);
@@ -228,13 +125,7 @@ int main(int argc, char *argv[])
     QStringList clips;
     for (int i = 0; i < Clips; ++i) {
         const QString clip = dir.filePath(QStringLiteral("clip%1.mp4").arg(i));
-        if (!Ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                     QStringLiteral("testsrc2=s=1920x1080:r=25:d=%1").arg(ClipSeconds), QStringLiteral("-f"),
-                     QStringLiteral("lavfi"), QStringLiteral("-i"),
-                     QStringLiteral("sine=f=%1:d=%2").arg(330 + 110 * i).arg(ClipSeconds),
-                     QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                     QStringLiteral("veryfast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-                     QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest"), clip})) {
+        if (!bench::MakeClip(clip, ClipSeconds, 330 + 110 * i)) {
             std::fprintf(stderr, "the clips cannot be made\n");
             return 1;
         }
@@ -289,10 +180,10 @@ int main(int argc, char *argv[])
     const auto exportOnce = [&](const QString &Project, double Seconds, TWay &Way) {
         const QString out = dir.filePath(QStringLiteral("ours.mp4"));
         const QString log = dir.filePath(QStringLiteral("ours.txt"));
-        const TRun a = Spawn(quorvel,
-                             {QStringLiteral("--export"), Project, QStringLiteral("--preset"), presetFile,
-                              QStringLiteral("--out"), out},
-                             log);
+        const bench::TChildRun a =
+            bench::RunChild({quorvel, QStringLiteral("--export"), Project, QStringLiteral("--preset"),
+                             presetFile, QStringLiteral("--out"), out},
+                            log);
         bool both = false;
         const double made = CheckedLength(out, both);
         if (a.Status != 0 || !both || std::abs(made - Seconds) > 0.1) {
@@ -319,14 +210,14 @@ int main(int argc, char *argv[])
 
         bool both = false;
         const QString meltOut = dir.filePath(QStringLiteral("melt.mp4"));
-        const TRun m =
-            Spawn(QStringLiteral("melt"),
-                  meltArgs + QStringList{QStringLiteral("-consumer"), QStringLiteral("avformat:") + meltOut,
-                                         QStringLiteral("vcodec=libx264"), QStringLiteral("preset=veryfast"),
-                                         QStringLiteral("crf=23"), QStringLiteral("pix_fmt=yuv420p"),
-                                         QStringLiteral("acodec=aac"), QStringLiteral("ab=192k"),
-                                         QStringLiteral("real_time=") + cores},
-                  dir.filePath(QStringLiteral("melt.txt")));
+        const bench::TChildRun m = bench::RunChild(
+            QStringList{QStringLiteral("melt")} + meltArgs +
+                QStringList{QStringLiteral("-consumer"), QStringLiteral("avformat:") + meltOut,
+                            QStringLiteral("vcodec=libx264"), QStringLiteral("preset=veryfast"),
+                            QStringLiteral("crf=23"), QStringLiteral("pix_fmt=yuv420p"),
+                            QStringLiteral("acodec=aac"), QStringLiteral("ab=192k"),
+                            QStringLiteral("real_time=") + cores},
+            dir.filePath(QStringLiteral("melt.txt")));
         const double meltLength = CheckedLength(meltOut, both);
         if (m.Status != 0 || !both || std::abs(meltLength - length) > 0.2) {
             std::fprintf(stderr, "melt failed (status %d, %.2f s)\n", m.Status, meltLength);
@@ -336,28 +227,28 @@ int main(int argc, char *argv[])
         melt.Peaks.push_back(m.PeakMiB);
 
         const QString concatOut = dir.filePath(QStringLiteral("concat.mp4"));
-        const TRun c = Spawn(QStringLiteral("ffmpeg"),
-                             {QStringLiteral("-y"),
-                              QStringLiteral("-f"),
-                              QStringLiteral("concat"),
-                              QStringLiteral("-safe"),
-                              QStringLiteral("0"),
-                              QStringLiteral("-i"),
-                              list,
-                              QStringLiteral("-c:v"),
-                              QStringLiteral("libx264"),
-                              QStringLiteral("-preset"),
-                              QStringLiteral("veryfast"),
-                              QStringLiteral("-crf"),
-                              QStringLiteral("23"),
-                              QStringLiteral("-pix_fmt"),
-                              QStringLiteral("yuv420p"),
-                              QStringLiteral("-c:a"),
-                              QStringLiteral("aac"),
-                              QStringLiteral("-b:a"),
-                              QStringLiteral("192k"),
-                              concatOut},
-                             dir.filePath(QStringLiteral("concat.txt.log")));
+        const bench::TChildRun c = bench::RunChild({QStringLiteral("ffmpeg"),
+                                                    QStringLiteral("-y"),
+                                                    QStringLiteral("-f"),
+                                                    QStringLiteral("concat"),
+                                                    QStringLiteral("-safe"),
+                                                    QStringLiteral("0"),
+                                                    QStringLiteral("-i"),
+                                                    list,
+                                                    QStringLiteral("-c:v"),
+                                                    QStringLiteral("libx264"),
+                                                    QStringLiteral("-preset"),
+                                                    QStringLiteral("veryfast"),
+                                                    QStringLiteral("-crf"),
+                                                    QStringLiteral("23"),
+                                                    QStringLiteral("-pix_fmt"),
+                                                    QStringLiteral("yuv420p"),
+                                                    QStringLiteral("-c:a"),
+                                                    QStringLiteral("aac"),
+                                                    QStringLiteral("-b:a"),
+                                                    QStringLiteral("192k"),
+                                                    concatOut},
+                                                   dir.filePath(QStringLiteral("concat.txt.log")));
         const double concatLength = CheckedLength(concatOut, both);
         if (c.Status != 0 || !both || std::abs(concatLength - 40.0) > 0.2) {
             std::fprintf(stderr, "the concatenation failed (status %d, %.2f s)\n", c.Status, concatLength);
@@ -367,23 +258,24 @@ int main(int argc, char *argv[])
         concat.Peaks.push_back(c.PeakMiB);
     }
 
-    const double oursWall = Median(ours.Walls), meltWall = Median(melt.Walls),
-                 concatWall = Median(concat.Walls);
-    const double oursPeak = Median(ours.Peaks);
+    const double oursWall = bench::Median(ours.Walls), meltWall = bench::Median(melt.Walls),
+                 concatWall = bench::Median(concat.Walls);
+    const double oursPeak = bench::Median(ours.Peaks);
     std::printf("export of %d clips of %d s with %d dissolves, medians of %d runs\n", Clips, ClipSeconds,
                 Clips - 1, Runs);
     for (const TWay *way : {&ours, &melt, &concat})
-        std::printf("  %-14s wall %7.2f s  peak %7.1f MiB\n", way->Name, Median(way->Walls),
-                    Median(way->Peaks));
+        std::printf("  %-14s wall %7.2f s  peak %7.1f MiB\n", way->Name, bench::Median(way->Walls),
+                    bench::Median(way->Peaks));
     std::printf("  quorvel passes: audio about %.0f s, video about %.0f s\n", ours.Audio, ours.Video);
     std::printf("  wall / melt   %.2f (goal <= 0.80) %s\n", oursWall / meltWall,
                 oursWall <= 0.8 * meltWall ? "met" : "NOT MET");
     std::printf("  wall / concat %.2f (goal <= 1.10) %s\n", oursWall / concatWall,
                 oursWall <= 1.1 * concatWall ? "met" : "NOT MET");
     std::printf("  peak %.1f MiB (goal <= 600) %s\n", oursPeak, oursPeak <= 600 ? "met" : "NOT MET");
-    const double extrasPeak = Median(extras.Peaks);
+    const double extrasPeak = bench::Median(extras.Peaks);
     std::printf("the same with a text over the film and a 4000 x 3000 photo after the clips\n");
-    std::printf("  %-14s wall %7.2f s  peak %7.1f MiB\n", extras.Name, Median(extras.Walls), extrasPeak);
+    std::printf("  %-14s wall %7.2f s  peak %7.1f MiB\n", extras.Name, bench::Median(extras.Walls),
+                extrasPeak);
     std::printf("  quorvel passes: audio about %.0f s, video about %.0f s\n", extras.Audio, extras.Video);
     std::printf("  peak %.1f MiB (goal <= 600) %s\n", extrasPeak, extrasPeak <= 600 ? "met" : "NOT MET");
     TempManagerFinalization();

@@ -2,6 +2,7 @@
 // the film and a 4000 x 3000 photo is opened, then saved three times as an MP4 through the
 // save-video wizard, as a user does. The resident size is read before and after each export.
 // Goal: after the second and the third export the editor is within 10 % of its size after the first.
+#include "bench/BenchMedia.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
@@ -13,21 +14,12 @@
 #include "src/export/VideoWizard.h"
 #include "src/export/VideoWizardParams.h"
 #include "src/foundation/MessageBox.h"
-#include "src/graphics/VyqCollection.h"
-#include "src/graphics/VyqFill.h"
-#include "src/graphics/VyqFormat.h"
-#include "src/graphics/VyqLayerPolygon.h"
-#include "src/graphics/VyqPage.h"
-#include "src/graphics/VyqRegistry.h"
-#include "src/graphics/VyqText.h"
-#include "src/graphics/VyqView.h"
 #include "src/mainwindow/EditorModules.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/MainFormGlobals.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
-#include "src/project/TemplateText.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/timeline/LayerTrack.h"
@@ -38,9 +30,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -77,64 +66,19 @@ void RunEvents(int Ms)
     loop.exec();
 }
 
-bool Ffmpeg(const QStringList &Args)
-{
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"),
-            QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} + Args);
-    return p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-QString TextLayerDocument()
-{
-    RegisterVyqLibraryClasses();
-    TVyqPtr<TVyqView> view(VyqCreate<TVyqView>(nullptr));
-    view->Format()->SetSize({1920.0f, 1080.0f});
-    view->Empty();
-    auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
-    auto *text = VyqCreate<TVyqLayerText>(page->Layers());
-    text->SetID(TextID);
-    text->Text()->SetFont(QStringLiteral("DejaVu Sans"));
-    text->Text()->SetText(QStringLiteral("Summer holidays"));
-    text->Fill()->SetMode(fm_Solid);
-    text->Fill()->SetSolid(0xFFFFFFFFu);
-    text->SetLocation(TFloatRect{160.0f, 820.0f, 1760.0f, 1000.0f});
-    QString out;
-    view->SaveToString(out);
-    return EscapeTemplateText(out);
-}
-
 // The clips, the photo and the project in Dir; the project's name, empty when a file cannot be made.
 QString MakeProject(const QTemporaryDir &Dir)
 {
     QStringList clips;
     for (int i = 0; i < ClipCount; ++i) {
         const QString clip = Dir.filePath(QStringLiteral("clip%1.mp4").arg(i));
-        if (!Ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                     QStringLiteral("testsrc2=s=1920x1080:r=25:d=%1").arg(ClipSeconds), QStringLiteral("-f"),
-                     QStringLiteral("lavfi"), QStringLiteral("-i"),
-                     QStringLiteral("sine=f=%1:d=%2").arg(330 + 110 * i).arg(ClipSeconds),
-                     QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                     QStringLiteral("veryfast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-                     QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest"), clip}))
+        if (!bench::MakeClip(clip, ClipSeconds, 330 + 110 * i))
             return {};
         clips << clip;
     }
     const QString photo = Dir.filePath(QStringLiteral("photo.jpg"));
-    {
-        QImage image(4000, 3000, QImage::Format_RGB32);
-        QPainter paint(&image);
-        QLinearGradient fill(0, 0, 4000, 3000);
-        fill.setColorAt(0, Qt::darkBlue);
-        fill.setColorAt(1, Qt::yellow);
-        paint.fillRect(image.rect(), fill);
-        for (int i = 0; i < 200; ++i)
-            paint.fillRect((i * 397) % 3800, (i * 211) % 2800, 200, 200,
-                           QColor::fromHsv((i * 37) % 360, 200, 220));
-        paint.end();
-        if (!image.save(photo, "JPEG", 90))
-            return {};
-    }
+    if (!bench::MakePhoto(photo, {4000, 3000}, Qt::darkBlue, Qt::yellow, 200, {200, 200}, true))
+        return {};
     const QString project = Dir.filePath(QStringLiteral("holiday.zerazo"));
     TTimeLineModel timeline;
     TProjectVideoEditor doc;
@@ -159,7 +103,7 @@ QString MakeProject(const QTemporaryDir &Dir)
     picture->PanZoomInfo.RectEnd = TFloatRect{0.2f, 0.2f, 0.8f, 0.8f};
     picture->PanZoomInfo.TimeBgn = -1;
     doc.AddItem(picture, true);
-    doc.SetLayersData(TextLayerDocument());
+    doc.SetLayersData(bench::TextLayerDocument(TextID, QStringLiteral("Summer holidays")));
     auto *track = new TLayerTrack(timeline.LayersList());
     track->CutBegin = 0;
     track->CutEnd = (ClipCount * ClipSeconds + PhotoSeconds - ClipCount) * 1000;

@@ -1,6 +1,7 @@
 // How fast the preview's step buttons answer: 100 steps forward, then 100 back, on a 1080p25 H.264
 // clip whose key frames lie 10 s apart, each timed from the click to its new frame on the layer
 // view's page, as a share of one frame's time (40 ms). Goal: the 95th percentile at or under 1.
+#include "bench/BenchMedia.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Thread.h"
 #include "src/mainwindow/EditorModules.h"
@@ -27,19 +28,6 @@ namespace
 constexpr double FrameMs = 40.0;
 constexpr int32_t Steps = 100;
 
-template <typename F> bool RunUntil(F Done, int TimeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done()) {
-        if (t.elapsed() > TimeoutMs)
-            return false;
-        CheckSynchronize(1);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
-}
-
 bool Idle(TMainForm &F)
 {
     TPlayers *p = F.Preview().Players();
@@ -64,7 +52,7 @@ double TimedStep(TMainForm &F, bool Forward)
         F.ButtonNextStepClick(nullptr);
     else
         F.ButtonBackStepClick(nullptr);
-    RunUntil(
+    bench::RunUntil(
         [&] { return Idle(F) && F.Preview().Position() != before && !F.Preview().PositionUpdatePending(); },
         10000);
     return double(clock.nsecsElapsed()) / 1e6;
@@ -122,11 +110,11 @@ void BM_FrameSteps1080p(benchmark::State &State)
         form->UpdateProgressBar();
         form->AfterProjectLoaded();
         form->EnablePlayerConrtols(true);
-        RunUntil([&] { return Idle(*form); }, 20000);
+        bench::RunUntil([&] { return Idle(*form); }, 20000);
         // Away from the key frame, as most steps are.
         form->Preview().SetPosition(3000);
         form->FFPlayersSeek(3000000, true, true);
-        RunUntil([&] { return Idle(*form); }, 20000);
+        bench::RunUntil([&] { return Idle(*form); }, 20000);
         State.counters["start_ms"] = form->Preview().Position();
         std::vector<double> next, back;
         for (int32_t n = 0; n < Steps; ++n)

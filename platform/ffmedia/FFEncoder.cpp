@@ -573,7 +573,16 @@ private:
     std::vector<std::unique_ptr<TOutStream>> FOuts;
     TMuxer FMux; // not made for frame outputs
     bool FRaw = false;
-    std::vector<std::pair<int, TPacketPtr>> FPending;
+    // Packets coded before the header, in the coder's time base: the muxer may choose its streams'
+    // time bases only when it writes the header (Matroska's milliseconds).
+    struct TPendingPacket {
+        TOutStream *Out = nullptr;
+        TPacketPtr Packet;
+        AVRational Tb{1, AV_TIME_BASE};
+    };
+    std::vector<TPendingPacket> FPending;
+    // Into the stream's time base, with its times mended, and to the muxer.
+    QString Mux(TOutStream &O, AVPacket *P, AVRational Tb);
     TBitmapConverter FConv;
     TSliceConverter FAhead;
     // The raw output's last step for a frame hook: the graph's own resize and colour conversion, done
@@ -829,13 +838,13 @@ QString TRunner::MaybeWriteHeader()
     QString E = FMux.WriteHeader(FT.Out.FormatOpts);
     if (!E.isEmpty())
         return E;
-    for (auto &[Stream, P] : FPending) {
-        (void)Stream;
-        E = FMux.Write(P.get());
+    std::vector<TPendingPacket> pending;
+    pending.swap(FPending);
+    for (TPendingPacket &P : pending) {
+        E = Mux(*P.Out, P.Packet.get(), P.Tb);
         if (!E.isEmpty())
             return E;
     }
-    FPending.clear();
     return QString();
 }
 
@@ -863,17 +872,25 @@ void TRunner::MendTimes(TOutStream &O, AVPacket &P) const
 
 QString TRunner::Write(TOutStream &O, AVPacket *P, AVRational Tb)
 {
+    if (P->pts != AV_NOPTS_VALUE)
+        FOutTime = std::max(FOutTime, av_rescale_q(P->pts + P->duration, Tb, UsBase));
+    if (!FMux.HeaderWritten()) {
+        TPendingPacket Held;
+        Held.Out = &O;
+        Held.Packet = NewPacket();
+        Held.Tb = Tb;
+        av_packet_move_ref(Held.Packet.get(), P);
+        FPending.push_back(std::move(Held));
+        return QString();
+    }
+    return Mux(O, P, Tb);
+}
+
+QString TRunner::Mux(TOutStream &O, AVPacket *P, AVRational Tb)
+{
     av_packet_rescale_ts(P, Tb, O.St->time_base);
     P->stream_index = O.St->index;
     MendTimes(O, *P);
-    if (P->pts != AV_NOPTS_VALUE)
-        FOutTime = std::max(FOutTime, av_rescale_q(P->pts + P->duration, O.St->time_base, UsBase));
-    if (!FMux.HeaderWritten()) {
-        TPacketPtr Copy = NewPacket();
-        av_packet_move_ref(Copy.get(), P);
-        FPending.emplace_back(O.St->index, std::move(Copy));
-        return QString();
-    }
     return FMux.Write(P);
 }
 
@@ -1223,6 +1240,27 @@ int64_t TRunner::LiveTime(TSource &Src, const AVFrame *F, int64_t T)
     return T;
 }
 
+namespace
+{
+// Takes Count samples off the front of a sound frame, leaving its buffers as they are.
+void DropLeadingSamples(AVFrame *F, int Count)
+{
+    if (Count <= 0)
+        return;
+    const AVSampleFormat Fmt = AVSampleFormat(F->format);
+    const int Channels = F->ch_layout.nb_channels;
+    const bool Planar = av_sample_fmt_is_planar(Fmt) != 0;
+    const int Step = av_get_bytes_per_sample(Fmt) * (Planar ? 1 : Channels);
+    const int Planes = Planar ? Channels : 1;
+    for (int I = 0; I < Planes; ++I) {
+        F->extended_data[I] += size_t(Count) * size_t(Step);
+        if (I < AV_NUM_DATA_POINTERS)
+            F->data[I] = F->extended_data[I];
+    }
+    F->nb_samples -= Count;
+}
+} // namespace
+
 QString TRunner::HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TSource &Src)
 {
     const int64_t Start = std::max<int64_t>(Src.Desc->Start, 0) + StartUs();
@@ -1244,10 +1282,19 @@ QString TRunner::HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TS
         DurUs = av_rescale(F->nb_samples, AV_TIME_BASE, F->sample_rate);
     if (O.Video ? TimeUs < Start : TimeUs + DurUs <= Start)
         return QString();
-    const int64_t Out = TimeUs - Start;
+    int64_t Out = TimeUs - Start;
     if (Limit >= 0 && Out >= Limit) {
         O.Done = true;
         return QString();
+    }
+    if (!O.Video && Out < 0) {
+        // Sound that begins before the start is cut there, to the sample: kept whole, it would
+        // push everything after it late by up to a block.
+        const int64_t Skip = av_rescale(-Out, F->sample_rate, AV_TIME_BASE);
+        if (Skip >= F->nb_samples)
+            return QString();
+        DropLeadingSamples(F, int(Skip));
+        Out = 0;
     }
     if (O.Video && FInputHook) {
         if (!FConv.ToBitmap(F, FHookBitmap))

@@ -707,13 +707,29 @@ void TControl::SetEnabled(bool Value)
     Invalidate();
 }
 
+namespace
+{
+
+// The system shows the program's name after each window's title: a caption that begins with that
+// name drops the beginning, so the name is not shown twice.
+QString ControlsWindowTitle(const QString &Caption)
+{
+    const QString Program = QGuiApplication::applicationDisplayName();
+    const QString Lead = Program + QStringLiteral(" - ");
+    if (Program.isEmpty() || !Caption.startsWith(Lead) || Caption.size() == Lead.size())
+        return Caption;
+    return Caption.mid(Lead.size());
+}
+
+} // namespace
+
 void TControl::SetText(const QString &Value)
 {
     if (Value == FText)
         return;
     FText = Value;
     if (FWidget->isWindow())
-        FWidget->setWindowTitle(Value);
+        FWidget->setWindowTitle(ControlsWindowTitle(Value));
     TextChanged();
     Invalidate();
 }
@@ -750,9 +766,13 @@ void TControl::ParentFontChanged()
     FWidget->setFont(FFont.ToQFont());
     QPalette pal = FWidget->palette();
     const QColor text = ToQColor(FFont.Color);
-    pal.setColor(QPalette::WindowText, text);
-    pal.setColor(QPalette::Text, text);
-    pal.setColor(QPalette::ButtonText, text);
+    // A disabled control keeps the style's grey text, so that it looks as it acts.
+    const QPalette system = QApplication::palette(FWidget);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        pal.setColor(QPalette::Active, role, text);
+        pal.setColor(QPalette::Inactive, role, text);
+        pal.setColor(QPalette::Disabled, role, system.color(QPalette::Disabled, role));
+    }
     FWidget->setPalette(pal);
     TextChanged();
     Invalidate();

@@ -636,9 +636,15 @@ void TCustomForm::ApplyWindowFlags()
     QWidget *parentWidget = over && over != this ? over->Widget() : nullptr;
     // X window managers keep a window over its owner only for dialog types (the xcb plugin writes
     // WM_TRANSIENT_FOR for those alone): an owned plain window becomes a dialog with its buttons.
-    if (parentWidget && (flags & Qt::WindowType_Mask) == Qt::Window)
-        flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    // A borderless one stays borderless.
+    if (parentWidget && (flags & Qt::WindowType_Mask) == Qt::Window) {
+        if (FBorderStyle == bsNone)
+            flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog;
+        else
+            flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog | Qt::CustomizeWindowHint |
+                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                    Qt::WindowCloseButtonHint;
+    }
     const bool wasVisible = FWidget->isVisible();
     FWidget->setAttribute(Qt::WA_TranslucentBackground, FTranslucent);
     FWidget->setParent(parentWidget, flags);

@@ -599,6 +599,14 @@ protected:
         if (!isChecked())
             setChecked(true);
     }
+    // The whole control answers a press, beside its text too.
+    bool hitButton(const QPoint &Pos) const override { return rect().contains(Pos); }
+};
+
+class TQCheckBox : public QCheckBox
+{
+protected:
+    bool hitButton(const QPoint &Pos) const override { return rect().contains(Pos); }
 };
 } // namespace
 
@@ -1363,7 +1371,7 @@ bool TListBox::GetPropertyText(const QString &Name, QString &Value) const
 // ---- TCheckBox ----
 
 TCheckBox::TCheckBox(TComponent *AOwner)
-    : TWinControl(AOwner, new QCheckBox), FBox(static_cast<QCheckBox *>(Widget()))
+    : TWinControl(AOwner, new TQCheckBox), FBox(static_cast<QCheckBox *>(Widget()))
 {
     FClicksFromMouse = false;
     SetTabStop(true);

@@ -7,6 +7,7 @@
 #include "src/audio/BassPlayer.h"
 #include "src/cutting/ClipGlyphs.h"
 #include "src/cutting/FormParts.h"
+#include "src/foundation/CutMarkerPictures.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/Posbar.h"
@@ -74,8 +75,10 @@ TFormCutMusic::TFormCutMusic(TComponent *AOwner) : TForm(AOwner)
     DrawClipGlyph(ButtonPlay->DownImage(), TClipGlyph::Pause, Scale(28), true);
     ButtonPlay->SetBounds(Scale(10), Scale(32), Scale(28), Scale(28));
     ProgressBar = Make<TPosbar>(this, this, "ProgressBar");
-    ProgressBar->SetBounds(Scale(44), Scale(36), Scale(300), Scale(20));
+    // Tall enough for the markers under the bar.
+    ProgressBar->SetBounds(Scale(44), Scale(32), Scale(300), Scale(30));
     ProgressBar->SetCutMode(true);
+    SetCutMarkerPictures(*ProgressBar, Scale(10), QColor(30, 30, 30));
     ProgressBar->SetMin(40);
     ProgressBar->SetMax(10000000);
     ProgressBar->SetCutEnd(1000000);

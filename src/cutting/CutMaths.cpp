@@ -68,6 +68,7 @@ TCutEdit ParseCutEdit(const QString &Text, int32_t Caret, int64_t BarBegin, int6
     r.Begin = std::max<int64_t>(TimeStrToMs(first), 0) * 1000;
     r.End = std::max<int64_t>(TimeStrToMs(second), 0) * 1000;
     if (r.Begin >= r.End) {
+        r.OutOfOrder = true;
         if (r.Begin > 0)
             r.Begin = std::max<int64_t>(r.End - 100000, 0);
         else

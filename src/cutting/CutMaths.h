@@ -31,6 +31,8 @@ struct TCutEdit {
     int64_t SeekTarget = -1;
     // Something was corrected or set: the texts are rewritten.
     bool Changed = false;
+    // The begin as typed is not before the end: Begin and End hold the corrected cut.
+    bool OutOfOrder = false;
 };
 TCutEdit ParseCutEdit(const QString &Text, int32_t Caret, int64_t BarBegin, int64_t BarEnd, int64_t BarMax);
 

@@ -15,6 +15,7 @@
 #include "src/cutting/CutMaths.h"
 #include "src/cutting/FormParts.h"
 #include "src/foundation/ControlScaling.h"
+#include "src/foundation/CutMarkerPictures.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
@@ -164,8 +165,10 @@ TFormCutVideo::TFormCutVideo(TComponent *AOwner) : TForm(AOwner)
     PaintBoxWaveData = Make<TPaintBox>(this, PanelCut1, "PaintBoxWaveData");
     ProgressBar = Make<TPosbar>(this, PanelCut1, "ProgressBar");
     ProgressBar->Margins().SetBounds(Scale(8), 0, Scale(8), 0);
-    ProgressBar->SetBounds(Scale(108), Scale(18), Scale(600), Scale(24));
+    // Tall enough for the markers under the bar.
+    ProgressBar->SetBounds(Scale(108), Scale(14), Scale(600), Scale(32));
     ProgressBar->SetCutMode(true);
+    SetCutMarkerPictures(*ProgressBar, Scale(11));
     ProgressBar->SetMax(10000000);
     ProgressBar->SetPosition(50);
     ProgressBar->SetCutEnd(5000000);
@@ -309,6 +312,8 @@ int32_t TFormCutVideo::ShowModalEx(const QString &Title, const QString &FileName
         throw;
     }
     FormCutVideo = nullptr;
+    if (result == mrOk)
+        ApplyPendingCutEdit();
     if (result == mrOk && CutModified) {
         if (CutMarkerChanged(CutBegin, ProgressBar->CutBegin()))
             CutBegin = ProgressBar->CutBegin();
@@ -335,11 +340,15 @@ void TFormCutVideo::LoadMediaFile(const QString &FileName, int64_t CutBegin, int
             if (FIsAudio) {
                 TFFDecoder decoder;
                 if (decoder.LoadFile(FileName)) {
-                    if (decoder.DecodeAudio(-1))
+                    TAudioStreamInfo info;
+                    const bool probed = decoder.GetFirstAudioStreamInfo(info);
+                    // Raw PCM has no blocks of its own: its packets are as long as the demuxer
+                    // reads (93 ms of a 22 kHz mono WAV), so the caller's step stays.
+                    const bool rawPcm = probed && info.CodecName.startsWith(QLatin1String("pcm_"));
+                    if (!rawPcm && decoder.DecodeAudio(-1))
                         FFrameDuration = double(decoder.WaveInfo().Duration);
                     if (MaxDuration <= 0) {
-                        TAudioStreamInfo info;
-                        if (decoder.GetFirstAudioStreamInfo(info))
+                        if (probed)
                             MaxDuration = info.DurationScaled >= 1 ? info.DurationScaled
                                           : info.Duration > 0      ? info.Duration
                                                                    : MaxDuration;
@@ -389,16 +398,47 @@ void TFormCutVideo::HideCaret()
     CutEdit->SetSelLength(0);
 }
 
+void TFormCutVideo::SetTypedCut(const TCutEdit &Edit)
+{
+    // A begin past the bar's end would be clamped by it (and an end before its begin): that
+    // marker goes second.
+    const bool endFirst = Edit.SetEnd && Edit.End > ProgressBar->CutEnd();
+    if (endFirst)
+        ProgressBar->SetCutEnd(Edit.End);
+    if (Edit.SetBegin)
+        ProgressBar->SetCutBegin(Edit.Begin);
+    if (Edit.SetEnd && !endFirst)
+        ProgressBar->SetCutEnd(Edit.End);
+}
+
+void TFormCutVideo::ApplyPendingCutEdit()
+{
+    if (!FCutEditPending)
+        return;
+    FCutEditPending = false;
+    TCutEdit edit = ParseCutEdit(CutEdit->Text(), CutEdit->SelStart(), ProgressBar->CutBegin(),
+                                 ProgressBar->CutEnd(), ProgressBar->Max());
+    edit.SetBegin = edit.SetEnd = true;
+    SetTypedCut(edit);
+    FSeekTime = ProgressBar->CutBegin();
+    SeekTimer->SetEnabled(false);
+    SeekTimer->SetEnabled(true);
+}
+
 void TFormCutVideo::CutEditChange(TObject *)
 {
     Player->Pause();
     const TCutEdit edit = ParseCutEdit(CutEdit->Text(), CutEdit->SelStart(), ProgressBar->CutBegin(),
                                        ProgressBar->CutEnd(), ProgressBar->Max());
-    if (edit.SetBegin)
-        ProgressBar->SetCutBegin(edit.Begin);
-    if (edit.SetEnd)
-        ProgressBar->SetCutEnd(edit.End);
     FCutFlag = true;
+    CutModified = true;
+    // Typed place by place, a range passes through begins after their ends ("00:00:02.0 - 00:00:00.5"
+    // on the way to "00:00:02.000 - 00:00:10.000"): correcting those would throw the typed begin
+    // away. The order is put right when the field is left.
+    FCutEditPending = edit.OutOfOrder;
+    if (edit.OutOfOrder)
+        return;
+    SetTypedCut(edit);
     if (edit.SeekTarget >= 0) {
         SeekTimer->SetEnabled(false);
         FSeekTime = edit.SeekTarget;
@@ -406,11 +446,11 @@ void TFormCutVideo::CutEditChange(TObject *)
     }
     if (edit.Changed)
         UpdateCutInfo();
-    CutModified = true;
 }
 
 void TFormCutVideo::CutEditExit(TObject *)
 {
+    ApplyPendingCutEdit();
     UpdateCutInfo();
 }
 

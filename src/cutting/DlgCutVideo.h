@@ -14,6 +14,7 @@
 #include <memory>
 
 class TFFDecoder;
+struct TCutEdit;
 class TImage32;
 class TImageButton;
 class TMyFFPlayer;
@@ -137,6 +138,11 @@ private:
     void HideCaret();
     // The next step of an up/down button; false when it raised.
     void StepMarker(int32_t Tag);
+    // Moves the markers to a typed cut, the one that would be clamped by the other last.
+    void SetTypedCut(const TCutEdit &Edit);
+    // Applies a typed cut left out of order while typing (see CutEditChange).
+    void ApplyPendingCutEdit();
+    bool FCutEditPending = false;
 };
 
 // The window while a caller shows it.

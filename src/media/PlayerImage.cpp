@@ -318,6 +318,9 @@ void TPlayerImage::Seek(int64_t APTS, TSeekFlags, bool)
     try {
         FPTS = std::clamp<int64_t>(APTS, 0, std::max<int64_t>(FDuration, 0));
         FOldPTS = NoValueTime;
+        // A paused title shows its layers as they stand at the new time, not where it last played.
+        if (FLayersAnimation)
+            RefreshTemplateLayersAtPosition();
         FastResetBitmap();
         FireVideoHookSelf();
         FirePosition();
@@ -346,6 +349,8 @@ void TPlayerImage::Step(int Dir)
     if (FPTS % d != 0 && FPTS < 0)
         --q;
     FPTS = d * (q + Dir);
+    if (FLayersAnimation)
+        RefreshTemplateLayersAtPosition();
     FastResetBitmap();
     FireVideoHookSelf();
     FirePosition();

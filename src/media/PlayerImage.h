@@ -181,6 +181,8 @@ private:
     void DeliverFrame(int64_t Pts);
     void OnTick(int64_t ElapsedMs);
     void Step(int Dir);
+    // The template's layers at FPTS, after the position jumped (seek or step).
+    void RefreshTemplateLayersAtPosition();
 
     // Frame preparation.
     void FastResetBitmap();

@@ -246,6 +246,13 @@ void TPlayerImage::VyqUpdateLayers()
     CS_Hook.Leave();
 }
 
+void TPlayerImage::RefreshTemplateLayersAtPosition()
+{
+    FVyqPrevTime = -1;
+    FVyqNextTime = -1;
+    Deliver([this] { VyqUpdateLayers(); });
+}
+
 void TPlayerImage::UpdateTemplateLayers(int64_t TimeMs)
 {
     if (!FVyqView)

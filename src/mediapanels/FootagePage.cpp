@@ -510,7 +510,10 @@ void TFrameAddFootages::ImageEnFootagesMouseUp(TMouseButton, TShiftState Shift, 
         for (int32_t I : DraggedIndexes(*ImageEnFootages))
             Clips << FootageClip(I);
         EndDrag();
-        DropFootages(FHost, Clips);
+        DropFootages(FHost, Clips, [this](const QString &Clip) {
+            DownloadFootagesFromSite(Clip);
+            return QFileInfo(Clip).isFile();
+        });
     } else {
         ReleaseSelection(*ImageEnFootages, Shift, X, Y, ImageEnFootagesStartIndex);
         FHost.StopMoving();

@@ -13,21 +13,61 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numeric>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
+}
 
 namespace
 {
 
-const QString Tab1 = QStringLiteral("\t");
-const QString Tab2 = QStringLiteral("\t\t");
-const QString Tab3 = QStringLiteral("\t\t\t");
-
-QString Label(const QString &Caption, const QString &Tabs)
+// Every label ends in one tab; the memo's tab stop lies past the widest label, so the values form
+// one column whatever the language.
+QString Label(const QString &Caption)
 {
-    return Caption + QLatin1Char(':') + Tabs;
+    return Caption + QStringLiteral(":\t");
+}
+
+QString InfoText(const char *Key, const char16_t *BuiltIn)
+{
+    return ReadLangString(QStringLiteral("InfoForm"), QString::fromLatin1(Key), QString::fromUtf16(BuiltIn));
+}
+
+// The codec profiles of a file's video streams, in stream order ("" where none is known).
+QStringList InfoVideoProfiles(const QString &FileName)
+{
+    QStringList Profiles;
+    AVFormatContext *Raw = nullptr;
+    if (FileName.isEmpty() || avformat_open_input(&Raw, FileName.toUtf8().constData(), nullptr, nullptr) < 0)
+        return Profiles;
+    const std::unique_ptr<AVFormatContext *, void (*)(AVFormatContext **)> Context(&Raw,
+                                                                                   avformat_close_input);
+    if (avformat_find_stream_info(Raw, nullptr) < 0)
+        return Profiles;
+    for (unsigned i = 0; i < Raw->nb_streams; ++i) {
+        const AVCodecParameters *P = Raw->streams[i]->codecpar;
+        if (P->codec_type != AVMEDIA_TYPE_VIDEO ||
+            (Raw->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        const char *Name = avcodec_profile_name(P->codec_id, P->profile);
+        Profiles << (Name ? QString::fromUtf8(Name) : QString());
+    }
+    return Profiles;
+}
+
+QString InfoPixelFormat(int32_t PixFmt)
+{
+    const char *Name = PixFmt >= 0 ? av_get_pix_fmt_name(AVPixelFormat(PixFmt)) : nullptr;
+    return Name ? QString::fromUtf8(Name) : QString();
 }
 
 QString Fixed2(double Value)
@@ -42,7 +82,7 @@ QString Kbit(int32_t BitsPerSecond)
 
 QString LanguageLine(const QString &Language)
 {
-    return Label(CAPTION_LANGUAGE, LanguageIndex == LANG_ENGLISH ? Tab2 : Tab3) + Language;
+    return Label(CAPTION_LANGUAGE) + Language;
 }
 
 // Both parts of a display aspect fraction small enough to be read as a proportion.
@@ -103,13 +143,13 @@ TInfoForm::TInfoForm(TComponent *AOwner) : TForm(AOwner)
     InfoMemo->SetParent(this);
     InfoMemo->SetBounds(8, 48, 409, 320);
     InfoMemo->SetAnchors({akLeft, akTop, akRight, akBottom});
-    InfoMemo->SetScrollBars(ssBoth);
-    InfoMemo->SetWordWrap(false);
+    // Long values wrap: the window scrolls one way only.
+    InfoMemo->SetScrollBars(ssVertical);
+    InfoMemo->SetWordWrap(true);
     InfoMemo->SetTabStop(false);
     InfoMemo->SetColor(clWhite);
     InfoMemo->SetReadOnly(true);
     if (auto *edit = qobject_cast<QPlainTextEdit *>(InfoMemo->Widget())) {
-        // Labels differ in length per language; the tab stops line the values up.
         edit->setTabStopDistance(48);
         edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
@@ -142,6 +182,14 @@ void TInfoForm::Flush()
     InfoMemo->SetText((before.isEmpty() ? QString() : before + QStringLiteral("\r\n")) +
                       FPending.join(QStringLiteral("\r\n")));
     FPending.clear();
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(InfoMemo->Widget())) {
+        const QFontMetrics metrics(edit->font());
+        int widest = 0;
+        for (const QString &line : InfoMemo->Text().split(QLatin1Char('\n')))
+            if (const qsizetype tab = line.indexOf(QLatin1Char('\t')); tab > 0)
+                widest = std::max(widest, metrics.horizontalAdvance(line.left(tab)));
+        edit->setTabStopDistance(widest + metrics.horizontalAdvance(QStringLiteral("MM")));
+    }
 }
 
 void TInfoForm::HideCaret()
@@ -158,57 +206,63 @@ void TInfoForm::LoadInfo(const TEncodingSettings *EncodingSettings, bool IsVideo
     const TInputInfo &in = EncodingSettings->InputInfo;
     const TFileStreamInfo &file = in.FileStreamInfo;
 
-    Add(Label(CAPTION_FILENAME, Tab2) + in.FileName);
-    Add(Label(CAPTION_FORMAT, Tab3) + in.FormatName);
+    Add(Label(CAPTION_FILENAME) + in.FileName);
+    Add(Label(CAPTION_FORMAT) + in.FormatName);
     if (IsVideo)
-        Add(Label(CAPTION_DURATION, Tab3) + MicrosecondsToTimeText(file.Duration, false, QLatin1Char(':')));
+        Add(Label(CAPTION_DURATION) + MicrosecondsToTimeText(file.Duration, true, QLatin1Char(':')));
     // The file itself, never a wildcard match of its name.
     const QFileInfo onDisk(in.FileName);
     const int64_t size = onDisk.isFile() ? onDisk.size() : 0;
-    Add(Label(CAPTION_FILESIZE, LanguageIndex == LANG_ENGLISH ? Tab3 : Tab2) +
-        FormatFileSize(size, CAPTION_KB, CAPTION_MB, CAPTION_GB));
+    Add(Label(CAPTION_FILESIZE) + FormatFileSize(size, CAPTION_KB, CAPTION_MB, CAPTION_GB));
     if (IsVideo)
-        Add(Label(CAPTION_BITRATE_ALL, Tab2) + Kbit(file.BitRate));
+        Add(Label(CAPTION_BITRATE_ALL) + Kbit(file.BitRate));
     if (!in.VideoStreams.empty())
-        Add(Label(CAPTION_FRAME_SIZE, Tab2) + QString::number(in.FileWidth) + QStringLiteral(" x ") +
+        Add(Label(CAPTION_FRAME_SIZE) + QString::number(in.FileWidth) + QStringLiteral(" x ") +
             QString::number(in.FileHeigth));
 
     if (IsVideo) {
-        const auto tag = [this](const QString &Caption, const QString &Tabs, const QString &Value) {
+        const auto tag = [this](const QString &Caption, const QString &Value) {
             const QString v = Value.trimmed();
             if (!v.isEmpty())
-                Add(Label(Caption, Tabs) + v);
+                Add(Label(Caption) + v);
         };
-        tag(CAPTION_MEDIA_AUTHOR, Tab2, file.Author);
-        tag(CAPTION_MEDIA_ALBUM, Tab3, file.Album);
-        tag(CAPTION_MEDIA_TITLE, Tab3, file.Title);
+        tag(CAPTION_MEDIA_AUTHOR, file.Author);
+        tag(CAPTION_MEDIA_ALBUM, file.Album);
+        tag(CAPTION_MEDIA_TITLE, file.Title);
         if (file.Year > 1)
-            Add(Label(CAPTION_MEDIA_YEAR, Tab2) + QString::number(file.Year));
-        tag(CAPTION_MEDIA_COPYR, Tab2, file.Copyright);
-        tag(CAPTION_MEDIA_COMMENT, Tab2, file.Comment);
+            Add(Label(CAPTION_MEDIA_YEAR) + QString::number(file.Year));
+        tag(InfoText("CAPTION_MEDIA_GENRE", u"Жанр"), file.Genre);
+        if (file.Track > 0)
+            Add(Label(InfoText("CAPTION_MEDIA_TRACK", u"Номер трека")) + QString::number(file.Track));
+        tag(CAPTION_MEDIA_COPYR, file.Copyright);
+        tag(CAPTION_MEDIA_COMMENT, file.Comment);
         Add(QString());
 
         const bool numberVideos = in.VideoStreams.size() > 1;
+        const QStringList profiles = in.VideoStreams.empty() ? QStringList() : InfoVideoProfiles(in.FileName);
         int32_t n = 0;
         for (const TVideoStreamInfo &v : in.VideoStreams) {
             ++n;
             Add(numberVideos ? CAPTION_MEDIA_VIDEO_STREAM + QLatin1Char(' ') + QString::number(n)
                              : CAPTION_MEDIA_VIDEO_STREAM);
-            Add(Label(CAPTION_CODEC, Tab3) + v.CodecName);
-            Add(Label(CAPTION_BITRATE, Tab3) + Kbit(v.BitRate));
+            Add(Label(CAPTION_CODEC) + v.CodecName);
+            if (n <= profiles.size() && !profiles[n - 1].isEmpty())
+                Add(Label(InfoText("CAPTION_PROFILE", u"Профиль")) + profiles[n - 1]);
+            if (const QString format = InfoPixelFormat(v.PixFmt); !format.isEmpty())
+                Add(Label(InfoText("CAPTION_PIXEL_FORMAT", u"Формат пикселей")) + format);
+            Add(Label(CAPTION_BITRATE) + Kbit(v.BitRate));
             const int32_t shownHeight = v.DAR.num != 0 && v.DAR.den != 0
                                             ? int32_t(std::nearbyint(double(v.Width) / v.DAR.num * v.DAR.den))
                                             : v.Height;
-            Add(Label(CAPTION_FRAME_SIZE, Tab2) + QString::number(v.Width) + QLatin1Char('x') +
+            Add(Label(CAPTION_FRAME_SIZE) + QString::number(v.Width) + QLatin1Char('x') +
                 QString::number(shownHeight));
             const QString aspect =
                 PlainFraction(v.DAR)
                     ? QString::number(v.DAR.num) + QLatin1Char(':') + QString::number(v.DAR.den)
                     : AspectRatioText(v.DisplayAspectRatio, v.Width, v.Height);
-            Add(Label(CAPTION_PROPORTION, Tab2) + aspect);
+            Add(Label(CAPTION_PROPORTION) + aspect);
             const double fps = v.FrameRate.den != 0 ? double(v.FrameRate.num) / v.FrameRate.den : 0.0;
-            Add(Label(CAPTION_FPS, LanguageIndex == LANG_GERMAN ? Tab3 : Tab2) + Fixed2(fps) +
-                QLatin1Char(' ') + CAPTION_FPS_2);
+            Add(Label(CAPTION_FPS) + Fixed2(fps) + QLatin1Char(' ') + CAPTION_FPS_2);
             if (!v.Language.trimmed().isEmpty())
                 Add(LanguageLine(v.Language));
         }
@@ -220,15 +274,10 @@ void TInfoForm::LoadInfo(const TEncodingSettings *EncodingSettings, bool IsVideo
             ++n;
             Add(numberAudios ? CAPTION_MEDIA_AUDIO_STREAM + QLatin1Char(' ') + QString::number(n)
                              : CAPTION_MEDIA_AUDIO_STREAM);
-            Add(Label(CAPTION_CODEC, Tab3) + a.CodecName);
-            Add(Label(CAPTION_BITRATE, Tab3) + Kbit(a.BitRate));
-            Add(Label(CAPTION_AUDIO_MODE, LanguageIndex == LANG_ENGLISH ? Tab2 : Tab3) +
-                QString::number(a.Channels));
-            const QString rateLabel = LanguageIndex == LANG_ENGLISH ? Label(CAPTION_SAMPLERATE, Tab1)
-                                      : LanguageIndex == LANG_GERMAN
-                                          ? Label(CAPTION_SAMPLERATE, Tab2)
-                                          : CAPTION_SAMPLERATE + QStringLiteral(": ");
-            Add(rateLabel + QString::number(a.SampleRate));
+            Add(Label(CAPTION_CODEC) + a.CodecName);
+            Add(Label(CAPTION_BITRATE) + Kbit(a.BitRate));
+            Add(Label(CAPTION_AUDIO_MODE) + QString::number(a.Channels));
+            Add(Label(CAPTION_SAMPLERATE) + QString::number(a.SampleRate));
             if (!a.Language.trimmed().isEmpty())
                 Add(LanguageLine(a.Language));
         }
@@ -252,19 +301,18 @@ void TInfoForm::LoadImageFileInfo(const QString &FileName)
             p.EXIF_Orientation <= 8)
             std::swap(w, h);
 
-        const bool wideTabs = LanguageIndex == LANG_ENGLISH || LanguageIndex == LANG_GERMAN;
-        Add(Label(CAPTION_TYPEFILE, wideTabs ? Tab2 : Tab1) + p.FileTypeStr);
-        Add(Label(CAPTION_FRAME_SIZE, Tab1) + QString::number(w) + QLatin1Char('x') + QString::number(h));
+        Add(Label(CAPTION_TYPEFILE) + p.FileTypeStr);
+        Add(Label(CAPTION_FRAME_SIZE) + QString::number(w) + QLatin1Char('x') + QString::number(h));
         // A picture without a size has no proportion to show.
         if (w > 0 && h > 0) {
             const int32_t g = std::gcd(w, h);
             const QString ratio = AspectRatioText(-1.0f, w, h);
             const QString reduced = QString::number(w / g) + QLatin1Char(':') + QString::number(h / g);
             const bool alone = ratio == reduced || g == 1 || ratio.contains(QLatin1Char(':'));
-            Add(Label(CAPTION_PROPORTION, Tab1) + ratio +
+            Add(Label(CAPTION_PROPORTION) + ratio +
                 (alone ? QString() : QStringLiteral(" (") + reduced + QLatin1Char(')')));
         }
-        Add(QStringLiteral("DPI:") + Tab2 + QString::number(p.DpiX));
+        Add(Label(QStringLiteral("DPI")) + QString::number(p.DpiX));
     } catch (...) {
         Flush();
         HideCaret();

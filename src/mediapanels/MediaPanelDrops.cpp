@@ -36,12 +36,14 @@ bool DropSounds(TMediaPanelHost &Host, const std::vector<TSoundThumb> &Dragged,
     return Host.AddSounds(files, titles, isMusic, !isMusic && g.MagneticTracks ? p : q, p.X);
 }
 
-int32_t DropFootages(TMediaPanelHost &Host, const QStringList &Clips)
+int32_t DropFootages(TMediaPanelHost &Host, const QStringList &Clips,
+                     const std::function<bool(const QString &)> &Fetch)
 {
     const int32_t index = Host.StopMoving();
     QStringList present;
+    // A background not fetched yet is fetched now; a fetch that fails says why.
     for (const QString &clip : Clips)
-        if (QFileInfo(clip).isFile())
+        if (QFileInfo(clip).isFile() || (Fetch && !clip.isEmpty() && Fetch(clip) && QFileInfo(clip).isFile()))
             present << clip;
     if (!present.isEmpty())
         Host.AddFootages(present, index);

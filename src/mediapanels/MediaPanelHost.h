@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QImage;
@@ -14,6 +15,7 @@ namespace mediabin
 {
 struct TBinDropGeometry;
 struct TBinDragKinds;
+enum class TBinDropTarget;
 } // namespace mediabin
 
 struct TSoundDropGeometry;
@@ -92,9 +94,10 @@ bool DropSounds(TMediaPanelHost &Host, const std::vector<TSoundThumb> &Dragged,
                 const TSoundCatalogue &Catalogue, const QString &ProgramFolder, const TPoint &DropPoint,
                 int32_t MouseDx, int32_t MouseDy);
 
-// The release of a footage drag: the clips that exist are added where the timeline's moving state
-// ends. Returns how many were queued.
-int32_t DropFootages(TMediaPanelHost &Host, const QStringList &Clips);
+// The release of a footage drag: the clips that exist, or that Fetch brings once the moving state has
+// ended, are added where that state ended. Returns how many were queued.
+int32_t DropFootages(TMediaPanelHost &Host, const QStringList &Clips,
+                     const std::function<bool(const QString &)> &Fetch = nullptr);
 
 // One file the media bin hands to the main window's pending-files queue: Kind 1 photo, 5 sound,
 // 0 video; Index is the bin's index.
@@ -177,9 +180,12 @@ public:
     virtual void StartBinMoving(int32_t Mode, const TPoint &Point) = 0;
     virtual int32_t StopBinMoving() = 0;
     virtual void SetFilesDragging(bool Value) = 0;
-    // The rows a drag of these kinds may land on are brought into view (and highlighted while the
-    // program option to select tracks is on) as it starts; every release lets the highlight go.
+    // The rows a drag of these kinds may land on are brought into view as it starts (and the target
+    // row highlighted while the program option to select tracks is on); every release lets the
+    // highlight go.
     virtual void BinDragRowsStart(const mediabin::TBinDragKinds & /*Kinds*/) {}
+    // As the drag moves, only the row the drop would land on is highlighted (None: no row).
+    virtual void BinDragRowsFollow(mediabin::TBinDropTarget /*Target*/) {}
     virtual void BinDragRowsEnd() {}
     // Each as one undo step at the time under Point's x; the preview moves there.
     virtual void AddFilesToLayers(const QStringList &Files, const TPoint &Point) = 0;

@@ -941,7 +941,9 @@ void TFrameProjectFiles::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
             if (FormDrag)
                 FormDrag->SetBounds(Cursor.X - FPosition.X, Cursor.Y - MouseDy, FormDrag->Width(),
                                     FormDrag->Height());
-            FHost.StartBinMoving(BinMovingMode(FDragKinds), FHost.BinScreenToTimeline(Cursor));
+            const TPoint Point = FHost.BinScreenToTimeline(Cursor);
+            FHost.StartBinMoving(BinMovingMode(FDragKinds), Point);
+            FHost.BinDragRowsFollow(LitTarget({Point.X - FPosition.X, Point.Y}));
         }
         return;
     }
@@ -1053,6 +1055,13 @@ void TFrameProjectFiles::EndDrag()
     FDragging = false;
     FHost.SetFilesDragging(false);
     ImageEnFiles->SetCursor(crDefault);
+}
+
+TBinDropTarget TFrameProjectFiles::LitTarget(const TPoint &P) const
+{
+    const TBinDropTarget Target = BinDropTarget(FHost.BinDropGeometry(), P, MouseDx, MouseDy, FDragKinds);
+    // The video-layer row takes videos only; anything else dropped there adds nothing.
+    return Target == TBinDropTarget::VideoLayers && !FDragKinds.VideosOnly() ? TBinDropTarget::None : Target;
 }
 
 void TFrameProjectFiles::DropAt(const TPoint &Point)

@@ -126,6 +126,8 @@ public:
     void BeginDrag();
     // The release of a drag with the pointer at the timeline client point Point.
     void DropAt(const TPoint &Point);
+    // The row a drop at P (as DropAt takes it, less the press offset) would add to.
+    mediabin::TBinDropTarget LitTarget(const TPoint &P) const;
     bool Dragging() const { return FDragging; }
     const mediabin::TBinDragKinds &DragKinds() const { return FDragKinds; }
     // Draws one cell as the view shows it.

@@ -95,7 +95,7 @@ constexpr const char *kHintSoundsValue = "PanelHintSounds";
 
 TFrameAddSounds::TFrameAddSounds(TComponent *AOwner, TMediaPanelHost &Host, TMediaPageHost &Page)
     : vcl::TFrame(AOwner), FHost(Host), FPage(Page), FWave(WavePicture(kWaveSize)),
-      FPlay(ButtonPicture(kWaveSize, false)), FPause(ButtonPicture(kWaveSize, true))
+      FPlay(ButtonPicture(kWaveSize, false)), FPause(ButtonPicture(kWaveSize, true)), FNewIcon(NewBadgeIcon())
 {
     SetName(QStringLiteral("FrameAddSounds"));
     BuildControls();
@@ -355,11 +355,8 @@ void TFrameAddSounds::ImageEnSoundsImageDraw2(int32_t Idx, int32_t Left, int32_t
         const QFontMetrics Metrics(Canvas->Font().ToQFont());
         Canvas->TextRect(TextRect, TextRect.Left + 1, TextRect.Top,
                          Metrics.elidedText(Caption, Qt::ElideRight, TextRect.Width() - 2));
-        if (FNewMarks && FNewMarks->IsNewSoundsTopText(FThumbs[static_cast<size_t>(Idx)].Top)) {
-            Canvas->Brush().Style = bsSolid;
-            Canvas->Brush().Color = 0x3B3BE5;
-            Canvas->FillRect(TRect(Left + W - 28, Top + 2, Left + W - 2, Top + 14));
-        }
+        if (FNewMarks && FNewMarks->IsNewSoundsTopText(FThumbs[static_cast<size_t>(Idx)].Top))
+            Canvas->Draw(Left + W - 2 - FNewIcon.width(), Top + 2, FNewIcon);
         if (Idx == FImageEnSoundsMouseIndex && FSoundPlayerBtnEnter &&
             ImageEnSounds->MultiSelectedImagesCount() < 2) {
             TBassPlayer *P = FPage.SoundPlayer();

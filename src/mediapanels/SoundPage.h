@@ -125,6 +125,8 @@ private:
     QImage FWave;
     QImage FPlay;
     QImage FPause;
+    // The "new" badge the footage page and the category rows show.
+    QImage FNewIcon;
     TBinSoundControls FSound;
     bool FBarDragging = false;
     int32_t FImageEnSoundsMouseIndex = -1;

@@ -251,7 +251,11 @@ void CutPreviewPicture(TBitmap32 &Picture, const TItemPreviewSettings &S, bool F
         return;
     TBitmap32 Cut(W, H);
     Cut.Clear(0);
+    // Cut out as it stands: a still set to blend would keep the empty picture's alpha and show black.
+    const TDrawMode Mode = Picture.DrawMode();
+    Picture.SetDrawMode(dmOpaque);
     Cut.Draw(0, 0, Src, Picture);
+    Cut.SetDrawMode(Mode);
     Picture.Assign(Cut);
 }
 

@@ -140,6 +140,22 @@ void CorrectEffectDuration(TProjectVideoEditor &Editor, int32_t FIndex, bool Sho
     }
 }
 
+void FitPlacedClipTransition(TProjectVideoEditor &Editor, int32_t Index)
+{
+    if (Index < 0 || Index >= SlideCount(Editor))
+        return;
+    // A clip appended has no start offset yet: the middle of its transition would lie at its length.
+    InitTimesOffset(Editor);
+    if (Index + 1 < SlideCount(Editor)) {
+        CorrectEffectDuration(Editor, Index);
+        return;
+    }
+    const TRowLinks Saved = Editor.Links;
+    Editor.Links = TRowLinks{false, false, false, false};
+    CorrectEffectDuration(Editor, Index);
+    Editor.Links = Saved;
+}
+
 namespace
 {
 

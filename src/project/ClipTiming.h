@@ -12,6 +12,9 @@ void InitTimesOffset(TProjectVideoEditor &Editor);
 // ShortenPrevious, the transition before the slide is cut to the new one as well (no row moves for
 // that); an edit that did not touch that transition passes false.
 void CorrectEffectDuration(TProjectVideoEditor &Editor, int32_t FIndex, bool ShortenPrevious = true);
+// CorrectEffectDuration for a clip just placed at Index, from the start offsets it now has. A clip
+// placed last moved nothing as it came, so fitting its own transition moves nothing either.
+void FitPlacedClipTransition(TProjectVideoEditor &Editor, int32_t Index);
 // What a trim of slide Index does to the transitions: the one into the clip and the one out of it
 // are shortened to half of either clip they join when they no longer fit, each moving the linked
 // rows, and a detached clip sound that started with its clip starts with it again. Transitions

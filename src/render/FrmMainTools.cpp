@@ -377,17 +377,45 @@ void TExportJob::StartRemovePauses()
         FFrameHeight = okH ? h : 480;
 
         const bool several = VideoList.size() > 1;
+        // Parts that are joined later keep their sound as plain samples: a coded sound starts and
+        // ends on whole blocks with padding, which the join would hear as a gap at every seam and
+        // which would put the sound behind the picture. The join codes it once, as chosen.
+        TOldOutputOptions partOptions = ConvertOO;
+        if (several) {
+            partOptions.AudioCodec = QStringLiteral("pcm_s16le");
+            partOptions.AudioPreset.clear();
+            partOptions.AudioTag.clear();
+            partOptions.AudioBitrate = -1;
+            partOptions.VideoTag.clear();
+            partOptions.ForceFormat = QStringLiteral("matroska");
+            partOptions.FileExt = QStringLiteral(".mkv");
+        }
+        const QString partExt = several ? QStringLiteral(".mkv") : ext;
+        // Joined parts begin on a frame and last whole frames: a part that begins or ends inside a
+        // frame leaves the join a gap in one stream, heard as silence or seen as a repeated picture.
+        // A part so takes in at most a frame of the pause before it and after it.
+        const double frameUs =
+            1000.0 * (Input.Rate.Valid && Input.Rate.FrameDuration > 0 ? Input.Rate.FrameDuration
+                      : ToolSource != nullptr                          ? ToolSource->FrameDuration()
+                                                                       : 0.0);
         QString lastCodec;
         for (size_t i = 0; i < VideoList.size(); ++i) {
             TVideo &video = *VideoList[i];
-            const int32_t task =
-                FFEncoderRemovePauses->AddTask(video.FileName, SeekInputOptions(video.TimeStart));
-            ConvertOO.TimeLength = video.TimeLength;
-            ConvertDurration += video.TimeLength;
-            TOutputOptions options = TaskOutputOptions(ConvertOO, Input.Deinterlace, ConvertOO.VideoCodec);
+            int64_t start = video.TimeStart;
+            int64_t length = video.TimeLength;
+            if (several && frameUs > 0 && length > 0) {
+                const int64_t end = start + length;
+                start =
+                    std::max<int64_t>(std::llround(std::floor(double(start) / frameUs + 1e-6) * frameUs), 0);
+                length = std::llround(std::ceil(double(end - start) / frameUs - 1e-6) * frameUs);
+            }
+            const int32_t task = FFEncoderRemovePauses->AddTask(video.FileName, SeekInputOptions(start));
+            partOptions.TimeLength = length;
+            ConvertDurration += length;
+            TOutputOptions options = TaskOutputOptions(partOptions, Input.Deinterlace, ConvertOO.VideoCodec);
             lastCodec = HardwareCodec(ConvertOO.VideoCodec);
             FFEncoderRemovePauses->SetPreviewBitmap(ConvertOO.VideoCodec != QLatin1String("copy"));
-            video.CutFileName = MakePartFileName(folder, ext);
+            video.CutFileName = MakePartFileName(folder, partExt);
             AddFileToDelete(video.CutFileName);
             const QString output = several ? video.CutFileName : StagedOutput(EndFileName);
             LogTaskOptions(options);

@@ -169,6 +169,16 @@ TFormRecentFiles::TFormRecentFiles(TComponent *AOwner, TStartHost &Host, TPrevie
         b->SetDownImage(ImageButton1->MoveImage());
     }
     OnDeactivate = [this](TObject *Sender) { FormDeactivate(Sender); };
+    // Escape puts the popup away as a click elsewhere does.
+    SetKeyPreview(true);
+    OnKeyDown = [this](TObject *, uint16_t &Key, TShiftState Shift) {
+        if (Key != VK_ESCAPE || !Shift.Empty() || !Visible())
+            return;
+        Key = 0;
+        Hide();
+        if (OnHidden)
+            OnHidden(this);
+    };
 
     TranslateForm(this, QString());
     FScale = ScreenScale > 0 ? double(ScreenScale) : 1.0;

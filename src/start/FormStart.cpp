@@ -442,6 +442,18 @@ void TFormStart::MarkNewBadge()
 void TFormStart::InitLangResource()
 {
     TranslateForm(this, QString());
+    TranslateForm(this, QStringLiteral("VERSION260"));
+    // The recent-projects popup is a window of its own: its empty rows' texts, then the projects.
+    if (RecentFilesPopup) {
+        TranslateForm(RecentFilesPopup, QString());
+        RecentFilesPopup->InitButtonsRecentFiles();
+    }
+    // The new-item badge is drawn again into the button's pictures, beside the new caption.
+    ButtonRemovePauses->SetNormalImage(ButtonCutting->NormalImage());
+    ButtonRemovePauses->SetMoveImage(ButtonCutting->MoveImage());
+    ButtonRemovePauses->SetDownImage(ButtonCutting->DownImage());
+    MarkNewBadge();
+    ButtonRemovePauses->Invalidate();
 }
 
 void TFormStart::ButtonNewProjectClick(TObject *)

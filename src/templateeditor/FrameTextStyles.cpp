@@ -94,6 +94,9 @@ void TFrameTitleTemplate::BuildTextStyles()
     TabSheetTextOptions->SetName(QStringLiteral("TabSheetTextOptions"));
     TabSheetTextOptions->SetPageControl(PageControlText);
     TabSheetTextOptions->SetCaption(QString::fromUtf16(u"Параметры"));
+    // The two labels above are the pages' headers: the pages show no tabs of their own.
+    TabSheetTextStyle->SetTabVisible(false);
+    TabSheetTextOptions->SetTabVisible(false);
 
     BrowserTextStyles = new TImageEnMView(this);
     BrowserTextStyles->SetName(QStringLiteral("BrowserTextStyles"));

@@ -5,6 +5,8 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <cmath>
+
 namespace
 {
 QString Pad(int64_t value, int32_t width)
@@ -29,6 +31,11 @@ TRect FitRectToAspect(const TRect &R, int32_t A, int32_t B, int32_t HAlign, int3
 QString FormatDurationSec(int32_t Ms, bool ForceTwoDecimals)
 {
     return FixedSeconds(Ms, ForceTwoDecimals || Ms % 100 != 0 ? 2 : 1);
+}
+
+int32_t PlayedDurationMs(int32_t DurationMs, float Speed)
+{
+    return Speed > 0 ? int32_t(std::trunc(double(DurationMs) / double(Speed))) : DurationMs;
 }
 
 QString FormatSecondsFixed(int32_t Ms, int32_t Digits)

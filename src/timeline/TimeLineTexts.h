@@ -14,6 +14,8 @@ class TBitmap32;
 TRect FitRectToAspect(const TRect &R, int32_t A, int32_t B, int32_t HAlign, int32_t VAlign);
 // Seconds with two decimals (forced, or when ms is not a multiple of 100) or one: 4.0, 4.25, 4.5.
 QString FormatDurationSec(int32_t Ms, bool ForceTwoDecimals);
+// How long a clip of DurationMs plays at Speed (none given: as it is), truncated as start times are.
+int32_t PlayedDurationMs(int32_t DurationMs, float Speed);
 QString FormatSecondsFixed(int32_t Ms, int32_t Digits);
 // 01:02:03, 05:07 or 7, each optionally followed by .mmm.
 QString FormatTimeHMS(int32_t Ms, bool WithMilliseconds);

@@ -1,7 +1,7 @@
 // A clip's curves window as a user meets it: a grey clip is selected, its panel's Improvements
 // curves button opens the window, a drag lifts the curve on the graph and brightens the window's
 // own preview, OK gives the clip a curves effect that brightens the main preview, and Undo takes
-// the effect and the picture back.
+// the effect and the picture back. A photo's curves window shows the photo, paused and playing.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
@@ -28,6 +28,14 @@ using gui::Main;
 const QColor KGrey(0x60, 0x60, 0x60);
 const QString KProject = QStringLiteral("curveseditor.zerazo");
 const QString KGraph = QStringLiteral("FormCurvesEx.img32Graph");
+const QColor KPhotoColour(0xC0, 0x80, 0x30);
+const QString KPhotoFile = QStringLiteral("orange.png");
+
+int PhotoColourDistance(const QColor &C)
+{
+    return std::max({std::abs(C.red() - KPhotoColour.red()), std::abs(C.green() - KPhotoColour.green()),
+                     std::abs(C.blue() - KPhotoColour.blue())});
+}
 
 } // namespace
 
@@ -111,4 +119,58 @@ TEST(GuiStory, ACurveDrawnInAClipsCurvesWindowBrightensThePreviewAndUndoTakesItB
     gui::TGuiRun run(QStringLiteral("curveseditor"));
     ASSERT_TRUE(gui::MakeColourClip(run.File(QStringLiteral("grey.mp4")), KGrey, 6));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("CurvesEditor")));
+}
+
+GUI_PHASE(PhotoCurves)
+{
+    D.Run(QStringLiteral("a photo is added and its panel opened on Improvements"), [&] {
+        gui::AddFileThroughButton(D, C.File(KPhotoFile), 1);
+        D.OnMain([] {
+            Main()->TimeLineModel()->SelectFrame(0, false, false);
+            return 0;
+        });
+        D.Settle(300);
+        D.Click(QStringLiteral("SpeedButtonOptions"));
+        D.WaitShown(QStringLiteral("FormOptions"));
+        D.Click(QStringLiteral("ButtonCtgImprovement"));
+        D.WaitShown(QStringLiteral("ButtonCurves"));
+    });
+
+    D.Run(QStringLiteral("the curves button opens the window on the photo"), [&] {
+        D.Click(QStringLiteral("ButtonCurves"));
+        D.WaitWindow(QStringLiteral("FormCurvesPhotoEx"));
+        D.WaitShown(QStringLiteral("FormCurvesPhotoEx.img32Graph"));
+        gui::WaitMiddleColour(
+            D, QStringLiteral("FormCurvesPhotoEx.VyqProjectView"), QStringLiteral("the photo's orange"),
+            [](const QColor &c) { return PhotoColourDistance(c) <= 40; },
+            QStringLiteral("photo-window-open"));
+    });
+
+    D.Run(QStringLiteral("playing, the window still shows the photo"), [&] {
+        D.Click(QStringLiteral("FormCurvesPhotoEx.ButtonPlay"));
+        D.Settle(600);
+        gui::WaitMiddleColour(
+            D, QStringLiteral("FormCurvesPhotoEx.VyqProjectView"), QStringLiteral("the photo's orange"),
+            [](const QColor &c) { return PhotoColourDistance(c) <= 40; },
+            QStringLiteral("photo-window-playing"));
+        D.Click(QStringLiteral("FormCurvesPhotoEx.ButtonStop"));
+    });
+
+    D.Run(QStringLiteral("Cancel closes the window"), [&] {
+        D.Click(QStringLiteral("FormCurvesPhotoEx.ButtonClose"));
+        D.WaitGone(QStringLiteral("FormCurvesPhotoEx.img32Graph"));
+    });
+
+    gui::SaveAndExitStep(D, C.File(QStringLiteral("photocurves.zerazo")));
+}
+
+TEST(GuiStory, APhotosCurvesWindowShowsThePhoto)
+{
+    if (!gui::HaveDisplay())
+        GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
+    gui::TGuiRun run(QStringLiteral("photocurves"));
+    QImage photo(320, 240, QImage::Format_RGB32);
+    photo.fill(KPhotoColour);
+    ASSERT_TRUE(photo.save(run.File(KPhotoFile)));
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("PhotoCurves")));
 }

@@ -11,10 +11,15 @@
 #include "TitlesSteps.h"
 
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/Timer.h"
+#include "src/foundation/StringTable.h"
+#include "src/mainwindow/MainForm.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/storage/DataXML.h"
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/SimploXML.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineEx.h"
 
 #include <QColor>
 #include <QFile>
@@ -97,6 +102,14 @@ double Seconds(const QString &Text)
     return s;
 }
 
+// The ruler is the timeline's top strip; its zero is where the playhead starts, right of the row
+// headers.
+QPoint RulerPoint(gui::TGuiDriver &D, int FromZero)
+{
+    const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
+    return QPoint(line.left() + 91 + FromZero, line.top() + 8);
+}
+
 // Plays from the start with the space bar and checks that the preview shows the clips' frames and
 // the time runs; stops again.
 void ExpectPreviewPlays(gui::TGuiDriver &D, const QString &Label)
@@ -104,7 +117,14 @@ void ExpectPreviewPlays(gui::TGuiDriver &D, const QString &Label)
     const QRect preview = D.ControlRect(QStringLiteral("VyqProjectView"));
     // A click on the preview gives the window the keys; the space bar is the player's.
     D.Display().Click(preview.center());
-    D.Keys(QStringLiteral("Home"));
+    // Each play starts where the last one stopped, and the last clip fades to black over its
+    // transition: a busy machine that stopped late would play only that fade. The first clip shows
+    // alone for its first second, so the play starts there, from a click near the ruler's zero.
+    D.Display().Click(RulerPoint(D, 4));
+    D.WaitFor(QStringLiteral("the time label near the start"), [&] {
+        const double at = Seconds(D.ControlText(QStringLiteral("LabelTime")));
+        return at >= 0 && at < 0.5;
+    });
     D.Keys(QStringLiteral("Space"));
     bool frames = false;
     double lit = 0;
@@ -139,12 +159,13 @@ void ExpectPreviewPlays(gui::TGuiDriver &D, const QString &Label)
     D.Expect(at > 0, QStringLiteral("the time label did not run while playing"));
 }
 
-// The ratio menu of the Project menu.
-void ChooseRatio(gui::TGuiDriver &D, const char *Item)
+// The ratio menu of the Project menu; done once the player's ratio button shows Caption.
+void ChooseRatio(gui::TGuiDriver &D, const char *Item, const QString &Caption)
 {
     D.ClickMenu(
         {QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectRatio"), QString::fromLatin1(Item)});
-    D.Settle(300);
+    D.WaitFor(QStringLiteral("the ratio button to read %1").arg(Caption),
+              [&] { return D.ControlText(QStringLiteral("ButtonPrjRatio")) == Caption; });
 }
 
 // Lavender caption boxes on the timeline, in pixels.
@@ -178,10 +199,17 @@ GUI_PHASE(FirstStart)
     });
 
     D.Run(QStringLiteral("every player control shows at the first-start size"), [&] {
+        // The window lays itself out once shown; a busy machine takes its time.
         QStringList hidden;
-        for (const char *name : {"ButtonPlay", "ProgressBar", "ButtonPrjRatio", "LabelTime"})
-            if (!D.IsFullyShown(QString::fromLatin1(name)))
-                hidden << QString::fromLatin1(name);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        do {
+            hidden.clear();
+            for (const char *name : {"ButtonPlay", "ProgressBar", "ButtonPrjRatio", "LabelTime"})
+                if (!D.IsFullyShown(QString::fromLatin1(name)))
+                    hidden << QString::fromLatin1(name);
+            if (!hidden.isEmpty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        } while (!hidden.isEmpty() && std::chrono::steady_clock::now() < deadline);
         D.Expect(hidden.isEmpty(), QStringLiteral("hidden: ") + hidden.join(QStringLiteral(", ")));
     });
 
@@ -191,7 +219,9 @@ GUI_PHASE(FirstStart)
         D.Shot(QStringLiteral("add-dialog"));
         D.Type(C.Work + QStringLiteral("/"));
         D.Keys(QStringLiteral("Return"));
-        D.Settle(300);
+        // The dialog goes into the folder and empties its name field.
+        D.WaitFor(QStringLiteral("the dialog to open the folder"),
+                  [&] { return D.ControlText(QStringLiteral("fileNameEdit")).isEmpty(); });
         QStringList names;
         for (const TClip &c : KClips)
             names << QStringLiteral("\"%1\"").arg(QString::fromLatin1(c.File));
@@ -213,21 +243,19 @@ GUI_PHASE(FirstStart)
         D.Click(QStringLiteral("ButtonModeStoryboard"));
         ExpectClipPictures(D, QStringLiteral("TimeLine"));
         D.Click(QStringLiteral("ButtonModeTimeLine"));
-        D.Settle(300);
+        D.WaitForMain(QStringLiteral("the timeline view"),
+                      [] { return gui::Main()->TimeLineControl()->Mode() == tlmTimeLine; });
     });
 
     D.Run(QStringLiteral("a click on the ruler moves the time label (nothing played yet)"), [&] {
-        const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
-        // The ruler is the timeline's top strip; its zero is where the playhead starts, right of the
-        // row headers.
-        const int y = line.top() + 8;
-        const int zero = line.left() + 91;
-        D.Display().Click(QPoint(zero + 40, y));
-        D.Settle(300);
-        const double first = Seconds(D.ControlText(QStringLiteral("LabelTime")));
-        D.Display().Click(QPoint(zero + 80, y));
-        D.Settle(300);
-        const double second = Seconds(D.ControlText(QStringLiteral("LabelTime")));
+        const auto shown = [&] { return Seconds(D.ControlText(QStringLiteral("LabelTime"))); };
+        // The label stood at the start until now.
+        D.Display().Click(RulerPoint(D, 40));
+        double first = 0;
+        D.WaitFor(QStringLiteral("the time label to leave the start"), [&] { return (first = shown()) > 0; });
+        D.Display().Click(RulerPoint(D, 80));
+        double second = first;
+        D.WaitFor(QStringLiteral("the time label to move on"), [&] { return (second = shown()) != first; });
         D.Shot(QStringLiteral("ruler-seek"));
         // The scale is the user's zoom: twice as far right is twice as late.
         D.Expect(first > 0.05 && first < KProjectSeconds,
@@ -248,22 +276,24 @@ GUI_PHASE(FirstStart)
           [&] {
               // Measured before the hint shows: drawn in the window, its pointer covers the button's top.
               const QRect undo = D.ControlRect(QStringLiteral("SpeedButtonUndo"));
-              ChooseRatio(D, "MenuItemProjectRatio16x9");
-              D.WaitShown(QStringLiteral("ButtonCloseHint"));
-              D.Settle(500);
-              D.Shot(QStringLiteral("undo-hint"));
+              ChooseRatio(D, "MenuItemProjectRatio16x9", QStringLiteral("16:9"));
               // The cross sits at (218, 6) in the 235 x 60 balloon, whose bottom-left corner is the point
               // (13, 5) of the Undo button.
-              const QRect cross = D.ControlRect(QStringLiteral("ButtonCloseHint"));
-              D.Expect(cross.topLeft() == undo.topLeft() + QPoint(13 + 218, 5 - 60 + 6),
-                       QStringLiteral("the hint's corner is not at the Undo button"));
+              const QPoint corner = undo.topLeft() + QPoint(13 + 218, 5 - 60 + 6);
+              QPoint cross;
+              D.WaitFor(QStringLiteral("the undo hint at the Undo button"), [&] {
+                  const std::optional<QRect> shown = D.FindControl(QStringLiteral("ButtonCloseHint"));
+                  cross = shown ? shown->topLeft() : QPoint();
+                  return cross == corner;
+              });
+              D.Shot(QStringLiteral("undo-hint"));
               D.Click(QStringLiteral("ButtonCloseHint"));
               D.WaitGone(QStringLiteral("ButtonCloseHint"));
               ExpectPreviewPlays(D, QStringLiteral("16x9"));
           });
 
     D.Run(QStringLiteral("back to Automatic, the preview still plays"), [&] {
-        ChooseRatio(D, "MenuItemProjectRatioAuto");
+        ChooseRatio(D, "MenuItemProjectRatioAuto", D.OnMain([] { return QString(CAPTION_RATIO_AUTO); }));
         ExpectPreviewPlays(D, QStringLiteral("automatic-again"));
     });
 
@@ -324,7 +354,15 @@ GUI_PHASE(Reopen)
 
     // A program that had to be killed leaves its backup copy, and the next start asks about it.
     D.Run(QStringLiteral("no question about a backup copy after a clean exit"), [&] {
-        D.Settle(2000);
+        // The first show decides: the question comes from its timer, or the backups start at once.
+        const auto timer = [](const char *Name) {
+            auto *t = dynamic_cast<TTimer *>(gui::Main()->FindComponent(QString::fromLatin1(Name)));
+            return t && t->Enabled();
+        };
+        D.WaitForMain(QStringLiteral("the first show to decide about a backup copy"),
+                      [&] { return timer("TimerLoadBkp") || timer("TimerPrjBakup"); });
+        if (D.OnMain([&] { return timer("TimerLoadBkp"); }))
+            D.WaitShown(QStringLiteral("No"));
         if (D.IsShown(QStringLiteral("No"))) {
             D.Shot(QStringLiteral("backup-question"));
             D.Click(QStringLiteral("No"));

@@ -2,9 +2,11 @@
 
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
+#include "src/sharedforms/FormHintHistory.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
@@ -44,6 +46,18 @@ QRect ToScreen(TMainForm &F, const TRect &R)
 namespace
 {
 
+// Polls Condition until it holds or Ms have passed; whether it held.
+bool StepsHoldWithin(int Ms, const std::function<bool()> &Condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+    while (!Condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
 QRect SlideRowPart(TGuiDriver &D, int32_t Index, bool Transition)
 {
     return D.OnMain([Index, Transition] {
@@ -75,12 +89,20 @@ void ZoomTimelineIn(TGuiDriver &D, const std::function<bool()> &WideEnough)
 {
     const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
     D.Display().MoveTo(line.center());
+    const auto scale = [&D] {
+        return D.OnMain([] { return Main()->TimeLineControl()->TimeLineBlock()->Scale(); });
+    };
     for (int i = 0; i < 8 && !WideEnough(); ++i) {
+        const double before = scale();
         D.Display().KeyDown(0xffe3);
         D.Display().ButtonDown(4);
         D.Display().ButtonUp(4);
         D.Display().KeyUp(0xffe3);
-        D.Settle(200);
+        // A notch zooms one step, unless the timeline is as close as it goes; the clips' pictures
+        // are drawn at the new scale a little later.
+        if (!StepsHoldWithin(5000, [&] { return scale() != before; }))
+            return;
+        StepsHoldWithin(1000, WideEnough);
     }
 }
 
@@ -93,8 +115,9 @@ QRect ExpectedSlideRowBox(TGuiDriver &D, int32_t Index)
 
 void CloseUndoHint(TGuiDriver &D)
 {
-    D.Settle(600);
-    if (D.IsShown(QStringLiteral("ButtonCloseHint"))) {
+    // The hint is offered as the edit's undo step closes, on the window's thread; it fades in.
+    if (D.OnMain([] { return IsFormHintHistoryVisible(); })) {
+        D.WaitShown(QStringLiteral("ButtonCloseHint"));
         D.Click(QStringLiteral("ButtonCloseHint"));
         D.WaitGone(QStringLiteral("ButtonCloseHint"));
     }
@@ -132,7 +155,9 @@ void PassStartScreen(TGuiDriver &D)
             Main()->UpdateRatioMenus();
             return true;
         });
-        D.Settle(200);
+        const QString automatic = D.OnMain([] { return QString(CAPTION_RATIO_AUTO); });
+        D.WaitFor(QStringLiteral("the ratio button to read %1").arg(automatic),
+                  [&] { return D.ControlText(QStringLiteral("ButtonPrjRatio")) == automatic; });
     });
 }
 

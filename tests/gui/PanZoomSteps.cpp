@@ -162,10 +162,20 @@ int PreviewChangeOverClip(TGuiDriver &D, const QColor &Colour, const QString &Sh
            std::abs(a.height() - b.height());
 }
 
+// How much of the clip's slide on the timeline shows its colour.
+static double PanZoomSlideColourShare(TGuiDriver &D, const QColor &Colour)
+{
+    const QImage slide = D.Grab(SlideRowBox(D, 0));
+    return ShareNear(slide, slide.rect(), Colour, 40);
+}
+
 void PanZoomStoryPhase(TGuiDriver &D, const TPhaseContext &C, const TPanZoomStory &S)
 {
+    double slideShare = 0;
     D.Run(QStringLiteral("a %1 is added and shows no motion").arg(S.Noun), [&] {
         AddFileThroughButton(D, C.File(S.Medium), 1);
+        D.WaitFor(QStringLiteral("the %1's picture on its slide").arg(S.Noun),
+                  [&] { return (slideShare = PanZoomSlideColourShare(D, S.Colour)) > 0.1; });
         const int change = PreviewChangeOverClip(D, S.Colour, QStringLiteral("still"));
         D.Expect(change <= 2,
                  QStringLiteral("the %1 moves before any motion is set (%2)").arg(S.Noun).arg(change));
@@ -183,6 +193,14 @@ void PanZoomStoryPhase(TGuiDriver &D, const TPhaseContext &C, const TPanZoomStor
         const int change = PreviewChangeOverClip(D, S.Colour, QStringLiteral("moving"));
         D.Expect(change > 20,
                  QStringLiteral("the preview barely changes over the %1 (%2)").arg(S.Noun).arg(change));
+        // The slide keeps a picture of the clip: the start of the motion, not a black box.
+        D.Settle(1500);
+        const double share = PanZoomSlideColourShare(D, S.Colour);
+        D.Shot(QStringLiteral("moving-slide"));
+        D.Expect(share > slideShare / 3, QStringLiteral("the %1's slide shows %2 of its colour, %3 before")
+                                             .arg(S.Noun)
+                                             .arg(share)
+                                             .arg(slideShare));
     });
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {

@@ -5,6 +5,8 @@
 // keeps it, Yes lets it go), the photos it asks for added through the file dialog, its music page, a
 // greeting typed over the live preview, and the finished postcard on the storyboard and in the saved
 // project.
+#include "DialogSteps.h"
+#include "ExportVariant.h"
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
@@ -50,6 +52,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -73,6 +76,14 @@ const QColor KBlue(0x10, 0x40, 0xE0);
 const QColor KSelection(65, 155, 208);
 const QColor KRed(0xE0, 0x10, 0x10);
 const QColor KGreen(0x10, 0xC0, 0x10);
+
+// Two greetings: one at the bottom while the clips play, one at the top over the closing photo.
+const char *const KGreetingsTemplate = "holiday";
+const char *const KGreetingClipA = "sea-a.mp4";
+const char *const KGreetingClipB = "sea-b.mp4";
+const char *const KGreetingPhoto = "sea-photo.png";
+const char *const KGreetingFilm = "holiday-card";
+const QColor KGreetingDark(0x20, 0x20, 0x50);
 
 // Shipped with its content like every template; the download steps hide that content.
 const char *const KDownloadTemplate = "birthday";
@@ -724,4 +735,130 @@ TEST(GuiStory, APostcardIsMadeWithTheWizard)
     const QStringList texts = SavedTexts(run.File(QString::fromLatin1(KProject)));
     for (const char *photo : {KPhotoRed, KPhotoGreen})
         EXPECT_TRUE(texts.contains(run.File(QString::fromLatin1(photo)))) << photo;
+}
+
+namespace
+{
+
+// The share of white text pixels in the page box Box (on a 1280x720 page) of Frame.
+double GreetingWhiteShare(const QImage &Frame, const QRectF &Box)
+{
+    const QRect area(int(Box.left() / 1280 * Frame.width()), int(Box.top() / 720 * Frame.height()),
+                     int(Box.width() / 1280 * Frame.width()), int(Box.height() / 720 * Frame.height()));
+    int white = 0, count = 0;
+    for (int y = area.top(); y < area.bottom(); ++y)
+        for (int x = area.left(); x < area.right(); ++x) {
+            const QRgb p = Frame.pixel(x, y);
+            white += std::min({qRed(p), qGreen(p), qBlue(p)}) > 190 ? 1 : 0;
+            ++count;
+        }
+    return count ? double(white) / count : 0;
+}
+
+QImage GreetingFrameAt(gui::TGuiRun &Run, const QString &Film, double Seconds, const QString &Name)
+{
+    const QString png = Run.File(Name);
+    if (!testsupport::RunFfmpeg({QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
+                                 QStringLiteral("-ss"), QString::number(Seconds, 'f', 3),
+                                 QStringLiteral("-i"), Film, QStringLiteral("-frames:v"),
+                                 QStringLiteral("1")},
+                                png))
+        return {};
+    return QImage(png);
+}
+
+} // namespace
+
+GUI_PHASE(PostcardGreetingsVariant)
+{
+    D.Run(QStringLiteral("the stored export window is the save-video wizard"), [&] {
+        D.WaitShown(QStringLiteral("MainForm"), 30000);
+        gui::StoreExportDialogVariant(D, false);
+        gui::ExitThroughMenu(D);
+    });
+}
+
+GUI_PHASE(PostcardGreetings)
+{
+    gui::PassStartScreen(D);
+
+    D.Run(QStringLiteral("the two-greeting template takes two clips and a photo"), [&] {
+        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("ItemNewWizardPostcard")});
+        D.WaitShown(QStringLiteral("FormWizardPostcard.BrowserTemplates"), 30000);
+        D.WaitFor(QStringLiteral("the shipped templates"), [&] {
+            return D.OnMain([] { return Wizard() ? Wizard()->BrowserTemplates->ImageCount() : 0; }) == 4;
+        });
+        const QPoint at = TemplatePoint(D, KGreetingsTemplate);
+        D.Expect(!at.isNull(), QStringLiteral("the template is not listed"));
+        D.Display().Click(at);
+        D.Settle(300);
+        D.Click(QStringLiteral("FormWizardPostcard.ButtonNext"));
+        D.WaitFor(QStringLiteral("the files page"), [&] { return WizardStep(D) == 1; });
+        D.WaitShown(QStringLiteral("FormWizardPostcard.ButtonAddFiles"));
+        D.Click(QStringLiteral("FormWizardPostcard.ButtonAddFiles"));
+        gui::ChooseFiles(D, C.Work,
+                         {QString::fromLatin1(KGreetingClipA), QString::fromLatin1(KGreetingClipB),
+                          QString::fromLatin1(KGreetingPhoto)});
+        D.WaitFor(
+            QStringLiteral("the files in the wizard"), [&] { return WizardFiles(D) == 3; }, 30000);
+    });
+
+    D.Run(QStringLiteral("the music and editor pages lead to the finish page"), [&] {
+        D.Click(QStringLiteral("FormWizardPostcard.ButtonNext"));
+        D.WaitFor(
+            QStringLiteral("the music page"), [&] { return WizardStep(D) == 2; }, 30000);
+        D.Settle(300);
+        D.Click(QStringLiteral("FormWizardPostcard.ButtonNext"));
+        D.WaitFor(
+            QStringLiteral("the editor page"), [&] { return WizardStep(D) == 3; }, 60000);
+        D.WaitShown(QStringLiteral("FormWizardPostcard.VyqProjectView"), 30000);
+        D.Settle(1000);
+        D.Click(QStringLiteral("FormWizardPostcard.ButtonNext"));
+        D.WaitShown(QStringLiteral("FormWizardPostcard.ButtonSavePostcard"));
+    });
+
+    D.Run(QStringLiteral("Save postcard saves it through the save-video wizard"), [&] {
+        D.Click(QStringLiteral("FormWizardPostcard.ButtonSavePostcard"));
+        gui::SaveThroughVideoWizard(D, QString::fromLatin1(KGreetingFilm), C.Work, QString(),
+                                    QStringLiteral("postcard-film-saved"));
+        D.WaitFor(QStringLiteral("the wizard to close"),
+                  [&] { return !D.WindowShown(QStringLiteral("FormVideoWizard")); });
+    });
+
+    gui::SaveAndExitStep(D, C.File(QStringLiteral("holiday-card.zerazo")));
+}
+
+TEST(GuiStory, ASavedPostcardShowsItsSecondGreeting)
+{
+    if (!gui::HaveDisplay())
+        GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
+    gui::TGuiRun run(QStringLiteral("postcard-greetings"));
+    for (const char *clip : {KGreetingClipA, KGreetingClipB})
+        ASSERT_TRUE(gui::MakeColourClip(run.File(QString::fromLatin1(clip)), KGreetingDark, 4));
+    QImage photo(640, 360, QImage::Format_RGB32);
+    photo.fill(KGreetingDark);
+    ASSERT_TRUE(photo.save(run.File(QString::fromLatin1(KGreetingPhoto))));
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("PostcardGreetingsVariant")));
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("PostcardGreetings")));
+
+    const QStringList saved =
+        QDir(run.Work()).entryList({QString::fromLatin1(KGreetingFilm) + QStringLiteral(".*")}, QDir::Files);
+    ASSERT_FALSE(saved.isEmpty()) << "no saved postcard";
+    QString film;
+    for (const QString &name : saved)
+        if (!name.endsWith(QLatin1String(".zerazo")))
+            film = run.File(name);
+    ASSERT_FALSE(film.isEmpty()) << "no saved postcard film";
+    const double length = gui::ProbeMedia(film).Seconds;
+    ASSERT_GT(length, 5.0) << "the saved postcard is too short";
+    // The template lays the second greeting over the last 3 of its 11 s, the first over its first 5,
+    // both stretched onto the played length.
+    const QRectF top(240, 40, 800, 130);
+    const QImage second = GreetingFrameAt(run, film, length * 0.88, QStringLiteral("second-greeting.png"));
+    const QImage first = GreetingFrameAt(run, film, length * 0.2, QStringLiteral("first-greeting.png"));
+    ASSERT_FALSE(second.isNull());
+    ASSERT_FALSE(first.isNull());
+    const double on = GreetingWhiteShare(second, top), off = GreetingWhiteShare(first, top);
+    EXPECT_GT(on, 0.02) << "the second greeting does not show in the saved film";
+    EXPECT_LT(off * 3, on) << "the top of the film is as white without the second greeting";
 }

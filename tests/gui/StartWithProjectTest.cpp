@@ -106,8 +106,10 @@ void SeekTo(gui::TGuiDriver &D, const QColor &Colour)
         item = gui::ColourBox(D.Grab(line), clipRow, Colour, 10, 200);
         return !item.isEmpty();
     });
+    const QString before = D.ControlText(QStringLiteral("LabelTime"));
     D.Display().Click(QPoint(line.left() + item.center().x(), line.top() + 8));
-    D.Settle(500);
+    D.WaitFor(QStringLiteral("the time label to follow the click"),
+              [&] { return D.ControlText(QStringLiteral("LabelTime")) != before; });
 }
 
 // The program's main form, as the window's thread finds it.
@@ -126,7 +128,11 @@ void EscapeCloses(gui::TGuiDriver &D, const QStringList &Menu, const QString &Wi
 {
     D.ClickMenu(Menu);
     D.WaitWindow(Window);
-    D.Settle(500);
+    // Escape goes to the window that has the keys.
+    D.WaitForMain(Window + QStringLiteral(" to take the keys"), [&] {
+        const TControl *active = TControl::FromWidget(QApplication::activeWindow());
+        return active && active->Name() == Window;
+    });
     D.Shot(Window);
     D.Keys(QStringLiteral("Escape"));
     D.WaitFor(
@@ -203,6 +209,11 @@ GUI_PHASE(StartWithProject)
 
     D.Run(QStringLiteral("after the window grows and shrinks again the page shows the whole picture"), [&] {
         QRect before;
+        // The page takes the panel's new size once the window has laid itself out.
+        const QSize page = D.ControlRect(QStringLiteral("VyqProjectView")).size();
+        const auto pageSized = [&](bool Same) {
+            return (D.ControlRect(QStringLiteral("VyqProjectView")).size() == page) == Same;
+        };
         D.OnMain([&] {
             if (TForm *form = MainForm()) {
                 before = QRect(form->Left(), form->Top(), form->Width(), form->Height());
@@ -210,13 +221,13 @@ GUI_PHASE(StartWithProject)
             }
         });
         D.Expect(before.isValid(), QStringLiteral("no main form"));
-        D.Settle(1000);
+        D.WaitFor(QStringLiteral("the page to grow with the window"), [&] { return pageSized(false); });
         ExpectPageShows(D, KClips[0], QStringLiteral("grown"));
         D.OnMain([&] {
             if (TForm *form = MainForm())
                 form->SetBounds(before.x(), before.y(), before.width(), before.height());
         });
-        D.Settle(1000);
+        D.WaitFor(QStringLiteral("the page back at its size"), [&] { return pageSized(true); });
         ExpectPageShows(D, KClips[0], QStringLiteral("restored"));
         ExpectCaptionInside(D);
     });

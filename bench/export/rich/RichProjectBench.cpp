@@ -14,6 +14,7 @@
 //   bench_rich_project [--seconds N] [--runs N] [--cores LIST] [--no-preview] [--no-export]
 //                      [--keep FOLDER]
 //                      [--program PATH]
+#include "bench/BenchMedia.h"
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/gr32/Curves.h"
 #include "platform/vcl/Application.h"
@@ -24,16 +25,8 @@
 #include "src/effects/ToneEffects.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/TempManager.h"
-#include "src/graphics/VyqCollection.h"
-#include "src/graphics/VyqFill.h"
-#include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
-#include "src/graphics/VyqLayerPolygon.h"
-#include "src/graphics/VyqPage.h"
-#include "src/graphics/VyqRegistry.h"
-#include "src/graphics/VyqText.h"
-#include "src/graphics/VyqView.h"
 #include "src/mainwindow/EditorModules.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/MainFormGlobals.h"
@@ -41,7 +34,6 @@
 #include "src/preview/Players.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
-#include "src/project/TemplateText.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
@@ -54,28 +46,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <memory>
 #include <set>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace
 {
@@ -84,74 +65,10 @@ constexpr int64_t RichTitleID = 31;
 constexpr int64_t RichPictureID = 32;
 constexpr int RichPreviewSeconds = 10;
 
-struct TRichRun {
-    double Wall = -1, Cpu = 0, PeakMiB = 0;
-    int Status = -1;
-};
-
-// Runs Args (the program first), standard output into OutFile; wall, processor time and peak.
-TRichRun RichSpawn(const QStringList &Args, const QString &OutFile)
-{
-    TRichRun run;
-    std::vector<QByteArray> store;
-    for (const QString &a : Args)
-        store.push_back(a.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &s : store)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const QByteArray out = OutFile.toLocal8Bit();
-    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (out + ".err").constData(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return run;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return run;
-    run.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.Cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-              double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    run.PeakMiB = double(usage.ru_maxrss) / 1024.0;
-    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-bool RichFfmpeg(const QStringList &Args)
-{
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
-                                                  QStringLiteral("error"), QStringLiteral("-y")} +
-                                          Args);
-    return p.waitForFinished(600000) && p.exitCode() == 0;
-}
-
-double RichMedian(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    return Values.empty() ? 0 : Values[Values.size() / 2];
-}
-
+// A picture from a gradient with squares of a twentieth of its sides.
 bool RichPhoto(const QString &File, int W, int H)
 {
-    QImage photo(W, H, QImage::Format_RGB32);
-    QPainter paint(&photo);
-    QLinearGradient fill(0, 0, W, H);
-    fill.setColorAt(0, Qt::darkGreen);
-    fill.setColorAt(1, Qt::cyan);
-    paint.fillRect(photo.rect(), fill);
-    for (int i = 0; i < 120; ++i)
-        paint.fillRect((i * 397) % W, (i * 211) % H, W / 20, H / 20,
-                       QColor::fromHsv((i * 37) % 360, 200, 220));
-    paint.end();
-    return photo.save(File, File.endsWith(QStringLiteral(".png")) ? "PNG" : "JPEG", 90);
+    return bench::MakePhoto(File, {W, H}, Qt::darkGreen, Qt::cyan, 120, {W / 20, H / 20}, false);
 }
 
 struct TRichMedia {
@@ -167,25 +84,13 @@ bool RichMakeMedia(const QDir &Dir, int Seconds, TRichMedia &M)
     M.SmallPhoto = Dir.filePath(QStringLiteral("badge.png"));
     M.Speech = Dir.filePath(QStringLiteral("speech.wav"));
     const QString d = QString::number(Seconds);
-    const auto clip = [&](const QString &Source, const QStringList &Codec, const QString &Out) {
-        return RichFfmpeg(QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                      Source + QStringLiteral("=s=1920x1080:r=25:d=") + d,
-                                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                      QStringLiteral("sine=f=440:d=") + d} +
-                          Codec + QStringList{QStringLiteral("-shortest"), Out});
-    };
     // Speech: bursts of a voiced tone, two seconds on, one off.
-    return clip(QStringLiteral("testsrc2"),
-                {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                 QStringLiteral("veryfast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-                 QStringLiteral("-c:a"), QStringLiteral("aac")},
-                M.H264) &&
-           clip(QStringLiteral("testsrc"),
-                {QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-b:v"),
-                 QStringLiteral("12M"), QStringLiteral("-c:a"), QStringLiteral("mp2")},
-                M.Mpeg2) &&
+    return bench::MakeClip(M.H264, Seconds, 440) &&
+           bench::MakeClip(M.Mpeg2, Seconds, 440, QStringLiteral("testsrc"),
+                           {QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-b:v"),
+                            QStringLiteral("12M"), QStringLiteral("-c:a"), QStringLiteral("mp2")}) &&
            RichPhoto(M.BigPhoto, 2268, 1512) && RichPhoto(M.SmallPhoto, 320, 320) &&
-           RichFfmpeg(
+           bench::Ffmpeg(
                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                 QStringLiteral("aevalsrc=if(lt(mod(t\\,3)\\,2)\\,0.4*sin(2*PI*(180+40*sin(7*t))*t)\\,0):s="
                                "48000:d=") +
@@ -196,25 +101,12 @@ bool RichMakeMedia(const QDir &Dir, int Seconds, TRichMedia &M)
 // The layer document: a 1920 x 1080 page with a title low on it and the small photo top right.
 QString RichLayerDocument(const QString &Picture)
 {
-    RegisterVyqLibraryClasses();
-    TVyqPtr<TVyqView> view(VyqCreate<TVyqView>(nullptr));
-    view->Format()->SetSize({1920.0f, 1080.0f});
-    view->Empty();
-    auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
-    auto *text = VyqCreate<TVyqLayerText>(page->Layers());
-    text->SetID(RichTitleID);
-    text->Text()->SetFont(QStringLiteral("DejaVu Sans"));
-    text->Text()->SetText(QStringLiteral("Our summer"));
-    text->Fill()->SetMode(fm_Solid);
-    text->Fill()->SetSolid(0xFFFFFFFFu);
-    text->SetLocation(TFloatRect{160.0f, 820.0f, 1760.0f, 1000.0f});
-    auto *picture = VyqCreate<TVyqLayerPicture>(page->Layers());
-    picture->SetID(RichPictureID);
-    picture->Image()->LoadImageEn(Picture, false);
-    picture->SetLocation(TFloatRect{1500.0f, 80.0f, 1820.0f, 400.0f});
-    QString out;
-    view->SaveToString(out);
-    return EscapeTemplateText(out);
+    return bench::TextLayerDocument(RichTitleID, QStringLiteral("Our summer"), [&](TVyqPage &Page) {
+        auto *picture = VyqCreate<TVyqLayerPicture>(Page.Layers());
+        picture->SetID(RichPictureID);
+        picture->Image()->LoadImageEn(Picture, false);
+        picture->SetLocation(TFloatRect{1500.0f, 80.0f, 1820.0f, 400.0f});
+    });
 }
 
 // The colour effects of a clip as the effects page stores them.
@@ -340,19 +232,6 @@ double RichLength(const QString &File)
 
 // ---- the preview, in a child process of its own
 
-template <typename F> bool RichRunUntil(F Done, int TimeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done()) {
-        if (t.elapsed() > TimeoutMs)
-            return false;
-        CheckSynchronize(1);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
-}
-
 double RichProcessCpu()
 {
     timespec t{};
@@ -380,14 +259,14 @@ int RichPreviewChild(const QString &Project)
         return 1;
     }
     TPlayers *players = form->Preview().Players();
-    RichRunUntil(
+    bench::RunUntil(
         [&] {
             return players->FilePlayIndex() >= 0 && !players->Seeking(true) && !players->SeekTimerEnabled() &&
                    players->SeekTimerTag() == 0;
         },
         30000);
     form->ButtonPlayClick(nullptr);
-    if (!RichRunUntil([&] { return players->Playing(); }, 10000)) {
+    if (!bench::RunUntil([&] { return players->Playing(); }, 10000)) {
         std::printf("preview: playback did not start\n");
         return 1;
     }
@@ -396,7 +275,7 @@ int RichPreviewChild(const QString &Project)
     const double cpu0 = RichProcessCpu();
     QElapsedTimer clock;
     clock.start();
-    RichRunUntil(
+    bench::RunUntil(
         [&] {
             shown.insert(form->Preview().Position() / 40);
             return clock.elapsed() >= RichPreviewSeconds * 1000 || !players->Playing();
@@ -479,8 +358,8 @@ int main(int argc, char *argv[])
         std::vector<double> Walls, Cpus, Peaks;
     };
     const auto report = [](const char *Name, const TRichSide &S) {
-        std::printf("  %-12s wall %7.2f s  cpu %7.2f s  peak %7.1f MiB\n", Name, RichMedian(S.Walls),
-                    RichMedian(S.Cpus), RichMedian(S.Peaks));
+        std::printf("  %-12s wall %7.2f s  cpu %7.2f s  peak %7.1f MiB\n", Name, bench::Median(S.Walls),
+                    bench::Median(S.Cpus), bench::Median(S.Peaks));
     };
     bool rawMade = false;
     const QStringList exportCores =
@@ -488,10 +367,10 @@ int main(int argc, char *argv[])
     for (const QString &cores : exportCores) {
         TRichSide ours, x264;
         for (int r = 0; r < runs; ++r) {
-            const TRichRun a = RichSpawn(
+            const bench::TChildRun a = bench::RunChild(
                 RichOnCores(cores, {quorvel, QStringLiteral("--export"), project, QStringLiteral("--preset"),
                                     QStringLiteral("Full HD 1080p"), QStringLiteral("--out"), film}),
-                dir.filePath(QStringLiteral("ours.txt")));
+                dir.filePath(QStringLiteral("ours.txt")), dir.filePath(QStringLiteral("ours.txt.err")));
             const double made = RichLength(film);
             if (a.Status != 0 || std::abs(made - double(length) / 1000) > 0.2) {
                 std::fprintf(stderr, "our export failed (status %d, %.2f s)\n", a.Status, made);
@@ -501,13 +380,13 @@ int main(int argc, char *argv[])
             ours.Cpus.push_back(a.Cpu);
             ours.Peaks.push_back(a.PeakMiB);
             // The same frames for x264 alone: our film's pictures, decoded once into raw frames.
-            if (!rawMade && !(rawMade = RichFfmpeg({QStringLiteral("-i"), film, QStringLiteral("-f"),
-                                                    QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
-                                                    QStringLiteral("yuv420p"), raw}))) {
+            if (!rawMade && !(rawMade = bench::Ffmpeg({QStringLiteral("-i"), film, QStringLiteral("-f"),
+                                                       QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                                                       QStringLiteral("yuv420p"), raw}))) {
                 std::fprintf(stderr, "the raw frames cannot be made\n");
                 return 1;
             }
-            const TRichRun x = RichSpawn(
+            const bench::TChildRun x = bench::RunChild(
                 RichOnCores(cores,
                             {QStringLiteral("ffmpeg"), QStringLiteral("-y"), QStringLiteral("-f"),
                              QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
@@ -515,7 +394,7 @@ int main(int argc, char *argv[])
                              QStringLiteral("-r"), QStringLiteral("25"), QStringLiteral("-i"), raw,
                              QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
                              QStringLiteral("medium"), QStringLiteral("-b:v"), QStringLiteral("8M"), alone}),
-                dir.filePath(QStringLiteral("x264.txt")));
+                dir.filePath(QStringLiteral("x264.txt")), dir.filePath(QStringLiteral("x264.txt.err")));
             if (x.Status != 0) {
                 std::fprintf(stderr, "x264 alone failed (status %d)\n", x.Status);
                 return 1;
@@ -531,9 +410,9 @@ int main(int argc, char *argv[])
                     runs);
         report("quorvel", ours);
         report("x264 alone", x264);
-        const double wall = RichMedian(ours.Walls) / RichMedian(x264.Walls);
-        const double cpu = RichMedian(ours.Cpus) / RichMedian(x264.Cpus);
-        const double peak = RichMedian(ours.Peaks) / RichMedian(x264.Peaks);
+        const double wall = bench::Median(ours.Walls) / bench::Median(x264.Walls);
+        const double cpu = bench::Median(ours.Cpus) / bench::Median(x264.Cpus);
+        const double peak = bench::Median(ours.Peaks) / bench::Median(x264.Peaks);
         std::printf("  wall / x264 %.2f (goal <= 1.50) %s\n", wall, wall <= 1.5 ? "met" : "NOT MET");
         std::printf("  cpu  / x264 %.2f\n", cpu);
         std::printf("  peak / x264 %.2f (goal <= 1.30) %s\n", peak, peak <= 1.3 ? "met" : "NOT MET");
@@ -542,9 +421,10 @@ int main(int argc, char *argv[])
 
     if (!args.contains(QStringLiteral("--no-preview"))) {
         const QString log = dir.filePath(QStringLiteral("preview.txt"));
-        const TRichRun p = RichSpawn(RichOnCores(twoCores, {QCoreApplication::applicationFilePath(),
-                                                            QStringLiteral("--preview-child"), project}),
-                                     log);
+        const bench::TChildRun p =
+            bench::RunChild(RichOnCores(twoCores, {QCoreApplication::applicationFilePath(),
+                                                   QStringLiteral("--preview-child"), project}),
+                            log, log + QStringLiteral(".err"));
         QFile f(log);
         f.open(QIODevice::ReadOnly);
         const QList<QByteArray> words = f.readAll().trimmed().split(' ');

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace curvespreview
 {
@@ -115,8 +116,13 @@ void PaintPreviewPage(const TBitmap32 &Frame, const TPaintClip &Clip, TVideoEffe
 {
     const TRect block = Clip.VideoFrame ? EightColumnBlock(Frame.Width(), Frame.Height())
                                         : Bounds(0, 0, Frame.Width(), Frame.Height());
+    // Copied as it stands: a still the image player hands over blends, and blended onto the new work
+    // bitmap it would keep that bitmap's empty alpha and vanish from the page.
     Work.SetSize(block.Width(), block.Height());
-    Work.Draw(0, 0, block, Frame);
+    Work.SetDrawMode(dmOpaque);
+    for (int32_t y = 0; y < Work.Height(); ++y)
+        std::memcpy(Work.ScanLine(y), Frame.PixelPtr(block.Left, block.Top + y),
+                    size_t(Work.Width()) * sizeof(TColor32));
     if (Clip.VideoFrame) {
         const TPoint s = DisplayAspectSize(Work.Width(), Work.Height(), Clip.Dar);
         if (s.Y != Work.Height() && s.Y > 0)

@@ -80,6 +80,8 @@ void TMainFormProjectWizardHost::EndGeneration(bool Failed)
     FEdit.reset();
     FForm.UndoRedoTestEnable();
     FForm.UpdateStatusBar();
+    // The position bar spans the new film, so the time and the playhead follow it as it plays.
+    FForm.UpdateProgressBar();
     if (Failed) {
         if (AppLog)
             AppLog->LogI(QStringLiteral("The wizard's film was left incomplete"));

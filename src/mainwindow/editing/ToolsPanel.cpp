@@ -18,6 +18,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 #include <array>
 #include <cmath>
 
@@ -182,6 +183,8 @@ void TMainForm::CreateToolsPanelComponents()
         v->SetParent(PanelTools_);
         v->SetImages(ImageListTools);
         v->SetLeft((buttonWidth - IconSize) / 2);
+        // A press on the icon is a press on its button, hover included.
+        v->Widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
         c.IconField = v;
     }
     PanelTools->OnResize = [this](TObject *Sender) { PanelToolsResize(Sender); };

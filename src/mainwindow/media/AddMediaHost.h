@@ -49,8 +49,8 @@ public:
     virtual void SetAutoRatio() {}
     // Start times of every clip from durations, speeds and transitions.
     virtual void InitTimesOffset() {}
-    // Shortens the transitions around the clip at Index when it became too short for them.
-    virtual void CorrectEffectDuration(int32_t) {}
+    // Shortens the transitions around the clip just placed at Index when it is too short for them.
+    virtual void FitPlacedClipTransition(int32_t) {}
     // The storyboard's picture size from the project's frame size.
     virtual void SetStoryBoardXY() {}
     // The timeline zoom fitted to a first clip of Duration ms.

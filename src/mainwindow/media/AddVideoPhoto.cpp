@@ -194,7 +194,7 @@ TAddClipResult AddVideoFromQueue(TAddMediaContext &Context, const QString &FileN
     if (Placed < 0)
         return Result;
     if (Cut < ShortClipMs)
-        Host.CorrectEffectDuration(Placed);
+        Host.FitPlacedClipTransition(Placed);
     Result.Added = true;
     Result.Video = true;
     Result.Index = Placed;

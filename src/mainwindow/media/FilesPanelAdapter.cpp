@@ -417,9 +417,19 @@ public:
         }
         FForm.TimeLineControl()->StartMoving(m, Point);
     }
-    int32_t StopBinMoving() override { return FForm.TimeLineControl()->StopMoving(); }
+    int32_t StopBinMoving() override
+    {
+        TTimeLineEx &t = *FForm.TimeLineControl();
+        // A clip let go on another row goes to the main row by its time alone.
+        if (t.Mode() == tlmTimeLine) {
+            TTimeLineBlock &b = *t.TimeLineBlock();
+            b.MovingPos.Y = b.LayerSlides->Top() + b.LayerSlides->Height() / 2;
+        }
+        return t.StopMoving();
+    }
     void SetFilesDragging(bool Value) override { FDragging = Value; }
     void BinDragRowsStart(const mediabin::TBinDragKinds &Kinds) override;
+    void BinDragRowsFollow(mediabin::TBinDropTarget Target) override;
     void BinDragRowsEnd() override;
     void AddFilesToLayers(const QStringList &Files, const TPoint &Point) override
     {
@@ -746,12 +756,7 @@ void TFilesHost::BinDragRowsStart(const mediabin::TBinDragKinds &Kinds)
     if (t.Mode() != tlmTimeLine)
         return;
     TTimeLineBlock &b = *t.TimeLineBlock();
-    const bool lit = ProgramOptions.TimelineSelectTrack;
     if (Kinds.AudiosOnly()) {
-        if (lit) {
-            b.LayerMusic->SetSelect(true);
-            b.LayerRecords->SetSelect(true);
-        }
         mediapages::TMainFormAddMediaHost(FForm).ReadySoundRows();
     } else if (Kinds.PhotosOnly()) {
         // The layer row out of sight at the top: back to the top, the bar clamping the position.
@@ -761,9 +766,31 @@ void TFilesHost::BinDragRowsStart(const mediabin::TBinDragKinds &Kinds)
             if (TImageScrollBar *bar = t.VertScrollBar())
                 bar->SetPosition(ruler - t.Height() + 14);
     }
-    if (lit && !Kinds.Audios && (Kinds.Videos || Kinds.Photos))
-        b.LayerSlides->SetSelect(true);
     t.InvalidateComponent(false);
+}
+
+void TFilesHost::BinDragRowsFollow(mediabin::TBinDropTarget Target)
+{
+    TTimeLineEx &t = *FForm.TimeLineControl();
+    if (t.Mode() != tlmTimeLine || !ProgramOptions.TimelineSelectTrack)
+        return;
+    using mediabin::TBinDropTarget;
+    TTimeLineBlock &b = *t.TimeLineBlock();
+    const bool sound = Target == TBinDropTarget::Music || Target == TBinDropTarget::Voice;
+    const std::pair<TTimeLineLayer *, bool> rows[] = {
+        {b.LayerLayers.get(), Target == TBinDropTarget::Layers},
+        {b.LayerVideoLayers.get(), Target == TBinDropTarget::VideoLayers},
+        {b.LayerSlides.get(), Target == TBinDropTarget::Storyboard},
+        {b.LayerMusic.get(), sound},
+        {b.LayerRecords.get(), sound}};
+    bool changed = false;
+    for (const auto &[row, on] : rows)
+        if (row->Selected() != on) {
+            row->SetSelect(on);
+            changed = true;
+        }
+    if (changed)
+        t.InvalidateComponent(false);
 }
 
 void TFilesHost::BinDragRowsEnd()
@@ -772,6 +799,8 @@ void TFilesHost::BinDragRowsEnd()
     if (t.Mode() != tlmTimeLine)
         return;
     TTimeLineBlock &b = *t.TimeLineBlock();
+    b.LayerLayers->SetSelect(false);
+    b.LayerVideoLayers->SetSelect(false);
     b.LayerSlides->SetSelect(false);
     b.LayerMusic->SetSelect(false);
     b.LayerRecords->SetSelect(false);

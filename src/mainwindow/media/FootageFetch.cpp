@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/win/Windows.h"
+#include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProgressForm.h"
 #include "src/foundation/StringTable.h"
@@ -62,20 +63,24 @@ bool FetchFootageClip(TComponent *Owner, const QString &Clip, const QString &Bas
     const QString url = FootageDownloadURL(BaseUrl, QFileInfo(Clip).fileName());
     QString error;
     if (url.isEmpty()) {
-        // No server is built in: without one the user hears why nothing came.
-        error = QStringLiteral("EFootageServer: no footage server is set");
-    } else {
-        try {
-            TProgressForm dialog(Owner);
-            PrepareDownloadProgress(dialog);
-            const footage::TDownloadOutcome outcome = RunFetch(dialog, url, Clip);
-            if (!outcome.Cancelled)
-                error = outcome.Error;
-        } catch (const Exception &E) {
-            error = QString::fromLatin1(E.ClassName()) + QStringLiteral(": ") + E.Message();
-        } catch (const std::exception &E) {
-            error = QStringLiteral("Exception: ") + QString::fromUtf8(E.what());
-        }
+        // No server is built in: the connection is not what stops the download.
+        ShowMessageBox(ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("MSG_FOOTAGE_NO_SERVER"),
+                                      QString::fromUtf16(u"Сервер фоновых видео не задан, поэтому фоновое "
+                                                         u"видео не может быть загружено.")) +
+                           QStringLiteral("\r\n\r\n(") + QFileInfo(Clip).fileName() + QLatin1Char(')'),
+                       MB_ICONINFORMATION);
+        return false;
+    }
+    try {
+        TProgressForm dialog(Owner);
+        PrepareDownloadProgress(dialog);
+        const footage::TDownloadOutcome outcome = RunFetch(dialog, url, Clip);
+        if (!outcome.Cancelled)
+            error = outcome.Error;
+    } catch (const Exception &E) {
+        error = QString::fromLatin1(E.ClassName()) + QStringLiteral(": ") + E.Message();
+    } catch (const std::exception &E) {
+        error = QStringLiteral("Exception: ") + QString::fromUtf8(E.what());
     }
     if (!error.isEmpty()) {
         QString text = MSG_FOOTAGE_ERR_DOWNLOAD;

@@ -110,9 +110,9 @@ void TMainFormAddMediaHost::InitTimesOffset()
     ::InitTimesOffset(*FForm.ProjectEditor());
 }
 
-void TMainFormAddMediaHost::CorrectEffectDuration(int32_t Index)
+void TMainFormAddMediaHost::FitPlacedClipTransition(int32_t Index)
 {
-    ::CorrectEffectDuration(*FForm.ProjectEditor(), Index);
+    ::FitPlacedClipTransition(*FForm.ProjectEditor(), Index);
 }
 
 void TMainFormAddMediaHost::SetStoryBoardXY()

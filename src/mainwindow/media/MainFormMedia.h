@@ -25,7 +25,7 @@ public:
     void SetTimelineEnabled(bool Value) override;
     void SetAutoRatio() override;
     void InitTimesOffset() override;
-    void CorrectEffectDuration(int32_t Index) override;
+    void FitPlacedClipTransition(int32_t Index) override;
     void SetStoryBoardXY() override;
     void SetScaleToDuration(int64_t Duration) override;
     void TestAndChangeProjectRatio(TPoint Size) override;

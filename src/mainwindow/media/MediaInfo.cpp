@@ -11,6 +11,7 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cmath>
 #include <memory>
@@ -23,9 +24,11 @@ bool Exists(const QString &FileName)
     return !FileName.isEmpty() && QFileInfo(FileName).isFile();
 }
 
-void NotFound(TMediaInfoHost &Host)
+// The message names the file the user looks for.
+void NotFound(TMediaInfoHost &Host, const QString &FileName)
 {
-    Host.ShowMessage(MSG_ADD_FILE_NOT_FOUND, MB_ICONERROR);
+    Host.ShowMessage(MSG_ADD_FILE_NOT_FOUND + QStringLiteral("\r\n\r\n") + QDir::toNativeSeparators(FileName),
+                     MB_ICONERROR);
 }
 
 // The file of a clip that is not a video: its own picture (a title's rendered picture).
@@ -97,7 +100,7 @@ void ItemInfoAudioFileClick(TMediaInfoHost &Host, bool Music)
     if (file.isEmpty())
         return;
     if (!Exists(file))
-        return NotFound(Host);
+        return NotFound(Host, file);
     ShowFileInfo(Host, file, false);
 }
 
@@ -116,13 +119,13 @@ void MenuItemInfoFileClick(TMediaInfoHost &Host, const TVideoItem *Current, bool
     if (Current->TypeItem != 1) {
         const QString picture = PictureFileOf(*Current);
         if (!Exists(picture))
-            return NotFound(Host);
+            return NotFound(Host, picture);
         Host.ShowImageFileInfo(picture);
         return;
     }
     const auto *file = dynamic_cast<const TVideoItemFile *>(Current);
     if (!file || !(Exists(file->VideoFile) || (file->isDVD && !file->VideoFile.isEmpty())))
-        return NotFound(Host);
+        return NotFound(Host, file ? file->VideoFile : QString());
     ShowFileInfo(Host, file->VideoFile, true);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SkinControls.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/Windows.h"
 #include "src/audiotools/MusicTrimDialog.h"
 #include "src/clipeditors/FormEditPreset.h"
@@ -21,10 +22,13 @@
 #include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/editing/ClipOptions.h"
+#include "src/mainwindow/editing/ToolsPage.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/FilesPanelAdapter.h"
+#include "src/mainwindow/shell/StartScreen.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/start/FormStart.h"
 #include "src/timeline/control/TimeLineEx.h"
 
 #include <QCoreApplication>
@@ -76,6 +80,7 @@ void TMainForm::InitLangResource()
     FLayerOptions->ListCtgTextsInit();
     FLayerOptions->ListCtgPicturesInit(false);
     FLayerOptions->PanelCtgPicturesCalcWidth();
+    FLayerOptions->ListCtgTitlesInit();
     FLayerOptions->PanelCtgTitlesCalcWidth();
     FEffectsPage->InitLangResource();
     LocalizeEditPresetForms(FEffectsPage->EditPreset());
@@ -94,4 +99,12 @@ void TMainForm::InitLangResource()
     TimeLine->Invalidate();
     if (FFormCutMusic)
         FFormCutMusic->Translate();
+    // The tools list draws its rows with the captions of the language it read.
+    if (TFrameTools *tools = FToolsPage->FFrameTools) {
+        tools->LoadToolNames();
+        tools->ListTools->Invalidate();
+    }
+    // The start screen is a window of its own over the editor.
+    if (TFormStart *start = StartWindow(*this))
+        start->InitLangResource();
 }

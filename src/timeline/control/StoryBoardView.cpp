@@ -474,7 +474,8 @@ void TStoryBoardBlock::Paint(TBitmap32 &Buffer)
         info.FrameTimeRect =
             TRect{std::max(text.Right, t.Right + 12 - panR), t.Bottom, t.Right - 4, t.Bottom + ph};
         info.FrameIndexRect = TRect{t.Left, t.Bottom, star.Left, t.Bottom + ph};
-        RenderAlignedText(&Buffer, info.FrameTimeRect, TsDurationSpinEdit::DurationToStr(f->Duration()), 1,
+        RenderAlignedText(&Buffer, info.FrameTimeRect,
+                          TsDurationSpinEdit::DurationToStr(PlayedDurationMs(f->Duration(), f->Speed())), 1,
                           0xFFFFFFFF);
         SetFontStyle(Buffer, true);
         RenderAlignedText(&Buffer, info.FrameIndexRect, QString::number(i + 1), 2, 0xFFFFFFFF);
@@ -692,7 +693,8 @@ void TStoryBoardBlock::PaintFrameCell(int32_t Index, TBitmap32 &Target)
     SetFontStyle(Target, false);
     const TRect time{std::max(tx + textN.Width(), t.Right + 12 - pic(P::FramePanR).Width()), t.Bottom,
                      t.Right - 4, t.Bottom + ph};
-    RenderAlignedText(&Target, time, FormatDurationSec(f->Duration(), false), 1, 0xFFFFFFFF);
+    RenderAlignedText(&Target, time, FormatDurationSec(PlayedDurationMs(f->Duration(), f->Speed()), false), 1,
+                      0xFFFFFFFF);
     SetFontStyle(Target, true);
     RenderAlignedText(&Target, TRect{t.Left, t.Bottom, sx, t.Bottom + ph}, QString::number(Index + 1), 2,
                       0xFFFFFFFF);

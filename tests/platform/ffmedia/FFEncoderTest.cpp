@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -65,6 +66,27 @@ struct TRun {
         return nullptr;
     }
 };
+
+// Runs one task from Src with the input options In into Out with the output options OutOpts.
+::testing::AssertionResult RunOne(const QString &Src, const QByteArray &In, const QString &Out,
+                                  const QByteArray &OutOpts)
+{
+    TFFEncoder E;
+    TRun Run(E);
+    TInputOptions I;
+    I.Options = In;
+    if (E.AddTask(Src, I) != 0)
+        return ::testing::AssertionFailure() << E.LastErrMsg().toStdString();
+    TOutputOptions O;
+    O.Options = OutOpts;
+    if (E.SetOutput(0, Out, O) != 0)
+        return ::testing::AssertionFailure() << E.LastErrMsg().toStdString();
+    if (!Run.StartAndWait(E))
+        return ::testing::AssertionFailure() << "the run did not end";
+    if (!Run.Whole()->Finished)
+        return ::testing::AssertionFailure() << Run.Whole()->ExceptionMsg.toStdString();
+    return ::testing::AssertionSuccess();
+}
 
 struct TProbe {
     int Width = 0, Height = 0, Frames = 0, AudioStreams = 0;
@@ -1080,16 +1102,7 @@ TEST(FFEncoder, ACopyCutByTheInputSeekStartsAtTheKeyFrameBeforeIt)
                          .toStdString());
         testsupport::TempDir Dir;
         const QString Out = Dir.file(QLatin1String(C.Out));
-        TFFEncoder E;
-        TRun Run(E);
-        TInputOptions I;
-        I.Options = QByteArray("-ss ") + C.Start;
-        ASSERT_EQ(E.AddTask(C.Src, I), 0) << E.LastErrMsg().toStdString();
-        TOutputOptions O;
-        O.Options = "-t 2 -map 0:v:0 -c copy";
-        ASSERT_EQ(E.SetOutput(0, Out, O), 0) << E.LastErrMsg().toStdString();
-        ASSERT_TRUE(Run.StartAndWait(E));
-        ASSERT_TRUE(Run.Whole()->Finished) << Run.Whole()->ExceptionMsg.toStdString();
+        ASSERT_TRUE(RunOne(C.Src, QByteArray("-ss ") + C.Start, Out, "-t 2 -map 0:v:0 -c copy"));
         const TProbe P = Probe(Out);
         EXPECT_GE(P.FirstCounter, C.Earliest);
         EXPECT_LE(P.FirstCounter, C.Cut);
@@ -1132,17 +1145,8 @@ TEST(FFEncoder, ACopyWithReorderedPicturesEndsAtItsLength)
                          .toStdString());
         testsupport::TempDir Dir;
         const QString Out = Dir.file(QLatin1String(C.Out));
-        TFFEncoder E;
-        TRun Run(E);
-        TInputOptions I;
-        if (C.Start)
-            I.Options = QByteArray("-ss ") + C.Start;
-        ASSERT_EQ(E.AddTask(C.Src, I), 0) << E.LastErrMsg().toStdString();
-        TOutputOptions O;
-        O.Options = "-t " + QByteArray::number(C.Frames * 0.04, 'f', 2) + " -map 0:v:0 -c copy";
-        ASSERT_EQ(E.SetOutput(0, Out, O), 0) << E.LastErrMsg().toStdString();
-        ASSERT_TRUE(Run.StartAndWait(E));
-        ASSERT_TRUE(Run.Whole()->Finished) << Run.Whole()->ExceptionMsg.toStdString();
+        ASSERT_TRUE(RunOne(C.Src, C.Start ? QByteArray("-ss ") + C.Start : QByteArray(), Out,
+                           "-t " + QByteArray::number(C.Frames * 0.04, 'f', 2) + " -map 0:v:0 -c copy"));
         TFFDecoder D;
         ASSERT_TRUE(D.LoadFile(Out));
         std::vector<int> Shown;
@@ -1193,5 +1197,75 @@ TEST(FFEncoder, WhetherAContainerTakesCopiedStreamsIsAskedWithoutWriting)
         EXPECT_EQ(CanCopyStreamsInto(C.Src, Out, &Reason), C.Takes) << C.Out;
         EXPECT_EQ(Reason.isEmpty(), C.Takes) << Reason.toStdString();
         EXPECT_FALSE(QFileInfo::exists(Out));
+    }
+}
+
+namespace
+{
+
+// Where the first run of digital silence of at least 5 ms starts in File's sound, and the sound's
+// length, in seconds; -1 for none.
+double EncoderFirstSilence(const QString &File, double &Seconds)
+{
+    TFFDecoder D;
+    D.DesireAudioChannels = 1;
+    D.DesireAudioSampleRate = 44100;
+    D.AudioOnly = true;
+    Seconds = -1;
+    if (!D.LoadFile(File))
+        return -1;
+    int64_t Sample = 0, QuietFrom = -1;
+    double Found = -1;
+    while (D.DecodeAudio(-1)) {
+        const TWaveInfo &W = D.WaveInfo();
+        const auto *S = reinterpret_cast<const int16_t *>(W.Buffer);
+        for (int32_t I = 0; I < W.Size / 2; ++I, ++Sample) {
+            if (std::abs(int(S[I])) > 2)
+                QuietFrom = -1;
+            else if (QuietFrom < 0)
+                QuietFrom = Sample;
+            else if (Found < 0 && Sample - QuietFrom >= 220)
+                Found = QuietFrom / 44100.0;
+        }
+    }
+    Seconds = Sample / 44100.0;
+    return Found;
+}
+
+} // namespace
+
+// A cut's sound starts on its first sample and keeps its times in a container that picks its time
+// bases when it writes its header (Matroska's milliseconds).
+TEST(FFEncoder, ACutsSoundStartsAtItsSampleInAnyContainer)
+{
+    testsupport::TempDir Dir;
+    // A coded tone with a mark of digital silence from 1.0 to 1.2 s.
+    const QString Src = Dir.file(QStringLiteral("marked.mp4"));
+    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("sine=f=440:r=44100:d=3"), QStringLiteral("-af"),
+                                        QStringLiteral("volume=enable='between(t,1,1.2)':volume=0"),
+                                        QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"),
+                                        QStringLiteral("192k")},
+                                       Src));
+    const char *Outs[] = {"-t 1 -c:a pcm_s16le -f matroska", "-t 1 -c:a aac -b:a 192k -f mp4"};
+    for (const char *Options : Outs) {
+        SCOPED_TRACE(Options);
+        const QString Out =
+            Dir.file(QStringLiteral("cut.") + (QByteArray(Options).contains("mp4") ? "mp4" : "mkv"));
+        TFFEncoder E;
+        TRun Run(E);
+        TInputOptions I;
+        // 0.5 s lies inside a block of the coded tone.
+        I.Options = "-ss 0.5";
+        ASSERT_EQ(E.AddTask(Src, I), 0) << E.LastErrMsg().toStdString();
+        TOutputOptions O;
+        O.Options = Options;
+        ASSERT_EQ(E.SetOutput(0, Out, O), 0) << E.LastErrMsg().toStdString();
+        ASSERT_TRUE(Run.StartAndWait(E));
+        EXPECT_TRUE(Run.Whole()->Finished) << Run.Whole()->ExceptionMsg.toStdString();
+        double Seconds = 0, Whole = 0;
+        // Where the coder of the source put the mark's edge counts, not the second it was made at.
+        EXPECT_NEAR(EncoderFirstSilence(Out, Seconds), EncoderFirstSilence(Src, Whole) - 0.5, 0.003);
+        EXPECT_NEAR(Seconds, 1.0, 0.025);
     }
 }

@@ -92,20 +92,27 @@ inline QString LateVariableRateClip()
                  QStringLiteral("mp4")});
 }
 
+// 160x120 at 25 fps over a 2 s tone made by Sine, in Channels, with Tail's encoder options.
+inline QString ToneMp4(const QString &Name, const QString &Sine, const QString &Channels,
+                       const QStringList &Tail)
+{
+    QStringList args{QStringLiteral("-f"),      QStringLiteral("lavfi"),
+                     QStringLiteral("-i"),      QStringLiteral("testsrc=s=160x120:r=25:d=2"),
+                     QStringLiteral("-f"),      QStringLiteral("lavfi"),
+                     QStringLiteral("-i"),      Sine,
+                     QStringLiteral("-ac"),     Channels,
+                     QStringLiteral("-c:v"),    QStringLiteral("libx264"),
+                     QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                     QStringLiteral("-c:a"),    QStringLiteral("aac")};
+    args << Tail << QStringLiteral("-f") << QStringLiteral("mp4");
+    return Make(Name, args);
+}
+
 // 160x120 at 25 fps with a 440 Hz mono tone at 44100 Hz of peak 0.76, 2 s.
 inline QString MonoToneClip()
 {
-    return Make(QStringLiteral("mono-tone.mp4"),
-                {QStringLiteral("-f"),      QStringLiteral("lavfi"),
-                 QStringLiteral("-i"),      QStringLiteral("testsrc=s=160x120:r=25:d=2"),
-                 QStringLiteral("-f"),      QStringLiteral("lavfi"),
-                 QStringLiteral("-i"),      QStringLiteral("sine=f=440:r=44100:d=2,volume=4"),
-                 QStringLiteral("-ac"),     QStringLiteral("1"),
-                 QStringLiteral("-c:v"),    QStringLiteral("libx264"),
-                 QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-                 QStringLiteral("-c:a"),    QStringLiteral("aac"),
-                 QStringLiteral("-b:a"),    QStringLiteral("128k"),
-                 QStringLiteral("-f"),      QStringLiteral("mp4")});
+    return ToneMp4(QStringLiteral("mono-tone.mp4"), QStringLiteral("sine=f=440:r=44100:d=2,volume=4"),
+                   QStringLiteral("1"), {QStringLiteral("-b:a"), QStringLiteral("128k")});
 }
 
 // The counter's top rows at 30 frames a second, 640x64, 2 s: a frame lasts 33333.3 us.
@@ -288,17 +295,8 @@ inline QString CounterAvi()
 // 160x120 at 25 fps with a 440 Hz stereo tone at 44100 Hz, 2 s, index at the front.
 inline QString ToneClip()
 {
-    return Make(QStringLiteral("tone.mp4"),
-                {QStringLiteral("-f"),        QStringLiteral("lavfi"),
-                 QStringLiteral("-i"),        QStringLiteral("testsrc=s=160x120:r=25:d=2"),
-                 QStringLiteral("-f"),        QStringLiteral("lavfi"),
-                 QStringLiteral("-i"),        QStringLiteral("sine=f=440:r=44100:d=2"),
-                 QStringLiteral("-ac"),       QStringLiteral("2"),
-                 QStringLiteral("-c:v"),      QStringLiteral("libx264"),
-                 QStringLiteral("-preset"),   QStringLiteral("ultrafast"),
-                 QStringLiteral("-c:a"),      QStringLiteral("aac"),
-                 QStringLiteral("-movflags"), QStringLiteral("+faststart"),
-                 QStringLiteral("-f"),        QStringLiteral("mp4")});
+    return ToneMp4(QStringLiteral("tone.mp4"), QStringLiteral("sine=f=440:r=44100:d=2"), QStringLiteral("2"),
+                   {QStringLiteral("-movflags"), QStringLiteral("+faststart")});
 }
 
 // The first Percent of Src's bytes.

@@ -7,6 +7,7 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -534,6 +535,30 @@ TEST(ControlsProperties, TextPropertiesAreSetByComponentAndPropertyName)
 }
 
 // ---- clipboard
+
+// The system adds the program's name after a window's title, so a caption that begins with it shows
+// without that beginning; the form keeps its caption as set.
+TEST(ControlsProperties, AWindowTitleNamesTheProgramOnce)
+{
+    const QString saved = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quorvel"));
+    const struct {
+        const char *Caption, *Title;
+    } cases[] = {
+        {"Quorvel - Save Video", "Save Video"},
+        {"Save Video", "Save Video"},
+        {"Quorvel", "Quorvel"},
+        {"Quorvel - ", "Quorvel - "},
+        {"Quorvelle - Notes", "Quorvelle - Notes"},
+    };
+    for (const auto &c : cases) {
+        TForm form(nullptr);
+        form.SetCaption(QString::fromUtf8(c.Caption));
+        EXPECT_EQ(form.Widget()->windowTitle(), QString::fromUtf8(c.Title)) << c.Caption;
+        EXPECT_EQ(form.Caption(), QString::fromUtf8(c.Caption));
+    }
+    QGuiApplication::setApplicationDisplayName(saved);
+}
 
 TEST(ClipboardTest, TextAndPrivateFormatsRoundTripAndOpenGathersThem)
 {

@@ -361,6 +361,17 @@ TEST(FormsWindow, AnOwnedFormStaysOverItsOwnerAndOutlivesItsWindow)
     EXPECT_TRUE(child->Widget()->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     auto plain = std::make_unique<TForm>(nullptr);
     EXPECT_EQ(plain->Widget()->windowType(), Qt::Window);
+    // A borderless owned window (a popup) stays over its owner without a frame, whichever is set first.
+    for (const bool styleFirst : {false, true}) {
+        auto popup = std::make_unique<TForm>(styleFirst ? nullptr : owner.get());
+        popup->SetBorderStyle(bsNone);
+        if (styleFirst)
+            popup->SetPopupParent(owner.get());
+        popup->SetFormStyle(fsStayOnTop);
+        EXPECT_EQ(popup->Widget()->windowType(), Qt::Dialog) << styleFirst;
+        EXPECT_TRUE(popup->Widget()->windowFlags().testFlag(Qt::FramelessWindowHint)) << styleFirst;
+        EXPECT_FALSE(popup->Widget()->windowFlags().testFlag(Qt::WindowTitleHint)) << styleFirst;
+    }
     // The owner's list no longer holds the child once it is freed on its own.
     child.reset();
     EXPECT_EQ(owner->ComponentCount(), 0);

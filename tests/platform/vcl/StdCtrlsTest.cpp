@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -329,6 +330,45 @@ TEST(StdButtons, CheckBoxAndRadioFireOnClickWhenSetAndRadiosStayInTheirParent)
     box.SetState(cbGrayed);
     EXPECT_EQ(box.State(), cbGrayed);
     EXPECT_FALSE(box.Checked());
+}
+
+namespace
+{
+
+// The darkest grey level of a control's drawn pixels: its text on a light face.
+int DarkestLevel(TControl *C)
+{
+    const QImage img = C->Widget()->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            darkest = std::min(darkest, qGray(img.pixel(x, y)));
+    return darkest;
+}
+
+} // namespace
+
+// A disabled control shows it, whatever colour its font was given: its text is drawn greyed.
+TEST(StdButtons, DisabledControlsDrawTheirTextGreyedWhateverTheirFontColour)
+{
+    TShownForm f;
+    auto *button = f.Add<TButton>(10, 10, 100, 28);
+    button->SetCaption(QStringLiteral("Next"));
+    auto *label = f.Add<TLabel>(10, 50, 100, 20);
+    label->SetCaption(QStringLiteral("Total"));
+    for (TControl *c : std::initializer_list<TControl *>{button, label}) {
+        TFont font = c->Font();
+        font.Color = clBlack;
+        c->SetFont(font);
+        SCOPED_TRACE(c->Caption().toStdString());
+        const int enabled = DarkestLevel(c);
+        c->SetEnabled(false);
+        const int disabled = DarkestLevel(c);
+        EXPECT_LT(enabled, 60);
+        EXPECT_GT(disabled, enabled + 40);
+        c->SetEnabled(true);
+        EXPECT_EQ(DarkestLevel(c), enabled);
+    }
 }
 
 TEST(StdButtons, ButtonClickSetsTheFormsModalResult)

@@ -3,6 +3,9 @@
 #include "platform/vcl/MaskEdit.h"
 #include "src/foundation/Posbar.h"
 
+#include <QImage>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -70,3 +73,22 @@ TEST(MusicTrim, TypedTimesMoveTheMarkersAndEveryCloseReportsOnce)
 }
 
 } // namespace
+
+TEST(MusicTrim, TheBarDrawsTheMarkersItsTextTalksOf)
+{
+    TFormCutMusic Form(nullptr);
+    TPosbar &Bar = *Form.ProgressBar;
+    Bar.SetMin(0);
+    Bar.SetMax(60000);
+    Bar.SetCutBegin(15000);
+    Bar.SetCutEnd(45000);
+    const QImage Shot = Bar.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Dark marker pixels under the bar, left of the middle and right of it.
+    int32_t Left = 0, Right = 0;
+    for (int32_t Y = Shot.height() / 2 + 6; Y < Shot.height(); ++Y)
+        for (int32_t X = 0; X < Shot.width(); ++X)
+            if (qGray(Shot.pixel(X, Y)) < 80)
+                ++(X < Shot.width() / 2 ? Left : Right);
+    EXPECT_GT(Left, 10);
+    EXPECT_GT(Right, 10);
+}

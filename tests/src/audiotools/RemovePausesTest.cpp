@@ -1,6 +1,7 @@
 // The remove-pauses tool: what it hands on without its window, and a tone video whose silence the
 // window finds and whose rest is saved.
 #include "platform/ffmedia/FFDecoder.h"
+#include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/MaskEdit.h"
 #include "platform/vcl/Menus.h"
@@ -44,6 +45,7 @@
 #include <QLocale>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -925,4 +927,161 @@ TEST(RemovePausesWindow, ATwoSecondSilenceIsFoundAndTheRestSavedWithBothStreams)
     EXPECT_TRUE(video);
     EXPECT_TRUE(audio);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+}
+
+namespace
+{
+
+// 6 s at Rate frames a second, each picture's number in binary in its top rows (block b, 20 pixels
+// wide, light when bit b is set), over a steady tone that is cut to digital silence from 4.5 to
+// 4.7 s: a mark to tell where the sound stands against the pictures.
+bool MakeRemovePausesCounter(const QString &File, int32_t Rate)
+{
+    return testsupport::RunFfmpeg(
+        {QStringLiteral("-f"),
+         QStringLiteral("lavfi"),
+         QStringLiteral("-i"),
+         QStringLiteral("testsrc=s=160x90:r=%1:d=6").arg(Rate),
+         QStringLiteral("-f"),
+         QStringLiteral("lavfi"),
+         QStringLiteral("-i"),
+         QStringLiteral("sine=f=440:r=44100:d=6"),
+         QStringLiteral("-vf"),
+         QStringLiteral("geq=lum='if(lt(Y,16),if(bitand(N,pow(2,floor(X/20))),235,16),lum(X,Y))'"
+                        ":cb='if(lt(Y,16),128,cb(X,Y))':cr='if(lt(Y,16),128,cr(X,Y))'"),
+         QStringLiteral("-af"),
+         QStringLiteral("volume=enable='between(t,4.5,4.7)':volume=0"),
+         QStringLiteral("-c:v"),
+         QStringLiteral("libx264"),
+         QStringLiteral("-qp"),
+         QStringLiteral("0"),
+         QStringLiteral("-g"),
+         QStringLiteral("10"),
+         QStringLiteral("-pix_fmt"),
+         QStringLiteral("yuv420p"),
+         QStringLiteral("-c:a"),
+         QStringLiteral("aac"),
+         QStringLiteral("-b:a"),
+         QStringLiteral("192k"),
+         QStringLiteral("-shortest")},
+        File);
+}
+
+// The picture numbers of File in order.
+std::vector<int32_t> RemovePausesFrameNumbers(const QString &File)
+{
+    std::vector<int32_t> numbers;
+    TFFDecoder decoder;
+    TBitmap32 picture;
+    if (!decoder.LoadFile(File))
+        return numbers;
+    while (decoder.Decode(-1) && decoder.CopyToBitmap(picture)) {
+        int32_t n = 0;
+        for (int32_t bit = 0; bit < 8 && bit * 20 + 10 < picture.Width(); ++bit)
+            if ((picture.Pixel(bit * 20 + 10, 8) & 0xFF) > 128)
+                n |= 1 << bit;
+        numbers.push_back(n);
+    }
+    return numbers;
+}
+
+// Runs of digital silence (all samples within 2 of 0) of at least 5 ms in File's sound: start and
+// length in seconds.
+std::vector<std::pair<double, double>> RemovePausesSilences(const QString &File, double &Seconds)
+{
+    std::vector<std::pair<double, double>> runs;
+    TFFDecoder decoder;
+    decoder.DesireAudioChannels = 1;
+    decoder.DesireAudioSampleRate = 44100;
+    decoder.AudioOnly = true;
+    Seconds = 0;
+    if (!decoder.LoadFile(File))
+        return runs;
+    int64_t sample = 0, quietFrom = -1;
+    const auto close = [&] {
+        if (quietFrom >= 0 && sample - quietFrom >= 220)
+            runs.emplace_back(quietFrom / 44100.0, (sample - quietFrom) / 44100.0);
+        quietFrom = -1;
+    };
+    while (decoder.DecodeAudio(-1)) {
+        const TWaveInfo &w = decoder.WaveInfo();
+        const auto *s = reinterpret_cast<const int16_t *>(w.Buffer);
+        for (int32_t i = 0; i < w.Size / 2; ++i, ++sample) {
+            if (std::abs(int(s[i])) <= 2) {
+                if (quietFrom < 0)
+                    quietFrom = sample;
+            } else {
+                close();
+            }
+        }
+    }
+    // A quiet tail is not a join: it is left out.
+    Seconds = sample / 44100.0;
+    return runs;
+}
+
+} // namespace
+
+TEST_F(RemovePausesTool, TheSavedVideoJoinsItsPartsWithoutGapsOrRepeatsAndKeepsTheSoundInStep)
+{
+    struct TCase {
+        int32_t Rate;
+        // The source pictures kept, as [from, to) runs.
+        std::vector<std::pair<int32_t, int32_t>> Kept;
+        // How much earlier than in the source the mark of 4.5 s plays: the length of the pictures
+        // left out before it.
+        double Shift;
+    };
+    // At 25 frames a second the pauses end inside a frame: the part after one begins with that
+    // frame, so its picture is kept rather than the one before shown twice, and the sound stays with
+    // it; the last part runs to the source's end.
+    const TCase cases[] = {
+        {20, {{0, 20}, {30, 60}, {70, 120}}, 1.0},
+        {25, {{0, 25}, {37, 75}, {87, 150}}, 0.96},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Rate);
+        const QString source = Dir.file(QStringLiteral("counter%1.mp4").arg(c.Rate));
+        ASSERT_TRUE(MakeRemovePausesCounter(source, c.Rate));
+        TSavingHost host;
+        std::unique_ptr<TFormRemovingPauses> form = TFormRemovingPauses::Create(nullptr, host);
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->LoadFile(source));
+        // Two pauses of half a second, marked by hand: 1.0-1.5 s and 3.0-3.5 s.
+        for (int64_t at : {1000, 3000}) {
+            form->SetPlayhead(at);
+            form->ButtonAddFragmentClick();
+        }
+        ASSERT_EQ(form->Intervals().size(), 2u);
+        ASSERT_EQ(form->Intervals()[1].TimeEnd, 3500);
+        host.Preset.OO.VideoFrameRate = QString::number(c.Rate);
+        host.Output = Dir.file(QStringLiteral("out%1.mp4").arg(c.Rate));
+        form->ButtonNextClick();
+        ASSERT_EQ(form->ActivePage(), 2);
+        form->ButtonOtherFormatsClick();
+        ASSERT_EQ(form->ModalResult(), mrOk);
+
+        // Every kept picture once, in order, to the last one.
+        std::vector<int32_t> want;
+        for (const auto &[from, to] : c.Kept)
+            for (int32_t n = from; n < to; ++n)
+                want.push_back(n);
+        EXPECT_EQ(RemovePausesFrameNumbers(host.Output), want);
+        // No silence at the joins; the mark plays with the pictures shown with it in the source.
+        double seconds = 0;
+        const std::vector<std::pair<double, double>> silences = RemovePausesSilences(host.Output, seconds);
+        QStringList found;
+        for (const auto &[at, length] : silences)
+            found << QStringLiteral("%1+%2").arg(at).arg(length);
+        ASSERT_EQ(silences.size(), 1u) << found.join(QLatin1Char(' ')).toStdString();
+        // Against the mark as the source's own coded sound has it; coding the result again may blur
+        // the mark's start by up to a block.
+        double whole = 0;
+        const std::vector<std::pair<double, double>> marks = RemovePausesSilences(source, whole);
+        ASSERT_FALSE(marks.empty());
+        EXPECT_NEAR(silences[0].first + silences[0].second, marks[0].first + marks[0].second - c.Shift, 0.01);
+        EXPECT_NEAR(silences[0].first, marks[0].first - c.Shift, 0.03);
+        EXPECT_NEAR(seconds, double(want.size()) / c.Rate, 0.03);
+        form->Hide();
+    }
 }

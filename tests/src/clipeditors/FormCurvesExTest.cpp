@@ -430,3 +430,30 @@ TEST(CurvesExWindow, ASlideGetsNoDrawingAndThePainterComesToRest)
     EXPECT_EQ(Form.PageBitmap()->Image(), Loaded);
     Form.Close();
 }
+
+// A photo's still shows on the window's preview control, not only on the page's picture, as the
+// panel opens the window on a clip of a 16:9 project.
+TEST(CurvesExWindow, APhotosStillShowsOnThePreviewControl)
+{
+    TVideoItemPhoto Item;
+    ASSERT_TRUE(UsePhoto(Item));
+    {
+        TVyqProjectView Control(nullptr);
+        TVyqView *View = Control.View();
+        View->Format()->SetSize({720, 408});
+        View->Empty();
+        ASSERT_TRUE(View->SaveToString(Item.LayersData));
+    }
+    TFormCurvesPhotoEx Form(nullptr);
+    Form.Show();
+    Form.Open(Item, 0, {0, 0});
+    QWidget *W = Form.VyqProjectView->Widget();
+    QRgb Shown = 0;
+    EXPECT_TRUE(testsupport::WaitUntil([&] {
+        const QImage I = W->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        Shown = I.isNull() ? 0 : I.pixel(I.width() / 2, I.height() / 2) & 0xFFFFFFu;
+        return Shown == 0xC87828u;
+    })) << std::hex
+        << Shown;
+    Form.Close();
+}

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -314,4 +315,148 @@ TEST(DlgCutVideo, AudioModeShowsTheWaveAndCutsAtTheBarPosition)
     EXPECT_EQ(begin, 500000);
     EXPECT_EQ(end, 1500000);
     EXPECT_TRUE(duration.startsWith(CAPTION_AUDIO_CUT_DURATION)) << duration.toStdString();
+}
+
+namespace
+{
+
+void CutVideoKey(QWidget *W, QChar C)
+{
+    const int key = C.isDigit() ? Qt::Key_0 + C.digitValue() : int(C.unicode());
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(C));
+    QCoreApplication::sendEvent(W, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(C));
+    QCoreApplication::sendEvent(W, &release);
+}
+
+} // namespace
+
+TEST(DlgCutVideo, ARangeTypedKeyByKeyKeepsItsBegin)
+{
+    const QString clip = mediafixtures::CounterClip();
+    ASSERT_FALSE(clip.isEmpty());
+    struct TCase {
+        const char *Name;
+        int64_t Begin, End;
+        bool SelectAll;
+        QString Typed;
+        int64_t NewBegin, NewEnd;
+    };
+    // On the way the typed begin passes the end still shown (a blanked field, an old end of 1 s).
+    const TCase cases[] = {
+        {"over a selected field", 0, 0, true, QStringLiteral("00:00:01.000 - 00:00:04.000"), 1000000,
+         4000000},
+        {"over a shorter cut", 0, 1000000, false, QStringLiteral("00:00:02.000 - 00:00:04.500"), 2000000,
+         4500000},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTrim trim;
+        trim.Begin = c.Begin;
+        trim.End = c.End;
+        QString shown;
+        trim.Show(clip, [&](TFormCutVideo &D) {
+            D.CutEdit->SetFocus();
+            for (int I = 0; I < 100 && !D.CutEdit->Focused(); ++I)
+                Wait(10);
+            D.CutEdit->SetSelStart(0);
+            D.CutEdit->SetSelLength(c.SelectAll ? 27 : 0);
+            for (const QChar ch : c.Typed)
+                CutVideoKey(D.CutEdit->Widget(), ch);
+            D.CutEditExit(D.CutEdit);
+            shown = D.CutEdit->Text();
+        });
+        EXPECT_EQ(shown.toStdString(), c.Typed.toStdString());
+        EXPECT_EQ(trim.Begin, c.NewBegin);
+        EXPECT_EQ(trim.End, c.NewEnd);
+    }
+}
+
+TEST(DlgCutVideo, TheBarShowsBlueMarkersAtTheCutThatTheMouseCanDrag)
+{
+    const QString clip = mediafixtures::CounterClip();
+    ASSERT_FALSE(clip.isEmpty());
+    TTrim trim;
+    trim.Begin = 1000000;
+    trim.End = 4000000;
+    int32_t leftBlue = -1, rightBlue = -1, beginX = 0, endX = 0;
+    int64_t dragged = -1;
+    trim.Show(
+        clip,
+        [&](TFormCutVideo &D) {
+            TPosbar &bar = *D.ProgressBar;
+            const QImage shot = bar.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const int32_t track = bar.CutLeftImage().Width() + bar.ThumbImage().Width() / 2;
+            const int32_t width = bar.Width() - bar.CutLeftImage().Width() - bar.CutRightImage().Width() -
+                                  bar.ThumbImage().Width();
+            beginX = track + int32_t(int64_t(width) * 1000000 / bar.Max());
+            endX = track + int32_t(int64_t(width) * 4000000 / bar.Max());
+            // The blue pixels nearest to the left and the right of the cut.
+            for (int32_t x = 0; x < shot.width(); ++x)
+                for (int32_t y = 0; y < shot.height(); ++y) {
+                    const QColor px = shot.pixelColor(x, y);
+                    if (px.blue() > 150 && px.red() < 120) {
+                        if (x < beginX)
+                            leftBlue = x;
+                        if (x > endX && rightBlue < 0)
+                            rightBlue = x;
+                    }
+                }
+            // The left marker taken by the mouse and dragged to 2 s.
+            const int32_t y = bar.Height() - 3;
+            const int32_t to = track + int32_t(int64_t(width) * 2000000 / bar.Max());
+            const auto mouse = [&](QEvent::Type Type, int32_t X) {
+                QMouseEvent e(Type, QPointF(X, y), bar.Widget()->mapToGlobal(QPointF(X, y)), Qt::LeftButton,
+                              Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                              Qt::NoModifier);
+                QCoreApplication::sendEvent(bar.Widget(), &e);
+            };
+            mouse(QEvent::MouseButtonPress, beginX - 3);
+            mouse(QEvent::MouseMove, (beginX + to) / 2);
+            mouse(QEvent::MouseMove, to - 3);
+            mouse(QEvent::MouseButtonRelease, to - 3);
+            dragged = bar.CutBegin();
+        },
+        mrOk);
+    EXPECT_NEAR(double(dragged), 2e6, 2.5e5);
+    EXPECT_EQ(trim.Begin, dragged);
+    // The left marker ends at the begin, the right one starts at the end.
+    EXPECT_GE(leftBlue, beginX - 3);
+    EXPECT_GE(rightBlue, endX);
+    EXPECT_LE(rightBlue, endX + 3);
+}
+
+TEST(DlgCutVideo, TheArrowsStepAVoiceRecordByTheCallersStepAndACodedTrackByItsBlock)
+{
+    // A microphone's 22 kHz mono PCM has no blocks of its own; its packets are 93 ms long.
+    const QString wav = mediafixtures::Make(
+        QStringLiteral("voice22k.wav"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sine=f=300:r=22050:d=3"), QStringLiteral("-ac"), QStringLiteral("1"),
+         QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), QStringLiteral("-f"), QStringLiteral("wav")});
+    const QString tone = mediafixtures::ToneClip();
+    ASSERT_FALSE(wav.isEmpty());
+    ASSERT_FALSE(tone.isEmpty());
+    struct TCase {
+        QString File;
+        int64_t Step;
+    };
+    // The tone's sound is AAC at 44.1 kHz: blocks of 1024 samples.
+    const TCase cases[] = {{wav, 50000}, {tone, 23220}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.File.toStdString());
+        TFormCutVideo form(nullptr);
+        form.SetIsAudio(true);
+        int64_t stepped = -1;
+        WhenTrimShown(
+            [&](TFormCutVideo &D) {
+                D.UpDownMouseDown(D.ButtonUpLeft);
+                D.UpDownMouseUp(D.ButtonUpLeft);
+                stepped = D.ProgressBar->CutBegin();
+            },
+            mrCancel);
+        int64_t begin = 0, end = 0;
+        form.ShowModalEx(QStringLiteral("Trim"), c.File, TCropInfo{}, 0, begin, end, 0, true, 50000.0);
+        EXPECT_NEAR(double(stepped), double(c.Step), 1.0);
+    }
 }

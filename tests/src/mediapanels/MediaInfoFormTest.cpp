@@ -1,5 +1,6 @@
-// The information window's text: a PAL 16:9 clip in English and Russian, German tab widths with
-// numbered streams and aspect fallbacks, the named proportions, and picture headers.
+// The information window's text: a PAL 16:9 clip in English and Russian, German with numbered
+// streams and aspect fallbacks, the named proportions, picture headers, a real clip's profile, pixel
+// format and tags, and the values in one column.
 #include "src/mediapanels/MediaInfoForm.h"
 
 #include "platform/rtl/StringList.h"
@@ -11,7 +12,9 @@
 #include "tests/common/TestSupport.h"
 #include "tests/platform/imageio/Fixtures.h"
 
+#include <QFontMetrics>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -115,29 +118,29 @@ TEST(MediaInfoForm, APalClipListsItsStreamsLineByLineInEnglishAndRussian)
         TInfoForm form(nullptr);
         form.LoadInfo(&clip, true);
         EXPECT_EQ(MemoLines(form), Lines(QStringList{
-                                       "File name:\t\t" + file,
-                                       "Format:\t\t\tmov,mp4,m4a,3gp,3g2,mj2",
-                                       "Duration:\t\t\t00:01:05",
-                                       "File size:\t\t\t1.50 KB",
-                                       "Overall bitrate:\t\t1234 Kbit",
-                                       "Frame size:\t\t720 x 405",
-                                       "Author:\t\tHome video",
-                                       "Year:\t\t2019",
+                                       "File name:\t" + file,
+                                       "Format:\tmov,mp4,m4a,3gp,3g2,mj2",
+                                       "Duration:\t00:01:05.400",
+                                       "File size:\t1.50 KB",
+                                       "Overall bitrate:\t1234 Kbit",
+                                       "Frame size:\t720 x 405",
+                                       "Author:\tHome video",
+                                       "Year:\t2019",
                                        "",
                                        "Video stream",
-                                       "Codec:\t\t\th264",
-                                       "Bitrate:\t\t\t1100 Kbit",
-                                       "Frame size:\t\t720x405",
-                                       "Aspect ratio:\t\t16:9",
-                                       "Frame rate:\t\t25.00 fps",
-                                       "Language:\t\teng",
+                                       "Codec:\th264",
+                                       "Bitrate:\t1100 Kbit",
+                                       "Frame size:\t720x405",
+                                       "Aspect ratio:\t16:9",
+                                       "Frame rate:\t25.00 fps",
+                                       "Language:\teng",
                                        "",
                                        "Audio stream",
-                                       "Codec:\t\t\taac",
-                                       "Bitrate:\t\t\t128 Kbit",
-                                       "Channels:\t\t2",
+                                       "Codec:\taac",
+                                       "Bitrate:\t128 Kbit",
+                                       "Channels:\t2",
                                        "Sample rate:\t48000",
-                                       "Language:\t\teng",
+                                       "Language:\teng",
                                    }));
         EXPECT_EQ(form.Caption(), QStringLiteral("Information"));
     }
@@ -146,29 +149,29 @@ TEST(MediaInfoForm, APalClipListsItsStreamsLineByLineInEnglishAndRussian)
         TInfoForm form(nullptr);
         form.LoadInfo(&clip, true);
         EXPECT_EQ(MemoLines(form), Lines(QStringList{
-                                       R(u"Имя файла:\t\t") + file,
-                                       R(u"Формат:\t\t\tmov,mp4,m4a,3gp,3g2,mj2"),
-                                       R(u"Длительность:\t\t\t00:01:05"),
-                                       R(u"Размер файла:\t\t1.50 КБ"),
-                                       R(u"Общий битрейт:\t\t1234 Кбит"),
-                                       R(u"Размер кадра:\t\t720 x 405"),
-                                       R(u"Автор:\t\tHome video"),
-                                       R(u"Год издания:\t\t2019"),
+                                       R(u"Имя файла:\t") + file,
+                                       R(u"Формат:\tmov,mp4,m4a,3gp,3g2,mj2"),
+                                       R(u"Длительность:\t00:01:05.400"),
+                                       R(u"Размер файла:\t1.50 КБ"),
+                                       R(u"Общий битрейт:\t1234 Кбит"),
+                                       R(u"Размер кадра:\t720 x 405"),
+                                       R(u"Автор:\tHome video"),
+                                       R(u"Год издания:\t2019"),
                                        QString(),
                                        R(u"Видеопоток"),
-                                       R(u"Кодек:\t\t\th264"),
-                                       R(u"Битрейт:\t\t\t1100 Кбит"),
-                                       R(u"Размер кадра:\t\t720x405"),
-                                       R(u"Соотношение сторон:\t\t16:9"),
-                                       R(u"Частота кадров:\t\t25.00 кадров\\сек."),
-                                       R(u"Язык:\t\t\teng"),
+                                       R(u"Кодек:\th264"),
+                                       R(u"Битрейт:\t1100 Кбит"),
+                                       R(u"Размер кадра:\t720x405"),
+                                       R(u"Соотношение сторон:\t16:9"),
+                                       R(u"Частота кадров:\t25.00 кадров\\сек."),
+                                       R(u"Язык:\teng"),
                                        QString(),
                                        R(u"Аудиопоток"),
-                                       R(u"Кодек:\t\t\taac"),
-                                       R(u"Битрейт:\t\t\t128 Кбит"),
-                                       R(u"Количество каналов:\t\t\t2"),
-                                       R(u"Частота дискретизации: 48000"),
-                                       R(u"Язык:\t\t\teng"),
+                                       R(u"Кодек:\taac"),
+                                       R(u"Битрейт:\t128 Кбит"),
+                                       R(u"Количество каналов:\t2"),
+                                       R(u"Частота дискретизации:\t48000"),
+                                       R(u"Язык:\teng"),
                                    }));
         EXPECT_EQ(form.Caption(), R(u"Информация"));
 
@@ -178,8 +181,8 @@ TEST(MediaInfoForm, APalClipListsItsStreamsLineByLineInEnglishAndRussian)
         EXPECT_TRUE(MemoLines(brief).empty());
         brief.LoadInfo(&clip, false);
         EXPECT_EQ(MemoLines(brief),
-                  Lines(QStringList{R(u"Имя файла:\t\t") + file, R(u"Формат:\t\t\tmov,mp4,m4a,3gp,3g2,mj2"),
-                                    R(u"Размер файла:\t\t1.50 КБ"), R(u"Размер кадра:\t\t720 x 405")}));
+                  Lines(QStringList{R(u"Имя файла:\t") + file, R(u"Формат:\tmov,mp4,m4a,3gp,3g2,mj2"),
+                                    R(u"Размер файла:\t1.50 КБ"), R(u"Размер кадра:\t720 x 405")}));
     }
 }
 
@@ -213,34 +216,34 @@ TEST(MediaInfoForm, GermanTabsNumberedStreamsAndAspectFallbacks)
     ASSERT_GT(lines.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()),
               Lines(QStringList{
-                  R(u"Размер файла:\t\t0.00 КБ"),
-                  R(u"Общий битрейт:\t\t1234 Кбит"),
-                  R(u"Размер кадра:\t\t720 x 405"),
+                  R(u"Размер файла:\t0.00 КБ"),
+                  R(u"Общий битрейт:\t1234 Кбит"),
+                  R(u"Размер кадра:\t720 x 405"),
                   QString(),
                   R(u"Видеопоток 1"),
-                  R(u"Кодек:\t\t\th264"),
-                  R(u"Битрейт:\t\t\t1100 Кбит"),
-                  R(u"Размер кадра:\t\t1920x1080"),
-                  R(u"Соотношение сторон:\t\t16:9"),
-                  R(u"Частота кадров:\t\t\t29.97 кадров\\сек."),
+                  R(u"Кодек:\th264"),
+                  R(u"Битрейт:\t1100 Кбит"),
+                  R(u"Размер кадра:\t1920x1080"),
+                  R(u"Соотношение сторон:\t16:9"),
+                  R(u"Частота кадров:\t29.97 кадров\\сек."),
                   R(u"Видеопоток 2"),
-                  R(u"Кодек:\t\t\th264"),
-                  R(u"Битрейт:\t\t\t1100 Кбит"),
-                  R(u"Размер кадра:\t\t1920x804"),
-                  R(u"Соотношение сторон:\t\t2.39"),
-                  R(u"Частота кадров:\t\t\t0.00 кадров\\сек."),
+                  R(u"Кодек:\th264"),
+                  R(u"Битрейт:\t1100 Кбит"),
+                  R(u"Размер кадра:\t1920x804"),
+                  R(u"Соотношение сторон:\t2.39"),
+                  R(u"Частота кадров:\t0.00 кадров\\сек."),
                   QString(),
                   R(u"Аудиопоток 1"),
-                  R(u"Кодек:\t\t\taac"),
-                  R(u"Битрейт:\t\t\t128 Кбит"),
-                  R(u"Количество каналов:\t\t\t2"),
-                  R(u"Частота дискретизации:\t\t48000"),
-                  R(u"Язык:\t\t\teng"),
+                  R(u"Кодек:\taac"),
+                  R(u"Битрейт:\t128 Кбит"),
+                  R(u"Количество каналов:\t2"),
+                  R(u"Частота дискретизации:\t48000"),
+                  R(u"Язык:\teng"),
                   R(u"Аудиопоток 2"),
-                  R(u"Кодек:\t\t\taac"),
-                  R(u"Битрейт:\t\t\t128 Кбит"),
-                  R(u"Количество каналов:\t\t\t6"),
-                  R(u"Частота дискретизации:\t\t48000"),
+                  R(u"Кодек:\taac"),
+                  R(u"Битрейт:\t128 Кбит"),
+                  R(u"Количество каналов:\t6"),
+                  R(u"Частота дискретизации:\t48000"),
               }));
 }
 
@@ -300,10 +303,10 @@ TEST(MediaInfoForm, PicturesShowTypeSizeProportionAndResolution)
         QStringList Lines;
     } cases[] = {
         // Only a ".jpg" is turned by its orientation tag.
-        {jpg, {"File type:\t\tJPEG", "Frame size:\t300x400", "Aspect ratio:\t0.75 (3:4)", "DPI:\t\t300"}},
-        {jpeg, {"File type:\t\tJPEG", "Frame size:\t400x300", "Aspect ratio:\t4:3", "DPI:\t\t300"}},
-        {wide, {"File type:\t\tPNG", "Frame size:\t259x100", "Aspect ratio:\t2.59", "DPI:\t\t96"}},
-        {odd, {"File type:\t\tPNG", "Frame size:\t300x260", "Aspect ratio:\t1.15 (15:13)", "DPI:\t\t96"}},
+        {jpg, {"File type:\tJPEG", "Frame size:\t300x400", "Aspect ratio:\t0.75 (3:4)", "DPI:\t300"}},
+        {jpeg, {"File type:\tJPEG", "Frame size:\t400x300", "Aspect ratio:\t4:3", "DPI:\t300"}},
+        {wide, {"File type:\tPNG", "Frame size:\t259x100", "Aspect ratio:\t2.59", "DPI:\t96"}},
+        {odd, {"File type:\tPNG", "Frame size:\t300x260", "Aspect ratio:\t1.15 (15:13)", "DPI:\t96"}},
     };
     for (const auto &c : cases) {
         TInfoForm form(nullptr);
@@ -332,4 +335,45 @@ TEST(MediaInfoForm, TheTextCanBeSelectedButNotEdited)
     EXPECT_TRUE(edit->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_FALSE(edit->textInteractionFlags() & Qt::TextEditable);
     EXPECT_GT(edit->tabStopDistance(), 0);
+}
+
+// A real clip lists its codec profile, its pixel format and every tag the decoder reads, its length
+// to the millisecond; every value starts at the one tab stop, past the widest label, and long lines
+// wrap rather than scroll sideways.
+TEST(MediaInfoForm, AClipShowsItsProfilePixelFormatAndTagsInOneColumn)
+{
+    testsupport::TempDir dir;
+    const QString file = dir.file(QStringLiteral("tagged.mp4"));
+    ASSERT_TRUE(testsupport::RunFfmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc=s=160x90:r=25:d=1"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+         QStringLiteral("-profile:v"), QStringLiteral("high"), QStringLiteral("-pix_fmt"),
+         QStringLiteral("yuv420p"), QStringLiteral("-metadata"), QStringLiteral("genre=Home"),
+         QStringLiteral("-metadata"), QStringLiteral("track=3")},
+        file));
+    TEncodingSettings clip = PalClip(file);
+    clip.InputInfo.FileStreamInfo.Genre = QStringLiteral("Home");
+    clip.InputInfo.FileStreamInfo.Track = 3;
+    clip.InputInfo.VideoStreams.front().PixFmt = 0; // yuv420p
+    TLanguage english(LANG_ENGLISH);
+    TInfoForm form(nullptr);
+    form.LoadInfo(&clip, true);
+    const std::vector<std::string> lines = MemoLines(form);
+    for (const char *line : {"Duration:\t00:01:05.400", "Genre:\tHome", "Track number:\t3", "Profile:\tHigh",
+                             "Pixel format:\tyuv420p"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(line)), lines.end()) << line;
+
+    const auto *edit = qobject_cast<QPlainTextEdit *>(form.InfoMemo->Widget());
+    ASSERT_NE(edit, nullptr);
+    const QFontMetrics metrics(edit->font());
+    for (const std::string &line : lines) {
+        const QString text = QString::fromStdString(line);
+        if (text.isEmpty() || !text.contains(QLatin1Char('\t')))
+            continue;
+        EXPECT_EQ(text.count(QLatin1Char('\t')), 1) << line;
+        EXPECT_LT(metrics.horizontalAdvance(text.section(QLatin1Char('\t'), 0, 0)), edit->tabStopDistance())
+            << line;
+    }
+    EXPECT_EQ(edit->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }

@@ -402,6 +402,37 @@ TEST_F(SoundPageTest, ListsCategoriesAndSoundsInOrderAndDrawsThem)
             << I;
 }
 
+// A new sound's thumbnail carries the same "new" badge as the footage page: the word in white on
+// red, not an empty red box.
+TEST_F(SoundPageTest, ANewSoundShowsTheNewBadgeWithItsWord)
+{
+    TActionsNewSounds marks;
+    marks.StringsNames = {"base\\bird2.mp3"};
+    Page->LoadCatalogue(Catalogue, Dir.path(), &marks);
+    Page->ListCtgSounds->SetItemIndex(1);
+    Page->ListCtgSoundsClick(Page->ListCtgSounds);
+    ASSERT_EQ(Captions().front(), "Bird 2");
+    const QImage Shot = Page->ImageEnSounds->Widget()->grab().toImage();
+    const QImage Badge = NewBadgeIcon();
+    const auto Whites = [&](int32_t I) {
+        const int32_t Right = Page->ImageEnSounds->ImageX(I) + TFrameAddSounds::kThumbWidth - 2;
+        const int32_t Top = Page->ImageEnSounds->ImageY(I) + 2;
+        int32_t N = 0;
+        for (int32_t Y = Top; Y < Top + Badge.height(); ++Y)
+            for (int32_t X = Right - Badge.width(); X < Right; ++X)
+                N += Shot.pixelColor(X, Y).lightness() > 200 && Shot.pixelColor(X, Y).saturation() < 60;
+        return N;
+    };
+    const auto Reds = [&](int32_t I) {
+        const int32_t Right = Page->ImageEnSounds->ImageX(I) + TFrameAddSounds::kThumbWidth - 2;
+        const QColor C = Shot.pixelColor(Right - 2, Page->ImageEnSounds->ImageY(I) + 2 + Badge.height() / 2);
+        return C.red() > 180 && C.green() < 110 && C.blue() < 110;
+    };
+    EXPECT_TRUE(Reds(0));
+    EXPECT_GT(Whites(0), 3);
+    EXPECT_FALSE(Reds(1));
+}
+
 TEST_F(SoundPageTest, CategoryRowsAreOwnerDrawnWithTheirIcons)
 {
     const QString Icon = Dir.path() + "/Data/Sounds/birds.png";

@@ -134,4 +134,33 @@ TEST(MediaPanelDrops, FootagesAreQueuedWhereTheTimelineSays)
     EXPECT_EQ(host.Footages.size(), 1u);
 }
 
+// A background not on disk yet is fetched once the moving state has ended: fetched, it is queued;
+// a fetch that fails (and tells why) queues nothing.
+TEST(MediaPanelDrops, AMissingFootageIsFetchedAtTheDrop)
+{
+    TempDir dir;
+    TRecordingHost host;
+    const QString gone = dir.file("gone.plvcvdt");
+    QStringList asked;
+    int32_t stopsWhenAsked = -1;
+    const auto failing = [&](const QString &Clip) {
+        asked << Clip;
+        stopsWhenAsked = host.Stops;
+        return false;
+    };
+    const int32_t stops = host.Stops;
+    EXPECT_EQ(DropFootages(host, {gone}, failing), 0);
+    EXPECT_EQ(asked, QStringList{gone});
+    EXPECT_EQ(stopsWhenAsked, stops + 1);
+    EXPECT_TRUE(host.Footages.empty());
+
+    const auto fetching = [&](const QString &Clip) {
+        WriteFileBytes(Clip, "clip");
+        return true;
+    };
+    EXPECT_EQ(DropFootages(host, {gone}, fetching), 1);
+    ASSERT_EQ(host.Footages.size(), 1u);
+    EXPECT_EQ(host.Footages[0].first, QStringList{gone});
+}
+
 } // namespace

@@ -7,15 +7,19 @@
 #include "tests/common/MainThreadWait.h"
 #include "tests/common/TestSupport.h"
 
+#include "platform/rtl/StringList.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/win/Windows.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -139,6 +143,64 @@ TEST(WebcamFormTest, NoFolderRefusesTheRecording)
         EXPECT_TRUE(testsupport::WaitUntil([&] { return !Answer.Boxes.isEmpty(); }, 2000));
         EXPECT_TRUE(F.ButtonStart->Enabled()); // the live picture goes on
         EXPECT_TRUE(TCaptureGraph::Instance().Running());
+    }
+    TCaptureGraph::Instance().SetDeviceSource(nullptr);
+}
+
+namespace
+{
+
+// The darkest grey of a control's picture: its text on a light button.
+int WebcamDarkestGrey(TControl *C)
+{
+    const QImage Shot = C->Widget()->grab().toImage();
+    int Darkest = 255;
+    for (int Y = 0; Y < Shot.height(); ++Y)
+        for (int X = 0; X < Shot.width(); ++X)
+            Darkest = std::min(Darkest, qGray(Shot.pixel(X, Y)));
+    return Darkest;
+}
+
+} // namespace
+
+TEST(WebcamFormTest, WithoutACameraTheButtonsThatNeedOneLookDisabledAndTurnOnSaysSo)
+{
+    TCaptureDeviceTable Table;
+    TCaptureGraph::Instance().SetDeviceSource([&Table] { return Table; });
+    THost Host;
+    {
+        TFormCaptureWeb F(nullptr, Host);
+        F.Show();
+        F.FormActivate(&F);
+        EXPECT_FALSE(F.ButtonStart->Enabled());
+        EXPECT_FALSE(F.ButtonWebCamOptions->Enabled());
+        // Greyed, not drawn as the enabled buttons beside them.
+        const int Enabled = WebcamDarkestGrey(F.ButtonClose);
+        EXPECT_LT(Enabled, 80);
+        EXPECT_GT(WebcamDarkestGrey(F.ButtonStart), Enabled + 60);
+        EXPECT_GT(WebcamDarkestGrey(F.ButtonWebCamOptions), Enabled + 60);
+        // Turning on tells that there is no camera, and its connect button is greyed too.
+        bool Shown = false;
+        QString Listed;
+        int Connect = 0;
+        QTimer::singleShot(50, [&] {
+            for (QWidget *W : QApplication::topLevelWidgets())
+                if (auto *D =
+                        dynamic_cast<TFormWebConnect *>(W->isVisible() ? TControl::FromWidget(W) : nullptr)) {
+                    Shown = true;
+                    if (D->ComboBoxVDevice->ItemIndex() >= 0)
+                        Listed = D->ComboBoxVDevice->Items()[D->ComboBoxVDevice->ItemIndex()];
+                    Connect = D->ButtonConnect->Enabled()
+                                  ? 0
+                                  : WebcamDarkestGrey(D->ButtonConnect) - WebcamDarkestGrey(D->ButtonCancel);
+                    D->SetModalResult(mrCancel);
+                }
+        });
+        F.ButtonConnectionClick(&F);
+        EXPECT_TRUE(Shown);
+        EXPECT_EQ(Listed, QString::fromUtf16(u"Устройства не найдены"));
+        EXPECT_GT(Connect, 60);
+        F.Hide();
     }
     TCaptureGraph::Instance().SetDeviceSource(nullptr);
 }

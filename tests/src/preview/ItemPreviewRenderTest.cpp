@@ -102,6 +102,34 @@ TEST(ItemPreviewRenderTest, FitPlacementOverTheBackground)
     EXPECT_EQ(Picture.Pixel(160, 90), 0xFFFFFFFFu);
 }
 
+// A still arrives set to blend (the thumbnail makers draw it over its background later): its
+// motion's start or its crop is still cut out opaque, not blended onto an empty picture.
+TEST(ItemPreviewRenderTest, ABlendingStillIsCutOutOpaque)
+{
+    struct {
+        const char *Name;
+        bool PanZoom;
+    } const Cases[] = {{"motion start", true}, {"crop", false}};
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TItemPreviewSettings S;
+        S.PanZoomInfo.Apply = C.PanZoom;
+        S.PanZoomInfo.RectBgn = {0.25f, 0.25f, 0.75f, 0.75f};
+        S.CropInfo.FApply = !C.PanZoom;
+        S.CropInfo.X = 100;
+        S.CropInfo.Y = 50;
+        S.CropInfo.W = 200;
+        S.CropInfo.H = 100;
+        TBitmap32 P(400, 200);
+        P.Clear(0xFF3250C8);
+        P.SetDrawMode(dmBlend);
+        CutPreviewPicture(P, S, false, false, 0, {400, 200}, false);
+        ASSERT_EQ(P.Width(), 200);
+        ASSERT_EQ(P.Height(), 100);
+        EXPECT_EQ(P.Pixel(100, 50), 0xFF3250C8u);
+    }
+}
+
 TEST(ItemPreviewRenderTest, CropAndSizeLimit)
 {
     TItemPreviewSettings S;

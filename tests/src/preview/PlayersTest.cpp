@@ -9,12 +9,6 @@
 #include "platform/vcl/Thread.h"
 #include "src/effects/Censors.h"
 #include "src/foundation/TempManager.h"
-#include "src/graphics/VyqCollection.h"
-#include "src/graphics/VyqFill.h"
-#include "src/graphics/VyqFormat.h"
-#include "src/graphics/VyqPage.h"
-#include "src/graphics/VyqProjectView.h"
-#include "src/graphics/VyqShape.h"
 #include "src/media/MediaEngineUtils.h"
 #include "src/media/PlayerImage.h"
 #include "src/media/PlayerNew.h"
@@ -22,13 +16,12 @@
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
-#include "src/project/storage/DataXML.h"
-#include "src/project/storage/SimploXML.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
 #include "tests/common/MainThreadWait.h"
 #include "tests/common/ProgramFolderScope.h"
+#include "tests/common/TimedRectTitle.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
 
 #include <QCoreApplication>
@@ -65,33 +58,6 @@ QString Photo()
                 {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                  QStringLiteral("color=c=red:s=320x240:d=1"), QStringLiteral("-frames:v"),
                  QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("image2")});
-}
-
-// A red page with a green rectangle that shows during the first half of Ms.
-QString TimedTitleTemplate(int64_t Ms)
-{
-    TVyqProjectView control(nullptr);
-    TVyqView *view = control.View();
-    view->Format()->SetSize({400, 300});
-    view->Empty();
-    auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
-    page->Fill()->SetSolid(0xFFFF0000u);
-    auto *layer = VyqCreate<TVyqLayerShapeRect>(page->Layers());
-    layer->SetLocation({100, 75, 300, 225});
-    layer->Fill()->SetSolid(0xFF00FF00u);
-    layer->SetID(7);
-    TDataXML xml;
-    TElementDocXML *root = xml.AddElementXML(QStringLiteral("UserDataLayers"), nullptr);
-    xml.WriteInteger(root, QStringLiteral("TotalDuration"), Ms);
-    xml.WriteInteger(root, QStringLiteral("LayersCount"), 1);
-    TElementDocXML *item = xml.AddElementXML(QStringLiteral("Layer_0"), root);
-    xml.WriteInteger(item, QStringLiteral("ID"), 7);
-    xml.WriteInteger(item, QStringLiteral("CutBegin"), 0);
-    xml.WriteInteger(item, QStringLiteral("CutEnd"), Ms / 2);
-    view->SetUserData(xml.SimploXML()->AsString(false));
-    QString text;
-    EXPECT_TRUE(view->SaveToString(text));
-    return text;
 }
 
 // Ends the test program when the main thread does not get through in time: a main thread that
@@ -158,7 +124,7 @@ public:
     {
         auto T = std::make_unique<TVideoItemTitles>();
         T->TitleTemplateFile = Template;
-        T->LayersData = TimedTitleTemplate(Ms);
+        T->LayersData = testsupport::TimedRectTitle(Ms);
         T->Duration = Ms;
         T->Transition.Duration = TransMs;
         return static_cast<TVideoItemTitles *>(Add(std::move(T)));

@@ -4,22 +4,15 @@
 #include "src/render/StillPicture.h"
 #include "platform/gr32/Bitmap32.h"
 #include "src/foundation/PictureLoading.h"
-#include "src/graphics/VyqCollection.h"
-#include "src/graphics/VyqFill.h"
-#include "src/graphics/VyqFormat.h"
-#include "src/graphics/VyqPage.h"
-#include "src/graphics/VyqProjectView.h"
-#include "src/graphics/VyqShape.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemPhoto.h"
-#include "src/project/storage/DataXML.h"
-#include "src/project/storage/SimploXML.h"
 #include "src/render/FrmMain.h"
 #include "src/render/HeadlessRenderHost.h"
 #include "src/render/RenderClipList.h"
 #include "src/render/Video.h"
 #include "src/timeline/TimeLineModel.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/TimedRectTitle.h"
 
 #include <QImage>
 #include <algorithm>
@@ -82,34 +75,6 @@ QByteArray TwoColourGif(int32_t Width, const std::vector<int> &Colours)
     }
     gif.append('\x3B');
     return gif;
-}
-
-// A 400 x 300 red page with a green rectangle over its centre half, shown for the first 500 ms of
-// a 1000 ms title.
-QString TitleDocument()
-{
-    TVyqProjectView control(nullptr);
-    TVyqView *view = control.View();
-    view->Format()->SetSize({400, 300});
-    view->Empty();
-    auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
-    page->Fill()->SetSolid(0xFFFF0000u);
-    auto *layer = VyqCreate<TVyqLayerShapeRect>(page->Layers());
-    layer->SetLocation({100, 75, 300, 225});
-    layer->Fill()->SetSolid(0xFF00FF00u);
-    layer->SetID(7);
-    TDataXML xml;
-    TElementDocXML *root = xml.AddElementXML(QStringLiteral("UserDataLayers"), nullptr);
-    xml.WriteInteger(root, QStringLiteral("TotalDuration"), 1000);
-    xml.WriteInteger(root, QStringLiteral("LayersCount"), 1);
-    TElementDocXML *item = xml.AddElementXML(QStringLiteral("Layer_0"), root);
-    xml.WriteInteger(item, QStringLiteral("ID"), 7);
-    xml.WriteInteger(item, QStringLiteral("CutBegin"), 0);
-    xml.WriteInteger(item, QStringLiteral("CutEnd"), 500);
-    view->SetUserData(xml.SimploXML()->AsString(false));
-    QString text;
-    EXPECT_TRUE(view->SaveToString(text));
-    return text;
 }
 
 class StillPictureTest : public ::testing::Test
@@ -410,7 +375,7 @@ TEST_F(StillPictureTest, TitleIsRenderedThroughItsLayerDocument)
 {
     Doc.SetRatio(4, 3);
     auto *title = new TVideoItemTitles;
-    title->LayersData = TitleDocument();
+    title->LayersData = testsupport::TimedRectTitle(1000);
     title->TitleSize = {400, 300};
     title->Duration = 1000;
     title->PositionInfo.Tp = 1;

@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -305,6 +307,33 @@ TEST_F(StartScreenTest, TheRecentListSkipsMissingProjectsAndHoldsThreeAtMost)
     testsupport::TFormAnswer<TMessageForm> ok([](TMessageForm &M) { M.SetModalResult(mrOk); });
     popup.RecentFileButtonClick(popup.ImageButton3);
     EXPECT_EQ(ok.Shown, 1);
+    EXPECT_TRUE(host.Log.empty());
+}
+
+TEST_F(StartScreenTest, TheRecentPopupIsBorderlessAndEscapePutsItAway)
+{
+    QTemporaryDir dir;
+    TRecordingStartHost host;
+    const QString path = dir.filePath(QStringLiteral("Holiday.zerazo"));
+    QFile(path).open(QIODevice::WriteOnly);
+    host.RecentPaths << path;
+    host.Recent = 1;
+    TFormStart start(nullptr, host, 96);
+    start.Show();
+    TFormRecentFiles &popup = *start.RecentFilesPopup;
+    EXPECT_TRUE(popup.Widget()->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(popup.Widget()->windowFlags().testFlag(Qt::WindowTitleHint));
+
+    start.ButtonOpenRecentFilesClick(nullptr);
+    ASSERT_TRUE(popup.Visible());
+    EXPECT_TRUE(start.ButtonOpenRecentFiles->Down());
+    QApplication::processEvents();
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *target = focus && focus->window() == popup.Widget() ? focus : popup.Widget();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    QApplication::sendEvent(target, &press);
+    EXPECT_FALSE(popup.Visible());
+    EXPECT_FALSE(start.ButtonOpenRecentFiles->Down());
     EXPECT_TRUE(host.Log.empty());
 }
 

@@ -29,9 +29,11 @@
 #include "tests/common/ProgramFolderScope.h"
 #include "tests/common/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTabBar>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -128,6 +130,20 @@ TEST_F(TemplateStylesTest, StylesAreListedInNaturalOrder)
     EXPECT_EQ(F->BrowserTextStyles->ImageBottomText(1), QStringLiteral("style10"));
     EXPECT_TRUE(F->TextStyleFile(0).endsWith(QStringLiteral("style2.tdat")));
     EXPECT_TRUE(F->TextStyleFile(-1).isEmpty());
+}
+
+// The style and option pages are switched by the two labels above them, not by tabs of their own.
+TEST_F(TemplateStylesTest, TheLabelsAboveTheTextPagesAreTheirOnlyHeaders)
+{
+    F->Show();
+    F->PageControlEditor->SetActivePage(F->TabSheetText);
+    QCoreApplication::processEvents();
+    for (const QTabBar *tabs : F->PageControlText->Widget()->findChildren<QTabBar *>())
+        EXPECT_FALSE(tabs->isVisible()) << tabs->count();
+    F->LabelTextStyleClick(F->LabelTextOption);
+    EXPECT_EQ(F->PageControlText->ActivePage(), F->TabSheetTextOptions);
+    F->LabelTextStyleClick(F->LabelTextStyle);
+    EXPECT_EQ(F->PageControlText->ActivePage(), F->TabSheetTextStyle);
 }
 
 TEST_F(TemplateStylesTest, AClickStylesTheActiveTextAndIsRemembered)

@@ -84,3 +84,16 @@ TEST(TimeLineTexts, RenderAlignedText)
     RenderAlignedText(&bmp, Rect(0, 0, 120, 30), QStringLiteral("W"), 3, clWhite32);
     EXPECT_FALSE(painted(0, 120));
 }
+
+// A sped-up or slowed clip shows how long it plays, not its cut length.
+TEST(TimeLineTexts, AClipPlaysItsLengthAtItsSpeed)
+{
+    struct Case {
+        int32_t Ms;
+        float Speed;
+        int32_t Played;
+    };
+    for (const Case &c : {Case{8000, 1.0f, 8000}, Case{8000, 2.0f, 4000}, Case{8000, 0.5f, 16000},
+                          Case{1000, 3.0f, 333}, Case{8000, 0.0f, 8000}})
+        EXPECT_EQ(PlayedDurationMs(c.Ms, c.Speed), c.Played) << c.Ms << " at " << c.Speed;
+}

@@ -1036,6 +1036,55 @@ void WhenTrimShown(const std::function<void(TFormCutVideo &)> &Act, int Tries = 
 
 } // namespace
 
+// A footage clip dragged from the media page to the end of the main row is one undo step and leaves
+// the overlay clips where they were: one under the main row's clips, one past the end of the film.
+TEST_F(EditWalkTest, AFootageDroppedAtTheEndOfTheMainRowMovesNoOtherWork)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    const int64_t length = f.ProjectEditor()->GetProjectDuration();
+    ASSERT_GT(length, 9000);
+    f.AddFilesToVideoLayers({Media->Clip}, 8000);
+    f.AddFilesToVideoLayers({Media->Clip}, length + 4000);
+    ASSERT_EQ(m.VideoLayersList()->Count(), 2);
+    const auto spans = [&m] {
+        std::vector<std::pair<int64_t, int64_t>> out;
+        for (int32_t i = 0; i < m.VideoLayersList()->Count(); ++i)
+            out.emplace_back(m.VideoLayersList()->GetLayer(i)->CutBegin,
+                             m.VideoLayersList()->GetLayer(i)->CutEnd);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto placed = spans();
+    ASSERT_EQ(placed.front().first, 8000);
+    testsupport::TempDir dir;
+    mediapages::TMainFormAddMediaHost host(f);
+    const auto drop = [&](const QString &Footage) {
+        return [&f, &m, &host, Footage] {
+            const int32_t clips = m.FrameList()->Count();
+            if (DropFootages(host, {Footage}) != 1)
+                return false;
+            const auto *timer = dynamic_cast<TTimer *>(f.FindComponent(QStringLiteral("TimerAddNewFiles")));
+            return timer && WaitFor([&] { return m.FrameList()->Count() == clips + 1 && !timer->Enabled(); });
+        };
+    };
+    // A footage of two seconds, and one too short for a transition of its own.
+    const QString two = dir.file("nature.plvcvdt");
+    const QString brief = dir.file("spark.plvcvdt");
+    ASSERT_TRUE(QFile::copy(Media->Clip, two));
+    ASSERT_TRUE(QFile::copy(Media->Short, brief));
+    // The clip's own: the transition that now leads into it.
+    const auto joining = [&m] { return TransitionsAt(m, {m.FrameList()->Count() - 1})(); };
+    WalkEdits(
+        f, {{"Footage page > a clip dropped at the end of the main row", [] {}, drop(two), joining},
+            {"Footage page > a short clip dropped at the end of the main row", [] {}, drop(brief), joining}});
+    for (const QString &footage : {two, brief}) {
+        SCOPED_TRACE(footage.toStdString());
+        ASSERT_TRUE(drop(footage)());
+        EXPECT_EQ(spans(), placed);
+    }
+}
+
 // The tracks' options, opened from the Video menu on the selected music track or voice record: each
 // edit on either of its pages is one undo step.
 TEST_F(EditWalkTest, EveryTrackOptionsEditIsOneUndoStepThatUndoAndRedoWalkExactly)

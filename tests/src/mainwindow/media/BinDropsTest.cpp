@@ -7,6 +7,7 @@
 
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
@@ -14,13 +15,16 @@
 #include "src/mediapanels/ProjectFilesFrame.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
+#include "src/project/VideoItemFile.h"
 #include "src/project/storage/ContainerXML.h"
+#include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineMoving.h"
 #include "src/timeline/control/TimeLineRows.h"
+#include "src/timeline/control/TimeLineSlides.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
 #include <QCryptographicHash>
@@ -191,5 +195,86 @@ TEST_F(BinDropsTest, EachDropOnARowIsOneUndoStepThatAddsOnlyThere)
         EXPECT_EQ(SavedText(f), after);
         // Each case starts from the same project.
         undo->Click();
+    }
+}
+
+// While a file is dragged out of the bin only the row it would land on is lit, and a video let go
+// on a row that takes no video goes to the main row at the time under it: past the film's end, last.
+TEST_F(BinDropsTest, TheLitRowIsWhereTheDropLandsAndAVideoOffItsRowGoesByItsTime)
+{
+    TFramePanelFilesNew &panel = ShownPanel();
+    TMainForm &f = *Form;
+    ASSERT_TRUE(AddFilesAndWait(f, {Media->Clip, Media->Clip, Media->Clip, Media->Jpeg}, 4));
+    panel.AddFiles({Media->Png, Media->Clip2, Media->Mp3}, false);
+    TFrameProjectFiles &bin = *panel.FrameProjectFiles();
+    TTimeLineEx &t = *f.TimeLineControl();
+    ASSERT_EQ(t.Mode(), tlmTimeLine);
+    TTimeLineBlock &b = *t.TimeLineBlock();
+    TTimeLineLayer *const rows[] = {b.LayerLayers.get(), b.LayerVideoLayers.get(), b.LayerSlides.get(),
+                                    b.LayerMusic.get(), b.LayerRecords.get()};
+    const auto lit = [&] {
+        std::vector<const TTimeLineLayer *> out;
+        for (const TTimeLineLayer *row : rows)
+            if (row->Selected())
+                out.push_back(row);
+        return out;
+    };
+    struct TCase {
+        const char *What;
+        QString File;
+        const TTimeLineLayer *Over;
+        std::vector<const TTimeLineLayer *> Lit;
+    };
+    const TCase cases[] = {
+        {"a video over the video-layer row",
+         Media->Clip2,
+         b.LayerVideoLayers.get(),
+         {b.LayerVideoLayers.get()}},
+        {"a picture over the layer row", Media->Png, b.LayerLayers.get(), {b.LayerLayers.get()}},
+        {"a video over the layer row", Media->Clip2, b.LayerLayers.get(), {b.LayerSlides.get()}},
+        {"a video over the main row", Media->Clip2, b.LayerSlides.get(), {b.LayerSlides.get()}},
+        {"a sound over the music row",
+         Media->Mp3,
+         b.LayerMusic.get(),
+         {b.LayerMusic.get(), b.LayerRecords.get()}},
+    };
+    const int64_t end = f.ProjectEditor()->GetProjectDuration();
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        constexpr int32_t Dx = 20;
+        const int32_t item = bin.List().IndexOf(c.File);
+        ASSERT_GE(item, 0);
+        TImageEnMView &view = *bin.ImageEnFiles;
+        view.ScrollToImage(item);
+        view.SelectImages({item});
+        view.OnMouseDown(&view, mbLeft, TShiftState(), view.ImageX(item) + Dx, view.ImageY(item) + 20);
+        bin.BeginDrag();
+        ASSERT_TRUE(bin.Dragging());
+        // Half a second past the film's end, in what shows of the row.
+        int32_t x = 0;
+        while (x < t.Width() && t.GetTimeForPosition(x) < end + 500)
+            ++x;
+        ASSERT_LT(x + Dx, t.Width());
+        const int32_t y = (c.Over->Top() + std::min(c.Over->Top() + c.Over->Height(), t.Height())) / 2;
+        const TPoint over = view.ScreenToClient(t.ClientToScreen({x + Dx, y}));
+        view.OnMouseMove(&view, TShiftState{ssLeft}, over.X, over.Y);
+        EXPECT_EQ(lit(), c.Lit);
+        const bool lands = std::string(c.What) == "a video over the layer row";
+        const int32_t clips = Model(f).FrameList()->Count();
+        // The others are let go below the timeline: nothing lands.
+        const TPoint release =
+            lands ? over : view.ScreenToClient(t.ClientToScreen({x + Dx, t.Height() + 200}));
+        view.OnMouseUp(&view, mbLeft, TShiftState(), release.X, release.Y);
+        EXPECT_FALSE(bin.Dragging());
+        EXPECT_TRUE(lit().empty());
+        if (!lands)
+            continue;
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            return Model(f).FrameList()->Count() == clips + 1 &&
+                   !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
+        }));
+        const TFrame *last = Model(f).FrameList()->GetFrame(clips);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(static_cast<const TVideoItemFile *>(last->DataPointer())->VideoFile, Media->Clip2);
     }
 }

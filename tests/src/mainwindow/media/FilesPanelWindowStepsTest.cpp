@@ -92,20 +92,24 @@ TEST_F(FilesPanelWindowStepsTest, AMissingFootageIsFetchedAndAFailureIsTold)
     struct Case {
         const char *What;
         QString Server;
-        const char *Error;
+        // The download's failure, which tells to check the connection; else the message names the clip.
+        bool Transfer;
     };
     const Case cases[] = {
-        {"no server set", QString(), "no footage server"},
+        // No server: the message says so, not that the connection failed.
+        {"no server set", QString(), false},
         // Nothing listens there: the transfer fails and the progress window closes by itself.
-        {"server unreachable", QStringLiteral("https://127.0.0.1:9/footage/"), ""},
+        {"server unreachable", QStringLiteral("https://127.0.0.1:9/footage/"), true},
     };
     for (const Case &c : cases) {
         FootageFilesUrl = c.Server;
         TModalAnswers answers;
         panel.FrameAddFootages()->DownloadFootagesFromSite(clip);
         ASSERT_EQ(answers.BoxTexts.size(), 1) << c.What;
-        EXPECT_TRUE(answers.BoxTexts[0].startsWith(lead)) << c.What;
-        EXPECT_TRUE(answers.BoxTexts[0].contains(QString::fromLatin1(c.Error))) << c.What;
+        EXPECT_EQ(answers.BoxTexts[0].startsWith(lead), c.Transfer) << answers.BoxTexts[0].toStdString();
+        if (!c.Transfer) {
+            EXPECT_TRUE(answers.BoxTexts[0].contains(QStringLiteral("Sea.mp4"))) << c.What;
+        }
         EXPECT_FALSE(QFileInfo::exists(clip)) << c.What;
         EXPECT_EQ(Dir.path(), QFileInfo(clip).path());
     }

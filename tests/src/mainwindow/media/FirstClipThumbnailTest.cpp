@@ -1,12 +1,14 @@
 // The first clip added to a new project shows its own first frame on the timeline, as every later
-// clip does, without the project being reopened.
+// clip does, without the project being reopened; each ratio change gives every clip its frame again.
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/Thread.h"
 #include "platform/vcl/Timer.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -98,5 +100,43 @@ TEST_F(FirstClipThumbnailTest, TheFirstClipShowsItsOwnFrameAsTheNextOneDoes)
         const TBitmap32 *b = Thumbnail(f, i);
         EXPECT_GE(b->Height(), 40) << i;
         EXPECT_NEAR(double(b->Width()) / b->Height(), 16.0 / 9.0, 0.16) << i;
+    }
+}
+
+// Every clip's picture on the timeline takes the shape of each new ratio and still shows its frame.
+TEST_F(FirstClipThumbnailTest, EveryClipKeepsItsFrameThroughRatioChanges)
+{
+    const QColor blue(0x20, 0x60, 0xE0), orange(0xE0, 0x80, 0x20), yellow(0xFF, 0xFF, 0x00);
+    const QString first = Clip("first.mp4", blue);
+    const QString second = Clip("second.mp4", orange);
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    f.SetBounds(0, 0, 1200, 800);
+    f.Show();
+    // The frame at the picture's shape, letterboxed: the box in the middle, the clip's colour beside it.
+    auto framed = [&](int32_t Index, QColor Colour, double Aspect) {
+        const TBitmap32 *b = Thumbnail(f, Index);
+        return b && !b->Empty() && std::abs(double(b->Width()) / b->Height() - Aspect) < 0.1 &&
+               ShowsColour(b, 0.5, 0.5, yellow) && ShowsColour(b, 0.1, 0.5, Colour);
+    };
+    f.AddFilesQueue()->AddFiles({first, second}, false);
+    ASSERT_TRUE(WaitFor([&] {
+        return f.TimeLineControl()->Model()->FrameList()->Count() == 2 &&
+               !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
+    }));
+    ASSERT_TRUE(WaitFor([&] { return framed(0, blue, 16.0 / 9) && framed(1, orange, 16.0 / 9); }, 10000));
+    const struct {
+        const char *Item;
+        double Aspect;
+    } choices[] = {{"MenuItemProjectRatio4x3", 4.0 / 3},
+                   {"MenuItemProjectRatio1x1", 1.0},
+                   {"MenuItemProjectRatioAuto", 16.0 / 9},
+                   {"MenuItemProjectRatio9x16", 9.0 / 16}};
+    for (const auto &c : choices) {
+        TMenuItem *item = f.MenuBar().Item(c.Item);
+        ASSERT_NE(item, nullptr) << c.Item;
+        item->OnClick(item);
+        EXPECT_TRUE(WaitFor([&] { return framed(0, blue, c.Aspect) && framed(1, orange, c.Aspect); }, 10000))
+            << c.Item;
     }
 }

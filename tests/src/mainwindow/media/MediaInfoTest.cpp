@@ -3,6 +3,7 @@
 #include "src/mainwindow/media/MediaInfo.h"
 
 #include "platform/win/Windows.h"
+#include "src/foundation/StringTable.h"
 #include "src/media/InputInfo.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
@@ -135,6 +136,13 @@ TEST(MediaInfoTest, MissingFilesSayNotFoundAndNothingSelectedDoesNothing)
     EXPECT_FALSE(music);
     EXPECT_EQ(host.Messages.size(), 3);
     EXPECT_EQ(host.LastFlags, uint32_t(MB_ICONERROR));
+    // Each names the file that is gone.
+    const char *const gone[] = {"/nowhere/clip.mp4", "/nowhere/title.jpg", "/nowhere/voice.wav"};
+    for (int32_t i = 0; i < host.Messages.size() && i < 3; ++i) {
+        EXPECT_TRUE(host.Messages[i].startsWith(MSG_ADD_FILE_NOT_FOUND)) << host.Messages[i].toStdString();
+        EXPECT_TRUE(host.Messages[i].endsWith(QString::fromLatin1(gone[i])))
+            << host.Messages[i].toStdString();
+    }
     EXPECT_FALSE(host.Shown.has_value());
 
     // A title's information is that of its rendered picture.

@@ -8,6 +8,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SkinControls.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/Registry.h"
 #include "src/audiotools/FormAudioRecord.h"
 #include "src/audiotools/FrameAudioRecord.h"
@@ -21,6 +22,7 @@
 #include "src/export/FormatSettings.h"
 #include "src/export/VideoWizard.h"
 #include "src/export/VideoWizardSideForms.h"
+#include "src/foundation/ImageButton.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProgramConsts.h"
@@ -29,8 +31,10 @@
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/editing/ProjectWizardAdapter.h"
 #include "src/mainwindow/editing/RemovePausesEntry.h"
+#include "src/mainwindow/editing/ToolsPage.h"
 #include "src/mainwindow/layers/AfterAddTextLayerForm.h"
 #include "src/mainwindow/layers/AfterTitlesForm.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/CreateVideoDialog.h"
 #include "src/mainwindow/media/MainFormRenderHost.h"
 #include "src/mainwindow/shell/AboutForm.h"
@@ -169,6 +173,11 @@ private:
             if (auto *control = dynamic_cast<TControl *>(C)) {
                 Check(Path + QStringLiteral(".Caption"), control->Caption());
                 Check(Path + QStringLiteral(".Hint"), control->Hint());
+                // Picture buttons draw texts of their own.
+                if (auto *b = dynamic_cast<TImageButton *>(C))
+                    Check(Path + QStringLiteral(".Text"), b->Text());
+                if (auto *b = dynamic_cast<TImageButtonExt *>(C))
+                    Check(Path + QStringLiteral(".TextHint"), b->TextHint());
             } else if (auto *item = dynamic_cast<TMenuItem *>(C)) {
                 Check(Path + QStringLiteral(".Caption"), item->Caption());
                 Check(Path + QStringLiteral(".Hint"), item->Hint());
@@ -364,6 +373,48 @@ TEST_P(WindowLanguagesTest, EveryDialogShowsTheLanguagesTexts)
     voice->SetParent(&host);
     texts.Walk(voice);
     ProgramOptions.FAudioRecordsPath = records;
+    EXPECT_TRUE(texts.Found.isEmpty()) << Listed(texts.Found);
+}
+
+// Picked from the settings menu, a language shows at once in the windows that are up: the start
+// screen over the editor and the editor's title categories keep nothing of the language before.
+TEST_P(WindowLanguagesTest, ALanguageSwitchTranslatesTheStartScreenAndTheTitleCategoriesAtOnce)
+{
+    const int32_t before = GetParam() == LANG_ENGLISH ? LANG_GERMAN : LANG_ENGLISH;
+    LoadLanguageFile(before);
+    FillStringTable();
+    const QString beforeFile = LangFileName, beforeName = GetLanguageName().toLower();
+    TMainForm &main = Make();
+    SetStartScreenAtFirstShow(main, true);
+    PutUpStartScreen(main);
+    ASSERT_NE(StartWindow(main), nullptr);
+    main.SwitchLanguage(GetParam());
+    ASSERT_EQ(LanguageIndex, GetParam());
+
+    TEnglishLeft old;
+    old.English = IniValues(beforeFile);
+    old.Own = IniValues(LangFileName);
+    const QString categories = ProgramFolder + QStringLiteral("Data/TitleImageCtg/TitleCtgNames.dat");
+    old.English += IniValues(categories, beforeName);
+    old.Own += IniValues(categories, GetLanguageName().toLower());
+    TRussianTexts texts;
+    texts.English = &old;
+    texts.Walk(StartWindow(main));
+    // The category lists draw their rows from these name=caption lines.
+    const QStringList &names = main.LayerOptions().TitleCategoryNames();
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString &line : names)
+        texts.Check(QStringLiteral("category ") + line.section(QLatin1Char('='), 0, 0),
+                    line.section(QLatin1Char('='), 1));
+    // The tools list draws each row's caption for its id.
+    const QString tools = ProgramFolder + QStringLiteral("Data/Tools/ToolsNames.dat");
+    old.English += IniValues(tools, beforeName);
+    old.Own += IniValues(tools, GetLanguageName().toLower());
+    TFrameTools *list = main.ToolsPage().FFrameTools;
+    ASSERT_NE(list, nullptr);
+    for (int32_t i = 0; i < list->ListTools->Count(); ++i)
+        texts.Check(QStringLiteral("tool ") + list->ListTools->Items().Get(i),
+                    list->GetToolCaption(list->ListTools->Items().Get(i)));
     EXPECT_TRUE(texts.Found.isEmpty()) << Listed(texts.Found);
 }
 

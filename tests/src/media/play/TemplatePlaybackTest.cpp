@@ -138,3 +138,34 @@ TEST(TemplatePlayback, TimingThreadUpdatesLayersWhilePlaying)
     player.StopThread();
     EXPECT_EQ(centre(), Red);
 }
+
+// Paused, a seek or a frame step alone shows the layers as they stand at the new position: a layer
+// that appears later in the title is there once the position reaches it, and gone before.
+TEST_F(TemplateFixture, APausedSeekOrStepShowsTheLayersAtTheNewPosition)
+{
+    Player.SetDuration(1000000);
+    Player.SetFrameRate(TAVRational{25, 1});
+    ASSERT_TRUE(Player.LoadImageFromTemplate(MakeTemplate(true), Dir.path(), TPoint{4, 3}));
+    ASSERT_TRUE(Player.LayersAnimation());
+    const struct {
+        const char *Move;
+        int64_t To; // µs, or -1 for a step forward, -2 for a step back
+        TColor32 Centre;
+    } moves[] = {
+        {"seek past the layer's span", 750000, Red},
+        {"seek into it", 200000, Green},
+        {"seek to its last frame", 480000, Green},
+        {"step out of it", -1, Red},
+        {"step back into it", -2, Green},
+    };
+    for (const auto &m : moves) {
+        SCOPED_TRACE(m.Move);
+        if (m.To == -1)
+            Player.StepToNextFrame();
+        else if (m.To == -2)
+            Player.StepToPreviousFrame();
+        else
+            Player.Seek(m.To, TSeekFlags(), false);
+        EXPECT_EQ(Centre(), m.Centre);
+    }
+}

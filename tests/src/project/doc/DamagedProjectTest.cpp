@@ -122,16 +122,9 @@ TEST_F(DamagedProjectTest, ATextThatIsNotWellFormedIsRefusedNamingTheItem)
             MSG_ERR_PROJECT_LOAD + QStringLiteral("\r\nThe item \"%1\" cannot be read.").arg(row.Named);
         EXPECT_EQ(DamagedProjectFile(file), expected);
 
-        docfixtures::TDoc d;
-        QString refusal;
-        bool loaded = false;
-        try {
-            loaded = d.Doc.LoadProject(file);
-        } catch (const EReadError &E) {
-            refusal = E.Message();
-        }
-        EXPECT_FALSE(loaded);
-        EXPECT_EQ(refusal, expected);
+        const docfixtures::TLoadOutcome got = docfixtures::LoadFresh(file);
+        EXPECT_FALSE(got.Loaded);
+        EXPECT_EQ(got.Refusal, expected);
     }
 }
 
@@ -222,16 +215,9 @@ TEST_F(DamagedProjectTest, AnItemTheLoadCannotReadRefusesTheProjectNamingIt)
         SCOPED_TRACE(row.Fault);
         const QString file = Dir.file(QStringLiteral("film.zerazo"));
         WriteDirectory(file, ProjectText({PhotoItem(Photos[0]), row.Second, PhotoItem(Photos[2])}));
-        docfixtures::TDoc d;
-        QString refusal;
-        bool loaded = false;
-        try {
-            loaded = d.Doc.LoadProject(file);
-        } catch (const EReadError &E) {
-            refusal = E.Message();
-        }
-        EXPECT_FALSE(loaded);
-        EXPECT_EQ(refusal, row.Refusal);
+        const docfixtures::TLoadOutcome got = docfixtures::LoadFresh(file);
+        EXPECT_FALSE(got.Loaded);
+        EXPECT_EQ(got.Refusal, row.Refusal);
     }
     // The speeds a clip can be given load.
     for (const char *given : {"0.25", "10"}) {
@@ -325,15 +311,8 @@ TEST_F(DamagedProjectTest, CensorAreasThatCannotBeReadWholeRefuseTheProjectNamin
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Fault);
         write(row.Make);
-        docfixtures::TDoc d;
-        QString got;
-        bool loaded = false;
-        try {
-            loaded = d.Doc.LoadProject(file);
-        } catch (const EReadError &E) {
-            got = E.Message();
-        }
-        EXPECT_FALSE(loaded);
-        EXPECT_EQ(got, refusal);
+        const docfixtures::TLoadOutcome got = docfixtures::LoadFresh(file);
+        EXPECT_FALSE(got.Loaded);
+        EXPECT_EQ(got.Refusal, refusal);
     }
 }

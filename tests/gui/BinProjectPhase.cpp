@@ -1,0 +1,333 @@
+// A project that keeps a file only in its bin: the files tab takes a photo and a clip, the clip goes
+// onto the main row and, as an overlay, onto the video-over-video row; a background dragged to the end
+// of the main row leaves the overlay where it was; the project is saved and opened again with the
+// photo still in the bin; then fragments marked in the cutting tool are cancelled, and the tool asks
+// first.
+#include "FileSteps.h"
+#include "GuiPhase.h"
+#include "MainWindowSteps.h"
+
+#include "src/cutting/DlgCuttingVideo.h"
+#include "src/cutting/ruler/TimePosbar.h"
+#include "src/cutting/ruler/TimePosbarBlock.h"
+#include "src/cutting/ruler/TimePosbarLayers.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/MainFormEditing.h"
+#include "src/mainwindow/media/FilesPanelAdapter.h"
+#include "src/mediapanels/FilesPanelNew.h"
+#include "src/mediapanels/FootagePage.h"
+#include "src/mediapanels/ProjectFilesFrame.h"
+#include "src/mediapanels/ProjectFilesList.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineRows.h"
+#include "src/timeline/control/TimeLineSlides.h"
+
+#include "platform/views/ImageEnMView.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QWidget>
+
+#include <algorithm>
+#include <utility>
+
+namespace
+{
+
+const QColor KBinStoryPhoto(220, 30, 30);
+const QColor KBinStoryClip(30, 60, 220);
+const QColor KBinStoryFootage(40, 200, 60);
+const QString KBinStoryProject = QStringLiteral("bin.zerazo");
+constexpr int KBinStoryClipSeconds = 6;
+// Where the overlay is let go: inside the main row's clip.
+constexpr int64_t KBinStoryOverlayMs = 3000;
+
+struct TBinStorySpan {
+    int64_t Begin = -1, End = -1;
+    bool operator==(const TBinStorySpan &) const = default;
+};
+
+int BinStorySlides()
+{
+    TMainForm *F = gui::Main();
+    return F ? F->TimeLineModel()->FrameList()->Count() : -1;
+}
+
+TBinStorySpan BinStoryOverlay(gui::TGuiDriver &D)
+{
+    return D.OnMain([] {
+        TMainForm *F = gui::Main();
+        const TlayersList *Row = F ? F->TimeLineModel()->VideoLayersList() : nullptr;
+        if (!Row || Row->Count() != 1)
+            return TBinStorySpan{};
+        return TBinStorySpan{Row->GetLayer(0)->CutBegin, Row->GetLayer(0)->CutEnd};
+    });
+}
+
+// The bin's item whose path ends with Name, on the screen; empty when it is not shown.
+QRect BinStoryItem(gui::TGuiDriver &D, const QString &Name)
+{
+    const QRect Bin = D.ControlRect(QStringLiteral("ImageEnFiles"));
+    const QRect Item = D.OnMain([Name] {
+        TFramePanelFilesNew *Panel = FilesPanelOf(*gui::Main());
+        TImageEnMView *View =
+            Panel && Panel->FrameProjectFiles() ? Panel->FrameProjectFiles()->ImageEnFiles : nullptr;
+        if (!View)
+            return QRect();
+        const mediabin::TBinList &List = Panel->FrameProjectFiles()->List();
+        for (int32_t I = 0; I < View->ImageCount() && I < List.Count(); ++I)
+            if (List.Item(I).Path.endsWith(Name))
+                return QRect(View->ImageX(I), View->ImageY(I), View->ThumbWidth(), View->ThumbHeight());
+        return QRect();
+    });
+    return Item.isValid() ? Item.translated(Bin.topLeft()) : QRect();
+}
+
+// A point of the main row (Slides) or the video-over-video row at time Ms, on the screen.
+QPoint BinStoryRowPoint(gui::TGuiDriver &D, bool Slides, int64_t Ms)
+{
+    const QRect Line = D.ControlRect(QStringLiteral("TimeLine"));
+    const QPoint At = D.OnMain([Slides, Ms, H = Line.height()] {
+        const TTimeLineBlock &B = *gui::Main()->TimeLineControl()->TimeLineBlock();
+        const TTimeLineLayer &Row = Slides ? static_cast<const TTimeLineLayer &>(*B.LayerSlides)
+                                           : static_cast<const TTimeLineLayer &>(*B.LayerVideoLayers);
+        const int Top = std::max(Row.Top(), B.LayerTime->Bottom() + 1);
+        const int Bottom = std::min(Row.Top() + Row.Height(), H - 12);
+        if (Bottom - Top < 4)
+            return QPoint(-1, -1);
+        return QPoint(TimeLineLeftPanel + B.TimeToPx(Ms) - B.HPos(), (Top + Bottom) / 2);
+    });
+    D.Expect(At.y() >= 0, Slides ? QStringLiteral("the main row is not shown")
+                                 : QStringLiteral("the video-over-video row is not shown"));
+    return Line.topLeft() + At;
+}
+
+// The overlay's box as its times place it, a little inside, on the screen.
+QRect BinStoryOverlayBox(gui::TGuiDriver &D)
+{
+    const QRect Line = D.ControlRect(QStringLiteral("TimeLine"));
+    return D
+        .OnMain([] {
+            const TTimeLineBlock &B = *gui::Main()->TimeLineControl()->TimeLineBlock();
+            const TlayersList &Row = *gui::Main()->TimeLineModel()->VideoLayersList();
+            if (Row.Count() != 1)
+                return QRect();
+            const int Left = TimeLineLeftPanel + B.TimeToPx(Row.GetLayer(0)->CutBegin) - B.HPos();
+            const int Right = TimeLineLeftPanel + B.TimeToPx(Row.GetLayer(0)->CutEnd) - B.HPos();
+            const int Top = B.LayerVideoLayers->Top();
+            return QRect(QPoint(Left + 3, Top + 6), QPoint(std::min(Right, Left + 60) - 3, Top + 26));
+        })
+        .translated(Line.topLeft());
+}
+
+// The box shows the overlay's picture: it differs from as much empty row after the overlay's end.
+void BinStoryExpectOverlayDrawn(gui::TGuiDriver &D)
+{
+    const QRect Box = BinStoryOverlayBox(D);
+    D.Expect(Box.width() > 4 && Box.height() > 4, QStringLiteral("the overlay has no box on the row"));
+    const int64_t Past = BinStoryOverlay(D).End + 1000;
+    const QRect Empty(QPoint(BinStoryRowPoint(D, false, Past).x(), Box.top()), Box.size());
+    D.Expect(gui::DifferentPixels(D.Grab(Box), D.Grab(Empty)) > Box.width() * Box.height() / 4,
+             QStringLiteral("the overlay is not drawn where its times are"));
+}
+
+TFormCuttingVideo *BinStoryTool()
+{
+    TMainForm *F = gui::Main();
+    return F ? F->EditingHost().CuttingVideo : nullptr;
+}
+
+// The cutting tool's first marker dragged by Dx pixels on the ruler.
+void BinStoryDragFirstMarker(gui::TGuiDriver &D, int Dx)
+{
+    const QPoint At = D.OnMain([] {
+        TTimePosbar &Ruler = *BinStoryTool()->TimePosbar;
+        for (const TMarkerDrawInfo &M : Ruler.TimePosbarBlock()->LayerMarkers->VisibleMarkers)
+            if (M.Index == 0)
+                return Ruler.Widget()->mapToGlobal(
+                    QPoint((M.Rect.Left + M.Rect.Right) / 2, M.Rect.Bottom - 6));
+        return QPoint(-1, -1);
+    });
+    D.Expect(At.x() >= 0, QStringLiteral("the first marker is not on the ruler"));
+    D.Drag(At, At + QPoint(Dx, 0), 12);
+    D.Settle(300);
+}
+
+} // namespace
+
+GUI_PHASE(BinProject)
+{
+    QImage Photo(320, 240, QImage::Format_RGB32);
+    Photo.fill(KBinStoryPhoto);
+    D.Expect(Photo.save(C.File(QStringLiteral("photo.png"))), QStringLiteral("the photo was not made"));
+    D.Expect(gui::MakeColourClip(C.File(QStringLiteral("clip.mp4")), KBinStoryClip, KBinStoryClipSeconds),
+             QStringLiteral("the clip was not made"));
+
+    D.Run(QStringLiteral("the program options switch the files tab to the panel with the bin"), [&] {
+        D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
+        D.ClickMenu({QStringLiteral("MenuBarLabel5"), QStringLiteral("MenuItemProgramOptions")});
+        D.WaitWindow(QStringLiteral("FormProgramOptions"));
+        D.Click(QStringLiteral("FormProgramOptions.CheckBoxUseNewPanelFiles"), 0.02, 0.5);
+        D.Click(QStringLiteral("FormProgramOptions.ButtonSave"));
+        D.WaitFor(
+            QStringLiteral("the options to close"),
+            [&] { return !D.WindowShown(QStringLiteral("FormProgramOptions")); }, 5000);
+        D.WaitShown(QStringLiteral("ButtonFiles"), 15000);
+    });
+
+    D.Run(QStringLiteral("the files tab takes the photo and the clip into the bin"), [&] {
+        D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
+        D.Click(QStringLiteral("ButtonAddFiles"));
+        gui::ChooseFiles(D, C.Work, {QStringLiteral("photo.png"), QStringLiteral("clip.mp4")});
+        D.WaitShown(QStringLiteral("ImageEnFiles"), 20000);
+        const QRect Bin = D.ControlRect(QStringLiteral("ImageEnFiles"));
+        D.WaitFor(
+            QStringLiteral("the photo's and the clip's thumbnails"),
+            [&] {
+                const QImage Shot = D.Grab(Bin);
+                return gui::ShareNear(Shot, Shot.rect(), KBinStoryPhoto) > 0.01 &&
+                       gui::ShareNear(Shot, Shot.rect(), KBinStoryClip) > 0.01;
+            },
+            30000);
+    });
+
+    D.Run(QStringLiteral("the clip dragged onto the main row, and onto the video-over-video row"), [&] {
+        const QRect Clip = BinStoryItem(D, QStringLiteral("clip.mp4"));
+        D.Expect(Clip.isValid(), QStringLiteral("the bin shows no clip"));
+        D.Drag(Clip.center(), BinStoryRowPoint(D, true, 500), 12);
+        D.WaitFor(
+            QStringLiteral("one clip on the main row"),
+            [&] { return D.OnMain([] { return BinStorySlides(); }) == 1; }, 20000);
+        D.Settle(500);
+        // The thumbnail's left edge gives the time: the pointer goes as far right of it as it was pressed.
+        const QPoint Press = BinStoryItem(D, QStringLiteral("clip.mp4")).center();
+        const int Offset = Press.x() - BinStoryItem(D, QStringLiteral("clip.mp4")).left();
+        D.DragOnto(
+            Press, [&] { return BinStoryRowPoint(D, false, KBinStoryOverlayMs) + QPoint(Offset, 0); }, 12);
+        D.WaitFor(
+            QStringLiteral("an overlay"), [&] { return BinStoryOverlay(D).Begin >= 0; }, 20000);
+        D.Settle(500);
+        const TBinStorySpan Overlay = BinStoryOverlay(D);
+        D.Expect(Overlay.Begin > 1000 && Overlay.Begin < KBinStoryClipSeconds * 1000,
+                 QStringLiteral("the overlay starts at %1 ms, not under the clip").arg(Overlay.Begin));
+        BinStoryExpectOverlayDrawn(D);
+        D.Shot(QStringLiteral("bin-overlay"));
+    });
+
+    D.Run(QStringLiteral("a background dragged to the end of the main row leaves the overlay where it was"),
+          [&] {
+              const TBinStorySpan Before = BinStoryOverlay(D);
+              D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectAddFootage")});
+              D.WaitShown(QStringLiteral("ImageEnFootages"), 20000);
+              D.Settle(500);
+              // No footage server here: the first background's clip is put in place as a download would.
+              const QString Clip = D.OnMain([] {
+                  TFramePanelFilesNew *Panel = FilesPanelOf(*gui::Main());
+                  return Panel && Panel->FrameAddFootages() ? Panel->FrameAddFootages()->FootageClip(0)
+                                                            : QString();
+              });
+              D.Expect(!Clip.isEmpty(), QStringLiteral("the footage page lists no background"));
+              const QString Made = C.File(QStringLiteral("footage.mp4"));
+              D.Expect(gui::MakeColourClip(Made, KBinStoryFootage, 2) &&
+                           QDir().mkpath(QFileInfo(Clip).path()) &&
+                           (QFile::exists(Clip) || QFile::copy(Made, Clip)),
+                       QStringLiteral("the background's clip was not put in place"));
+              const QRect Browser = D.ControlRect(QStringLiteral("ImageEnFootages"));
+              const QPoint From = Browser.topLeft() + D.OnMain([] {
+                  TFramePanelFilesNew *Panel = FilesPanelOf(*gui::Main());
+                  const TImageEnMView *View = Panel->FrameAddFootages()->ImageEnFootages;
+                  return QPoint(View->ImageX(0) + View->ThumbWidth() / 2,
+                                View->ImageY(0) + View->ThumbHeight() / 2);
+              });
+              const QRect Line = D.ControlRect(QStringLiteral("TimeLine"));
+              D.Drag(From, QPoint(Line.right() - 40, BinStoryRowPoint(D, true, 0).y()), 12);
+              D.WaitFor(
+                  QStringLiteral("the background as a second clip"),
+                  [&] { return D.OnMain([] { return BinStorySlides(); }) == 2; }, 30000);
+              D.Settle(500);
+              const TBinStorySpan After = BinStoryOverlay(D);
+              D.Expect(After == Before, QStringLiteral("the overlay moved from %1..%2 to %3..%4 ms")
+                                            .arg(Before.Begin)
+                                            .arg(Before.End)
+                                            .arg(After.Begin)
+                                            .arg(After.End));
+              BinStoryExpectOverlayDrawn(D);
+              D.Shot(QStringLiteral("bin-background-dropped"));
+              D.Click(QStringLiteral("ButtonBack"));
+          });
+
+    gui::SaveAndExitStep(D, C.File(KBinStoryProject));
+}
+
+GUI_PHASE(BinProjectReopen)
+{
+    D.Run(QStringLiteral("the project opens with the photo still in its bin"), [&] {
+        D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
+        D.WaitFor(
+            QStringLiteral("the two clips"), [&] { return D.OnMain([] { return BinStorySlides(); }) == 2; },
+            30000);
+        D.Click(QStringLiteral("ButtonFiles"));
+        D.WaitShown(QStringLiteral("ImageEnFiles"), 20000);
+        const QRect Bin = D.ControlRect(QStringLiteral("ImageEnFiles"));
+        D.WaitFor(
+            QStringLiteral("the photo's thumbnail in the bin"),
+            [&] {
+                const QImage Shot = D.Grab(Bin);
+                return gui::ShareNear(Shot, Shot.rect(), KBinStoryPhoto) > 0.01;
+            },
+            30000);
+        D.Expect(BinStoryItem(D, QStringLiteral("photo.png")).isValid(),
+                 QStringLiteral("the bin does not list the photo"));
+        D.Expect(BinStoryOverlay(D).Begin >= 0, QStringLiteral("the overlay did not come back"));
+        D.Shot(QStringLiteral("bin-reopened"));
+    });
+
+    D.Run(QStringLiteral("fragments marked in the cutting tool and cancelled: the tool asks first"), [&] {
+        D.ClickMenu({QStringLiteral("MenuBarLabel4"), QStringLiteral("MI_Cutting")});
+        D.WaitWindow(QStringLiteral("FormCuttingVideo"));
+        D.Click(QStringLiteral("sBitBtnAddVideo"));
+        gui::ChooseFile(D, C.File(QStringLiteral("clip.mp4")));
+        D.WaitShown(QStringLiteral("TimePosbar"), 20000);
+        D.Settle(1000);
+        BinStoryDragFirstMarker(D, 60);
+        D.Click(QStringLiteral("ButtonAddCutting"));
+        D.WaitFor(QStringLiteral("a second fragment"),
+                  [&] { return D.OnMain([] { return BinStoryTool()->Fragments().Count() == 2; }); });
+        D.Settle(300);
+        // Cancel asks; No keeps the tool and its fragments.
+        D.Click(QStringLiteral("ButtonClose"));
+        D.WaitShown(QStringLiteral("No"));
+        D.Shot(QStringLiteral("bin-cutting-question"));
+        D.Click(QStringLiteral("No"));
+        D.WaitGone(QStringLiteral("No"));
+        D.Expect(
+            D.OnMain([] { return BinStoryTool() != nullptr && BinStoryTool()->Fragments().Count() == 2; }),
+            QStringLiteral("No did not keep the tool with its fragments"));
+        // Yes closes it, the project as it was.
+        D.Click(QStringLiteral("ButtonClose"));
+        D.WaitShown(QStringLiteral("Yes"));
+        D.Click(QStringLiteral("Yes"));
+        D.WaitForMain(
+            QStringLiteral("the tool closed"), [] { return BinStoryTool() == nullptr; }, 20000);
+        D.Expect(D.OnMain([] { return BinStorySlides(); }) == 2,
+                 QStringLiteral("the cancelled tool changed the clips"));
+    });
+
+    D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
+}
+
+TEST(GuiStory, ABinOnlyFileIsSavedABackgroundLeavesAnOverlayAndCancelledFragmentsAreAsked)
+{
+    if (!gui::HaveDisplay())
+        GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
+    gui::TGuiRun Run(QStringLiteral("binproject"));
+    ASSERT_TRUE(gui::RunAndReopen(Run, QStringLiteral("BinProject"), QStringLiteral("BinProjectReopen"),
+                                  KBinStoryProject));
+}
