@@ -7,6 +7,7 @@
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
+#include "WaitSteps.h"
 
 #include "platform/vcl/Forms.h"
 #include "src/mainwindow/MainForm.h"
@@ -56,12 +57,15 @@ int Colours(const QImage &Image)
 void ExpectDrawn(gui::TGuiDriver &D, const QString &Panel, const QString &Control)
 {
     D.WaitShown(Control);
-    D.Settle(300);
-    const QRect panel = D.ControlRect(Panel);
-    const QRect control = D.ControlRect(Control);
-    D.Expect(panel.contains(control), QStringLiteral("%1 is not inside %2").arg(Control, Panel));
-    D.Expect(Colours(D.Grab(panel)) > 8, QStringLiteral("%1 looks blank").arg(Panel));
-    D.Expect(Colours(D.Grab(control)) > 2, QStringLiteral("%1 is not drawn").arg(Control));
+    // The category's panel lays its controls out once it shows.
+    QRect panel, control;
+    D.WaitFor(QStringLiteral("%1 laid out inside %2").arg(Control, Panel), [&] {
+        panel = D.ControlRect(Panel);
+        control = D.ControlRect(Control);
+        return panel.contains(control);
+    });
+    D.WaitFor(QStringLiteral("%1 drawn").arg(Panel), [&] { return Colours(D.Grab(panel)) > 8; });
+    D.WaitFor(QStringLiteral("%1 drawn").arg(Control), [&] { return Colours(D.Grab(control)) > 2; });
 }
 
 // The saved project's first clip's gain; negative when not found.
@@ -94,7 +98,7 @@ GUI_PHASE(ClipPanel)
                 f->TimeLineModel()->SelectFrame(0, false, false);
             return 0;
         });
-        D.Settle(300);
+        gui::WaitMainControlEnabled(D, QStringLiteral("SpeedButtonOptions"));
         D.Click(QStringLiteral("SpeedButtonOptions"));
         D.WaitShown(QStringLiteral("FormOptions"));
         D.WaitShown(QStringLiteral("EditAudioVolumePrc"));
@@ -135,7 +139,7 @@ GUI_PHASE(ClipPanel)
                 f->TimeLineModel()->SelectFrame(1, false, false);
             return 0;
         });
-        D.Settle(300);
+        gui::WaitMainControlEnabled(D, QStringLiteral("SpeedButtonOptions"));
         D.Click(QStringLiteral("SpeedButtonOptions"));
         D.WaitShown(QStringLiteral("FormOptions"));
         D.Click(QStringLiteral("ButtonCtgGeneral"));

@@ -7,8 +7,12 @@
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
+#include "WaitSteps.h"
 
 #include "platform/vcl/Controls.h"
+#include "src/cutting/ClipPlayer.h"
+#include "src/cutting/DlgCrop.h"
+#include "src/cutting/DlgCutVideo.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/project/VideoItem.h"
 #include "src/timeline/Frame.h"
@@ -117,6 +121,17 @@ void WaitToolEnabled(gui::TGuiDriver &D, const QString &Button)
     });
 }
 
+// The position of an editor's player once it has its file open, else -1. Main thread only.
+int64_t OpenPlayerTime(TMyFFPlayer *Player)
+{
+    return Player && Player->Opening() && !Player->Seeking() ? Player->Time() : int64_t(-1);
+}
+
+int64_t TrimPlayerTime(gui::TGuiDriver &D)
+{
+    return D.OnMain([] { return FormCutVideo ? OpenPlayerTime(FormCutVideo->Player.get()) : int64_t(-1); });
+}
+
 } // namespace
 
 GUI_PHASE(ClipWindows)
@@ -124,7 +139,7 @@ GUI_PHASE(ClipWindows)
     QString full;
     D.Run(QStringLiteral("a clip is added and selected"), [&] {
         gui::AddFileThroughButton(D, C.File(KClip), 1);
-        D.Settle(800);
+        D.Expect(ThumbnailShows(D, true), QStringLiteral("the clip's thumbnail does not show both halves"));
         full = Length(D);
         D.Shot(QStringLiteral("added"));
     });
@@ -133,13 +148,18 @@ GUI_PHASE(ClipWindows)
         WaitToolEnabled(D, QStringLiteral("SpeedButtonToolsCut"));
         D.Click(QStringLiteral("SpeedButtonToolsCut"));
         D.WaitWindow(QStringLiteral("FormCutVideo"));
-        D.Settle(1500);
+        D.WaitFor(QStringLiteral("the trim window's player to open the clip"),
+                  [&] { return TrimPlayerTime(D) >= 0; });
         for (int i = 0; i < 2; ++i) {
+            const int64_t before = TrimPlayerTime(D);
+            if (i > 0)
+                D.PastDoubleClick();
             D.Click(QStringLiteral("FormCutVideo.ButtonNextStep"));
-            D.Settle(600);
+            D.WaitFor(QStringLiteral("frame step %1").arg(i + 1), [&] { return TrimPlayerTime(D) > before; });
         }
         D.Click(QStringLiteral("FormCutVideo.CutBeginButton"));
-        D.Settle(300);
+        D.WaitForMain(QStringLiteral("the cut start set"),
+                      [] { return FormCutVideo && FormCutVideo->CutModified; });
         D.Shot(QStringLiteral("trim-window"));
         D.Click(QStringLiteral("FormCutVideo.ButtonSave"));
         D.WaitFor(QStringLiteral("the trim window to close"),
@@ -165,15 +185,15 @@ GUI_PHASE(ClipWindows)
         WaitToolEnabled(D, QStringLiteral("SpeedButtonToolsCrop"));
         D.Click(QStringLiteral("SpeedButtonToolsCrop"));
         D.WaitWindow(QStringLiteral("FormCrop"));
-        D.Settle(1000);
+        D.WaitForMain(QStringLiteral("the crop window's player to open the clip"),
+                      [] { return FormCrop && OpenPlayerTime(FormCrop->Player.get()) >= 0; });
         const std::pair<const char *, int> fields[] = {{"FormCrop.CropWEdit", KHalf},
                                                        {"FormCrop.CropXEdit", 0}};
         for (const auto &[edit, value] : fields) {
-            D.Click(QString::fromLatin1(edit));
-            D.Keys(QStringLiteral("Ctrl+A"));
-            D.Type(QString::number(value));
-            D.Keys(QStringLiteral("Tab"));
-            D.Settle(300);
+            const QString name = QString::fromLatin1(edit);
+            gui::TypeIntoField(D, name, QString::number(value));
+            D.WaitFor(QStringLiteral("%1 to show %2").arg(name).arg(value),
+                      [&] { return D.ControlText(name) == QString::number(value); });
         }
         D.Expect(D.ControlText(QStringLiteral("FormCrop.CropWEdit")) == QString::number(KHalf),
                  QStringLiteral("the width field shows ") +
@@ -212,19 +232,14 @@ GUI_PHASE(ClipWindows)
     D.Run(QStringLiteral("a photo's trim opens the duration window, a longer duration lengthens the project"),
           [&] {
               gui::AddFileThroughButton(D, C.File(KPhoto), 2);
-              D.Settle(800);
               const QString before = Length(D);
               const QRect photo = gui::ExpectedSlideRowBox(D, 1);
               D.Display().Click(photo.center());
-              D.Settle(300);
+              gui::WaitClipCurrent(D, 1);
               WaitToolEnabled(D, QStringLiteral("SpeedButtonToolsCut"));
               D.Click(QStringLiteral("SpeedButtonToolsCut"));
               D.WaitWindow(QStringLiteral("FormCutPhoto"));
-              D.Settle(500);
-              D.Click(QStringLiteral("FormCutPhoto.EditDuration"));
-              D.Keys(QStringLiteral("Ctrl+A"));
-              D.Type(QStringLiteral("30"));
-              D.Keys(QStringLiteral("Tab"));
+              gui::TypeIntoField(D, QStringLiteral("FormCutPhoto.EditDuration"), QStringLiteral("30"));
               D.Shot(QStringLiteral("photo-window"));
               D.Click(QStringLiteral("FormCutPhoto.ButtonSave"));
               D.WaitFor(QStringLiteral("the duration window to close"),

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace mediafixtures;
@@ -37,6 +38,14 @@ namespace
 int ThreadCount()
 {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// The count before any player starts. The thread checker starts a helper thread of its own with
+// the process's first thread, which stays: one thread started and joined first keeps it out.
+int ThreadCountBeforePlayers()
+{
+    std::thread([] {}).join();
+    return ThreadCount();
 }
 
 using testsupport::WaitUntil;
@@ -142,7 +151,7 @@ TEST_F(PlayerVideoLayersTest, LayersTakeTurnsAndShowTheirFrames)
     const QString Clip = CounterClip();
     if (Clip.isEmpty())
         GTEST_SKIP() << "no ffmpeg program for the fixtures";
-    const int Before = ThreadCount();
+    const int Before = ThreadCountBeforePlayers();
     {
         LayerProject P;
         TVideoLayerTrack *A = P.Add(0, 0, 1000, 1000000, Clip);
@@ -212,12 +221,22 @@ TEST_F(PlayerVideoLayersTest, SpeedSetsClockAndFrameDropping)
         int32_t Drop;
     };
     const TCase Cases[] = {{0.5f, stExternal, 10}, {2.0f, stExternal, 20}, {1.0f, stAudio, 10}};
+    std::mutex LayerLock;
+    std::recursive_timed_mutex Documents;
     TPlayerVideoLayers E(&P.TimeLine);
+    E.FCS_UpdateLayer = &LayerLock;
+    E.FDocumentsLock = &Documents;
     E.SetLevelCount(1);
     TVideoLayerContext *C = E.Level(0)->Context(0);
     for (const TCase &K : Cases) {
         SCOPED_TRACE(K.Speed);
-        TVideoLayerTrack *T = P.Add(0, 0, 1000, 0, Clip, K.Speed);
+        TVideoLayerTrack *T = nullptr;
+        {
+            // Added as an edit adds it, holding the documents: the player opened for the layer
+            // before goes on handing that layer pictures on the same page.
+            const std::lock_guard Edit(Documents);
+            T = P.Add(0, 0, 1000, 0, Clip, K.Speed);
+        }
         ASSERT_TRUE(C->OpenFile(T->GetVyqLayerFromIndex(0), T));
         EXPECT_EQ(C->Player()->SyncType(), K.Sync);
         EXPECT_EQ(C->Player()->framedrop(), K.Drop);

@@ -108,10 +108,13 @@ TEST_F(LayerPassHoldTest, WhileEditsAreOpenThePassesAreMadeOnTheMainThreadOnly)
     TMainForm &f = F();
     ASSERT_TRUE(Passes(100));
     int64_t asked = 200;
-    const auto threadPasses = [&] {
-        // No events are served meanwhile: only the thread can pass, and nothing else asks for a time.
+    // No events are served meanwhile: only the thread can pass, and nothing else asks for a time.
+    // Held, it must not pass in a while; free, it passes before the deadline.
+    const auto threadPassesWithin = [&](std::chrono::milliseconds Within) {
         f.Preview().RequestLayerTime(++asked);
-        std::this_thread::sleep_for(300ms);
+        const auto until = std::chrono::steady_clock::now() + Within;
+        while (f.Preview().LayerTimeDone() != asked && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(5ms);
         return f.Preview().LayerTimeDone() == asked;
     };
     for (const size_t depth : {size_t(1), size_t(2)}) {
@@ -120,12 +123,12 @@ TEST_F(LayerPassHoldTest, WhileEditsAreOpenThePassesAreMadeOnTheMainThreadOnly)
         while (edits.size() < depth)
             edits.push_back(std::make_unique<TEditTransaction>(f.History(), thssrtStandard));
         while (!edits.empty()) {
-            EXPECT_FALSE(threadPasses()) << edits.size() << " edits open";
+            EXPECT_FALSE(threadPassesWithin(300ms)) << edits.size() << " edits open";
             EXPECT_TRUE(Passes(asked)) << edits.size() << " edits open";
             edits.back()->Commit(false);
             edits.pop_back();
         }
-        EXPECT_TRUE(threadPasses());
+        EXPECT_TRUE(threadPassesWithin(10s));
     }
     EXPECT_EQ(f.History()->Count(), 0);
 }
