@@ -66,9 +66,17 @@ void SetTextOfLayer(TVyqLayerText &Layer, const QString &Text)
     // past the page's sides, where the preview cuts it.
     const float page = Layer.Page() ? Layer.Page()->ClientWidth() : 0;
     const float room = page * 0.92f;
-    const float width = std::abs(Layer.Location().Right - Layer.Location().Left);
-    if (room > 1 && width > room)
-        text->SetHeight(text->Height() * room / width);
+    // Letters do not shrink exactly in step with their size, so a few steps may be needed.
+    for (int step = 0; step < 8 && room > 1; ++step) {
+        const float width = std::abs(Layer.Location().Right - Layer.Location().Left);
+        if (width <= room)
+            break;
+        const float height = text->Height();
+        const float next = std::min(height * room / width, height * 0.98f);
+        if (next < 1)
+            break;
+        text->SetHeight(next);
+    }
 }
 
 TTextLayerEntries CollectTextLayers(TTimeLineModel &TimeLine)

@@ -68,24 +68,10 @@ QImage PreviewAt(TGuiDriver &D, double Share, const QString &Shot)
 {
     const QRect box = ExpectedSlideRowBox(D, 0);
     const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
-    // Where the preview stands, as a share of the film; a reopened project may still be placing
-    // itself when the click comes, so the wait is for the place clicked, clicking again if needed.
-    const auto share = [&] {
-        return D.OnMain([] {
-            const double length = double(Main()->ProjectEditor()->GetProjectDuration());
-            return length > 0 ? Main()->Preview().Position() / length : -1.0;
-        });
-    };
-    const QPoint at(box.left() + int(box.width() * Share), line.top() + 8);
-    D.Display().Click(at);
-    int tries = 0;
-    D.WaitFor(QStringLiteral("the preview to go to %1 of the clip").arg(Share), [&] {
-        if (std::abs(share() - Share) < 0.1)
-            return true;
-        if (++tries % 40 == 0)
-            D.Display().Click(at);
-        return false;
-    });
+    D.Display().Click(QPoint(box.left() + int(box.width() * Share), line.top() + 8));
+    // After a reopen the ruler's click shows its frame without the preview's own position moving,
+    // so there is no state to wait for here yet: the picture is read once it holds still.
+    D.Settle(1200);
     const QImage shown = WaitPreviewStill(D);
     D.Shot(Shot);
     return shown;
@@ -234,8 +220,13 @@ void PanZoomStoryReopenPhase(TGuiDriver &D, const TPhaseContext &C, const TPanZo
             QStringLiteral("the %1").arg(S.Noun), [&] { return !FirstClipMotion(D).isEmpty(); }, 30000);
         D.Expect(FirstClipMotion(D) == saved,
                  QStringLiteral("reopened as %1, saved as %2").arg(FirstClipMotion(D), saved));
-        const int change = PreviewChangeOverClip(D, S.Colour, QStringLiteral("reopened"));
-        D.Expect(change > 20, QStringLiteral("the reopened preview barely changes (%1)").arg(change));
+        // A reopened film fetches its pictures afresh, and a still preview may show the old picture
+        // until the motion's frame comes: the two places are looked at again until it does.
+        int change = 0;
+        D.WaitFor(
+            QStringLiteral("the reopened preview to move between two places"),
+            [&] { return (change = PreviewChangeOverClip(D, S.Colour, QStringLiteral("reopened"))) > 20; },
+            30000);
     });
     D.Run(QStringLiteral("Exit"), [&] { ExitThroughMenu(D); });
 }

@@ -280,7 +280,13 @@ TEST(TemplateDownload, CancelLeavesNothing)
 {
     using namespace packtest;
     const QByteArray package = Package({File(QStringLiteral("big.bin"), Noise(24 * 1024 * 1024))});
-    nettest::TLocalHttpServer server([&](const nettest::THttpRequest &) { return Reply(package); });
+    // The body stops coming after its first megabyte, so the press falls within the transfer
+    // however slow the machine.
+    nettest::TLocalHttpServer server([&](const nettest::THttpRequest &) {
+        nettest::THttpReply reply = Reply(package);
+        reply.StallAfter = 1024 * 1024;
+        return reply;
+    });
     TempDir dir;
     TDialog dialog;
     // The user presses Cancel once the transfer has begun.
