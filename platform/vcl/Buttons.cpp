@@ -1,9 +1,11 @@
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/DoublePressClicks.h"
 
 #include "platform/vcl/ImgList.h"
 
 TSpeedButton::TSpeedButton(TComponent *AOwner) : TGraphicControl(AOwner)
 {
+    MarkClicksOnDoublePress(FWidget);
     SetBounds(Left(), Top(), 23, 22);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/DoublePressClicks.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Application.h"
@@ -70,6 +71,17 @@ template <typename F> void Guarded(TObject *Sender, F &&Call)
 }
 
 } // namespace
+
+void MarkClicksOnDoublePress(QWidget *Widget)
+{
+    if (Widget)
+        Widget->setProperty("qvClicksOnDoublePress", true);
+}
+
+bool ClicksOnDoublePress(const QWidget *Widget)
+{
+    return Widget && Widget->property("qvClicksOnDoublePress").toBool();
+}
 
 namespace vcl_detail
 {
@@ -288,9 +300,10 @@ bool TControlBridge::Mouse(QEvent *Event)
             c->MouseDown(ButtonOf(me->button()), shift, p.x(), p.y());
             break;
         case QEvent::MouseButtonDblClick:
-            // The second press of a double click gives DblClick, and its release no Click.
+            // The second press of a double click gives DblClick, and its release no Click unless the
+            // control clicks on each press.
             shift.Include(ssDouble);
-            c->FLeftPressed = false;
+            c->FLeftPressed = me->button() == Qt::LeftButton && ClicksOnDoublePress(c->FWidget);
             c->MouseDown(ButtonOf(me->button()), shift, p.x(), p.y());
             if (me->button() == Qt::LeftButton)
                 c->DblClick();

@@ -1,4 +1,5 @@
 #include "src/foundation/ImageButton.h"
+#include "platform/vcl/DoublePressClicks.h"
 
 #include "src/foundation/PictureControlDraw.h"
 
@@ -21,6 +22,7 @@ bool IsName(const QString &Name, const char *Expected)
 
 TImageButton::TImageButton(TComponent *AOwner) : TPaintBox(AOwner)
 {
+    MarkClicksOnDoublePress(Widget());
     SetBounds(Left(), Top(), picturedraw::Scaled(32), picturedraw::Scaled(32));
 }
 

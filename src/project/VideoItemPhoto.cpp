@@ -106,7 +106,8 @@ void TVideoItemPhoto::GetPreview(TBitmap32 *BitMap, const QString &)
         BitMap->Clear(0);
         const TRect Target =
             FitAspectInRectAligned(Rect(0, 0, W, H), Picture.Width(), Picture.Height(), 2, 2);
-        Picture.SetDrawMode(dmBlend);
+        // Copied as it stands: blended onto the empty picture it would keep that picture's empty alpha.
+        Picture.SetDrawMode(dmOpaque);
         BitMap->Draw(Target, Rect(0, 0, Picture.Width(), Picture.Height()), Picture);
     } else {
         BitMap->Assign(Picture);

@@ -29,6 +29,7 @@
 #include "src/mainwindow/catalogues/PresetBrowserOrder.h"
 #include "src/mainwindow/catalogues/PreviewCurFrameOfVideoLayer.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/FileLists.h"
 #include "src/mainwindow/titles/NewItemMarks.h"
@@ -319,6 +320,8 @@ void TEffectsPage::ReloadAssociateNamesList()
 
 void TEffectsPage::ButtonEffectsClick(TObject *)
 {
+    // The work pages come back in place of a clip's or layer's open panel.
+    FForm.LayerOptions().ButtonOptionsCloseClick(nullptr);
     if (FForm.TimeLineModel()->FrameList()->Count() == 0) {
         ShowMessageBoxStyled(CAPTION_MSG_ADD_CLIP + QStringLiteral("\r\n   "), MB_ICONINFORMATION, QString(),
                              nullptr);

@@ -20,6 +20,7 @@
 #include "src/mainwindow/catalogues/TransitionApply.h"
 #include "src/mainwindow/catalogues/TransitionCatalogueRules.h"
 #include "src/mainwindow/catalogues/TransitionPreview.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/shell/FileLists.h"
 #include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/mainwindow/titles/TextCategories.h"
@@ -372,6 +373,8 @@ void TTransitionsPage::LoadPictures()
 
 void TTransitionsPage::ButtonTransitionsClick(TObject *)
 {
+    // The work pages come back in place of a clip's or layer's open panel.
+    FForm.LayerOptions().ButtonOptionsCloseClick(nullptr);
     if (FForm.TimeLineModel()->FrameList()->Count() == 0) {
         ShowMessageBoxStyled(CAPTION_MSG_ADD_CLIP + QStringLiteral("\r\n   "), MB_ICONINFORMATION, QString(),
                              nullptr);

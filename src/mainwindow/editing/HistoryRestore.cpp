@@ -153,7 +153,8 @@ void SetSlideTimes(TFrame &Frame, TVideoItem &Item)
         Frame.SetCutLeft(0);
         Frame.SetCutRight(int32_t(Video->CutEnd));
         Frame.SetCutLeft(int32_t(Video->CutBegin));
-        Frame.SetDuration(Frame.CutRight() - Frame.CutLeft());
+        // The clip's own length: a cut from 0 keeps the slide's minimum as its left end.
+        Frame.SetDuration(int32_t(Video->CutEnd - Video->CutBegin));
         Frame.SetSpeed(Item.UpdateVideo.SpeedVideo);
         Frame.AudioUnplugged = Item.AudioUnplugged;
     } else {

@@ -71,6 +71,18 @@ TEST(SpeedButton, WithoutGroupNeverStaysDownAndDisabledIgnoresClicks)
     EXPECT_EQ(h.Downs(), "000");
 }
 
+// Two quick clicks, as on Undo twice: the second press arrives as a double click and clicks too.
+TEST(SpeedButton, EachClickOfADoubleClickClicks)
+{
+    TGroup g(0, false);
+    int clicks = 0;
+    g.Buttons[0]->OnClick = [&](TObject *) { ++clicks; };
+    Click(g.Buttons[0]->Widget(), 5, 5);
+    SendMouse(g.Buttons[0]->Widget(), QEvent::MouseButtonDblClick, 5, 5);
+    SendMouse(g.Buttons[0]->Widget(), QEvent::MouseButtonRelease, 5, 5);
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST(SpeedButton, DownButtonPaintsSunken)
 {
     TGroup g(1, true);

@@ -59,6 +59,17 @@ TEST_F(ImageButtonTest, MouseWalksThroughNormalHoverPressedAndBack)
     EXPECT_EQ(Centre(), Rgb(Blue));
 }
 
+// A click soon after another (a side button hit again after a hint or a dialog closed) arrives as a
+// double click: it clicks as the first one did.
+TEST_F(ImageButtonTest, TheSecondPressOfADoubleClickClicksToo)
+{
+    Press(FButton, 5, 5);
+    Release(FButton, 5, 5);
+    picturetest::Mouse(FButton, QEvent::MouseButtonDblClick, 5, 5, Qt::LeftButton, Qt::LeftButton);
+    Release(FButton, 5, 5);
+    EXPECT_EQ(FClicks, 2);
+}
+
 TEST_F(ImageButtonTest, ReleaseOutsideClearsThePressedLookWithoutClick)
 {
     Press(FButton, 5, 5);

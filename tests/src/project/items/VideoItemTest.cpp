@@ -911,6 +911,8 @@ TEST_F(VideoItemTest, PhotoPicturesAreLimitedAndPreviewsComposed)
     EXPECT_EQ(Bmp.Width(), 3840);
     EXPECT_EQ(Bmp.Height(), 428);
     EXPECT_EQ(Photo.PhotoSize, (TPoint{3840, 428}));
+    // The limited picture is the photo, opaque, not drawn blending onto an empty one.
+    EXPECT_EQ(Bmp.Pixel(1920, 214), 0xFF336699u);
 
     Photo.PhotoFile = Picture(QStringLiteral("p.png"), 100, 80, 0xFFFF0000);
     Photo.PhotoSize = {50, 40};
