@@ -83,10 +83,15 @@ void TClipProbes::ProbeAll(const QStringList &Files, int32_t Threads)
     std::vector<TEntry> Results(size_t(Todo.size()));
     std::atomic<qsizetype> Next{0};
     std::atomic<bool> Stop{false};
-    // Each file is taken by one thread; ProbeOne catches and logs what a probe raises.
+    // Each file is taken by one thread; ProbeOne catches and logs what a probe raises. The stop is
+    // looked at before a file is taken: a file taken is probed even when the caller's share is done.
     const auto Work = [&] {
-        for (qsizetype i = Next++; i < Todo.size() && !Stop; i = Next++)
+        while (!Stop) {
+            const qsizetype i = Next++;
+            if (i >= Todo.size())
+                break;
             Results[size_t(i)] = ProbeOne(Todo[i], false);
+        }
     };
     {
         // The helpers are joined however this block ends (stopped first when it ends early); the

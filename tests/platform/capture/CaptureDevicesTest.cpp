@@ -105,12 +105,19 @@ TEST(CaptureDevicesTest, RecordsForTheTimeItRunsLessItsPause)
         SCOPED_TRACE(C.Name);
         TFFEncoder E;
         const QString File = Dir.file(QString::fromLatin1(C.Name) + QStringLiteral(".wav"));
+        capturetest::TRecordTimes Times;
         const QString Err = capturetest::Record(E, SineCaptureStandIn(QStringLiteral("Mic"), 44100, 1), File,
-                                                "-acodec pcm_s16le -ar 44100 -ac 1", 2000, C.PauseMs);
+                                                "-acodec pcm_s16le -ar 44100 -ac 1", 2000, C.PauseMs, &Times);
         ASSERT_TRUE(Err.isEmpty()) << Err.toStdString();
         const capturetest::TWritten W = capturetest::Probe(File);
         ASSERT_TRUE(W.Error.isEmpty()) << W.Error.toStdString();
-        EXPECT_NEAR(W.Seconds, C.Seconds, 0.1);
+        // What was seen on the clock bounds the record however slow the machine is, give or take a
+        // block of sound at either end and around the pause.
+        constexpr int64_t Slack = 150;
+        const auto Ms = int64_t(W.Seconds * 1000);
+        EXPECT_GE(Ms, Times.Least - Slack);
+        EXPECT_LE(Ms, Times.Most + Slack);
+        EXPECT_NEAR(W.Seconds, C.Seconds, 0.1 + (Times.Most - Times.Least) / 1000.0);
     }
 }
 

@@ -10,8 +10,12 @@ extern "C" {
 }
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 namespace capturetest
@@ -44,9 +48,17 @@ inline TWritten Probe(const QString &File)
     return W;
 }
 
-// Records Device to File for RecordMs of wall-clock time; with PauseMs, paused that long in the middle.
+// What a recording can hold, in ms, by what was seen on one clock: at least from the first sound
+// the encoder took to the stop call (less the pause), at most from the start call to the stop being
+// done (less the pause).
+struct TRecordTimes {
+    int64_t Least = 0, Most = 0;
+};
+
+// Records Device to File for RecordMs of wall-clock time from its first sound; with PauseMs, paused
+// that long in the middle. Times, when given, gets what the record can hold.
 inline QString Record(TFFEncoder &E, const TCaptureDevice &Device, const QString &File,
-                      const QByteArray &Options, int RecordMs, int PauseMs = 0)
+                      const QByteArray &Options, int RecordMs, int PauseMs = 0, TRecordTimes *Times = nullptr)
 {
     const int32_t T = E.AddTask(CaptureInputName(Device), CaptureInputOptions(Device));
     if (T < 0)
@@ -55,17 +67,44 @@ inline QString Record(TFFEncoder &E, const TCaptureDevice &Device, const QString
     O.Options = Options;
     if (E.SetOutput(T, File, O) < 0)
         return E.LastErrMsg();
-    if (!E.Start(1))
+    QElapsedTimer Clock;
+    Clock.start();
+    std::atomic<int64_t> FirstSound{-1};
+    const auto Chained = E.OnAudioInputHook;
+    E.OnAudioInputHook = [&Clock, &FirstSound, Chained](TFFEncoder *Sender, const TAudioHookInfo &Info) {
+        int64_t None = -1;
+        if (Info.Frame && Info.Frame->nb_samples > 0)
+            FirstSound.compare_exchange_strong(None, Clock.elapsed());
+        if (Chained)
+            Chained(Sender, Info);
+    };
+    if (!E.Start(1)) {
+        E.OnAudioInputHook = Chained;
         return E.LastErrMsg();
+    }
     using std::chrono::milliseconds;
+    while (FirstSound < 0 && Clock.elapsed() < 10000 && E.Working())
+        std::this_thread::sleep_for(milliseconds(2));
     std::this_thread::sleep_for(milliseconds(RecordMs / 2));
+    int64_t PauseCall = Clock.elapsed(), Paused = PauseCall, ResumeCall = PauseCall, Resumed = PauseCall;
     if (PauseMs > 0) {
         E.Pause();
+        Paused = Clock.elapsed();
         std::this_thread::sleep_for(milliseconds(PauseMs));
+        ResumeCall = Clock.elapsed();
         E.Resume();
+        Resumed = Clock.elapsed();
     }
     std::this_thread::sleep_for(milliseconds(RecordMs - RecordMs / 2));
+    const int64_t StopCall = Clock.elapsed();
     E.Stop(true);
+    const int64_t Stopped = Clock.elapsed();
+    E.OnAudioInputHook = Chained;
+    if (Times) {
+        const int64_t First = FirstSound < 0 ? StopCall : FirstSound.load();
+        Times->Least = std::max<int64_t>(0, PauseCall - First) + (StopCall - Resumed);
+        Times->Most = Paused + (Stopped - ResumeCall);
+    }
     const auto End = E.TakeRunEnd();
     if (End && End->Exception)
         return End->ExceptionMsg;

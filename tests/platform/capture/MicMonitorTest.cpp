@@ -64,7 +64,7 @@ TEST(MicMonitorTest, HandsOnBlocksOf1024FramesInTheAskedChannels)
         };
         ASSERT_TRUE(
             M.Open(SineCaptureStandIn(QStringLiteral("Mic"), 44100, C.SourceChannels), 44100, C.Channels));
-        for (int I = 0; I < 200 && Blocks.load() < 5; ++I)
+        for (int I = 0; I < 1000 && Blocks.load() < 5; ++I)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         M.Close();
         const int32_t After = Blocks.load();
@@ -99,7 +99,7 @@ TEST(MicMonitorTest, TheSystemsDefaultMicrophoneHandsOnBlocksWhenThereIsOne)
     if (!M.Open(Device, 44100, 1))
         GTEST_SKIP() << "the microphone " << Device.FriendlyName.toStdString()
                      << " is listed but cannot be opened";
-    for (int I = 0; I < 300 && Blocks.load() < 3; ++I)
+    for (int I = 0; I < 1000 && Blocks.load() < 3; ++I)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     M.Close();
     EXPECT_GE(Blocks.load(), 3) << Device.FriendlyName.toStdString();

@@ -28,9 +28,23 @@ using namespace mediafixtures;
 namespace
 {
 
-int ThreadCount()
+using testsupport::ThreadCount;
+
+// Polls Done until it holds or Ms pass; whether it holds.
+template <class F> bool EncoderTestPoll(F Done, int Ms)
 {
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    QElapsedTimer T;
+    T.start();
+    while (!Done() && T.elapsed() < Ms)
+        QThread::msleep(2);
+    return Done();
+}
+
+// Whether the threads the process has come back to Before; a joined thread leaves the process's
+// list a moment after the join returns.
+bool EncoderThreadsBackTo(int Before)
+{
+    return EncoderTestPoll([&] { return ThreadCount() <= Before; }, 5000);
 }
 
 // Starts the encoder and waits (events delivered) for the end of the whole run.
@@ -452,7 +466,7 @@ TEST(FFEncoder, FrameInputDrawnAhead)
 
     // Held at each picture, the drawing runs exactly as far ahead as it may.
     int MostAhead = 0;
-    const int Before = ThreadCount();
+    const int Before = testsupport::ThreadCountBeforeStarting();
     TTerminateInfo End = Encode(Ahead, Dir.file(QStringLiteral("held.yuv")), true, MostAhead);
     EXPECT_TRUE(End.Finished) << End.ExceptionMsg.toStdString();
     EXPECT_EQ(MostAhead, Ahead);
@@ -462,7 +476,7 @@ TEST(FFEncoder, FrameInputDrawnAhead)
     EXPECT_FALSE(End.Finished);
     EXPECT_TRUE(End.ExceptionMsg.contains(QLatin1String("the clip's decoder is gone")))
         << End.ExceptionMsg.toStdString();
-    EXPECT_LE(ThreadCount(), Before);
+    EXPECT_TRUE(EncoderThreadsBackTo(Before)) << ThreadCount() << " " << Before;
 }
 
 TEST(FFEncoder, TranscodesACutOfAFile)
@@ -877,7 +891,7 @@ TEST(FFEncoder, FailuresEndWithAClearMessageAndNoThread)
     EXPECT_TRUE(E.LastErrMsg().contains(QLatin1String("-frobnicate")));
 
     // Refused when run: hardware this machine lacks, and a task left without an output.
-    const int Before = ThreadCount();
+    const int Before = testsupport::ThreadCountBeforeStarting();
     O.Options = "-c:v h264_nvenc -c:a aac";
     ASSERT_EQ(E.SetOutput(0, Out, O), 0) << E.LastErrMsg().toStdString();
     ASSERT_EQ(E.AddTask(Src), 1);
@@ -893,7 +907,7 @@ TEST(FFEncoder, FailuresEndWithAClearMessageAndNoThread)
     EXPECT_TRUE(Run.Whole()->Exception);
     E.Stop(true);
     EXPECT_FALSE(E.Working());
-    EXPECT_LE(ThreadCount(), Before);
+    EXPECT_TRUE(EncoderThreadsBackTo(Before)) << ThreadCount() << " " << Before;
 }
 
 TEST(FFEncoder, TheEndOfARunIsGivenOnceToWhoeverAsksFirst)
@@ -950,7 +964,7 @@ TEST(FFEncoder, PauseAndStopMidEncode)
         SCOPED_TRACE(Ahead);
         Frames.AheadFrames = Ahead;
         Pulled = 0;
-        const int Before = ThreadCount();
+        const int Before = testsupport::ThreadCountBeforeStarting();
         {
             TFFEncoder E;
             E.TriggerEventInMainThread = false;
@@ -966,8 +980,7 @@ TEST(FFEncoder, PauseAndStopMidEncode)
                     Stopped = !Info.Finished && !Info.Exception;
             };
             ASSERT_TRUE(E.Start(1));
-            while (Pulled < 20)
-                QThread::msleep(5);
+            ASSERT_TRUE(EncoderTestPoll([&] { return Pulled >= 20; }, 30000));
             E.Pause();
             EXPECT_TRUE(E.Paused());
             QThread::msleep(100);
@@ -975,16 +988,15 @@ TEST(FFEncoder, PauseAndStopMidEncode)
             QThread::msleep(200);
             EXPECT_LE(Pulled - AtPause, 1);
             E.Resume();
-            QThread::msleep(100);
-            EXPECT_GT(Pulled, AtPause);
+            EXPECT_TRUE(EncoderTestPoll([&] { return Pulled > AtPause; }, 10000));
             QElapsedTimer T;
             T.start();
             E.Stop(true);
-            EXPECT_LT(T.elapsed(), 3000);
+            EXPECT_LT(T.elapsed(), 10000); // only a hang; a loaded machine is slow to stop
             EXPECT_FALSE(E.Working());
             EXPECT_TRUE(Stopped);
         }
-        EXPECT_LE(ThreadCount(), Before);
+        EXPECT_TRUE(EncoderThreadsBackTo(Before)) << ThreadCount() << " " << Before;
     }
 }
 

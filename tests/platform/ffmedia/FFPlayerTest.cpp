@@ -20,10 +20,7 @@ using namespace mediafixtures;
 namespace
 {
 
-int ThreadCount()
-{
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
+using testsupport::ThreadCount;
 
 // Keeps the main thread's call queue moving until Done or the time limit.
 bool WaitUntil(const std::function<bool()> &Done, int Ms = 5000)
@@ -131,7 +128,7 @@ TEST_F(FFPlayerTest, OpenPausedPlayOneSecondThenStop)
 {
     const QString File = CounterClip();
     ASSERT_FALSE(File.isEmpty());
-    const int ThreadsBefore = ThreadCount();
+    const int ThreadsBefore = testsupport::ThreadCountBeforeStarting();
     {
         TFFPlayer P;
         TRecorder R;
@@ -173,13 +170,15 @@ TEST_F(FFPlayerTest, OpenPausedPlayOneSecondThenStop)
         EXPECT_NE(std::find(R.States.begin(), R.States.end(), psResume), R.States.end());
         EXPECT_EQ(R.States.back(), psStop);
     }
-    EXPECT_EQ(ThreadCount(), ThreadsBefore);
+    // A joined thread leaves the process's list a moment after the join returns.
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= ThreadsBefore; }))
+        << ThreadCount() << " " << ThreadsBefore;
 }
 
 TEST_F(FFPlayerTest, BadFilesFailWithReasonAndNoThread)
 {
     const QString Cases[] = {Folder() + QStringLiteral("/missing.mp4"), TruncatedClip(), TextFileNamedMp4()};
-    const int ThreadsBefore = ThreadCount();
+    const int ThreadsBefore = testsupport::ThreadCountBeforeStarting();
     for (const QString &File : Cases) {
         SCOPED_TRACE(File.toStdString());
         ASSERT_FALSE(File.isEmpty());
@@ -192,7 +191,9 @@ TEST_F(FFPlayerTest, BadFilesFailWithReasonAndNoThread)
         EXPECT_FALSE(P.LastErrMsg().isEmpty());
         EXPECT_FALSE(P.HasPlayState());
         EXPECT_EQ(P.CurrentFrame(), nullptr);
-        EXPECT_EQ(ThreadCount(), ThreadsBefore);
+        // A joined thread leaves the process's list a moment after the join returns.
+        EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= ThreadsBefore; }))
+            << ThreadCount() << " " << ThreadsBefore;
     }
 }
 
@@ -273,7 +274,7 @@ TEST_F(FFPlayerTest, SoundReachesTheHookAndTheEndIsReported)
 {
     const QString File = ToneClip();
     ASSERT_FALSE(File.isEmpty());
-    const int ThreadsBefore = ThreadCount();
+    const int ThreadsBefore = testsupport::ThreadCountBeforeStarting();
     {
         TFFPlayer P;
         TRecorder R;
@@ -293,7 +294,9 @@ TEST_F(FFPlayerTest, SoundReachesTheHookAndTheEndIsReported)
         EXPECT_TRUE(Increasing(R.VideoTimes));
         EXPECT_GE(R.VideoTimes.size(), 40u);
     }
-    EXPECT_EQ(ThreadCount(), ThreadsBefore);
+    // A joined thread leaves the process's list a moment after the join returns.
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= ThreadsBefore; }))
+        << ThreadCount() << " " << ThreadsBefore;
 }
 
 TEST_F(FFPlayerTest, EqCommandChangesThePictureOnShow)
@@ -447,7 +450,7 @@ TEST_F(FFPlayerTest, CallsFromOtherThreadsSurviveOpenAndStop)
 {
     const QString File = ToneClip();
     ASSERT_FALSE(File.isEmpty());
-    const int ThreadsBefore = ThreadCount();
+    const int ThreadsBefore = testsupport::ThreadCountBeforeStarting();
     {
         TFFPlayer P;
         std::atomic<bool> Done{false};
@@ -502,7 +505,9 @@ TEST_F(FFPlayerTest, CallsFromOtherThreadsSurviveOpenAndStop)
         EXPECT_FALSE(P.HasPlayState());
         CheckSynchronize(0);
     }
-    EXPECT_EQ(ThreadCount(), ThreadsBefore);
+    // A joined thread leaves the process's list a moment after the join returns.
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= ThreadsBefore; }))
+        << ThreadCount() << " " << ThreadsBefore;
 }
 
 // What a clip window reads of the running state: frame-step mode, the end of the stream, and the

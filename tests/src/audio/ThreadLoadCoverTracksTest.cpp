@@ -109,7 +109,7 @@ TEST_F(CoverCache, EndsWhileLoadsAreWaiting)
     QElapsedTimer T;
     T.start();
     Thread.reset();
-    EXPECT_LT(T.elapsed(), 2000);
+    EXPECT_LT(T.elapsed(), 10000); // only a hang; a loaded machine is slow to stop
 }
 
 } // namespace

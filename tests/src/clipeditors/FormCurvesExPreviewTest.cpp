@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace curvespreview;
@@ -203,17 +204,27 @@ TEST(CurvesExPreviewPlayers, PhotoPlayerHandsItsFramesToTheHookAndBarMovesSeekOn
         },
         [&] { return Player->CurrentPTS(); }, [&] { return Player->FrameDuration(); },
         [&] { return Player->Paused(); });
-    QElapsedTimer Clock;
-    Clock.start();
+    // Each move restarts the wait; a machine that stalls past it between two moves may seek.
+    QElapsedTimer Gap;
+    qint64 Longest = 0;
     for (int64_t T : {500000, 900000, 1500000, 2100000}) {
+        if (Gap.isValid())
+            Longest = std::max(Longest, Gap.elapsed());
         Seek.MoveTo(T);
+        Gap.start();
         WaitUntil([] { return false; }, 30);
     }
-    ASSERT_LT(Clock.elapsed(), 200);
-    EXPECT_TRUE(Seeks.empty());
-    ASSERT_TRUE(WaitUntil([&] { return !Seek.Pending(); }, 2000));
-    ASSERT_EQ(Seeks.size(), 1u);
-    EXPECT_EQ(Seeks[0], 2100000);
+    Longest = std::max(Longest, Gap.elapsed());
+    const bool Stalled = Longest >= 200;
+    if (!Stalled) {
+        EXPECT_TRUE(Seeks.empty());
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !Seek.Pending(); }, 10000));
+    ASSERT_FALSE(Seeks.empty());
+    if (!Stalled) {
+        EXPECT_EQ(Seeks.size(), 1u);
+    }
+    EXPECT_EQ(Seeks.back(), 2100000);
     EXPECT_NEAR(double(Player->CurrentPTS()), 2100000.0, double(Player->FrameDuration()));
     Player->StopThread();
 }

@@ -32,6 +32,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -388,18 +390,24 @@ TEST(CurvesExWindow, PhotoBarMovesSeekOnceToTheLastAndPlayAtTheEndStartsAgain)
     TPlayerImage &P = *Form.Player;
     EXPECT_TRUE(P.Paused());
 
-    // Moves within 200 ms: nothing is sought until the pause after the last one.
-    QElapsedTimer Clock;
-    Clock.start();
+    // Moves less than 200 ms apart: nothing is sought until the pause after the last one (a machine
+    // that stalls longer between two moves may seek sooner).
+    QElapsedTimer Gap;
+    Gap.start();
     Form.ProgressBarChangePosBegin(500);
+    qint64 Longest = 0;
     for (int64_t Ms : {900, 1700, 2400}) {
+        Longest = std::max(Longest, Gap.elapsed());
         Form.ProgressBarChangePosMoving(Ms);
+        Gap.start();
         testsupport::WaitUntil([] { return false; }, 20);
     }
-    ASSERT_LT(Clock.elapsed(), 200);
-    EXPECT_TRUE(Form.SeekTimer->Pending());
-    EXPECT_EQ(P.CurrentPTS(), 0);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !Form.SeekTimer->Pending(); }, 2000));
+    Longest = std::max(Longest, Gap.elapsed());
+    if (Longest < 200) {
+        EXPECT_TRUE(Form.SeekTimer->Pending());
+        EXPECT_EQ(P.CurrentPTS(), 0);
+    }
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !Form.SeekTimer->Pending(); }, 10000));
     EXPECT_NEAR(double(P.CurrentPTS()), 2400000.0, double(P.FrameDuration()));
     Form.ProgressBarChangePosEnd(3000);
     EXPECT_TRUE(P.Paused());

@@ -229,18 +229,18 @@ TEST_F(TWaveRuler, DestroyedWhileAPressHoldsExtractionItReturns)
     B().SetFileName(File);
     B().AudioTrack()->CutEnd = 10000;
     WaitUntil([] { return false; }, 200);
-    std::atomic<bool> Done{false};
-    // Lets a hung worker go after 3 s, so that a failure ends the test instead of hanging it.
+    std::atomic<bool> Done{false}, LetGo{false};
+    // Lets a hung worker go after 10 s, so that a failure ends the test instead of hanging it.
     std::thread Guard([&] {
-        for (int I = 0; I < 300 && !Done; ++I)
+        for (int I = 0; I < 1000 && !Done; ++I)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!Done)
+        if (!Done) {
+            LetGo = true;
             Worker->ResumeExtract();
+        }
     });
-    QElapsedTimer Clock;
-    Clock.start();
     C.reset();
     Done = true;
     Guard.join();
-    EXPECT_LT(Clock.elapsed(), 2000);
+    EXPECT_FALSE(LetGo) << "the paused worker held up the close";
 }

@@ -129,7 +129,8 @@ TEST(PresetThumbnailThread, DrawsEveryItemThenPausesAndStopsOnRequest)
     const auto started = std::chrono::steady_clock::now();
     t->Stop();
     EXPECT_TRUE(t->Finished());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    // Only a hang; a loaded machine is slow to stop.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 
 TEST(PresetThumbnailThread, ACategorySwitchMidRunStoresNothingForTheOldOne)

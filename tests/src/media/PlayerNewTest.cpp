@@ -26,10 +26,7 @@ using namespace mediafixtures;
 namespace
 {
 
-int ThreadCount()
-{
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
+using testsupport::ThreadCount;
 
 // Collects the log lines while it is the application log.
 class TCaptureLog : public TAppLog
@@ -147,18 +144,18 @@ TEST_F(PlayerNewTest, PlaysThroughTheHookAndStepsAndSeeks)
     EXPECT_EQ(P.CurrentPTS(), 2000000);
     P.StepToNextFrame();
     EXPECT_TRUE(P.Paused());
-    for (int I = 0; I < 100 && P.CurrentPTS() != 2040000; ++I)
+    for (int I = 0; I < 1000 && P.CurrentPTS() != 2040000; ++I)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(P.CurrentPTS(), 2040000);
     P.StepToPreviousFrame();
-    for (int I = 0; I < 100 && P.CurrentPTS() != 2000000; ++I)
+    for (int I = 0; I < 1000 && P.CurrentPTS() != 2000000; ++I)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(P.CurrentPTS(), 2000000);
 
     // The picture on show goes through the hook once more. The step back's own picture reaches the
     // hook just after the time changed: counted once it did.
     size_t Before = 0;
-    for (int I = 0; I < 100; ++I) {
+    for (int I = 0; I < 1000; ++I) {
         {
             std::lock_guard L(M);
             Before = Times.size();
@@ -212,7 +209,7 @@ TEST_F(PlayerNewTest, FreedWhilePlayingLeavesNoThread)
 {
     const QString File = ToneClip();
     ASSERT_FALSE(File.isEmpty());
-    const int ThreadsBefore = ThreadCount();
+    const int ThreadsBefore = testsupport::ThreadCountBeforeStarting();
     for (int Round = 0; Round < 2; ++Round) {
         auto *P = new TPlayerNew;
         std::atomic<int> Frames{0}; // counted on the player's threads
@@ -226,7 +223,11 @@ TEST_F(PlayerNewTest, FreedWhilePlayingLeavesNoThread)
         delete P;
         EXPECT_GT(Frames, 0);
     }
-    EXPECT_EQ(ThreadCount(), ThreadsBefore);
+    // A joined thread leaves the process's list a moment after the join returns.
+    const auto Settle = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ThreadCount() > ThreadsBefore && std::chrono::steady_clock::now() < Settle)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_LE(ThreadCount(), ThreadsBefore);
 }
 
 TEST_F(PlayerNewTest, BadFileIsLoggedAndAnsweredFalse)

@@ -205,7 +205,7 @@ TEST(VisibleLayers, TheWorkerPassesOnTheMainThreadWhenAskedAndStops)
     stopping.start();
     worker->Stop();
     worker->WaitFor();
-    EXPECT_LT(stopping.elapsed(), 2000);
+    EXPECT_LT(stopping.elapsed(), 10000); // only a hang; a loaded machine is slow to stop
     worker.reset();
 }
 

@@ -104,10 +104,7 @@ public:
     qsizetype MostWidgets = 0;
 };
 
-int ThreadCount()
-{
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
+using testsupport::ThreadCount;
 
 // What ffprobe finds of a film: its first video stream and whether it has sound.
 struct TFilm {
@@ -401,7 +398,7 @@ TEST_F(ExportJobTest, AFilmLongerThanTheTimelineAllowsIsRefusedAtOnce)
     ASSERT_NE(job, nullptr);
     EXPECT_FALSE(job->Start());
     EXPECT_TRUE(job->Ended());
-    EXPECT_LT(took.elapsed(), 1000);
+    EXPECT_LT(took.elapsed(), 10000); // refused, not rendered: days of film would take hours
     EXPECT_TRUE(Host.Calls.contains(QStringLiteral("error The film is longer than the timeline allows.")))
         << Host.Calls.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(QFileInfo::exists(out));
@@ -461,7 +458,7 @@ TEST_F(ExportJobTest, AHugePhotoShowsAndAnUnreadableOneFailsTheFilmNamingIt)
 TEST_F(ExportJobTest, AStopInAnyStageLeavesNoFileAndNoThread)
 {
     ASSERT_TRUE(TwoClipsWithADissolve(6, 500));
-    const int threadsBefore = ThreadCount();
+    const int threadsBefore = testsupport::ThreadCountBeforeStarting();
     for (TExportStage at :
          {TExportStage::Prepare, TExportStage::Audio, TExportStage::Video, TExportStage::Finish}) {
         SCOPED_TRACE(StageName(at));

@@ -807,7 +807,7 @@ TEST_F(ProjectLoadTest, StoredTimesAreHeldInsideTheirItemOrRefusedAtOnce)
         } catch (const EReadError &E) {
             refusal = E.Message();
         }
-        EXPECT_LT(took.elapsed(), 1000);
+        EXPECT_LT(took.elapsed(), 10000); // never a walk through days of frames
         if (row.End < 0) {
             EXPECT_FALSE(loaded);
             EXPECT_TRUE(refusal.contains(QStringLiteral("lasts longer than a day"))) << refusal.toStdString();

@@ -47,10 +47,7 @@ QString LowRateTone(int Seconds)
                     << QStringLiteral("24k") << QStringLiteral("-f") << QStringLiteral("mp4"));
 }
 
-int ThreadCount()
-{
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
+using testsupport::ThreadCount;
 
 // Serves the main thread's queue until Done; the limit only guards against a hang.
 bool WaitUntil(const std::function<bool()> &Done, int Ms = 30000)
@@ -132,7 +129,7 @@ TEST_F(TimeLineWaves, DestroyingTheControlWhileDecodingLeavesNoThread)
     for (const TCase &Case : {TCase{"decoding", false}, TCase{"paused while decoding", true}}) {
         SCOPED_TRACE(Case.Name);
         C.reset();
-        const int Before = ThreadCount();
+        const int Before = testsupport::ThreadCountBeforeStarting();
         SetUp();
         Repaints = 0;
         const TWavePaintData *Wave = AddTrack(Tone, 35000)->WavePaintData();
@@ -150,7 +147,9 @@ TEST_F(TimeLineWaves, DestroyingTheControlWhileDecodingLeavesNoThread)
         ASSERT_TRUE(WaitUntil([&] { return HandedBack; }));
         OnRepaint = nullptr;
         C.reset();
-        EXPECT_EQ(ThreadCount(), Before);
+        // A joined thread leaves the process's list a moment after the join returns.
+        EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= Before; }, 5000))
+            << ThreadCount() << " " << Before;
     }
 }
 
