@@ -576,8 +576,18 @@ bool TFFPlayer::Open(const QString &FileName, TFFVideoSurface *Surface, bool Pau
     }
     AVFormatContext *Ctx = S->Demux.Context();
     S->Start = S->Demux.StartOffset();
-    if (!DisableVideo)
+    if (!DisableVideo) {
         S->VIdx = av_find_best_stream(Ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        // A song's cover is one picture at the start: taken for the picture stream, every seek would
+        // wait for a picture that never comes and the clock would follow none.
+        if (S->VIdx >= 0 && (Ctx->streams[S->VIdx]->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+            S->VIdx = -1;
+            for (unsigned I = 0; I < Ctx->nb_streams && S->VIdx < 0; ++I)
+                if (Ctx->streams[I]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+                    !(Ctx->streams[I]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+                    S->VIdx = int(I);
+        }
+    }
     if (!DisableAudio) {
         int Want = AudioStreamIndex;
         if (Want >= 0 &&

@@ -460,3 +460,88 @@ TEST(DlgCutVideo, TheArrowsStepAVoiceRecordByTheCallersStepAndACodedTrackByItsBl
         EXPECT_NEAR(double(stepped), double(c.Step), 1.0);
     }
 }
+
+namespace
+{
+
+// A sine of Seconds as Name, made with the ffmpeg arguments Codec (rate, channels and coder).
+QString CutVideoLongTone(const QString &Name, int Seconds, int Rate, const QStringList &Codec)
+{
+    QStringList args{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     QStringLiteral("sine=f=300:r=%1:d=%2").arg(Rate).arg(Seconds)};
+    return mediafixtures::Make(Name, args + Codec);
+}
+
+} // namespace
+
+// A sound's play starts where the bar was clicked, and "[" marks where the player says it is.
+TEST(DlgCutVideo, ASoundPlaysFromTheBarsPositionAndTheBracketMarksThePlayersPosition)
+{
+    const QString song = CutVideoLongTone(
+        QStringLiteral("song-90s.mp3"), 90, 44100,
+        {QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
+         QStringLiteral("-b:a"), QStringLiteral("128k"), QStringLiteral("-f"), QStringLiteral("mp3")});
+    const QString voice =
+        CutVideoLongTone(QStringLiteral("voice-60s-22k.wav"), 60, 22050,
+                         {QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-c:a"),
+                          QStringLiteral("pcm_s16le"), QStringLiteral("-f"), QStringLiteral("wav")});
+    // Songs often carry their cover as a picture stream of one frame.
+    const QString covered = mediafixtures::Make(QStringLiteral("song-90s-cover.mp3"),
+                                                {QStringLiteral("-f"),
+                                                 QStringLiteral("lavfi"),
+                                                 QStringLiteral("-i"),
+                                                 QStringLiteral("sine=f=300:r=44100:d=90"),
+                                                 QStringLiteral("-f"),
+                                                 QStringLiteral("lavfi"),
+                                                 QStringLiteral("-i"),
+                                                 QStringLiteral("color=c=red:s=64x64:d=0.04"),
+                                                 QStringLiteral("-map"),
+                                                 QStringLiteral("0:a"),
+                                                 QStringLiteral("-map"),
+                                                 QStringLiteral("1:v"),
+                                                 QStringLiteral("-c:a"),
+                                                 QStringLiteral("libmp3lame"),
+                                                 QStringLiteral("-c:v"),
+                                                 QStringLiteral("mjpeg"),
+                                                 QStringLiteral("-pix_fmt"),
+                                                 QStringLiteral("yuvj420p"),
+                                                 QStringLiteral("-disposition:v"),
+                                                 QStringLiteral("attached_pic"),
+                                                 QStringLiteral("-id3v2_version"),
+                                                 QStringLiteral("3"),
+                                                 QStringLiteral("-f"),
+                                                 QStringLiteral("mp3")});
+    ASSERT_FALSE(song.isEmpty());
+    ASSERT_FALSE(voice.isEmpty());
+    ASSERT_FALSE(covered.isEmpty());
+    for (const QString &file : {song, voice, covered}) {
+        SCOPED_TRACE(file.toStdString());
+        TFormCutVideo form(nullptr);
+        form.SetIsAudio(true);
+        int64_t clicked = -1, started = -1, later = -1, mark = -1, reported = -1;
+        WhenTrimShown(
+            [&](TFormCutVideo &D) {
+                // A click on the bar at 40 %, then play.
+                clicked = D.ProgressBar->Max() * 4 / 10;
+                D.ProgressBarChangePosBegin(D.ProgressBar, msProgress, clicked);
+                D.ProgressBar->SetPosition(clicked);
+                D.ProgressBarChangePosEnd(D.ProgressBar, msProgress, clicked);
+                D.ButtonPlayClick(D.ButtonPlay);
+                started = D.Player->Time();
+                Wait(400);
+                later = D.Player->Time();
+                D.ProgressTimerTimer(D.ProgressTimer);
+                D.CutBeginButtonClick(D.CutBeginButton);
+                reported = D.Player->Time();
+                mark = D.ProgressBar->CutBegin();
+                D.Player->Pause();
+            },
+            mrCancel);
+        int64_t begin = 0, end = 0;
+        form.ShowModalEx(QStringLiteral("Trim"), file, TCropInfo{}, 0, begin, end, 0, false, 50000.0);
+        EXPECT_NEAR(double(started), double(clicked), 50000.0);
+        EXPECT_GT(later, clicked);
+        EXPECT_LT(later, clicked + 3000000);
+        EXPECT_NEAR(double(mark), double(reported), 40000.0);
+    }
+}
