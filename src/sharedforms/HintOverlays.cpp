@@ -604,16 +604,30 @@ bool IsAnyHintOverlayVisible()
            IsTitlesHintVisible() || IsTextTitlesHintVisible();
 }
 
+namespace
+{
+
+// The request with the first place following its control after a resize.
+THintOverlayRequest FollowingFirstControl(TCustomForm *MainWindow, TControl *Control,
+                                          const THintOverlayRequest &Request)
+{
+    THintOverlayRequest request = Request;
+    if (!request.Relocate)
+        request.Relocate = [MainWindow, Control](std::vector<THintOverlay::TTarget> &Targets) {
+            if (!Targets.empty())
+                Targets[0].Rect = RectOf(MainWindow, Control);
+        };
+    return request;
+}
+
+} // namespace
+
 int32_t ShowTransitionHint(TCustomForm *MainWindow, TControl *Control)
 {
     if (MainWindow == nullptr)
         return mrCancel;
-    THintOverlayRequest request;
-    request.Relocate = [MainWindow, Control](std::vector<THintOverlay::TTarget> &Targets) {
-        if (!Targets.empty())
-            Targets[0].Rect = RectOf(MainWindow, Control);
-    };
-    return ShowOverlay(THintOverlayKind::Transition, MainWindow, {{RectOf(MainWindow, Control)}}, request);
+    return ShowOverlay(THintOverlayKind::Transition, MainWindow, {{RectOf(MainWindow, Control)}},
+                       FollowingFirstControl(MainWindow, Control, {}));
 }
 
 int32_t ShowCuttingHint(TCustomForm *MainWindow, TControl *TimeLine, const TRect &Square,
@@ -670,7 +684,8 @@ int32_t ShowTitlesHint(TCustomForm *MainWindow, TControl *Image, const TRect &Cl
     if (MainWindow == nullptr)
         return mrCancel;
     return ShowOverlay(THintOverlayKind::Titles, MainWindow,
-                       {{RectOf(MainWindow, Image)}, {ClipsRow, true}, {LayersRow, true}}, Request);
+                       {{RectOf(MainWindow, Image)}, {ClipsRow, true}, {LayersRow, true}},
+                       FollowingFirstControl(MainWindow, Image, Request));
 }
 
 int32_t ShowTextTitlesHint(TCustomForm *MainWindow, TControl *Image, const TRect &LayersRow,
@@ -679,5 +694,6 @@ int32_t ShowTextTitlesHint(TCustomForm *MainWindow, TControl *Image, const TRect
     if (MainWindow == nullptr)
         return mrCancel;
     return ShowOverlay(THintOverlayKind::TextTitles, MainWindow,
-                       {{RectOf(MainWindow, Image)}, {LayersRow, true}}, Request);
+                       {{RectOf(MainWindow, Image)}, {LayersRow, true}},
+                       FollowingFirstControl(MainWindow, Image, Request));
 }
