@@ -6,7 +6,9 @@ work=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
-for _ in $(seq 1 300); do
+# A busy machine can take long to start a server: the deadline is generous, the poll short.
+deadline=$((SECONDS + 120))
+while [ "$SECONDS" -lt "$deadline" ]; do
   if grep -q '^[0-9]' "$work/display" 2>/dev/null && [ "$(tail -c 1 "$work/display" | od -An -c | tr -d ' ')" = '\n' ]; then
     break
   fi
@@ -19,7 +21,8 @@ for _ in $(seq 1 300); do
 done
 display=$(head -n 1 "$work/display")
 if [ -z "$display" ]; then
-  echo "OwnXServer: Xvfb gave no display within 30 s" >&2
+  cat "$work/xvfb.log" >&2
+  echo "OwnXServer: Xvfb gave no display within 120 s" >&2
   exit 1
 fi
 export DISPLAY=":$display"
