@@ -301,9 +301,10 @@ bool TControlBridge::Mouse(QEvent *Event)
             break;
         case QEvent::MouseButtonDblClick:
             // The second press of a double click gives DblClick, and its release no Click unless the
-            // control clicks on each press.
+            // control clicks on each press and has no double click of its own.
             shift.Include(ssDouble);
-            c->FLeftPressed = me->button() == Qt::LeftButton && ClicksOnDoublePress(c->FWidget);
+            c->FLeftPressed =
+                me->button() == Qt::LeftButton && ClicksOnDoublePress(c->FWidget) && !c->OnDblClick;
             c->MouseDown(ButtonOf(me->button()), shift, p.x(), p.y());
             if (me->button() == Qt::LeftButton)
                 c->DblClick();

@@ -64,24 +64,6 @@ TTrackState FirstMusic(gui::TGuiDriver &D)
     });
 }
 
-// A point on the music row right of its header, on the screen, in the row's shown part (the
-// timeline may show only its top).
-QPoint MusicRowPoint(gui::TGuiDriver &D, int X)
-{
-    const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
-    const int y = D.OnMain([h = line.height()] {
-        TMainForm *f = Main();
-        if (!f)
-            return -1;
-        const TTimeLineLayer &row = *f->TimeLineControl()->TimeLineBlock()->LayerMusic;
-        const int top = std::max(row.Top(), 0);
-        const int bottom = std::min(row.Top() + row.Height(), h);
-        return bottom - top >= 4 ? (top + bottom) / 2 : -1;
-    });
-    D.Expect(y >= 0, QStringLiteral("the music row is not shown"));
-    return line.topLeft() + QPoint(X, y);
-}
-
 // How many pixels of the picture differ from the other (both of one size).
 // The saved project's first music track: its volume gain and speed; negative when not found.
 std::pair<double, double> SavedMusic(const QString &Name)
@@ -110,7 +92,7 @@ GUI_PHASE(AudioOptions)
     D.Run(QStringLiteral("a clip is added"), [&] { gui::AddFileThroughButton(D, C.File(KClip), 1); });
 
     D.Run(QStringLiteral("the music row's menu adds the tone"), [&] {
-        D.Display().Click(MusicRowPoint(D, 300), 3);
+        D.Display().Click(gui::MusicRowPoint(D, 300), 3);
         D.ClickShownMenuItem(QStringLiteral("ItemAddMusic"));
         gui::ChooseFile(D, C.File(KTone));
         D.WaitFor(QStringLiteral("the tone on the music row"), [&] { return !FirstMusic(D).Box.isEmpty(); });

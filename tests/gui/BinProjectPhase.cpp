@@ -177,17 +177,8 @@ GUI_PHASE(BinProject)
     D.Expect(gui::MakeColourClip(C.File(QStringLiteral("clip.mp4")), KBinStoryClip, KBinStoryClipSeconds),
              QStringLiteral("the clip was not made"));
 
-    D.Run(QStringLiteral("the program options switch the files tab to the panel with the bin"), [&] {
-        D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
-        D.ClickMenu({QStringLiteral("MenuBarLabel5"), QStringLiteral("MenuItemProgramOptions")});
-        D.WaitWindow(QStringLiteral("FormProgramOptions"));
-        D.Click(QStringLiteral("FormProgramOptions.CheckBoxUseNewPanelFiles"), 0.02, 0.5);
-        D.Click(QStringLiteral("FormProgramOptions.ButtonSave"));
-        D.WaitFor(
-            QStringLiteral("the options to close"),
-            [&] { return !D.WindowShown(QStringLiteral("FormProgramOptions")); }, 5000);
-        D.WaitShown(QStringLiteral("ButtonFiles"), 15000);
-    });
+    D.Run(QStringLiteral("the program options switch the files tab to the panel with the bin"),
+          [&] { gui::UseFilesPanelWithBin(D); });
 
     D.Run(QStringLiteral("the files tab takes the photo and the clip into the bin"), [&] {
         D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);

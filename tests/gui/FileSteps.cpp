@@ -228,4 +228,18 @@ TMediaProbe ProbeMedia(const QString &File)
     return p;
 }
 
+void UseFilesPanelWithBin(TGuiDriver &D)
+{
+    D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
+    D.ClickMenu({QStringLiteral("MenuBarLabel5"), QStringLiteral("MenuItemProgramOptions")});
+    D.WaitWindow(QStringLiteral("FormProgramOptions"));
+    // On its box: the row is wider than its caption.
+    D.Click(QStringLiteral("FormProgramOptions.CheckBoxUseNewPanelFiles"), 0.02, 0.5);
+    D.Click(QStringLiteral("FormProgramOptions.ButtonSave"));
+    D.WaitFor(
+        QStringLiteral("the options to close"),
+        [&] { return !D.WindowShown(QStringLiteral("FormProgramOptions")); }, 5000);
+    D.WaitShown(QStringLiteral("ButtonFiles"), 15000);
+}
+
 } // namespace gui

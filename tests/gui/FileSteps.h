@@ -42,6 +42,9 @@ void AddFileThroughButton(TGuiDriver &D, const QString &Path, int Clips);
 // File › Save project of an unnamed project, under Path; returns once the file is written.
 void SaveProjectThroughMenu(TGuiDriver &D, const QString &Path);
 
+// Turns on the files panel with the bin in the program options and waits for it.
+void UseFilesPanelWithBin(TGuiDriver &D);
+
 // File › Exit; returns once the program has ended.
 void ExitThroughMenu(TGuiDriver &D);
 

@@ -208,18 +208,8 @@ GUI_PHASE(FilesPanel)
              QStringLiteral("the clip was not made"));
     D.Expect(gui::MakeTone(C.File(QStringLiteral("tone.wav")), 3), QStringLiteral("the tone was not made"));
 
-    D.Run(QStringLiteral("the program options switch the files tab to the panel with the bin"), [&] {
-        D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
-        D.ClickMenu({QStringLiteral("MenuBarLabel5"), QStringLiteral("MenuItemProgramOptions")});
-        D.WaitWindow(QStringLiteral("FormProgramOptions"));
-        // On its box: the row is wider than its caption.
-        D.Click(QStringLiteral("FormProgramOptions.CheckBoxUseNewPanelFiles"), 0.02, 0.5);
-        D.Click(QStringLiteral("FormProgramOptions.ButtonSave"));
-        D.WaitFor(
-            QStringLiteral("the options to close"),
-            [&] { return !D.WindowShown(QStringLiteral("FormProgramOptions")); }, 5000);
-        D.WaitShown(QStringLiteral("ButtonFiles"), 15000);
-    });
+    D.Run(QStringLiteral("the program options switch the files tab to the panel with the bin"),
+          [&] { gui::UseFilesPanelWithBin(D); });
 
     D.Run(QStringLiteral("the files tab's add button takes the three into the bin"), [&] {
         D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);

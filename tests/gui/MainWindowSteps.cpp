@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace gui
 {
 
@@ -159,6 +161,22 @@ void PassStartScreen(TGuiDriver &D)
         D.WaitFor(QStringLiteral("the ratio button to read %1").arg(automatic),
                   [&] { return D.ControlText(QStringLiteral("ButtonPrjRatio")) == automatic; });
     });
+}
+
+QPoint MusicRowPoint(TGuiDriver &D, int X)
+{
+    const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
+    const int y = D.OnMain([h = line.height()] {
+        TMainForm *f = Main();
+        if (!f)
+            return -1;
+        const TTimeLineLayer &row = *f->TimeLineControl()->TimeLineBlock()->LayerMusic;
+        const int top = std::max(row.Top(), 0);
+        const int bottom = std::min(row.Top() + row.Height(), h);
+        return bottom - top >= 4 ? (top + bottom) / 2 : -1;
+    });
+    D.Expect(y >= 0, QStringLiteral("the music row is not shown"));
+    return line.topLeft() + QPoint(X, y);
 }
 
 } // namespace gui

@@ -2,6 +2,7 @@
 // The main window as the stories look at it: the form itself and the timeline's boxes on the screen.
 #include "GuiDriver.h"
 
+#include <QPoint>
 #include <QRect>
 
 #include <cstdint>
@@ -41,5 +42,9 @@ void CloseUndoHint(TGuiDriver &D);
 // user does (New project, then Project from scratch). Nothing happens when the window opened on the
 // editor (a project on the command line). Every story starts with it but the start screen's own.
 void PassStartScreen(TGuiDriver &D);
+
+// A point on the music row right of its header, on the screen, in the row's shown part (the
+// timeline may show only its top).
+QPoint MusicRowPoint(TGuiDriver &D, int X);
 
 } // namespace gui

@@ -43,22 +43,6 @@ QRect FirstMusicBox(gui::TGuiDriver &D)
     });
 }
 
-QPoint MusicRowPoint(gui::TGuiDriver &D, int X)
-{
-    const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
-    const int y = D.OnMain([h = line.height()] {
-        TMainForm *f = Main();
-        if (!f)
-            return -1;
-        const TTimeLineLayer &row = *f->TimeLineControl()->TimeLineBlock()->LayerMusic;
-        const int top = std::max(row.Top(), 0);
-        const int bottom = std::min(row.Top() + row.Height(), h);
-        return bottom - top >= 4 ? (top + bottom) / 2 : -1;
-    });
-    D.Expect(y >= 0, QStringLiteral("the music row is not shown"));
-    return line.topLeft() + QPoint(X, y);
-}
-
 // Pixels of the information text on the screen shot: dark on the memo's white.
 int TextPixels(const QImage &Screen, const QRect &Memo)
 {
@@ -124,7 +108,7 @@ GUI_PHASE(MediaInfo)
     });
 
     D.Run(QStringLiteral("the music row's menu adds a tone"), [&] {
-        D.Display().Click(MusicRowPoint(D, 300), 3);
+        D.Display().Click(gui::MusicRowPoint(D, 300), 3);
         D.ClickShownMenuItem(QStringLiteral("ItemAddMusic"));
         gui::ChooseFile(D, C.File(KTone));
         D.WaitFor(QStringLiteral("the tone on the music row"), [&] { return !FirstMusicBox(D).isEmpty(); });

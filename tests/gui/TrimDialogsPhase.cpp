@@ -100,23 +100,6 @@ QRect ExpectTrimMarkersDrawn(gui::TGuiDriver &D, const QString &Shot)
     return bar;
 }
 
-// A point on the music row right of its header, on the screen.
-QPoint TrimMusicRowPoint(gui::TGuiDriver &D, int X)
-{
-    const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
-    const int y = D.OnMain([h = line.height()] {
-        TMainForm *f = Main();
-        if (!f)
-            return -1;
-        const TTimeLineLayer &row = *f->TimeLineControl()->TimeLineBlock()->LayerMusic;
-        const int top = std::max(row.Top(), 0);
-        const int bottom = std::min(row.Top() + row.Height(), h);
-        return bottom - top >= 4 ? (top + bottom) / 2 : -1;
-    });
-    D.Expect(y >= 0, QStringLiteral("the music row is not shown"));
-    return line.topLeft() + QPoint(X, y);
-}
-
 // The first music track's cut in ms and its timeline box (timeline coordinates).
 struct TTrimTrack {
     QString Cut;
@@ -219,7 +202,7 @@ GUI_PHASE(TrimDialogs)
 
     QString toneCut;
     D.Run(QStringLiteral("a tone is added on the music row and its panel opened"), [&] {
-        D.Display().Click(TrimMusicRowPoint(D, 300), 3);
+        D.Display().Click(gui::MusicRowPoint(D, 300), 3);
         D.ClickShownMenuItem(QStringLiteral("ItemAddMusic"));
         gui::ChooseFile(D, C.File(KTrimTone));
         D.WaitFor(QStringLiteral("the tone on the music row"),

@@ -280,20 +280,21 @@ TEST(TemplateDownload, CancelLeavesNothing)
 {
     using namespace packtest;
     const QByteArray package = Package({File(QStringLiteral("big.bin"), Noise(24 * 1024 * 1024))});
-    // The body stops coming after its first megabyte, so the press falls within the transfer
-    // however slow the machine.
+    // The body stops coming after its first megabyte, and the press comes once the server has
+    // the request, so it falls within the transfer however slow the machine.
+    std::atomic<bool> asked{false};
     nettest::TLocalHttpServer server([&](const nettest::THttpRequest &) {
         nettest::THttpReply reply = Reply(package);
         reply.StallAfter = 1024 * 1024;
+        asked = true;
         return reply;
     });
     TempDir dir;
     TDialog dialog;
-    // The user presses Cancel once the transfer has begun.
     QTimer press;
     press.setInterval(1);
     QObject::connect(&press, &QTimer::timeout, [&] {
-        if (dialog.Form.ProgressBar->Position() > 0 && dialog.Form.CancelBtn->Enabled())
+        if (asked && dialog.Form.CancelBtn->Enabled())
             dialog.Form.CancelBtn->Click();
     });
     press.start();
