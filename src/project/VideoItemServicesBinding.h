@@ -3,6 +3,7 @@
 // only: it is compiled into the start code of a library that links both (the project model itself
 // does not), which calls InstallVideoItemServices once before items are made.
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "src/effects/Censors.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/VideoEffectsManager.h"
@@ -11,6 +12,8 @@
 #include "src/media/DvdSources.h"
 #include "src/project/ItemPreviewsBinding.h"
 #include "src/project/VideoItemServices.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
 
 #include <functional>
 #include <memory>
@@ -22,7 +25,18 @@ inline void InstallVideoItemServices(std::function<double()> ProjectAspect = {})
     S.EffectsAngle = [](const QString &EffectsData, bool &HFlip, bool &VFlip) {
         TVideoEffectsManager M;
         M.VideoOverlayEffectPlayerFlag = false;
-        M.LoadFromString(EffectsData, true, false);
+        // Only the system effects answer this: the image effects (curves above all) are not read, as
+        // the tool buttons ask it for every selected clip several times a second while playing.
+        try {
+            TProjectFile Xml;
+            Xml.SimploXML()->LoadFromString(QString(EffectsData)
+                                                .replace(QStringLiteral("&#60;"), QStringLiteral("<"))
+                                                .replace(QStringLiteral("&#62;"), QStringLiteral(">")));
+            M.LoadFromXML(Xml, Xml.GetRoot(), true, true);
+        } catch (const std::exception &) {
+            // A text that does not parse leaves the clip unturned, as loading it would.
+            LogSwallowedException("EffectsAngle");
+        }
         int32_t Angle = 0;
         for (int32_t i = 0; i < M.SysEffectsCount(); ++i) {
             const TImageEffect *E = M.GetSysEffect(i);

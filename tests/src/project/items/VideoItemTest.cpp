@@ -7,6 +7,7 @@
 #include "platform/rtl/Streams.h"
 #include "src/effects/Censors.h"
 #include "src/effects/ImageEffect.h"
+#include "src/effects/ToneEffects.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/TempManager.h"
 #include "src/graphics/VyqFormat.h"
@@ -239,6 +240,16 @@ TEST_F(VideoItemTest, RotationAndFlipsLiveInTheEffectStack)
     EXPECT_EQ(Item.GetAngleRotate(H, V), 0);
     EXPECT_TRUE(H);
     EXPECT_FALSE(V);
+
+    // Image effects beside them (curves, a grey picture) leave the turn and the flips as they are.
+    M.SetAngleRotate(90);
+    M.FlipVEffect()->Enabled = true;
+    M.AddImageEffect(new TCurvesEffect());
+    M.AddImageEffect(M.CreateEffByType(eftGrayScaleEffect));
+    Item.EffectsData = M.SaveToString();
+    EXPECT_EQ(Item.GetAngleRotate(H, V), 90);
+    EXPECT_TRUE(H);
+    EXPECT_TRUE(V);
 }
 
 TEST_F(VideoItemTest, PanZoomRectangleFollowsTheClipTime)
