@@ -152,7 +152,11 @@ void PickPresetAndOk(TGuiDriver &D, const QString &Editor, const QString &Previe
 
 int PreviewChangeOverClip(TGuiDriver &D, const QColor &Colour, const QString &Shot)
 {
-    const QImage start = PreviewAt(D, 0.1, Shot + QStringLiteral("-start"));
+    // A click that comes while a reopened film still places itself can be lost: the start is
+    // looked at again, a few times at most, until it shows the clip.
+    QImage start = PreviewAt(D, 0.1, Shot + QStringLiteral("-start"));
+    for (int again = 0; again < 3 && ShareNear(start, start.rect(), Colour, 40) <= 0.05; ++again)
+        start = PreviewAt(D, 0.1, Shot + QStringLiteral("-start-again"));
     const QImage end = PreviewAt(D, 0.75, Shot + QStringLiteral("-end"));
     D.Expect(ShareNear(start, start.rect(), Colour, 40) > 0.05,
              QStringLiteral("the preview does not show the clip"));
@@ -220,6 +224,7 @@ void PanZoomStoryReopenPhase(TGuiDriver &D, const TPhaseContext &C, const TPanZo
             QStringLiteral("the %1").arg(S.Noun), [&] { return !FirstClipMotion(D).isEmpty(); }, 30000);
         D.Expect(FirstClipMotion(D) == saved,
                  QStringLiteral("reopened as %1, saved as %2").arg(FirstClipMotion(D), saved));
+        WaitPreviewStill(D);
         // A reopened film fetches its pictures afresh, and a still preview may show the old picture
         // until the motion's frame comes: the two places are looked at again until it does.
         int change = 0;
