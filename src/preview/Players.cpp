@@ -451,10 +451,19 @@ void TPlayers::PlayersPause()
             C->FPlayer()->Pause();
 }
 
+void TPlayers::HoldForNextPlayer()
+{
+    FWaitReadyNextPlayerFlag = true;
+    if (TPlayerCustom *M = MainPlayer())
+        M->Pause();
+}
+
 void TPlayers::Pause()
 {
     const bool Was = FPlaying;
     FPlaying = false;
+    // A pause ends a hold for the next clip: nothing resumes behind the user's back.
+    FWaitReadyNextPlayerFlag = false;
     FTimerPlay->SetEnabled(false);
     PlayersPause();
     if (Was && OnState && MainPlayer())
@@ -1016,8 +1025,7 @@ void TPlayers::PlayerPositionEvent(TObject *Sender, int64_t APTS)
                     N->FPlayer()->Resume();
                 }
             } else {
-                FWaitReadyNextPlayerFlag = true;
-                M->Pause();
+                HoldForNextPlayer();
             }
         }
     }

@@ -74,6 +74,9 @@ public:
     // Playback.
     void Resume();
     void Pause();
+    // The outgoing clip holds at its transition until the next one is ready; the preview stays
+    // playing and the tick resumes both.
+    void HoldForNextPlayer();
     void PlayersStop(bool AWait);
     void SwitchPlayer();
     void PreparePlayers();

@@ -271,7 +271,7 @@ bool PresentPreviewFrame(TPreviewTickStack &Stack, bool Playing)
     }
     if (playing && t0 <= p && p < end && nx && !Stack.LoadingClip()) {
         if (!nxReady)
-            curPlayer->Pause();
+            players.HoldForNextPlayer();
         else if (!curPlayer->Paused() && nxPlayer->Paused())
             nxPlayer->Resume();
     } else if (!playing && nxPlayer && curPlayer->Paused() && !nxPlayer->Paused()) {

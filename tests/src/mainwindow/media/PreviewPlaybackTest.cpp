@@ -184,6 +184,53 @@ TEST_F(PreviewPlaybackTest, TwoClipsPlayThroughTheTransitionAndPauseAtTheEnd)
     EXPECT_LT(f.Preview().Position(), 2000);
 }
 
+// On a slow machine the next clip may still be opening when the transition begins: the outgoing
+// clip holds still, the preview stays playing and goes on once the next one is ready; a pause the
+// user makes during the hold is kept when the next clip gets ready.
+TEST_F(PreviewPlaybackTest, ANextClipNotReadyAtTheTransitionHoldsThePlayUntilItIs)
+{
+    for (const bool userPauses : {false, true}) {
+        SCOPED_TRACE(userPauses ? "paused during the hold" : "held");
+        TMainForm &f = Project();
+        TPlayers &players = *f.Preview().Players();
+        f.ButtonPlayClick(PlayButton(f));
+        ASSERT_TRUE(WaitUntil([&] { return players.Playing(); }));
+        // The next clip is opened ahead while the first plays; it counts as still opening from here.
+        ASSERT_TRUE(WaitUntil([&] {
+            TPlayerContext *next = players.GetNextPlayerContext();
+            return next && next->isReady() && next->IndexVideo() == 1;
+        }));
+        TPlayerContext *next = players.GetNextPlayerContext();
+        next->SetReady(false);
+        ASSERT_LT(f.Preview().Position(), 900);
+        ASSERT_TRUE(
+            WaitUntil([&] { return players.MainPlayer()->Paused() && f.Preview().Position() >= 900; }));
+        QElapsedTimer t;
+        t.start();
+        WaitUntil([&] { return t.elapsed() >= 300; });
+        EXPECT_TRUE(players.Playing());
+        EXPECT_TRUE(f.Preview().PlayDown());
+        const int32_t held = f.Preview().Position();
+        EXPECT_LT(held, 2000);
+
+        if (userPauses) {
+            f.ButtonPlayClick(PlayButton(f));
+            next->SetReady(true);
+            t.restart();
+            WaitUntil([&] { return t.elapsed() >= 500; });
+            EXPECT_FALSE(players.Playing());
+            EXPECT_TRUE(players.MainPlayer()->Paused());
+            EXPECT_EQ(f.Preview().Position(), held);
+        } else {
+            next->SetReady(true);
+            ASSERT_TRUE(WaitUntil([&] { return !players.Playing(); }, 30000));
+            EXPECT_EQ(players.FilePlayIndex(), 1);
+            EXPECT_EQ(f.Preview().Position(), f.Preview().PositionMax());
+        }
+        Form.reset();
+    }
+}
+
 TEST_F(PreviewPlaybackTest, PlayingASecondMovesThePositionAndPausingHoldsIt)
 {
     TMainForm &f = Project();
