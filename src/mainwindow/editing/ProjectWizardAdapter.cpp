@@ -74,6 +74,9 @@ void TMainFormProjectWizardHost::EndGeneration(bool Failed)
     FForm.VYQUpdated();
     TProjectVideoEditor &editor = *FForm.ProjectEditor();
     editor.UpdateFromTimeLine();
+    // Slides went in with their transitions set afterwards: each start is worked out once here, so
+    // the preview's time and playhead follow the film past its first slide.
+    InitTimesOffset(editor);
     editor.SetModified(true);
     if (FEdit)
         FEdit->Commit(true);

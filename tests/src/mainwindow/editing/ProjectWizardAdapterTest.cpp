@@ -104,6 +104,14 @@ TEST_F(ProjectWizardWindowTest, FilmLandsOnTheStoryboardAsOneStep)
     EXPECT_EQ(music.GetTrack(1)->TimeStart(), 60000);
     EXPECT_FALSE(f.TimeLineControl()->LockedPaint());
     EXPECT_EQ(f.TimeLineModel()->FrameIndex(), 0);
+    // Each slide starts where the one before ends less their transition: the preview's time and
+    // playhead are taken from these starts.
+    int64_t start = 0;
+    for (int32_t i = 0; i < SlideCount(editor); ++i) {
+        const TVideoItem &item = *SlideAt(editor, i)->DataPointer();
+        EXPECT_EQ(item.time_offset_us, start * 1000) << "slide " << i;
+        start += item.Duration - item.Transition.Duration;
+    }
 }
 
 TEST_F(ProjectWizardWindowTest, AFailureLeavesTheWindowWorking)
