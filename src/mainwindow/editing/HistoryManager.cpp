@@ -345,6 +345,10 @@ void THistoryVEManager::AddRecord(THistoryVERecordType RecordType)
 {
     if (LockCounter != 0)
         return;
+    // Every record lets go of the scratch bytes before they are written again, the Redo steps this
+    // edit drops too: they come back when the edit changes nothing.
+    for (const auto &Older : List)
+        Older->ReleaseScratch();
     TDroppedTail Dropped;
     Dropped.HistoryIndex = FHistoryIndex;
     Dropped.RedoFound = LastRedoFound;
@@ -360,8 +364,6 @@ void THistoryVEManager::AddRecord(THistoryVERecordType RecordType)
     // The new record holds the state before this edit: the part the previous edit may have
     // changed, or all of it before a full edit.
     Record->RecordType = LastRecordType;
-    for (const auto &Older : List)
-        Older->ReleaseScratch();
     Record->FillFromVideoEditor(FVEContainer, FOwnerForm, FScratch.get());
     LastRecordType = RecordType;
     Dropped.Added = Record.get();
