@@ -781,6 +781,19 @@ QString TVideoEffectsManager::SaveToString()
 
 void TVideoEffectsManager::LoadFromString(const QString &Str, bool LoadSysEffects, bool LoadOnlySysEffects)
 {
+    // LoadOnlySysEffects only decides what an empty string clears: a stored one gives its image
+    // effects as well, which callers asking for the turn rely on.
+    LoadStringForm(Str, LoadSysEffects, LoadOnlySysEffects, false, "TVideoEffectsManager.LoadFromString");
+}
+
+void TVideoEffectsManager::LoadSysEffectsFromString(const QString &Str)
+{
+    LoadStringForm(Str, true, true, true, "TVideoEffectsManager.LoadSysEffectsFromString");
+}
+
+void TVideoEffectsManager::LoadStringForm(const QString &Str, bool LoadSysEffects, bool LoadOnlySysEffects,
+                                          bool SkipImageEffects, const char *Where)
+{
     if (Str.isEmpty()) {
         if (LoadOnlySysEffects)
             DisableEffects();
@@ -793,10 +806,10 @@ void TVideoEffectsManager::LoadFromString(const QString &Str, bool LoadSysEffect
     try {
         TProjectFile xml;
         xml.SimploXML()->LoadFromString(Unescape(Str));
-        LoadFromXML(xml, xml.GetRoot(), LoadSysEffects, false);
+        LoadFromXML(xml, xml.GetRoot(), LoadSysEffects, SkipImageEffects);
     } catch (const std::exception &) {
         // The stack keeps what was loaded before the error.
-        LogSwallowedException("TVideoEffectsManager.LoadFromString");
+        LogSwallowedException(Where);
     }
 }
 

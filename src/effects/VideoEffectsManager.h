@@ -117,6 +117,9 @@ public:
                      bool LoadOnlySysEffects);
     QString SaveToString();
     void LoadFromString(const QString &Str, bool LoadSysEffects, bool LoadOnlySysEffects);
+    // Reads the rotations, flips and the other system settings of a stored string and leaves the
+    // image effects unread (those there are disabled): cheap enough for checks made while playing.
+    void LoadSysEffectsFromString(const QString &Str);
     // Raises the run-time's error, with the system's message, when the file cannot be made or
     // written; a file already at FileName then stays as it was.
     void SavePresetToFile(const QString &FileName);
@@ -164,6 +167,8 @@ private:
     bool PaintEffect(TImageEffect &Effect, TBitmap32 &Frame, bool ThroughCopy = false);
     std::unique_ptr<TImageEffect> CreateEffByClassName(const QString &ClassName);
     void CopyImageEffects(const TVideoEffectsManager &Manager);
+    void LoadStringForm(const QString &Str, bool LoadSysEffects, bool LoadOnlySysEffects,
+                        bool SkipImageEffects, const char *Where);
 
     std::recursive_mutex FCS;
 };

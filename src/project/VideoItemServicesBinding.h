@@ -3,7 +3,6 @@
 // only: it is compiled into the start code of a library that links both (the project model itself
 // does not), which calls InstallVideoItemServices once before items are made.
 #include "platform/gr32/Bitmap32.h"
-#include "platform/rtl/Exceptions.h"
 #include "src/effects/Censors.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/VideoEffectsManager.h"
@@ -12,8 +11,6 @@
 #include "src/media/DvdSources.h"
 #include "src/project/ItemPreviewsBinding.h"
 #include "src/project/VideoItemServices.h"
-#include "src/project/storage/ProjectFile.h"
-#include "src/project/storage/SimploXML.h"
 
 #include <functional>
 #include <memory>
@@ -25,33 +22,12 @@ inline void InstallVideoItemServices(std::function<double()> ProjectAspect = {})
     S.EffectsAngle = [](const QString &EffectsData, bool &HFlip, bool &VFlip) {
         TVideoEffectsManager M;
         M.VideoOverlayEffectPlayerFlag = false;
-        // Only the system effects answer this: the image effects (curves above all) are not read, as
-        // the tool buttons ask it for every selected clip several times a second while playing.
-        try {
-            TProjectFile Xml;
-            Xml.SimploXML()->LoadFromString(QString(EffectsData)
-                                                .replace(QStringLiteral("&#60;"), QStringLiteral("<"))
-                                                .replace(QStringLiteral("&#62;"), QStringLiteral(">")));
-            M.LoadFromXML(Xml, Xml.GetRoot(), true, true);
-        } catch (const std::exception &) {
-            // A text that does not parse leaves the clip unturned, as loading it would.
-            LogSwallowedException("EffectsAngle");
-        }
-        int32_t Angle = 0;
-        for (int32_t i = 0; i < M.SysEffectsCount(); ++i) {
-            const TImageEffect *E = M.GetSysEffect(i);
-            if (!E || !E->Enabled)
-                continue;
-            if (dynamic_cast<const TRotate90RightEffect *>(E))
-                Angle += 90;
-            else if (dynamic_cast<const TRotate90LeftEffect *>(E))
-                Angle -= 90;
-            else if (dynamic_cast<const TRotate180Effect *>(E))
-                Angle += 180;
-        }
+        // Only the system effects: the tool buttons ask this for every selected clip several times a
+        // second while playing, and reading the image effects (curves above all) costs too much.
+        M.LoadSysEffectsFromString(EffectsData);
         HFlip = M.FlipHEffect() && M.FlipHEffect()->Enabled;
         VFlip = M.FlipVEffect() && M.FlipVEffect()->Enabled;
-        return Angle;
+        return M.GetAngleRotate();
     };
     S.EffectsSetAngle = [](const QString &EffectsData, int32_t Angle) {
         TVideoEffectsManager M;

@@ -6,6 +6,7 @@
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
+#include "WaitSteps.h"
 
 #include "src/cutting/DlgCuttingVideo.h"
 #include "src/mainwindow/MainForm.h"
@@ -185,15 +186,9 @@ GUI_PHASE(BinProject)
         D.Click(QStringLiteral("ButtonAddFiles"));
         gui::ChooseFiles(D, C.Work, {QStringLiteral("photo.png"), QStringLiteral("clip.mp4")});
         D.WaitShown(QStringLiteral("ImageEnFiles"), 20000);
-        const QRect Bin = D.ControlRect(QStringLiteral("ImageEnFiles"));
-        D.WaitFor(
-            QStringLiteral("the photo's and the clip's thumbnails"),
-            [&] {
-                const QImage Shot = D.Grab(Bin);
-                return gui::ShareNear(Shot, Shot.rect(), KBinStoryPhoto) > 0.01 &&
-                       gui::ShareNear(Shot, Shot.rect(), KBinStoryClip) > 0.01;
-            },
-            30000);
+        gui::WaitBoxShows(D, QStringLiteral("the photo's and the clip's thumbnails"),
+                          D.ControlRect(QStringLiteral("ImageEnFiles")), {KBinStoryPhoto, KBinStoryClip},
+                          0.01, 30000);
     });
 
     D.Run(QStringLiteral("the clip dragged onto the main row, and onto the video-over-video row"), [&] {
@@ -273,14 +268,8 @@ GUI_PHASE(BinProjectReopen)
             30000);
         D.Click(QStringLiteral("ButtonFiles"));
         D.WaitShown(QStringLiteral("ImageEnFiles"), 20000);
-        const QRect Bin = D.ControlRect(QStringLiteral("ImageEnFiles"));
-        D.WaitFor(
-            QStringLiteral("the photo's thumbnail in the bin"),
-            [&] {
-                const QImage Shot = D.Grab(Bin);
-                return gui::ShareNear(Shot, Shot.rect(), KBinStoryPhoto) > 0.01;
-            },
-            30000);
+        gui::WaitBoxShows(D, QStringLiteral("the photo's thumbnail in the bin"),
+                          D.ControlRect(QStringLiteral("ImageEnFiles")), {KBinStoryPhoto}, 0.01, 30000);
         D.Expect(BinStoryItem(D, QStringLiteral("photo.png")).isValid(),
                  QStringLiteral("the bin does not list the photo"));
         D.Expect(BinStoryOverlay(D).Begin >= 0, QStringLiteral("the overlay did not come back"));

@@ -6,6 +6,7 @@
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
+#include "WaitSteps.h"
 
 #include "platform/rtl/Streams.h"
 #include "platform/views/ImageEnMView.h"
@@ -133,6 +134,24 @@ QRect MusicTrackBox(gui::TGuiDriver &D, const QString &Part)
         .translated(Line.topLeft());
 }
 
+// The thumbnail of Colour in the bin shown at Bin, on the screen; Missing is the failure.
+QRect BinThumb(gui::TGuiDriver &D, const QRect &Bin, const QColor &Colour, const QString &Missing)
+{
+    const QImage Shot = D.Grab(Bin);
+    const QRect Thumb = gui::ColourBox(Shot, Shot.rect(), Colour, 40, 100).translated(Bin.topLeft());
+    D.Expect(Thumb.isValid(), Missing);
+    return Thumb;
+}
+
+// The middle of the storyboard row, from the timeline's top.
+int SlidesRowMiddle(gui::TGuiDriver &D)
+{
+    return D.OnMain([] {
+        const TTimeLineLayerSlides &L = *gui::Main()->TimeLineControl()->TimeLineBlock()->LayerSlides;
+        return L.Top() + L.Height() / 2;
+    });
+}
+
 int ScrollPosition(gui::TGuiDriver &D)
 {
     return D.OnMain([] { return gui::Main()->TimeLineControl()->VertScrollBar()->Position(); });
@@ -223,47 +242,28 @@ GUI_PHASE(FilesPanel)
     QRect Bin;
     D.Run(QStringLiteral("their thumbnails show"), [&] {
         Bin = D.ControlRect(QStringLiteral("ImageEnFiles"));
-        D.WaitFor(
-            QStringLiteral("the photo's and the clip's thumbnails"),
-            [&] {
-                const QImage Shot = D.Grab(Bin);
-                return gui::ShareNear(Shot, Shot.rect(), KPhoto) > 0.01 &&
-                       gui::ShareNear(Shot, Shot.rect(), KClip) > 0.01;
-            },
-            30000);
+        gui::WaitBoxShows(D, QStringLiteral("the photo's and the clip's thumbnails"), Bin, {KPhoto, KClip},
+                          0.01, 30000);
         D.Shot(QStringLiteral("files-bin"));
         D.Expect(D.OnMain([] { return Slides() == 0 && MusicTracks() == 0; }),
                  QStringLiteral("the bin's files went onto the timeline by themselves"));
     });
 
     D.Run(QStringLiteral("the clip plays in place"), [&] {
-        const QImage Shot = D.Grab(Bin);
-        const QRect Thumb = gui::ColourBox(Shot, Shot.rect(), KClip, 40, 100).translated(Bin.topLeft());
-        D.Expect(Thumb.isValid(), QStringLiteral("no clip thumbnail"));
+        const QRect Thumb = BinThumb(D, Bin, KClip, QStringLiteral("no clip thumbnail"));
         D.Drag(Thumb.center(), Thumb.center(), 1);
         D.WaitShown(QStringLiteral("ButtonPlayFootage"), 20000);
         D.Click(QStringLiteral("ButtonPlayFootage"));
         D.WaitShown(QStringLiteral("PanelBinVideo"), 20000);
-        const QRect Video = D.ControlRect(QStringLiteral("PanelBinVideo"));
-        D.WaitFor(
-            QStringLiteral("the clip's picture in the preview"),
-            [&] {
-                const QImage Frame = D.Grab(Video);
-                return gui::ShareNear(Frame, Frame.rect(), KClip) > 0.2;
-            },
-            20000);
+        gui::WaitBoxShows(D, QStringLiteral("the clip's picture in the preview"),
+                          D.ControlRect(QStringLiteral("PanelBinVideo")), {KClip}, 0.2, 20000);
         D.Shot(QStringLiteral("files-playing"));
     });
 
     D.Run(QStringLiteral("the photo dragged onto the storyboard becomes a clip"), [&] {
-        const QImage Shot = D.Grab(Bin);
-        const QRect Thumb = gui::ColourBox(Shot, Shot.rect(), KPhoto, 40, 100).translated(Bin.topLeft());
-        D.Expect(Thumb.isValid(), QStringLiteral("no photo thumbnail"));
+        const QRect Thumb = BinThumb(D, Bin, KPhoto, QStringLiteral("no photo thumbnail"));
         const QRect Line = D.ControlRect(QStringLiteral("TimeLine"));
-        const int SlidesY = D.OnMain([] {
-            const TTimeLineLayerSlides &L = *gui::Main()->TimeLineControl()->TimeLineBlock()->LayerSlides;
-            return L.Top() + L.Height() / 2;
-        });
+        const int SlidesY = SlidesRowMiddle(D);
         const QRect Row(Line.left() + 150, Line.top() + SlidesY - 2, 4, 4);
         D.Drag(Thumb.center(), Row.center(), 12);
         D.WaitFor(
@@ -305,10 +305,7 @@ GUI_PHASE(FilesPanel)
     D.Run(QStringLiteral("the photo dragged onto the layer row, which the drag brings back into view, "
                          "becomes a picture layer"),
           [&] {
-              const QImage Shot = D.Grab(Bin);
-              const QRect Thumb =
-                  gui::ColourBox(Shot, Shot.rect(), KPhoto, 40, 100).translated(Bin.topLeft());
-              D.Expect(Thumb.isValid(), QStringLiteral("no photo thumbnail"));
+              const QRect Thumb = BinThumb(D, Bin, KPhoto, QStringLiteral("no photo thumbnail"));
               QPoint To;
               D.DragOnto(
                   Thumb.center(),
@@ -373,10 +370,7 @@ GUI_PHASE(FilesPanel)
                  QStringLiteral("the footage clip was not put in place"));
         const QPoint From = ThumbPoint(D, QStringLiteral("ImageEnFootages"), false);
         const QRect Line = D.ControlRect(QStringLiteral("TimeLine"));
-        const int SlidesY = D.OnMain([] {
-            const TTimeLineLayerSlides &L = *gui::Main()->TimeLineControl()->TimeLineBlock()->LayerSlides;
-            return L.Top() + L.Height() / 2;
-        });
+        const int SlidesY = SlidesRowMiddle(D);
         D.Drag(From, QPoint(Line.right() - 40, Line.top() + SlidesY), 12);
         D.WaitFor(
             QStringLiteral("the footage as a second clip"),

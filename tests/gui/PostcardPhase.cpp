@@ -11,6 +11,7 @@
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
+#include "WaitSteps.h"
 
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Controls.h"
@@ -366,22 +367,29 @@ bool NextEnabled(gui::TGuiDriver &D)
     return D.OnMain([] { return Wizard() && Wizard()->ButtonNext->Enabled(); });
 }
 
+// The editor page's first shown text frame; null without one. Main thread only.
+postcard::TFrameEditTextLayer *FirstTextFrame()
+{
+    TFormWizardPostcard *w = Wizard();
+    if (!w)
+        return nullptr;
+    for (int32_t i = 0; i < w->ListTextLayers->ControlCount(); ++i)
+        if (auto *frame = dynamic_cast<postcard::TFrameEditTextLayer *>(w->ListTextLayers->Controls(i));
+            frame && frame->Visible())
+            return frame;
+    return nullptr;
+}
+
 // The first text's edit box on the editor page, on the screen; empty without one.
 QRect FirstTextEdit(gui::TGuiDriver &D)
 {
     return D.OnMain([] {
-        TFormWizardPostcard *w = Wizard();
-        if (!w)
+        postcard::TFrameEditTextLayer *frame = FirstTextFrame();
+        if (!frame)
             return QRect();
-        for (int32_t i = 0; i < w->ListTextLayers->ControlCount(); ++i) {
-            auto *frame = dynamic_cast<postcard::TFrameEditTextLayer *>(w->ListTextLayers->Controls(i));
-            if (!frame || !frame->Visible())
-                continue;
-            TWinControl *edit = frame->Memo->Visible() ? static_cast<TWinControl *>(frame->Memo)
-                                                       : static_cast<TWinControl *>(frame->Edit);
-            return QRect(ScreenPoint(*edit, 0, 0), QSize(edit->Width(), edit->Height()));
-        }
-        return QRect();
+        TWinControl *edit = frame->Memo->Visible() ? static_cast<TWinControl *>(frame->Memo)
+                                                   : static_cast<TWinControl *>(frame->Edit);
+        return QRect(ScreenPoint(*edit, 0, 0), QSize(edit->Width(), edit->Height()));
     });
 }
 
@@ -389,15 +397,10 @@ QRect FirstTextEdit(gui::TGuiDriver &D)
 QString FirstTextEditText(gui::TGuiDriver &D)
 {
     return D.OnMain([] {
-        TFormWizardPostcard *w = Wizard();
-        if (!w)
+        postcard::TFrameEditTextLayer *frame = FirstTextFrame();
+        if (!frame)
             return QString();
-        for (int32_t i = 0; i < w->ListTextLayers->ControlCount(); ++i) {
-            auto *frame = dynamic_cast<postcard::TFrameEditTextLayer *>(w->ListTextLayers->Controls(i));
-            if (frame && frame->Visible())
-                return frame->Memo->Visible() ? frame->Memo->Text() : frame->Edit->Text();
-        }
-        return QString();
+        return frame->Memo->Visible() ? frame->Memo->Text() : frame->Edit->Text();
     });
 }
 
@@ -427,6 +430,64 @@ int32_t Slides(gui::TGuiDriver &D)
     return D.OnMain([] { return Main()->TimeLineModel()->FrameList()->Count(); });
 }
 
+// File › the postcard item, and the wizard's templates page with the shipped templates.
+void OpenPostcardWizard(gui::TGuiDriver &D)
+{
+    D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("ItemNewWizardPostcard")});
+    D.WaitShown(QStringLiteral("FormWizardPostcard.BrowserTemplates"), 30000);
+    D.WaitFor(QStringLiteral("the shipped templates"), [&] {
+        return D.OnMain([] { return Wizard() ? Wizard()->BrowserTemplates->ImageCount() : 0; }) == 4;
+    });
+}
+
+// A click on a template's thumbnail at At, then Next.
+void ClickTemplateThenNext(gui::TGuiDriver &D, const QPoint &At)
+{
+    D.Display().Click(At);
+    D.Settle(300);
+    D.Click(QStringLiteral("FormWizardPostcard.ButtonNext"));
+}
+
+// Next, and the wizard on page Step (What names it).
+void WizardNextTo(gui::TGuiDriver &D, const QString &What, int32_t Step, int TimeoutMs = 15000)
+{
+    D.Click(QStringLiteral("FormWizardPostcard.ButtonNext"));
+    D.WaitFor(
+        What, [&] { return WizardStep(D) == Step; }, TimeoutMs);
+}
+
+// Back, and the wizard on page Step (What names it).
+void WizardBackTo(gui::TGuiDriver &D, const QString &What, int32_t Step)
+{
+    D.Click(QStringLiteral("FormWizardPostcard.ButtonBack"));
+    D.WaitFor(What, [&] { return WizardStep(D) == Step; });
+}
+
+// Next, and the editor page with its preview (What names the page).
+void WizardNextToEditor(gui::TGuiDriver &D, const QString &What)
+{
+    WizardNextTo(D, What, 3, 60000);
+    D.WaitShown(QStringLiteral("FormWizardPostcard.VyqProjectView"), 30000);
+}
+
+// The files page's add button takes Files from Folder, and the wizard holds Count files.
+void AddWizardFiles(gui::TGuiDriver &D, const QString &Folder, const QStringList &Files, int32_t Count,
+                    const QString &What)
+{
+    D.WaitShown(QStringLiteral("FormWizardPostcard.ButtonAddFiles"));
+    D.Click(QStringLiteral("FormWizardPostcard.ButtonAddFiles"));
+    gui::ChooseFiles(D, Folder, Files);
+    D.WaitFor(
+        What, [&] { return WizardFiles(D) == Count; }, 30000);
+}
+
+// The files page's browser shows a thumbnail of Colour; Missing is the failure.
+void ExpectFileThumbnail(gui::TGuiDriver &D, const QColor &Colour, const QString &Missing)
+{
+    const QImage files = D.Grab(D.ControlRect(QStringLiteral("FormWizardPostcard.BrowserFiles")));
+    D.Expect(gui::ShareNear(files, files.rect(), Colour, 50) > 0.01, Missing);
+}
+
 } // namespace
 
 GUI_PHASE(Postcard)
@@ -447,12 +508,7 @@ GUI_PHASE(Postcard)
                   D.Expect(server.Begin(), QStringLiteral("the template server could not be set up"));
                   D.Expect(!QFile::exists(content),
                            QStringLiteral("the content is in the user's folder already"));
-                  D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("ItemNewWizardPostcard")});
-                  D.WaitShown(QStringLiteral("FormWizardPostcard.BrowserTemplates"), 30000);
-                  D.WaitFor(QStringLiteral("the shipped templates"), [&] {
-                      return D.OnMain(
-                                 [] { return Wizard() ? Wizard()->BrowserTemplates->ImageCount() : 0; }) == 4;
-                  });
+                  OpenPostcardWizard(D);
                   D.Settle(500);
                   D.Shot(QStringLiteral("postcard-download-badge"));
                   D.Expect(BadgeShare(D, KDownloadTemplate) > 0.4,
@@ -464,9 +520,7 @@ GUI_PHASE(Postcard)
         D.Run(QStringLiteral(
                   "Next fetches the content into the user's templates folder and opens the files page"),
               [&] {
-                  D.Display().Click(TemplatePoint(D, KDownloadTemplate));
-                  D.Settle(300);
-                  D.Click(QStringLiteral("FormWizardPostcard.ButtonNext"));
+                  ClickTemplateThenNext(D, TemplatePoint(D, KDownloadTemplate));
                   D.WaitWindow(QStringLiteral("ProgressForm"), 10000);
                   D.Settle(300);
                   D.Shot(QStringLiteral("postcard-download-progress"));
@@ -490,8 +544,7 @@ GUI_PHASE(Postcard)
         D.Run(QStringLiteral(
                   "back on the templates, the fetched template has no badge; Cancel closes the wizard"),
               [&] {
-                  D.Click(QStringLiteral("FormWizardPostcard.ButtonBack"));
-                  D.WaitFor(QStringLiteral("the templates page"), [&] { return WizardStep(D) == 0; });
+                  WizardBackTo(D, QStringLiteral("the templates page"), 0);
                   D.WaitShown(QStringLiteral("FormWizardPostcard.BrowserTemplates"));
                   D.Settle(300);
                   D.Shot(QStringLiteral("postcard-downloaded"));
@@ -503,11 +556,7 @@ GUI_PHASE(Postcard)
     }
 
     D.Run(QStringLiteral("File › the postcard item opens the wizard on its templates"), [&] {
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("ItemNewWizardPostcard")});
-        D.WaitShown(QStringLiteral("FormWizardPostcard.BrowserTemplates"), 30000);
-        D.WaitFor(QStringLiteral("the shipped templates"), [&] {
-            return D.OnMain([] { return Wizard() ? Wizard()->BrowserTemplates->ImageCount() : 0; }) == 4;
-        });
+        OpenPostcardWizard(D);
         D.Settle(500);
         D.Shot(QStringLiteral("postcard-templates"));
     });
@@ -515,22 +564,14 @@ GUI_PHASE(Postcard)
     D.Run(QStringLiteral("a template that asks for videos takes one on its files page"), [&] {
         const QPoint at = TemplatePoint(D, KVideoTemplate);
         D.Expect(!at.isNull(), QStringLiteral("the video template is not listed"));
-        D.Display().Click(at);
-        D.Settle(300);
-        D.Click(QStringLiteral("FormWizardPostcard.ButtonNext"));
+        ClickTemplateThenNext(D, at);
         D.WaitFor(QStringLiteral("the files page"), [&] { return WizardStep(D) == 1; });
-        D.WaitShown(QStringLiteral("FormWizardPostcard.ButtonAddFiles"));
-        D.Click(QStringLiteral("FormWizardPostcard.ButtonAddFiles"));
-        gui::ChooseFiles(D, C.Work, {QString::fromLatin1(KClipBlue)});
-        D.WaitFor(
-            QStringLiteral("the video in the wizard"), [&] { return WizardFiles(D) == 1; }, 30000);
+        AddWizardFiles(D, C.Work, {QString::fromLatin1(KClipBlue)}, 1,
+                       QStringLiteral("the video in the wizard"));
         D.Settle(800);
         D.Shot(QStringLiteral("postcard-video"));
-        const QImage files = D.Grab(D.ControlRect(QStringLiteral("FormWizardPostcard.BrowserFiles")));
-        D.Expect(gui::ShareNear(files, files.rect(), KBlue, 50) > 0.01,
-                 QStringLiteral("the video's thumbnail is not shown"));
-        D.Click(QStringLiteral("FormWizardPostcard.ButtonBack"));
-        D.WaitFor(QStringLiteral("the templates page"), [&] { return WizardStep(D) == 0; });
+        ExpectFileThumbnail(D, KBlue, QStringLiteral("the video's thumbnail is not shown"));
+        WizardBackTo(D, QStringLiteral("the templates page"), 0);
         D.WaitShown(QStringLiteral("FormWizardPostcard.BrowserTemplates"));
     });
 
@@ -570,27 +611,19 @@ GUI_PHASE(Postcard)
     });
 
     D.Run(QStringLiteral("picked again, Yes lets the video go and the files page opens empty"), [&] {
-        D.Display().Click(TemplatePoint(D, KTemplate));
-        D.Settle(300);
-        D.Click(QStringLiteral("FormWizardPostcard.ButtonNext"));
+        ClickTemplateThenNext(D, TemplatePoint(D, KTemplate));
         D.ClickButton(QStringLiteral("Yes"));
         D.WaitFor(QStringLiteral("the files page"), [&] { return WizardStep(D) == 1; });
         D.Expect(WizardFiles(D) == 0, QStringLiteral("the surplus video stayed"));
     });
 
     D.Run(QStringLiteral("the two photos come in through the file dialog and show as thumbnails"), [&] {
-        D.WaitShown(QStringLiteral("FormWizardPostcard.ButtonAddFiles"));
-        D.Click(QStringLiteral("FormWizardPostcard.ButtonAddFiles"));
-        gui::ChooseFiles(D, C.Work, {QString::fromLatin1(KPhotoRed), QString::fromLatin1(KPhotoGreen)});
-        D.WaitFor(
-            QStringLiteral("two files in the wizard"), [&] { return WizardFiles(D) == 2; }, 30000);
+        AddWizardFiles(D, C.Work, {QString::fromLatin1(KPhotoRed), QString::fromLatin1(KPhotoGreen)}, 2,
+                       QStringLiteral("two files in the wizard"));
         D.Settle(800);
         D.Shot(QStringLiteral("postcard-files"));
-        const QImage files = D.Grab(D.ControlRect(QStringLiteral("FormWizardPostcard.BrowserFiles")));
-        D.Expect(gui::ShareNear(files, files.rect(), KRed, 50) > 0.01,
-                 QStringLiteral("the red photo's thumbnail is not shown"));
-        D.Expect(gui::ShareNear(files, files.rect(), KGreen, 50) > 0.01,
-                 QStringLiteral("the green photo's thumbnail is not shown"));
+        ExpectFileThumbnail(D, KRed, QStringLiteral("the red photo's thumbnail is not shown"));
+        ExpectFileThumbnail(D, KGreen, QStringLiteral("the green photo's thumbnail is not shown"));
     });
 
     D.Run(QStringLiteral("the browser's popup deletes a photo and Ctrl+O brings it back"), [&] {
@@ -605,15 +638,11 @@ GUI_PHASE(Postcard)
         D.WaitFor(
             QStringLiteral("two files again"), [&] { return WizardFiles(D) == 2; }, 30000);
         D.Settle(500);
-        const QImage files = D.Grab(browser);
-        D.Expect(gui::ShareNear(files, files.rect(), KGreen, 50) > 0.01,
-                 QStringLiteral("the green photo's thumbnail is not back"));
+        ExpectFileThumbnail(D, KGreen, QStringLiteral("the green photo's thumbnail is not back"));
     });
 
     D.Run(QStringLiteral("the music page shows the template's music"), [&] {
-        D.Click(QStringLiteral("FormWizardPostcard.ButtonNext"));
-        D.WaitFor(
-            QStringLiteral("the music page"), [&] { return WizardStep(D) == 2; }, 30000);
+        WizardNextTo(D, QStringLiteral("the music page"), 2, 30000);
         D.WaitShown(QStringLiteral("FormWizardPostcard.ListBoxMusic"));
         D.Settle(300);
         D.Shot(QStringLiteral("postcard-music"));
@@ -638,10 +667,7 @@ GUI_PHASE(Postcard)
 
     D.Run(QStringLiteral("the editor page shows the filled template"), [&] {
         D.Expect(NextEnabled(D), QStringLiteral("the editor page is not offered"));
-        D.Click(QStringLiteral("FormWizardPostcard.ButtonNext"));
-        D.WaitFor(
-            QStringLiteral("the editor page"), [&] { return WizardStep(D) == 3; }, 60000);
-        D.WaitShown(QStringLiteral("FormWizardPostcard.VyqProjectView"), 30000);
+        WizardNextToEditor(D, QStringLiteral("the editor page"));
         D.Settle(1500);
         D.Shot(QStringLiteral("postcard-editor"));
         const QImage view = D.Grab(D.ControlRect(QStringLiteral("FormWizardPostcard.VyqProjectView")));
@@ -800,35 +826,21 @@ GUI_PHASE(PostcardGreetings)
     gui::PassStartScreen(D);
 
     D.Run(QStringLiteral("the two-greeting template takes two clips and a photo"), [&] {
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("ItemNewWizardPostcard")});
-        D.WaitShown(QStringLiteral("FormWizardPostcard.BrowserTemplates"), 30000);
-        D.WaitFor(QStringLiteral("the shipped templates"), [&] {
-            return D.OnMain([] { return Wizard() ? Wizard()->BrowserTemplates->ImageCount() : 0; }) == 4;
-        });
+        OpenPostcardWizard(D);
         const QPoint at = TemplatePoint(D, KGreetingsTemplate);
         D.Expect(!at.isNull(), QStringLiteral("the template is not listed"));
-        D.Display().Click(at);
-        D.Settle(300);
-        D.Click(QStringLiteral("FormWizardPostcard.ButtonNext"));
+        ClickTemplateThenNext(D, at);
         D.WaitFor(QStringLiteral("the files page"), [&] { return WizardStep(D) == 1; });
-        D.WaitShown(QStringLiteral("FormWizardPostcard.ButtonAddFiles"));
-        D.Click(QStringLiteral("FormWizardPostcard.ButtonAddFiles"));
-        gui::ChooseFiles(D, C.Work,
-                         {QString::fromLatin1(KGreetingClipA), QString::fromLatin1(KGreetingClipB),
-                          QString::fromLatin1(KGreetingPhoto)});
-        D.WaitFor(
-            QStringLiteral("the files in the wizard"), [&] { return WizardFiles(D) == 3; }, 30000);
+        AddWizardFiles(D, C.Work,
+                       {QString::fromLatin1(KGreetingClipA), QString::fromLatin1(KGreetingClipB),
+                        QString::fromLatin1(KGreetingPhoto)},
+                       3, QStringLiteral("the files in the wizard"));
     });
 
     D.Run(QStringLiteral("the music and editor pages lead to the finish page"), [&] {
-        D.Click(QStringLiteral("FormWizardPostcard.ButtonNext"));
-        D.WaitFor(
-            QStringLiteral("the music page"), [&] { return WizardStep(D) == 2; }, 30000);
+        WizardNextTo(D, QStringLiteral("the music page"), 2, 30000);
         D.Settle(300);
-        D.Click(QStringLiteral("FormWizardPostcard.ButtonNext"));
-        D.WaitFor(
-            QStringLiteral("the editor page"), [&] { return WizardStep(D) == 3; }, 60000);
-        D.WaitShown(QStringLiteral("FormWizardPostcard.VyqProjectView"), 30000);
+        WizardNextToEditor(D, QStringLiteral("the editor page"));
         D.Settle(1500);
         D.Shot(QStringLiteral("postcard-editor-first"));
         const QRect view = D.ControlRect(QStringLiteral("FormWizardPostcard.VyqProjectView"));
@@ -844,17 +856,12 @@ GUI_PHASE(PostcardGreetings)
     });
 
     D.Run(QStringLiteral("Back, then Next, keep the video in the preview and the typed greeting"), [&] {
-        D.Click(QStringLiteral("FormWizardPostcard.ButtonBack"));
-        D.WaitFor(QStringLiteral("the music page again"), [&] { return WizardStep(D) == 2; });
+        WizardBackTo(D, QStringLiteral("the music page again"), 2);
         D.Settle(500);
-        D.Click(QStringLiteral("FormWizardPostcard.ButtonNext"));
-        D.WaitFor(
-            QStringLiteral("the editor page again"), [&] { return WizardStep(D) == 3; }, 60000);
-        D.WaitShown(QStringLiteral("FormWizardPostcard.VyqProjectView"), 30000);
-        const QRect view = D.ControlRect(QStringLiteral("FormWizardPostcard.VyqProjectView"));
-        D.WaitFor(QStringLiteral("the first clip in the preview after Back and Next"), [&] {
-            return gui::ShareNear(D.Grab(view), QRect(QPoint(), view.size()), KBlue, 60) > 0.3;
-        });
+        WizardNextToEditor(D, QStringLiteral("the editor page again"));
+        gui::WaitBoxShows(D, QStringLiteral("the first clip in the preview after Back and Next"),
+                          D.ControlRect(QStringLiteral("FormWizardPostcard.VyqProjectView")), {KBlue}, 0.3,
+                          15000, 60);
         D.Shot(QStringLiteral("postcard-back-next"));
         D.Expect(FirstTextEditText(D) == KGreetingTyped,
                  QStringLiteral("the typed greeting is not kept after Back and Next"));

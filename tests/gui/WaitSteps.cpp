@@ -76,4 +76,19 @@ void WaitMenusClosed(TGuiDriver &D)
     });
 }
 
+void WaitBoxShows(TGuiDriver &D, const QString &What, const QRect &Box, const std::vector<QColor> &Colours,
+                  double MinShare, int TimeoutMs, int Tolerance)
+{
+    D.WaitFor(
+        What,
+        [&] {
+            const QImage Shot = D.Grab(Box);
+            for (const QColor &Colour : Colours)
+                if (ShareNear(Shot, Shot.rect(), Colour, Tolerance) <= MinShare)
+                    return false;
+            return true;
+        },
+        TimeoutMs);
+}
+
 } // namespace gui

@@ -1,11 +1,14 @@
 #pragma once
 // States the stories wait for before they look or go on: a clicked clip become the current one, a
-// button enabled, the preview still, a menu gone after its command.
+// button enabled, the preview still, a menu gone after its command, pictures of given colours drawn.
 #include "GuiDriver.h"
 
+#include <QColor>
 #include <QImage>
+#include <QRect>
 
 #include <cstdint>
+#include <vector>
 
 namespace gui
 {
@@ -26,5 +29,10 @@ QImage WaitPreviewStill(TGuiDriver &D);
 
 // Waits until no menu is shown: the menu of the last command has closed.
 void WaitMenusClosed(TGuiDriver &D);
+
+// Waits until each of Colours (within Tolerance in every channel) covers more than MinShare of the
+// screen box Box: the thumbnails or the picture of those colours are drawn there.
+void WaitBoxShows(TGuiDriver &D, const QString &What, const QRect &Box, const std::vector<QColor> &Colours,
+                  double MinShare, int TimeoutMs = 15000, int Tolerance = 40);
 
 } // namespace gui

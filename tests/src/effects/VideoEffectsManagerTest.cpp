@@ -352,6 +352,45 @@ TEST(EffectStack, LoadFromStringModes)
     EXPECT_FALSE(g.FLoading);
 }
 
+TEST(EffectStack, SysEffectsFromStringLeaveTheImageEffectsUnread)
+{
+    TVideoEffectsManager stored;
+    auto *negative = stored.CreateEffByType(eftNegativeEffect);
+    negative->Enabled = true;
+    stored.AddImageEffect(negative);
+    stored.SetAngleRotate(-90);
+    stored.FlipVEffect()->Enabled = true;
+    stored.FAutoLevels->Enabled = true;
+    stored.SetAlpha(70);
+    const QString s = stored.SaveToString();
+
+    // A stack that held an image effect keeps it, disabled; the system side is the string's.
+    TVideoEffectsManager m;
+    auto *grey = m.CreateEffByType(eftGrayScaleEffect);
+    grey->Enabled = true;
+    m.AddImageEffect(grey);
+    m.FlipHEffect()->Enabled = true;
+    m.LoadSysEffectsFromString(s);
+    ASSERT_EQ(m.ImageEffectsCount(), 1);
+    EXPECT_EQ(m.GetImageEffect(0)->ClassName(), "TGrayScaleEffect");
+    EXPECT_FALSE(m.GetEffState(0));
+    EXPECT_EQ(m.AngleRotate(), -90);
+    EXPECT_FALSE(m.FlipHEffect()->Enabled);
+    EXPECT_TRUE(m.FlipVEffect()->Enabled);
+    EXPECT_TRUE(m.FAutoLevels->Enabled);
+    EXPECT_EQ(m.Alpha(), 70);
+
+    // An empty string and a broken one leave the stack unturned.
+    for (const QString &text : {QString(), QStringLiteral("&#60;Settings&#62;&#60;Effects")}) {
+        TVideoEffectsManager e;
+        e.SetAngleRotate(90);
+        e.LoadSysEffectsFromString(text);
+        EXPECT_EQ(e.AngleRotate(), 0) << text.toStdString();
+        EXPECT_EQ(e.ImageEffectsCount(), 0);
+        EXPECT_FALSE(e.FLoading);
+    }
+}
+
 TEST(EffectStack, OldStoredForm)
 {
     const QString old =

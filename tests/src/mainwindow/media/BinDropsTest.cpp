@@ -100,6 +100,36 @@ TRows RowsOf(TTimeLineModel &M)
     return rows;
 }
 
+// Presses the bin's thumbnail of File Dx pixels in from its left edge and starts dragging it;
+// whether the drag began.
+bool BinDropsPress(TFrameProjectFiles &Bin, const QString &File, int32_t Dx)
+{
+    const int32_t item = Bin.List().IndexOf(File);
+    if (item < 0)
+        return false;
+    TImageEnMView &view = *Bin.ImageEnFiles;
+    view.ScrollToImage(item);
+    view.SelectImages({item});
+    view.OnMouseDown(&view, mbLeft, TShiftState(), view.ImageX(item) + Dx, view.ImageY(item) + 20);
+    Bin.BeginDrag();
+    return Bin.Dragging();
+}
+
+// The first timeline x at or past the time Ms.
+int32_t BinDropsXAt(TTimeLineEx &T, int64_t Ms)
+{
+    int32_t x = 0;
+    while (x < T.Width() && T.GetTimeForPosition(x) < Ms)
+        ++x;
+    return x;
+}
+
+// The middle of what shows of the row.
+int32_t BinDropsRowMiddle(TTimeLineEx &T, const TTimeLineLayer &Row)
+{
+    return (Row.Top() + std::min(Row.Top() + Row.Height(), T.Height())) / 2;
+}
+
 using BinDropsTest = testsupport::FilesPanelMediaTest;
 
 } // namespace
@@ -142,19 +172,10 @@ TEST_F(BinDropsTest, EachDropOnARowIsOneUndoStepThatAddsOnlyThere)
         // Pressed 20 pixels into its thumbnail, dragged, and let go with the thumbnail's left edge at
         // the time asked for, in the middle of the row.
         constexpr int32_t Dx = 20;
-        const int32_t item = bin.List().IndexOf(c.File);
-        ASSERT_GE(item, 0);
+        ASSERT_TRUE(BinDropsPress(bin, c.File, Dx));
         TImageEnMView &view = *bin.ImageEnFiles;
-        view.ScrollToImage(item);
-        view.SelectImages({item});
-        view.OnMouseDown(&view, mbLeft, TShiftState(), view.ImageX(item) + Dx, view.ImageY(item) + 20);
-        bin.BeginDrag();
-        ASSERT_TRUE(bin.Dragging());
-        int32_t x = 0;
-        while (x < t.Width() && t.GetTimeForPosition(x) < At)
-            ++x;
-        // The middle of what shows of the row.
-        const int32_t y = (c.Row->Top() + std::min(c.Row->Top() + c.Row->Height(), t.Height())) / 2;
+        const int32_t x = BinDropsXAt(t, At);
+        const int32_t y = BinDropsRowMiddle(t, *c.Row);
         ASSERT_LT(c.Row->Top(), t.Height()) << "the row is on show";
         for (const int32_t step : {8, 0}) {
             const TPoint over = view.ScreenToClient(t.ClientToScreen({x + Dx - step, y}));
@@ -247,20 +268,12 @@ TEST_F(BinDropsTest, TheLitRowIsWhereTheDropLandsAndAVideoOffItsRowGoesByItsTime
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.What);
         constexpr int32_t Dx = 20;
-        const int32_t item = bin.List().IndexOf(c.File);
-        ASSERT_GE(item, 0);
+        ASSERT_TRUE(BinDropsPress(bin, c.File, Dx));
         TImageEnMView &view = *bin.ImageEnFiles;
-        view.ScrollToImage(item);
-        view.SelectImages({item});
-        view.OnMouseDown(&view, mbLeft, TShiftState(), view.ImageX(item) + Dx, view.ImageY(item) + 20);
-        bin.BeginDrag();
-        ASSERT_TRUE(bin.Dragging());
         // Half a second past the film's end, in what shows of the row.
-        int32_t x = 0;
-        while (x < t.Width() && t.GetTimeForPosition(x) < end + 500)
-            ++x;
+        const int32_t x = BinDropsXAt(t, end + 500);
         ASSERT_LT(x + Dx, t.Width());
-        const int32_t y = (c.Over->Top() + std::min(c.Over->Top() + c.Over->Height(), t.Height())) / 2;
+        const int32_t y = BinDropsRowMiddle(t, *c.Over);
         const TPoint over = view.ScreenToClient(t.ClientToScreen({x + Dx, y}));
         view.OnMouseMove(&view, TShiftState{ssLeft}, over.X, over.Y);
         EXPECT_EQ(lit(), c.Lit);

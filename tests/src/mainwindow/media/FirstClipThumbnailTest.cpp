@@ -20,7 +20,7 @@
 
 #include <cstdlib>
 
-using testsupport::FindNamed;
+using testsupport::AddFilesAndWait;
 using testsupport::MainWindowTest;
 using testsupport::WaitFor;
 
@@ -62,6 +62,17 @@ protected:
         return path;
     }
 
+    // The window shown at a size where the timeline's thumbnails are drawn.
+    TMainForm &ShownWindow()
+    {
+        TMainForm &f = Make();
+        f.FormShow(nullptr);
+        f.SetBounds(0, 0, 1200, 800);
+        f.Show();
+        return f;
+    }
+
+    const QColor Blue{0x20, 0x60, 0xE0}, Orange{0xE0, 0x80, 0x20}, Yellow{0xFF, 0xFF, 0x00};
     testsupport::TempDir Dir;
 };
 
@@ -69,31 +80,19 @@ protected:
 
 TEST_F(FirstClipThumbnailTest, TheFirstClipShowsItsOwnFrameAsTheNextOneDoes)
 {
-    const QColor blue(0x20, 0x60, 0xE0), orange(0xE0, 0x80, 0x20), yellow(0xFF, 0xFF, 0x00);
-    const QString first = Clip("first.mp4", blue);
-    const QString second = Clip("second.mp4", orange);
-    TMainForm &f = Make();
-    f.FormShow(nullptr);
-    f.SetBounds(0, 0, 1200, 800);
-    f.Show();
-    auto added = [&](int32_t Count) {
-        return WaitFor([&] {
-            return f.TimeLineControl()->Model()->FrameList()->Count() == Count &&
-                   !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
-        });
-    };
+    const QString first = Clip("first.mp4", Blue);
+    const QString second = Clip("second.mp4", Orange);
+    TMainForm &f = ShownWindow();
     // The frame itself: its colour at the edge, the box in the middle, sharp at the box's edge.
     auto framed = [&](int32_t Index, QColor Colour) {
         const TBitmap32 *b = Thumbnail(f, Index);
-        return ShowsColour(b, 0.1, 0.5, Colour) && ShowsColour(b, 0.5, 0.5, yellow) &&
-               ShowsColour(b, 0.3, 0.5, yellow) && ShowsColour(b, 0.2, 0.5, Colour);
+        return ShowsColour(b, 0.1, 0.5, Colour) && ShowsColour(b, 0.5, 0.5, Yellow) &&
+               ShowsColour(b, 0.3, 0.5, Yellow) && ShowsColour(b, 0.2, 0.5, Colour);
     };
-    f.AddFilesQueue()->AddFiles({first}, false);
-    ASSERT_TRUE(added(1));
-    EXPECT_TRUE(WaitFor([&] { return framed(0, blue); }, 10000));
-    f.AddFilesQueue()->AddFiles({second}, false);
-    ASSERT_TRUE(added(2));
-    EXPECT_TRUE(WaitFor([&] { return framed(1, orange) && framed(0, blue); }, 10000));
+    ASSERT_TRUE(AddFilesAndWait(f, {first}, 1));
+    EXPECT_TRUE(WaitFor([&] { return framed(0, Blue); }, 10000));
+    ASSERT_TRUE(AddFilesAndWait(f, {second}, 2));
+    EXPECT_TRUE(WaitFor([&] { return framed(1, Orange) && framed(0, Blue); }, 10000));
     // A picture, not a few pixels stretched, near the clip's proportion (the empty project's
     // storyboard proportion is a coarse one).
     for (int32_t i = 0; i < 2; ++i) {
@@ -106,25 +105,17 @@ TEST_F(FirstClipThumbnailTest, TheFirstClipShowsItsOwnFrameAsTheNextOneDoes)
 // Every clip's picture on the timeline takes the shape of each new ratio and still shows its frame.
 TEST_F(FirstClipThumbnailTest, EveryClipKeepsItsFrameThroughRatioChanges)
 {
-    const QColor blue(0x20, 0x60, 0xE0), orange(0xE0, 0x80, 0x20), yellow(0xFF, 0xFF, 0x00);
-    const QString first = Clip("first.mp4", blue);
-    const QString second = Clip("second.mp4", orange);
-    TMainForm &f = Make();
-    f.FormShow(nullptr);
-    f.SetBounds(0, 0, 1200, 800);
-    f.Show();
+    const QString first = Clip("first.mp4", Blue);
+    const QString second = Clip("second.mp4", Orange);
+    TMainForm &f = ShownWindow();
     // The frame at the picture's shape, letterboxed: the box in the middle, the clip's colour beside it.
     auto framed = [&](int32_t Index, QColor Colour, double Aspect) {
         const TBitmap32 *b = Thumbnail(f, Index);
         return b && !b->Empty() && std::abs(double(b->Width()) / b->Height() - Aspect) < 0.1 &&
-               ShowsColour(b, 0.5, 0.5, yellow) && ShowsColour(b, 0.1, 0.5, Colour);
+               ShowsColour(b, 0.5, 0.5, Yellow) && ShowsColour(b, 0.1, 0.5, Colour);
     };
-    f.AddFilesQueue()->AddFiles({first, second}, false);
-    ASSERT_TRUE(WaitFor([&] {
-        return f.TimeLineControl()->Model()->FrameList()->Count() == 2 &&
-               !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
-    }));
-    ASSERT_TRUE(WaitFor([&] { return framed(0, blue, 16.0 / 9) && framed(1, orange, 16.0 / 9); }, 10000));
+    ASSERT_TRUE(AddFilesAndWait(f, {first, second}, 2));
+    ASSERT_TRUE(WaitFor([&] { return framed(0, Blue, 16.0 / 9) && framed(1, Orange, 16.0 / 9); }, 10000));
     const struct {
         const char *Item;
         double Aspect;
@@ -136,7 +127,7 @@ TEST_F(FirstClipThumbnailTest, EveryClipKeepsItsFrameThroughRatioChanges)
         TMenuItem *item = f.MenuBar().Item(c.Item);
         ASSERT_NE(item, nullptr) << c.Item;
         item->OnClick(item);
-        EXPECT_TRUE(WaitFor([&] { return framed(0, blue, c.Aspect) && framed(1, orange, c.Aspect); }, 10000))
+        EXPECT_TRUE(WaitFor([&] { return framed(0, Blue, c.Aspect) && framed(1, Orange, c.Aspect); }, 10000))
             << c.Item;
     }
 }
