@@ -419,7 +419,21 @@ TModalResult TCustomForm::ShowModal()
         throw;
     }
     FModalLoop = nullptr;
+    // No window manager hands the activation back: the window the run stood over would stay
+    // inactive, and the first click on it would only activate it. What the caller shows next
+    // asks for the activation later, and gets it.
+    TCustomForm *heir = nullptr;
+    if (FWidget->isActiveWindow()) {
+        // The window the run stood over, else the owner, else the main form.
+        TCustomForm *const candidates[] = {FModalOwner, PopupParent(),
+                                           Application ? Application->MainForm() : nullptr};
+        for (TCustomForm *f : candidates)
+            if (!heir && f && f != this && f->Showing() && !f->Destroying() && f->Widget()->isWindow())
+                heir = f;
+    }
     SetVisible(false);
+    if (heir)
+        heir->Widget()->activateWindow();
     FWidget->setWindowModality(Qt::NonModal);
     ReturnModalOwner();
     const TModalResult result = FModalResult;

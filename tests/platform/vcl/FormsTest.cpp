@@ -234,6 +234,67 @@ TEST(FormsModal, AModalStaysOverTheMainFormRatherThanABalloonOrAWindowThatWent)
     main.Hide();
 }
 
+// A window that goes while it is the active one hands the activation to the window it stood over:
+// without that (no window manager gives it back) the first click there only activates it.
+TEST(FormsModal, AWindowThatGoesWhileActiveGivesTheActivationBackToTheWindowUnderIt)
+{
+    TApplication app;
+    TForm main(nullptr);
+    main.SetBounds(0, 0, 400, 300);
+    app.SetMainForm(&main);
+    main.Show();
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == main.Widget(); }, 3000));
+
+    {
+        SCOPED_TRACE("a modal window over the main form");
+        TDialog dlg(&main, mrOk);
+        Later([&] {
+            PumpUntil([&] { return QApplication::activeWindow() == dlg.Widget(); }, 3000);
+            dlg.SetModalResult(mrOk);
+        });
+        EXPECT_EQ(dlg.ShowModal(), mrOk);
+        EXPECT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == main.Widget(); }, 3000));
+    }
+    {
+        SCOPED_TRACE("a modal window over a modal window");
+        TDialog outer(nullptr, mrOk);
+        bool outerActiveAgain = false;
+        Later([&] {
+            PumpUntil([&] { return QApplication::activeWindow() == outer.Widget(); }, 3000);
+            TDialog inner(nullptr, mrOk);
+            Later([&] {
+                PumpUntil([&] { return QApplication::activeWindow() == inner.Widget(); }, 3000);
+                inner.SetModalResult(mrOk);
+            });
+            inner.ShowModal();
+            outerActiveAgain =
+                PumpUntil([&] { return QApplication::activeWindow() == outer.Widget(); }, 3000);
+            outer.SetModalResult(mrOk);
+        });
+        EXPECT_EQ(outer.ShowModal(), mrOk);
+        EXPECT_TRUE(outerActiveAgain);
+        EXPECT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == main.Widget(); }, 3000));
+    }
+    {
+        SCOPED_TRACE("a modal run that ends while another window is active leaves it so");
+        TForm other(nullptr);
+        other.SetBounds(50, 50, 120, 80);
+        TDialog dlg(&main, mrOk);
+        Later([&] {
+            PumpUntil([&] { return QApplication::activeWindow() == dlg.Widget(); }, 3000);
+            other.Show();
+            PumpUntil([&] { return QApplication::activeWindow() == other.Widget(); }, 3000);
+            dlg.SetModalResult(mrOk);
+        });
+        EXPECT_EQ(dlg.ShowModal(), mrOk);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), other.Widget());
+        other.Hide();
+    }
+    app.SetMainForm(nullptr);
+    main.Hide();
+}
+
 TEST(FormsModal, ShowModalOfAVisibleFormIsRefused)
 {
     TForm form(nullptr);
