@@ -1172,7 +1172,7 @@ void TFormCuttingVideo::ButtonMuteClick()
     FPlayerAudioVolume = int32_t(FPlayer->AudioVolume());
     ShowVolumeCuttingPopupOver(
         ButtonMute, [this](TObject *, bool NewMute, int32_t NewVolume) { VolumeChanged(NewMute, NewVolume); },
-        &FPlayerMute, &FPlayerAudioVolume);
+        &FPlayerMute, &FPlayerAudioVolume, {TimePosbar, ListBoxCutting});
 }
 
 void TFormCuttingVideo::VolumeChanged(bool NewMute, int32_t NewVolume)
