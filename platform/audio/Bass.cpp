@@ -188,6 +188,10 @@ struct TEngine {
     std::condition_variable Wake;
     // Counts the channels started (changed under WakeLock): a quiet mixer goes on when it changes.
     std::atomic<uint64_t> Starts{0};
+    // Keepers alive: a quiet spell only pauses the sound card then, as opening it again takes a while.
+    std::atomic<int> KeepOpen{0};
+    std::atomic<uint64_t> DeviceOpens{0};
+    std::atomic<uint64_t> LongQuietSpells{0};
 
     std::vector<float> Ring = std::vector<float>(RingFrames * MixChannels);
     std::atomic<uint64_t> Written{0};
@@ -484,8 +488,10 @@ bool OpenSdlDevice(TEngine &E)
     Want.userdata = &E;
     const QByteArray &Name = *E.DevName;
     E.Dev = SDL_OpenAudioDevice(Name.isEmpty() ? nullptr : Name.constData(), 0, &Want, &Have, 0);
-    if (E.Dev)
+    if (E.Dev) {
+        ++E.DeviceOpens;
         SDL_PauseAudioDevice(E.Dev, 0);
+    }
     return E.Dev != 0;
 }
 
@@ -530,22 +536,32 @@ void SleepWhileQuiet(TEngine &E, uint64_t Seen)
 {
     PauseDevice(E, true);
     bool Closed = false;
+    bool Long = false;
     {
         std::unique_lock<std::mutex> L(E.WakeLock);
         E.Quiet = true;
         const auto CloseAt = std::chrono::steady_clock::now() + DeviceCloseDelay;
         while (!E.Stop.load() && E.Starts == Seen) {
             const auto Now = std::chrono::steady_clock::now();
-            if (!Closed && Now >= CloseAt) {
-                L.unlock();
-                CloseQuietDevice(E);
-                Closed = true;
-                L.lock();
-                continue;
+            if (Now >= CloseAt) {
+                if (!Long) {
+                    Long = true;
+                    ++E.LongQuietSpells;
+                }
+                // Looked at again on each check: a keeper may open the card again while it lives.
+                if (E.KeepOpen.load() == 0) {
+                    L.unlock();
+                    CloseQuietDevice(E);
+                    Closed = true;
+                    L.lock();
+                }
             }
-            E.Wake.wait_for(L, Closed ? QuietCheck
-                                      : std::chrono::duration_cast<std::chrono::milliseconds>(CloseAt - Now) +
-                                            std::chrono::milliseconds(1));
+            // A start while the lock was let go is not missed.
+            E.Wake.wait_for(L,
+                            Long ? QuietCheck
+                                 : std::chrono::duration_cast<std::chrono::milliseconds>(CloseAt - Now) +
+                                       std::chrono::milliseconds(1),
+                            [&E, Seen] { return E.Stop.load() || E.Starts != Seen; });
         }
         E.Quiet = false;
     }
@@ -553,8 +569,8 @@ void SleepWhileQuiet(TEngine &E, uint64_t Seen)
     E.Wake.notify_all();
     if (Closed)
         ReopenQuietDevice(E);
-    else
-        PauseDevice(E, false);
+    // A keeper may have opened the card again, paused, while the mixer slept.
+    PauseDevice(E, false);
 }
 
 void MixerThread(TEngine &E)
@@ -858,6 +874,37 @@ bool BassOutputDeviceOpen()
     TEngine &E = Engine();
     std::lock_guard<std::mutex> L(E.DevLock);
     return E.Dev != 0;
+}
+
+TBassDeviceKeeper::TBassDeviceKeeper()
+{
+    TEngine &E = Engine();
+    std::lock_guard<std::mutex> L(E.Lock);
+    ++E.KeepOpen;
+    // A card closed by a quiet spell opens again now, paused, so that the next start is heard at once.
+    if (E.Holds == 0)
+        return;
+    std::lock_guard<std::mutex> D(E.DevLock);
+    if (E.Stop.load() || E.Dev || !E.DevName || E.Clock.joinable())
+        return;
+    if (OpenSdlDevice(E) && E.Quiet.load())
+        SDL_PauseAudioDevice(E.Dev, 1);
+}
+
+TBassDeviceKeeper::~TBassDeviceKeeper()
+{
+    // A quiet spell that outlasted its delay closes the card at its next check.
+    --Engine().KeepOpen;
+}
+
+uint64_t BassOutputDeviceOpens()
+{
+    return Engine().DeviceOpens.load();
+}
+
+uint64_t BassLongQuietSpells()
+{
+    return Engine().LongQuietSpells.load();
 }
 
 void BassSetOutputSink(TBassOutputSink Sink)

@@ -115,3 +115,19 @@ void BassSetOutputSink(TBassOutputSink Sink);
 int BassOutputThreadCount();
 // Whether a sound card is open now: it is closed while nothing plays for a while; for tests.
 bool BassOutputDeviceOpen();
+// How often a sound card was opened, and how many quiet spells lasted long enough to close it (unless
+// kept open); for tests.
+uint64_t BassOutputDeviceOpens();
+uint64_t BassLongQuietSpells();
+
+// While one lives the sound card stays open through quiet spells, only paused: opening it again can
+// take a second or more, which a window that starts and pauses often must not wait for. Taken while the
+// card is closed, it opens it again at once.
+class TBassDeviceKeeper
+{
+public:
+    TBassDeviceKeeper();
+    ~TBassDeviceKeeper();
+    TBassDeviceKeeper(const TBassDeviceKeeper &) = delete;
+    TBassDeviceKeeper &operator=(const TBassDeviceKeeper &) = delete;
+};

@@ -1,5 +1,6 @@
 #include "src/audiotools/MusicTrimDialog.h"
 
+#include "platform/audio/Bass.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/MaskEdit.h"
 #include "platform/vcl/SkinControls.h"
@@ -268,6 +269,8 @@ void TFormCutMusic::ButtonCancelClick(TObject *)
 
 void TFormCutMusic::DoShow()
 {
+    if (!FDeviceKeeper)
+        FDeviceKeeper = std::make_unique<TBassDeviceKeeper>();
     TimerProgress->SetEnabled(true);
     TForm::DoShow();
 }
@@ -278,6 +281,7 @@ void TFormCutMusic::DoClose(TCloseAction &Action)
     TimerProgress->SetEnabled(false);
     if (FBassPlayer)
         FBassPlayer->Close();
+    FDeviceKeeper.reset();
     if (OnChangeCut)
         OnChangeCut(this);
 }

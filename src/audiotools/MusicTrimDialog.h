@@ -6,7 +6,9 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 
+class TBassDeviceKeeper;
 class TBassPlayer;
 class TImageButton;
 class TMaskEdit;
@@ -88,4 +90,6 @@ private:
     musictrim::PSoundParams OriginalParams = nullptr;
     TBassPlayer *FBassPlayer = nullptr;
     bool UpdatingComponents = false;
+    // While shown the sound card stays open, so that a play starts where the bar shows it.
+    std::unique_ptr<TBassDeviceKeeper> FDeviceKeeper;
 };

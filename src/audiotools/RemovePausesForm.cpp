@@ -1009,7 +1009,7 @@ void TFormRemovingPauses::ButtonMuteClick()
     }
     ShowVolumeCuttingPopupOver(
         ButtonMute, [this](TObject *, bool NewMute, int32_t NewVolume) { VolumeChanged(NewMute, NewVolume); },
-        &FPlayerMute, &FPlayerAudioVolume);
+        &FPlayerMute, &FPlayerAudioVolume, {AudioWavePosbar, ListBoxCutting});
 }
 
 void TFormRemovingPauses::VolumeChanged(bool NewMute, int32_t NewVolume)

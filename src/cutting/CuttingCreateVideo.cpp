@@ -15,6 +15,8 @@
 #include "src/render/ExportJob.h"
 #include "src/render/ExportQueries.h"
 
+#include <QDir>
+
 TCuttingCreateVideo::TCuttingCreateVideo(TExportSource &Export, const TVideoItemFile &Source,
                                          const std::vector<TCutRec> &Cuts, bool InSourceFormat)
     : FExport(Export), FSource(Source), FCuts(Cuts), FInSourceFormat(InSourceFormat)
@@ -113,7 +115,8 @@ void TCuttingCreateVideo::ShowPageQuality(int32_t Mode)
 
 QString TCuttingCreateVideo::ProposedName(const QString &Extension)
 {
-    return createvideo::CuttingProposedName(FSource.VideoFile, CAPTION_CUT_FILENAME, Extension);
+    const QString name = createvideo::CuttingProposedName(FSource.VideoFile, CAPTION_CUT_FILENAME, Extension);
+    return Folder.isEmpty() ? name : QDir(Folder).filePath(name);
 }
 
 bool TCuttingCreateVideo::FillToolRun(TExportJob &Job, const QString &OutputFile)

@@ -22,6 +22,8 @@ public:
     void SetDialog(TFormCreateVideo *Dialog) { FDialog = Dialog; }
     // Asked before a re-encoding run writes the fragments of OutputFile; false stops the run.
     std::function<bool(const QString &OutputFile)> ConfirmOutput;
+    // The folder the proposed name lies in; none when empty.
+    QString Folder;
     // The run ended well.
     bool Saved() const { return FSaved; }
 

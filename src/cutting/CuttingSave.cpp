@@ -5,6 +5,7 @@
 #include "src/foundation/AppLog.h"
 #include "src/foundation/Languages.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -144,15 +145,33 @@ QString TCuttingSaving::ChooseSourceFormatName(TCuttingSaveAsk &Ask, const QStri
             return QString();
         }
         const QStringList existing = NotOurs(SourceFormatFragmentFiles(name, SourceFile, Count));
-        if (existing.isEmpty() || Ask.AskReplace(existing))
+        if (existing.isEmpty() || Ask.AskReplace(existing)) {
+            FLastFolder = QFileInfo(name).absolutePath();
             return name;
+        }
     }
 }
 
-bool TCuttingSaving::ConfirmOtherFormatName(TCuttingSaveAsk &Ask, const QString &Chosen, int32_t Count) const
+bool TCuttingSaving::ConfirmOtherFormatName(TCuttingSaveAsk &Ask, const QString &Chosen, int32_t Count)
 {
     const QStringList existing = NotOurs(OtherFormatFragmentFiles(Chosen, Count));
-    return existing.isEmpty() || Ask.AskReplace(existing);
+    if (!existing.isEmpty() && !Ask.AskReplace(existing))
+        return false;
+    FLastFolder = QFileInfo(Chosen).absolutePath();
+    return true;
+}
+
+QString TCuttingSaving::SaveFolder(const QString &SourceFile) const
+{
+    if (!FLastFolder.isEmpty() && QFileInfo(FLastFolder).isDir())
+        return FLastFolder;
+    return QFileInfo(SourceFile).absolutePath();
+}
+
+QString TCuttingSaving::SourceFormatStart(const QString &SourceFile, const QString &CutText) const
+{
+    return QDir(SaveFolder(SourceFile))
+        .filePath(QFileInfo(SourceFormatProposedName(SourceFile, CutText)).fileName());
 }
 
 void TCuttingSaving::Wrote(const QStringList &Files)

@@ -85,7 +85,16 @@ public:
                                    int32_t Count);
     // The other-format routes once the export has its name: fragment files of that name that exist
     // and that no save of this session wrote are asked about. False when they are not to be replaced.
-    bool ConfirmOtherFormatName(TCuttingSaveAsk &Ask, const QString &Chosen, int32_t Count) const;
+    bool ConfirmOtherFormatName(TCuttingSaveAsk &Ask, const QString &Chosen, int32_t Count);
+
+    // Where every route starts: the folder of the name the user last settled on in any route while
+    // that folder exists, else the source's own folder.
+    QString SaveFolder(const QString &SourceFile) const;
+    // The source-format route's proposed name (SourceFormatProposedName) in that folder.
+    QString SourceFormatStart(const QString &SourceFile, const QString &CutText) const;
+    // The folder last settled on; the window keeps it from one use of the tool to the next.
+    const QString &LastFolder() const { return FLastFolder; }
+    void SetLastFolder(const QString &Folder) { FLastFolder = Folder; }
     // A save wrote these files: saving over them again asks nothing.
     void Wrote(const QStringList &Files);
     // The driver reads the source and the fragments from here while the export runs.
@@ -107,6 +116,7 @@ private:
     QStringList NotOurs(const QStringList &Files) const;
 
     QStringList FWritten;
+    QString FLastFolder;
     bool FSourceFormatEnabled = false;
     bool FInSourceFormat = false;
     bool FConvSrcFormat = false;

@@ -12,6 +12,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/views/Image32.h"
+#include "platform/win/Registry.h"
 #include "platform/win/Windows.h"
 #include "src/cutting/AspectMenu.h"
 #include "src/cutting/ClipGlyphs.h"
@@ -59,6 +60,12 @@ namespace
 using cutting::Make;
 using cutting::MakePanel;
 using cutting::Scale;
+
+// The folder the fragments were last saved to, from one use of the tool to the next.
+QString CuttingSaveFolderValue()
+{
+    return QStringLiteral("FrmCutting_SaveFolder");
+}
 
 QString Lang(const char *Key, const char16_t *Default)
 {
@@ -353,6 +360,13 @@ void TFormCuttingVideo::ReadPlace()
     cutting::ReadFormPlace(this, "FrmCutting");
     if (FHost)
         FOpenFolder = cutting::ToolOpenFolder(FHost->StartPanelShown(), FHost->OpenDialogFolder());
+    try {
+        TRegistry reg;
+        if (reg.OpenKey(cutting::SettingsSubkey(), true) && reg.ValueExists(CuttingSaveFolderValue()))
+            FSaving.SetLastFolder(reg.ReadString(CuttingSaveFolderValue()));
+    } catch (const ERegistryException &) {
+        LogSwallowedException("TFormCuttingVideo.ReadPlace");
+    }
 }
 
 bool TFormCuttingVideo::Converted() const
@@ -370,6 +384,9 @@ void TFormCuttingVideo::SetConverted()
 void TFormCuttingVideo::WritePlace()
 {
     cutting::WriteFormPlace(this, "FrmCutting");
+    TRegistry reg;
+    if (!FSaving.LastFolder().isEmpty() && reg.OpenKey(cutting::SettingsSubkey(), true))
+        reg.WriteString(CuttingSaveFolderValue(), FSaving.LastFolder());
 }
 
 void TFormCuttingVideo::LayoutBottomButtons()
@@ -964,6 +981,7 @@ int32_t TFormCuttingVideo::RunCreateVideoDialog(bool SourceFormat, const QString
     // The dialog reads the fragments while it runs: a copy that no edit reaches meanwhile.
     const std::vector<TCutRec> cuts = FFragments.Cuts();
     TCuttingCreateVideo source(*FHost->ExportSource(), *FVideo, cuts, SourceFormat);
+    source.Folder = FSaving.SaveFolder(FVideo->VideoFile);
     auto dialog = std::make_unique<TFormCreateVideo>(this, source);
     source.SetDialog(dialog.get());
     dialog->SetName(QString());
@@ -1018,6 +1036,7 @@ int32_t TFormCuttingVideo::RunSaveVideoWizard()
     params.ProjectDurationInMs = FVideo->Duration;
     const QFileInfo file(FVideo->VideoFile);
     params.ProjectFileName = file.completeBaseName() + CAPTION_CUT_FILENAME;
+    params.OutputFolder = FSaving.SaveFolder(FVideo->VideoFile);
     const TPoint size = FVideo->VideoSize;
     params.ProjectProportions = size.X == 0 || size.Y == 0 ? 16.0f / 9.0f : float(size.X) / float(size.Y);
     if (const QString rate = ClipFrameRateText(*FVideo); !rate.isEmpty())
@@ -1071,7 +1090,7 @@ void TFormCuttingVideo::ButtonSourceFormatClick()
     const QString file = FVideo->VideoFile;
     TWindowSaveAsk ask(*this, file);
     const QString name = FSaving.ChooseSourceFormatName(
-        ask, SourceFormatProposedName(file, CAPTION_CUT_FILENAME), file, FFragments.Count());
+        ask, FSaving.SourceFormatStart(file, CAPTION_CUT_FILENAME), file, FFragments.Count());
     if (name.isEmpty())
         return;
     int32_t result = mrCancel;
@@ -1172,7 +1191,7 @@ void TFormCuttingVideo::ButtonMuteClick()
     FPlayerAudioVolume = int32_t(FPlayer->AudioVolume());
     ShowVolumeCuttingPopupOver(
         ButtonMute, [this](TObject *, bool NewMute, int32_t NewVolume) { VolumeChanged(NewMute, NewVolume); },
-        &FPlayerMute, &FPlayerAudioVolume);
+        &FPlayerMute, &FPlayerAudioVolume, {TimePosbar, ListBoxCutting});
 }
 
 void TFormCuttingVideo::VolumeChanged(bool NewMute, int32_t NewVolume)

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -136,11 +138,60 @@ void ShowVolumeCuttingPopup(TComponent *AOwner, int32_t X, int32_t Y, TVolumeCha
     Popup->Popup(X, Y, std::move(CloseCallback), MuteRef, VolumeRef, MaxVolume);
 }
 
-void ShowVolumeCuttingPopupOver(TControl *Button, TVolumeChangeEvent CloseCallback, bool *MuteRef,
-                                int32_t *VolumeRef)
+TPoint VolumeCuttingPopupPlace(const TRect &Button, TPoint Size, const TRect &Window,
+                               const std::vector<TRect> &Keep)
 {
-    const TPoint top = Button->ClientToScreen(TPoint{Button->Width() / 2, 0});
-    ShowVolumeCuttingPopup(nullptr, top.X, top.Y, std::move(CloseCallback), MuteRef, VolumeRef, 128);
+    const int32_t centreX = Button.Left + (Button.Width() - Size.X) / 2;
+    const int32_t centreY = Button.Top + (Button.Height() - Size.Y) / 2;
+    const TPoint above{centreX, Button.Top - Size.Y};
+    const TPoint places[] = {
+        above, {centreX, Button.Bottom}, {Button.Right, centreY}, {Button.Left - Size.X, centreY}};
+    for (TPoint p : places) {
+        // Slid along the button's side into the window where it sticks out.
+        if (p.Y == above.Y || p.Y == Button.Bottom)
+            p.X = std::max(Window.Left, std::min(p.X, Window.Right - Size.X));
+        else
+            p.Y = std::max(Window.Top, std::min(p.Y, Window.Bottom - Size.Y));
+        const TRect r = Bounds(p.X, p.Y, Size.X, Size.Y);
+        if (r.Left < Window.Left || r.Top < Window.Top || r.Right > Window.Right || r.Bottom > Window.Bottom)
+            continue;
+        TRect common;
+        if (std::none_of(Keep.begin(), Keep.end(),
+                         [&](const TRect &K) { return IntersectRect(common, r, K); }))
+            return p;
+    }
+    return above;
+}
+
+namespace
+{
+
+TRect VolumePopupScreenRect(const TControl &Control)
+{
+    const TPoint p = Control.ClientToScreen(TPoint{0, 0});
+    return Bounds(p.X, p.Y, Control.Width(), Control.Height());
+}
+
+} // namespace
+
+void ShowVolumeCuttingPopupOver(TControl *Button, TVolumeChangeEvent CloseCallback, bool *MuteRef,
+                                int32_t *VolumeRef, std::initializer_list<const TControl *> KeepClear)
+{
+    const TControl *window = Button;
+    while (window->Parent())
+        window = window->Parent();
+    std::vector<TRect> keep;
+    for (const TControl *c : KeepClear)
+        if (c && c->Visible())
+            keep.push_back(VolumePopupScreenRect(*c));
+    TFormVolumeCuttingVideo *&popup = Instance();
+    if (!popup)
+        popup = new TFormVolumeCuttingVideo(Application);
+    const TPoint size{popup->Width(), popup->Height()};
+    const TPoint at =
+        VolumeCuttingPopupPlace(VolumePopupScreenRect(*Button), size, VolumePopupScreenRect(*window), keep);
+    ShowVolumeCuttingPopup(nullptr, at.X + size.X / 2, at.Y + size.Y, std::move(CloseCallback), MuteRef,
+                           VolumeRef, 128);
 }
 
 void HideVolumeCuttingPopup()

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 class TPosbar;
 class TsPanel;
@@ -41,9 +43,15 @@ private:
 // The one popup of the program, created on first use (owned by AOwner, else by the application).
 void ShowVolumeCuttingPopup(TComponent *AOwner, int32_t X, int32_t Y, TVolumeChangeEvent CloseCallback,
                             bool *MuteRef, int32_t *VolumeRef, int32_t MaxVolume);
-// The popup centred above Button, for a player's mute and volume (0 to 128).
+// The popup's top left for a button, all in screen coordinates: centred above it, else below it, else
+// beside it (right, then left), the first place inside Window that covers none of Keep; above when no
+// place does.
+TPoint VolumeCuttingPopupPlace(const TRect &Button, TPoint Size, const TRect &Window,
+                               const std::vector<TRect> &Keep);
+// The popup by Button, for a player's mute and volume (0 to 128), inside Button's window and clear of
+// the controls in KeepClear.
 void ShowVolumeCuttingPopupOver(TControl *Button, TVolumeChangeEvent CloseCallback, bool *MuteRef,
-                                int32_t *VolumeRef);
+                                int32_t *VolumeRef, std::initializer_list<const TControl *> KeepClear = {});
 // Hides a visible popup at once: no fade, no close steps, no callback.
 void HideVolumeCuttingPopup();
 bool IsVolumeCuttingPopupActive();

@@ -723,6 +723,8 @@ void TFormVideoWizard::FormShow(TObject *)
     }
 
     EditFileName->SetText(VideoWizardParams.ProjectFileName);
+    if (!VideoWizardParams.OutputFolder.isEmpty())
+        EditPath->SetText(IncludeTrailingPathDelimiter(VideoWizardParams.OutputFolder));
     SetCaption(VideoWizardParams.TitleForm);
     LabelTitle->SetCaption(VideoWizardParams.TitleForm);
 
@@ -855,6 +857,9 @@ void TFormVideoWizard::LoadOutputFolder()
 
 void TFormVideoWizard::SaveOutputFolder()
 {
+    // A caller that named the folder keeps the user's choice itself.
+    if (!VideoWizardParams.OutputFolder.isEmpty())
+        return;
     try {
         TRegistry registry;
         if (OpenSettingsKey(&registry))

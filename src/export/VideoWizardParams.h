@@ -41,6 +41,9 @@ struct TVideoWizardParams {
     int64_t ProjectDurationInMs = 60000;
     // Default output name: no folder, no extension.
     QString ProjectFileName;
+    // When set, the folder field starts here instead of at the folder last used, and the folder the
+    // user picks is not remembered for the next wizard (the caller keeps it).
+    QString OutputFolder;
     // Width / height; format presets are fitted to it when above 0.
     float ProjectProportions = -1.0f;
     // The rate a preset that leaves the rate open exports at (the film's own).

@@ -1031,6 +1031,8 @@ private:
     TTimer *TimerShowOptions = nullptr;
     bool FFilePlacementActive = false;
     std::unique_ptr<TFormDrag> FPlacingDrag;
+    // A press only closed a volume popup: its release goes nowhere.
+    bool FPopupPressSwallowed = false;
 
     void CreateToolsPanelComponents();
     void CreateComponents();

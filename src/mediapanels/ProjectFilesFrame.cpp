@@ -1068,6 +1068,8 @@ void TFrameProjectFiles::DropAt(const TPoint &Point)
 {
     if (!FDragging)
         return;
+    // The picture goes with the drop, not once the files are in: adding them may take a while.
+    FormDrag.reset();
     const int32_t Selected = ImageEnFiles->SelectedImage();
     const TPoint P{Point.X - FPosition.X, Point.Y};
     const TBinDropGeometry G = FHost.BinDropGeometry();

@@ -84,10 +84,23 @@ void TMainForm::ApplicationEventsMessage(TMsg &Msg, bool &Handled)
         return;
     }
 
-    // A press outside the volume popup closes it.
-    if ((Msg.message == WM_LBUTTONDOWN || Msg.message == WM_RBUTTONDOWN) && IsVolumePopupActive() &&
-        !IsVolumePopupHandle(Msg.hwnd)) {
+    // A press that only closed a sound popup takes its release along: under the pointer nothing was
+    // pressed.
+    const bool press = Msg.message == WM_LBUTTONDOWN || Msg.message == WM_RBUTTONDOWN;
+    if (FPopupPressSwallowed && (Msg.message == WM_LBUTTONUP || Msg.message == WM_RBUTTONUP)) {
+        FPopupPressSwallowed = false;
+        Handled = true;
+        return;
+    }
+    if (press)
+        FPopupPressSwallowed = false;
+    const bool escape = Msg.message == WM_KEYDOWN && Msg.wParam == VK_ESCAPE;
+
+    // A press outside the volume popup, or Escape, only closes it.
+    if (((press && !IsVolumePopupHandle(Msg.hwnd)) || escape) && IsVolumePopupActive()) {
         CloseVolumePopup();
+        FPopupPressSwallowed = press;
+        Handled = true;
         return;
     }
 
@@ -95,17 +108,13 @@ void TMainForm::ApplicationEventsMessage(TMsg &Msg, bool &Handled)
     TFormRemovingPauses *pauses = EditingHost().RemovingPauses;
     if (pauses && !pauses->Visible())
         pauses = nullptr;
-    // A press outside the tools' sound popup closes it; on the mute button it only closes it.
+    // The same for the tools' sound popup, which may not have the focus that Escape goes to.
     TForm *soundTool = cutting ? static_cast<TForm *>(cutting) : pauses;
-    TControl *soundMute = cutting  ? static_cast<TControl *>(cutting->ButtonMute)
-                          : pauses ? static_cast<TControl *>(pauses->ButtonMute)
-                                   : nullptr;
-    if ((Msg.message == WM_LBUTTONDOWN || Msg.message == WM_RBUTTONDOWN) && soundTool && soundMute &&
-        IsVolumeCuttingPopupActive() && !IsVolumeCuttingPopupHandle(Msg.hwnd)) {
+    if (((press && !IsVolumeCuttingPopupHandle(Msg.hwnd)) || escape) && soundTool &&
+        IsVolumeCuttingPopupActive()) {
         HideVolumeCuttingPopup();
-        const TPoint p = soundMute->ScreenToClient(Msg.pt);
-        if (p.X >= 0 && p.Y >= 0 && p.X <= soundMute->Width() && p.Y <= soundMute->Height())
-            Handled = true;
+        FPopupPressSwallowed = press;
+        Handled = true;
         soundTool->SetFocus();
         return;
     }

@@ -380,3 +380,40 @@ TEST(BassOutput, TheSoundCardClosesWhileNothingPlaysAndAStartOpensItAgain)
     EXPECT_EQ(BassOutputThreadCount(), 0);
     EXPECT_FALSE(BassOutputDeviceOpen());
 }
+
+// A keeper holds the sound card open through quiet spells, paused, so a start needs no second
+// opening; taken while the card is closed it opens it at once, and once it goes the card closes again.
+TEST(BassOutput, AKeeperHoldsTheSoundCardOpenThroughQuietSpells)
+{
+    const QString File = audiofixtures::Sine(1);
+    ASSERT_FALSE(File.isEmpty());
+    const auto WaitUntil = [](const std::function<bool()> &Done) {
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!Done() && std::chrono::steady_clock::now() < Deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return Done();
+    };
+    ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+    ASSERT_TRUE(WaitUntil([] { return !BassOutputDeviceOpen(); }));
+    const HSTREAM H = BASS_StreamCreateFile(false, File, 0, 0, BASS_SAMPLE_FLOAT);
+    ASSERT_NE(H, 0u);
+    {
+        const TBassDeviceKeeper Keeper;
+        EXPECT_TRUE(BassOutputDeviceOpen()) << "opened by the keeper";
+        const uint64_t Opens = BassOutputDeviceOpens();
+        ASSERT_TRUE(BASS_ChannelPlay(H, true));
+        EXPECT_TRUE(WaitUntil([H] { return BASS_ChannelGetPosition(H, BASS_POS_BYTE) > 0; }));
+        ASSERT_TRUE(BASS_ChannelPause(H));
+        const uint64_t Spells = BassLongQuietSpells();
+        EXPECT_TRUE(WaitUntil([Spells] { return BassLongQuietSpells() > Spells; }));
+        EXPECT_TRUE(BassOutputDeviceOpen());
+        const QWORD Paused = BASS_ChannelGetPosition(H, BASS_POS_BYTE);
+        ASSERT_TRUE(BASS_ChannelPlay(H, false));
+        EXPECT_TRUE(WaitUntil([H, Paused] { return BASS_ChannelGetPosition(H, BASS_POS_BYTE) > Paused; }));
+        EXPECT_EQ(BassOutputDeviceOpens(), Opens);
+        ASSERT_TRUE(BASS_ChannelPause(H));
+    }
+    EXPECT_TRUE(WaitUntil([] { return !BassOutputDeviceOpen(); })) << "closed once the keeper went";
+    EXPECT_TRUE(BASS_StreamFree(H));
+    EXPECT_TRUE(BASS_Free());
+}

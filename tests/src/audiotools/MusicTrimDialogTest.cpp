@@ -1,7 +1,12 @@
 // The music trim popup: typed times, the cut buttons and the one report per close.
 #include "src/audiotools/MusicTrimDialog.h"
+#include "platform/audio/Bass.h"
 #include "platform/vcl/MaskEdit.h"
+#include "src/audio/BassPlayer.h"
+#include "src/foundation/ImageButton.h"
 #include "src/foundation/Posbar.h"
+#include "tests/common/MainThreadWait.h"
+#include "tests/platform/audio/AudioFixtures.h"
 
 #include <QImage>
 #include <QWidget>
@@ -70,6 +75,44 @@ TEST(MusicTrim, TypedTimesMoveTheMarkersAndEveryCloseReportsOnce)
     EXPECT_FALSE(Form.Visible());
     Form.ButtonCancelClick(nullptr); // the deactivation of a closed popup
     EXPECT_EQ(Reports, 1);
+}
+
+// Pauses long enough for an idle sound card to be closed do not close it while the popup is up: each
+// play starts on the open card at once, rather than after opening it again.
+TEST(MusicTrim, PlaysAfterLongPausesNeedNoNewSoundCard)
+{
+    const QString File = audiofixtures::Sine(2);
+    ASSERT_FALSE(File.isEmpty());
+    TBassPlayer Player(nullptr);
+    ASSERT_TRUE(Player.Init(nullptr));
+    if (!BassOutputDeviceOpen())
+        GTEST_SKIP() << "no sound card, not even the dummy one";
+    {
+        TFormCutMusic Form(nullptr);
+        Form.SetBassPlayer(&Player);
+        musictrim::TSoundParams Record{File, 2000, 0, 2000};
+        ASSERT_TRUE(Form.LoadParams(&Record));
+        Form.Show();
+        const uint64_t Opens = BassOutputDeviceOpens();
+        for (int Play = 0; Play < 3; ++Play) {
+            SCOPED_TRACE(Play);
+            const int64_t From = Player.Position();
+            Form.ButtonPlay->SetDown(false);
+            Form.ButtonPlayClick(Form.ButtonPlay);
+            ASSERT_EQ(Player.Mode(), bsmPlay);
+            EXPECT_TRUE(testsupport::WaitUntil([&] { return Player.Position() > From; }, 10000));
+            Form.ButtonPlay->SetDown(true);
+            Form.ButtonPlayClick(Form.ButtonPlay);
+            ASSERT_EQ(Player.Mode(), bsmPause);
+            if (Play == 2)
+                break;
+            const uint64_t Spells = BassLongQuietSpells();
+            EXPECT_TRUE(testsupport::WaitUntil([Spells] { return BassLongQuietSpells() > Spells; }, 15000));
+        }
+        EXPECT_EQ(BassOutputDeviceOpens(), Opens);
+        Form.Close();
+    }
+    Player.FreeBass();
 }
 
 } // namespace

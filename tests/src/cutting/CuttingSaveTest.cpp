@@ -493,3 +493,58 @@ TEST(CuttingSaveFigures, TheOpenDialogStartsInTheStoredFolderOnlyFromTheStartWin
         EXPECT_EQ(CuttingOpenFolder(row.StartPanel, row.ShowPath, row.Desktop, videos), row.Expected)
             << row.StartPanel << " " << row.ShowPath.toStdString();
 }
+
+// Both save routes start in one folder: the source's own at first, then the folder of the name the
+// user last settled on in either route (also in the tool's next use), while that folder exists.
+TEST(CuttingSaveFolder, BothRoutesStartWhereTheUserLastSavedElseBesideTheSource)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString sourceFolder = dir.filePath(QStringLiteral("src"));
+    const QString picked = dir.filePath(QStringLiteral("picked"));
+    ASSERT_TRUE(QDir().mkpath(sourceFolder) && QDir().mkpath(picked));
+    const QString source = sourceFolder + QStringLiteral("/clip.mp4");
+    const QString cut = QStringLiteral("-Cut ");
+    enum TRoute { SourceFormat, OtherFormat };
+    const auto start = [&](const TCuttingSaving &S, TRoute R) {
+        return R == SourceFormat ? QFileInfo(S.SourceFormatStart(source, cut)).absolutePath()
+                                 : S.SaveFolder(source);
+    };
+    const struct {
+        const char *What;
+        TRoute Chosen, Next;
+    } cases[] = {
+        {"source format, then source format", SourceFormat, SourceFormat},
+        {"source format, then another format", SourceFormat, OtherFormat},
+        {"another format, then source format", OtherFormat, SourceFormat},
+        {"another format, then another format", OtherFormat, OtherFormat},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TCuttingSaving saving;
+        EXPECT_EQ(start(saving, c.Chosen), sourceFolder);
+        TScriptedAsk ask;
+        const QString name = picked + QStringLiteral("/mine #XX.mp4");
+        ask.Names = {name};
+        if (c.Chosen == SourceFormat)
+            EXPECT_EQ(saving.ChooseSourceFormatName(ask, saving.SourceFormatStart(source, cut), source, 2),
+                      name);
+        else
+            EXPECT_TRUE(saving.ConfirmOtherFormatName(ask, name, 2));
+        EXPECT_EQ(start(saving, c.Next), picked);
+        TCuttingSaving nextUse;
+        nextUse.SetLastFolder(saving.LastFolder());
+        EXPECT_EQ(start(nextUse, c.Next), picked);
+    }
+    // The proposed name keeps the source's name; a cancelled dialog settles on nothing.
+    TCuttingSaving saving;
+    EXPECT_EQ(saving.SourceFormatStart(source, cut), sourceFolder + QStringLiteral("/clip-Cut #XX.mp4"));
+    TScriptedAsk cancel;
+    EXPECT_TRUE(
+        saving.ChooseSourceFormatName(cancel, saving.SourceFormatStart(source, cut), source, 2).isEmpty());
+    EXPECT_TRUE(saving.LastFolder().isEmpty());
+    // A folder removed since falls back to the source's.
+    saving.SetLastFolder(dir.filePath(QStringLiteral("gone")));
+    EXPECT_EQ(start(saving, SourceFormat), sourceFolder);
+    EXPECT_EQ(start(saving, OtherFormat), sourceFolder);
+}

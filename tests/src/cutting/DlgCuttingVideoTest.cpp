@@ -8,9 +8,11 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Windows.h"
 #include "src/cutting/ClipWindowsHost.h"
+#include "src/cutting/VolumePopup.h"
 #include "src/cutting/ruler/TimePosbar.h"
 #include "src/cutting/ruler/TimePosbarBlock.h"
 #include "src/cutting/ruler/TimePosbarLayers.h"
+#include "src/foundation/ImageButton.h"
 #include "src/foundation/MessageBox.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemServicesBinding.h"
@@ -428,4 +430,38 @@ TEST(DlgCuttingVideo, OnlyASingleVideoDraggedOverTheFirstPageIsTaken)
     EXPECT_EQ(form.Drop(&dropped, 0, TPoint{}, effect), DRAGDROP_S_OK);
     EXPECT_EQ(form.ActivePage(), 1);
     EXPECT_EQ(form.Video().VideoFile, clip);
+}
+
+// The sound popup opens by the mute button inside the window and covers neither the ruler nor the
+// fragment list, whatever size the window has.
+TEST(DlgCuttingVideo, TheSoundPopupCoversNeitherTheRulerNorTheFragments)
+{
+    TBoxCatcher boxes;
+    TFormCuttingVideo form(nullptr, nullptr);
+    ASSERT_TRUE(form.OpenSourceVideo(mediafixtures::CounterClip()));
+    const auto screenRect = [](const TControl &C) {
+        const TPoint p = C.ClientToScreen(TPoint{0, 0});
+        return Bounds(p.X, p.Y, C.Width(), C.Height());
+    };
+    const TPoint sizes[] = {{form.Width(), form.Height()}, {form.Width() + 300, form.Height() + 200}};
+    for (const TPoint size : sizes) {
+        SCOPED_TRACE(size.X);
+        form.SetBounds(40, 30, size.X, size.Y);
+        form.Show();
+        QApplication::processEvents();
+        form.ButtonMuteClick();
+        ASSERT_TRUE(IsVolumeCuttingPopupActive());
+        const TFormVolumeCuttingVideo &popup = *VolumeCuttingPopup();
+        const TRect r = Bounds(popup.Left(), popup.Top(), popup.Width(), popup.Height());
+        TRect common;
+        EXPECT_FALSE(IntersectRect(common, r, screenRect(*form.TimePosbar)));
+        EXPECT_FALSE(IntersectRect(common, r, screenRect(*form.ListBoxCutting)));
+        const TRect window = screenRect(form);
+        EXPECT_TRUE(window.Contains(r.TopLeft()) && r.Right <= window.Right && r.Bottom <= window.Bottom);
+        IntersectRect(common, r, screenRect(*form.ButtonMute));
+        EXPECT_TRUE(common.IsEmpty()) << "beside the button, not over it";
+        form.ButtonMuteClick(); // a second click closes it
+        EXPECT_FALSE(IsVolumeCuttingPopupActive());
+    }
+    FreeVolumeCuttingPopup();
 }

@@ -149,3 +149,32 @@ TEST_F(VolumePopup, OnlyAVisiblePopupOwnsHandles)
     FreeVolumeCuttingPopup();
     EXPECT_EQ(VolumeCuttingPopup(), nullptr);
 }
+
+// Where the popup goes for a button 30 x 30 at (500, 400) in a window (0, 0)-(800, 600): above it when
+// that covers nothing to keep clear, else below, else beside it; always inside the window.
+TEST(VolumePopupPlace, TheFirstPlaceInsideTheWindowThatCoversNothingToKeep)
+{
+    const TRect button = Bounds(500, 400, 30, 30);
+    const TPoint size{42, 90};
+    const TRect window = Rect(0, 0, 800, 600);
+    const TRect ruler = Rect(500, 320, 530, 398); // over the button's top, clear of its sides
+    const TRect barBelow = Rect(500, 435, 540, 600);
+    const TRect rightSide = Rect(530, 300, 800, 600);
+    const struct {
+        const char *What;
+        TRect Button, Window;
+        std::vector<TRect> Keep;
+        TPoint At;
+    } cases[] = {
+        {"room above", button, window, {}, {494, 310}},
+        {"a ruler above: below", button, window, {ruler}, {494, 430}},
+        {"below leaves the window: on the right", button, Rect(0, 0, 800, 480), {ruler}, {530, 370}},
+        {"nor right: on the left", button, window, {ruler, barBelow, rightSide}, {458, 370}},
+        {"a button at the window's edge: slid in", Bounds(780, 400, 20, 30), window, {}, {758, 310}},
+        {"no place fits: above", button, Rect(460, 380, 560, 460), {}, {494, 310}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(VolumeCuttingPopupPlace(c.Button, size, c.Window, c.Keep), c.At);
+    }
+}

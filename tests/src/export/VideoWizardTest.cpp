@@ -655,6 +655,27 @@ TEST_F(VideoWizardTest, OutputFolderIsRemembered)
     EXPECT_TRUE(wizard.EditPath->Text().endsWith('/'));
 }
 
+// A caller's own folder is where the folder field starts; what the user picks then stays the caller's
+// and the next wizard starts where the last one without such a folder ended.
+TEST_F(VideoWizardTest, ACallersFolderIsWhereTheFieldStartsAndIsNotRemembered)
+{
+    testsupport::TempDir stored, own;
+    {
+        TFormVideoWizard wizard(nullptr);
+        wizard.EditPath->SetText(stored.path());
+    }
+    Params.OutputFolder = own.path();
+    QString shown;
+    Run([&](TFormVideoWizard &wizard) {
+        shown = wizard.EditPath->Text();
+        wizard.EditPath->SetText(own.path() + QStringLiteral("/elsewhere"));
+        wizard.ButtonCloseBottom1->Click();
+    });
+    EXPECT_EQ(shown, own.path() + QLatin1Char('/'));
+    TFormVideoWizard wizard(nullptr);
+    EXPECT_EQ(wizard.EditPath->Text(), stored.path());
+}
+
 TEST_F(VideoWizardTest, ProgressRowsAndTimes)
 {
     TFormVideoWizard wizard(nullptr);

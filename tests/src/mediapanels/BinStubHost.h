@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -54,6 +55,7 @@ public:
     int32_t SelectedSlide() const override { return -1; }
     void QueueBinFiles(const std::vector<TBinQueuedFile> &Queued, int32_t InsertIndex) override
     {
+        Working();
         if (QueueThrows)
             throw std::runtime_error("queue is full");
         Queue = Queued;
@@ -117,17 +119,35 @@ public:
     void StartBinMoving(int32_t Mode, const TPoint &) override { Modes.push_back(Mode); }
     int32_t StopBinMoving() override
     {
+        Working();
         ++Stops;
         return MovingEnd;
     }
     void SetFilesDragging(bool Value) override { DraggingNow = Value; }
-    void AddFilesToLayers(const QStringList &F, const TPoint &) override { Layers << F; }
-    void AddFilesToVideoLayers(const QStringList &F, const TPoint &) override { VideoLayers << F; }
+    void AddFilesToLayers(const QStringList &F, const TPoint &) override
+    {
+        Working();
+        Layers << F;
+    }
+    void AddFilesToVideoLayers(const QStringList &F, const TPoint &) override
+    {
+        Working();
+        VideoLayers << F;
+    }
     bool AddBinSounds(const QStringList &F, bool IsMusic, const TPoint &, int32_t) override
     {
+        Working();
         Sounds << F;
         SoundsOnMusic = IsMusic;
         return true;
+    }
+
+    // Runs as a drop's work begins (the moving state ends, files are added).
+    std::function<void()> OnDropWork;
+    void Working()
+    {
+        if (OnDropWork)
+            OnDropWork();
     }
 
     mediabin::TBinDropGeometry Geometry;

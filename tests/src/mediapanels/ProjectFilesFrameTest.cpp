@@ -13,12 +13,14 @@
 #include "src/foundation/StringTable.h"
 #include "src/mediapanels/MediaPanelHost.h"
 #include "src/mediapanels/ProjectFilesDrag.h"
+#include "src/sharedforms/FormDrag.h"
 #include "tests/common/MainThreadWait.h"
 #include "tests/common/ProgramFolderScope.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mediapanels/BinStubHost.h"
 #include "tests/src/mediapanels/BinTestMedia.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -291,6 +293,61 @@ TEST_F(ProjectFilesFrameTest, DropsReachTheRowsTheyAreMeantFor)
     Drag({P1});
     F->DropAt({300, -10});
     EXPECT_EQ(Host.Layers.size(), 2);
+}
+
+// The picture under the pointer goes as the drop lands, before the files are added (which may take
+// a while), wherever they go.
+TEST_F(ProjectFilesFrameTest, TheDragPictureGoesAtTheDropBeforeTheFilesAreAdded)
+{
+    testsupport::TempDir Dir;
+    const QString P1 = Dir.file("p1.jpg"), V1 = Dir.file("v1.mp4"), S1 = Dir.file("s1.mp3");
+    for (const QString &P : {P1, V1, S1})
+        testsupport::WriteFileBytes(P, "x");
+    Host.Files = {P1, V1, S1};
+    Host.Geometry.TimelineHeight = 260;
+    Host.Geometry.TimelineRight = 1000;
+    Host.Geometry.RulerBottom = 30;
+    Host.Geometry.Layers = {30, 40};
+    Host.Geometry.VideoLayers = {70, 40};
+    Host.Geometry.Music = {170, 40};
+    Host.Geometry.Records = {210, 40};
+    Host.Geometry.SlideCount = 3;
+    auto F = MakeFrame();
+    const auto Pictures = [] {
+        int N = 0;
+        for (QWidget *W : QApplication::topLevelWidgets())
+            N += W->isVisible() && dynamic_cast<TFormDrag *>(TControl::FromWidget(W)) ? 1 : 0;
+        return N;
+    };
+    int SeenAtWork = 0, Works = 0;
+    Host.OnDropWork = [&] {
+        ++Works;
+        SeenAtWork += Pictures();
+    };
+    struct TCase {
+        const char *What;
+        QString File;
+        TPoint At;
+    };
+    const TCase Cases[] = {
+        {"a photo on the layers", P1, {300, 50}},     {"a video on the video layers", V1, {300, 90}},
+        {"a sound on the music row", S1, {300, 180}}, {"a photo on the storyboard", P1, {300, 140}},
+        {"outside the timeline", P1, {300, -10}},
+    };
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(C.What);
+        const int32_t I = F->List().IndexOf(C.File);
+        F->ImageEnFiles->SelectImages({I});
+        F->ImageEnFiles->OnMouseDown(F->ImageEnFiles, mbLeft, TShiftState(), F->ImageEnFiles->ImageX(I) + 20,
+                                     F->ImageEnFiles->ImageY(I) + 20);
+        F->BeginDrag();
+        ASSERT_EQ(Pictures(), 1);
+        SeenAtWork = Works = 0;
+        F->DropAt(C.At);
+        EXPECT_GT(Works, 0);
+        EXPECT_EQ(SeenAtWork, 0);
+        EXPECT_EQ(Pictures(), 0);
+    }
 }
 
 TEST_F(ProjectFilesFrameTest, EnglishTextsReplaceTheBuiltInOnes)

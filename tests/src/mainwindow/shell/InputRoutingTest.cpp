@@ -8,6 +8,7 @@
 #include "platform/vcl/ApplicationEvents.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/MaskEdit.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -16,6 +17,8 @@
 #include "src/audiotools/RemovePausesForm.h"
 #include "src/audiotools/RemovePausesHost.h"
 #include "src/censor/FormCensorship.h"
+#include "src/cutting/DlgCuttingVideo.h"
+#include "src/cutting/VolumePopup.h"
 #include "src/cutting/ruler/WavePosbar.h"
 #include "src/foundation/ImageButton.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
@@ -24,12 +27,16 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
+#include "tests/platform/ffmedia/MediaFixtures.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 using testsupport::FindNamed;
@@ -206,6 +213,59 @@ TEST_F(InputRoutingTest, TheRemovePausesToolTakesEnterSpaceAndTheWheel)
     tool->SetActiveControl(tool->EditMinPause);
     const TPoint at = tool->AudioWavePosbar->ClientToScreen(TPoint{50, 20});
     EXPECT_TRUE(Route(WM_MOUSEWHEEL, WPARAM(uint32_t(-120) << 16), tool->EditMinPause, at));
+    tool->Hide();
+}
+
+// While the cutting tool's sound popup is up, Escape or a press elsewhere only closes it: the press
+// and its release reach nothing under the pointer, so the selected fragment stays selected.
+TEST_F(InputRoutingTest, TheCuttingToolsSoundPopupClosesOnEscapeOrAPressThatGoesNoFurther)
+{
+    TMainForm &f = MakeActive();
+    std::unique_ptr<TFormCuttingVideo> tool = TFormCuttingVideo::Create(&f, nullptr);
+    ASSERT_NE(tool, nullptr);
+    f.EditingHost().CuttingVideo = tool.get();
+    const auto reset = qScopeGuard([&f] {
+        f.EditingHost().CuttingVideo = nullptr;
+        FreeVolumeCuttingPopup();
+    });
+    ASSERT_TRUE(tool->OpenSourceVideo(mediafixtures::CounterClip()));
+    tool->CutEndEdit->SetText(QStringLiteral("00:00:02.000"));
+    tool->CutEndEditExit();
+    tool->AddFragment();
+    TListBox &list = *tool->ListBoxCutting;
+    ASSERT_EQ(list.ItemIndex(), 1);
+    tool->Show();
+    QApplication::processEvents();
+
+    auto *view = static_cast<QListWidget *>(list.Widget());
+    const auto pressFirstRow = [view] {
+        const QPoint at = view->visualItemRect(view->item(0)).center();
+        const QPointF global = view->viewport()->mapToGlobal(at);
+        QMouseEvent down(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &up);
+    };
+    const auto escape = [&tool] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(tool->Widget(), &key);
+    };
+    const struct {
+        const char *What;
+        std::function<void()> Act;
+    } ways[] = {{"a press on the other fragment", pressFirstRow}, {"Escape in the tool", escape}};
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.What);
+        tool->ButtonMuteClick();
+        ASSERT_TRUE(IsVolumeCuttingPopupActive());
+        way.Act();
+        EXPECT_FALSE(IsVolumeCuttingPopupActive());
+        EXPECT_EQ(list.ItemIndex(), 1);
+    }
+    // Without the popup the same press picks the fragment.
+    pressFirstRow();
+    EXPECT_EQ(list.ItemIndex(), 0);
     tool->Hide();
 }
 
