@@ -252,7 +252,7 @@ TEST_F(HintOverlaysTest, TheOverlayIsDrawnInTheWindowAndKeysButEscapeGoOnToIt)
     EXPECT_EQ(windowKeys, std::vector<uint16_t>{uint16_t('S')});
 }
 
-TEST_F(HintOverlaysTest, CuttingShowsThePhotoTextsAndAnswersNoOutsideItsSquare)
+TEST_F(HintOverlaysTest, CuttingShowsThePhotoTextsFollowsItsTimelineAndAnswersNoOutsideItsSquare)
 {
     Main->Widget()->activateWindow();
     QCoreApplication::processEvents();
@@ -263,8 +263,14 @@ TEST_F(HintOverlaysTest, CuttingShowsThePhotoTextsAndAnswersNoOutsideItsSquare)
     QString first;
     WhenOpen(THintOverlayKind::Cutting, [&](THintOverlay &F) {
         first = F.Label(QStringLiteral("LabelHint0"))->Caption();
-        // The square is given in the timeline's co-ordinates.
+        // The square is given in the timeline's co-ordinates, and keeps its place on the timeline
+        // when the window's new size moves it.
         EXPECT_EQ(F.Targets[0].Rect.Left, 110);
+        Target->SetBounds(150, 100, 120, 90);
+        Main->SetBounds(0, 0, 900, 650);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(F.Targets[0].Rect.Left, 160);
+        EXPECT_EQ(F.Targets[0].Rect.Top, 110);
         Click(F, 700, 500);
     });
     EXPECT_EQ(ShowCuttingHint(Main.get(), Target, TRect{10, 10, 77, 77}, request), mrNo);
