@@ -274,6 +274,14 @@ int32_t THintOverlay::PaintText(const QStringList &Labels, int32_t X, int32_t Y,
         }
     }
     QPainter p(&FPicture);
+    // The lines stand on a plate of the dim colour, nearly opaque: the window's own texts under
+    // them (a catalogue's captions) do not show through between the letters.
+    const int32_t lines = cutting ? int32_t(labels.size()) + 1 : int32_t(labels.size());
+    const int32_t textHeight =
+        std::min(height, m1.height() + (lines - 1) * m2.height() + (cutting ? m2.height() / 2 : 0));
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(QRect(X - 6, Y - 3, width + 12, textHeight + 6), QColor(0x0C, 0x0C, 0x0C, 0xF0));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.drawImage(X, Y, block);
     return height;
 }
