@@ -5,6 +5,7 @@
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
+#include "platform/views/ImageEnMView.h"
 #include "platform/win/Registry.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/ControlScaling.h"
@@ -198,9 +199,20 @@ THintOverlay::THintOverlay(TComponent *AOwner, THintOverlayKind Kind) : TForm(AO
     OnResize = [this](TObject *) {
         if (FPicture.isNull() || FPicture.size() == QSize(Width(), Height()))
             return;
-        if (Relocate)
-            Relocate(Targets);
         PaintImage32();
+        if (!Relocate)
+            return;
+        // The window lays out the rest of its parts after this one: the places are taken once
+        // they stand where the new size puts them.
+        QMetaObject::invokeMethod(
+            Widget(),
+            [this] {
+                if (!Relocate)
+                    return;
+                Relocate(Targets);
+                PaintImage32();
+            },
+            Qt::QueuedConnection);
     };
     OnKeyDown = [this](TObject *, uint16_t &, TShiftState) { SetModalResult(mrCancel); };
     OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int32_t X, int32_t Y) {
@@ -262,6 +274,14 @@ int32_t THintOverlay::PaintText(const QStringList &Labels, int32_t X, int32_t Y,
         }
     }
     QPainter p(&FPicture);
+    // The lines stand on a plate of the dim colour, nearly opaque: the window's own texts under
+    // them (a catalogue's captions) do not show through between the letters.
+    const int32_t lines = cutting ? int32_t(labels.size()) + 1 : int32_t(labels.size());
+    const int32_t textHeight =
+        std::min(height, m1.height() + (lines - 1) * m2.height() + (cutting ? m2.height() / 2 : 0));
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(QRect(X - 6, Y - 3, width + 12, textHeight + 6), QColor(0x0C, 0x0C, 0x0C, 0xF0));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.drawImage(X, Y, block);
     return height;
 }
@@ -612,22 +632,24 @@ THintOverlayRequest FollowingFirstControl(TCustomForm *MainWindow, TControl *Con
                                           const THintOverlayRequest &Request)
 {
     THintOverlayRequest request = Request;
-    if (!request.Relocate)
-        request.Relocate = [MainWindow, Control](std::vector<THintOverlay::TTarget> &Targets) {
-            if (!Targets.empty())
-                Targets[0].Rect = RectOf(MainWindow, Control);
-        };
+    request.Relocate = [MainWindow, Control,
+                        caller = Request.Relocate](std::vector<THintOverlay::TTarget> &Targets) {
+        if (caller)
+            caller(Targets);
+        if (!Targets.empty())
+            Targets[0].Rect = RectOf(MainWindow, Control);
+    };
     return request;
 }
 
 } // namespace
 
-int32_t ShowTransitionHint(TCustomForm *MainWindow, TControl *Control)
+int32_t ShowTransitionHint(TCustomForm *MainWindow, TControl *Control, const THintOverlayRequest &Request)
 {
     if (MainWindow == nullptr)
         return mrCancel;
     return ShowOverlay(THintOverlayKind::Transition, MainWindow, {{RectOf(MainWindow, Control)}},
-                       FollowingFirstControl(MainWindow, Control, {}));
+                       FollowingFirstControl(MainWindow, Control, Request));
 }
 
 int32_t ShowCuttingHint(TCustomForm *MainWindow, TControl *TimeLine, const TRect &Square,
@@ -654,10 +676,24 @@ int32_t ShowCuttingHint(TCustomForm *MainWindow, TControl *TimeLine, const TRect
     std::vector<THintOverlay::TTarget> targets{{place(Square), true}};
     if (Request.Prepare)
         targets[0].Rect = Square;
+    // After a resize the square keeps its place on the timeline, wherever the timeline now is.
+    if (!request.Relocate && TimeLine != nullptr) {
+        const auto origin = [MainWindow, TimeLine] {
+            return MainWindow->ScreenToClient(TimeLine->ClientToScreen(TPoint{0, 0}));
+        };
+        request.Relocate = [origin, at = origin()](std::vector<THintOverlay::TTarget> &Targets) mutable {
+            const TPoint now = origin();
+            const int32_t dx = now.X - at.X, dy = now.Y - at.Y;
+            for (THintOverlay::TTarget &t : Targets)
+                t.Rect = TRect{t.Rect.Left + dx, t.Rect.Top + dy, t.Rect.Right + dx, t.Rect.Bottom + dy};
+            at = now;
+        };
+    }
     return ShowOverlay(THintOverlayKind::Cutting, MainWindow, std::move(targets), request);
 }
 
-int32_t ShowEffectsHint(TCustomForm *MainWindow, TControl *List, TControl *Image)
+int32_t ShowEffectsHint(TCustomForm *MainWindow, TControl *List, TControl *Image,
+                        const THintOverlayRequest &Request)
 {
     if (MainWindow == nullptr)
         return mrCancel;
@@ -673,8 +709,12 @@ int32_t ShowEffectsHint(TCustomForm *MainWindow, TControl *List, TControl *Image
         }
         return std::vector<THintOverlay::TTarget>{first, {RectOf(MainWindow, Image)}};
     };
-    THintOverlayRequest request;
-    request.Relocate = [places](std::vector<THintOverlay::TTarget> &Targets) { Targets = places(); };
+    THintOverlayRequest request = Request;
+    request.Relocate = [places, caller = Request.Relocate](std::vector<THintOverlay::TTarget> &Targets) {
+        if (caller)
+            caller(Targets);
+        Targets = places();
+    };
     return ShowOverlay(THintOverlayKind::Effects, MainWindow, places(), request);
 }
 
@@ -696,4 +736,11 @@ int32_t ShowTextTitlesHint(TCustomForm *MainWindow, TControl *Image, const TRect
     return ShowOverlay(THintOverlayKind::TextTitles, MainWindow,
                        {{RectOf(MainWindow, Image)}, {LayersRow, true}},
                        FollowingFirstControl(MainWindow, Image, Request));
+}
+
+TRect ThumbnailHintPlace(const TImageEnMView &View, int32_t Col, int32_t Row)
+{
+    const int32_t left = View.HorizBorder() + Col * (View.ThumbWidth() + View.HorizBorder());
+    const int32_t top = View.VertBorder() + Row * (View.ThumbHeight() + View.VertBorder()) - View.ViewY();
+    return TRect{left - 2, top - 2, left + View.ThumbWidth() + 2, top + View.ThumbHeight() + 2};
 }

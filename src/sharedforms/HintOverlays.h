@@ -14,6 +14,7 @@
 #include <vector>
 
 class TControl;
+class TImageEnMView;
 class TsLabel;
 class TImageButton;
 
@@ -82,14 +83,21 @@ bool IsAnyHintOverlayVisible();
 // key, a click elsewhere or when nothing was shown (the cutting hint: 7 for a click elsewhere). A
 // null control gives an empty place. The square is in the timeline's client co-ordinates, the row
 // rectangles in the main window's.
-int32_t ShowTransitionHint(TCustomForm *MainWindow, TControl *Control);
+// A caller's Relocate runs first after a resize; the places of the given controls are then taken
+// again from where the controls now are.
+int32_t ShowTransitionHint(TCustomForm *MainWindow, TControl *Control,
+                           const THintOverlayRequest &Request = {});
 int32_t ShowCuttingHint(TCustomForm *MainWindow, TControl *TimeLine, const TRect &Square,
                         const THintOverlayRequest &Request = {});
-int32_t ShowEffectsHint(TCustomForm *MainWindow, TControl *List, TControl *Image);
+int32_t ShowEffectsHint(TCustomForm *MainWindow, TControl *List, TControl *Image,
+                        const THintOverlayRequest &Request = {});
 int32_t ShowTitlesHint(TCustomForm *MainWindow, TControl *Image, const TRect &ClipsRow,
                        const TRect &LayersRow, const THintOverlayRequest &Request = {});
 int32_t ShowTextTitlesHint(TCustomForm *MainWindow, TControl *Image, const TRect &LayersRow,
                            const THintOverlayRequest &Request = {});
+// A marker's bounds over the thumbnail in column Col and row Row of a browser, in the browser's
+// co-ordinates: the thumbnail size + 4, centred on the thumbnail where the browser now draws it.
+TRect ThumbnailHintPlace(const TImageEnMView &View, int32_t Col, int32_t Row);
 // The overlay of a kind while it is open, else null.
 THintOverlay *OpenHintOverlay(THintOverlayKind Kind);
 // The settings value that marks a kind as seen.

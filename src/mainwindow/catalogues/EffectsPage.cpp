@@ -379,10 +379,16 @@ void TEffectsPage::TimerEffectsHintTimer(TObject *)
     if (BrowserImages->ImageAtGridPos(0, 1) < 0)
         return;
     TimerEffectsHint->SetTag(1);
-    ImageEffectsHint->SetBounds(BrowserImages->HorizBorder() - 1,
-                                2 * BrowserImages->VertBorder() + BrowserImages->ThumbHeight(),
-                                BrowserImages->ThumbWidth() + 4, BrowserImages->ThumbHeight() + 4);
-    ShowEffectsHint(&FForm, ListBoxPresetCategoryesList, ImageEffectsHint);
+    // The first thumbnail of the second row, where the browser draws it now and after the window
+    // changed its size.
+    const auto place = [this] {
+        const TRect r = ThumbnailHintPlace(*BrowserImages, 0, 1);
+        ImageEffectsHint->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    };
+    place();
+    THintOverlayRequest request;
+    request.Relocate = [place](std::vector<THintOverlay::TTarget> &) { place(); };
+    ShowEffectsHint(&FForm, ListBoxPresetCategoryesList, ImageEffectsHint, request);
 }
 
 TVideoLayerTrack *TEffectsPage::SelectedVideoLayer() const

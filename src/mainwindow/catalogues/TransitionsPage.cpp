@@ -333,14 +333,17 @@ void TTransitionsPage::TimerTransitionHintTimer(TObject *)
     if (FForm.SidePages()->ActivePage() != PageTransitions)
         return;
     TimerTransitionHint->SetTag(1);
-    TImageEnMView &view = *ImageEnMViewTransitions;
-    const int32_t thumb = view.ThumbWidth(), border = view.HorizBorder();
-    const int32_t columns = std::max(1, view.ClientWidth() / std::max(1, thumb + border));
-    const int32_t margin =
-        columns == 1 ? -thumb : (view.ClientWidth() - columns * thumb - (columns - 1) * border) / 2;
-    ImageTransitionsHint->SetBounds(thumb + border + margin - 1, 2 * view.VertBorder() + view.ThumbHeight(),
-                                    thumb + 4, view.ThumbHeight() + 4);
-    ShowTransitionHint(&FForm, ImageTransitionsHint);
+    // The second thumbnail of the second row (the first when one column fits), where the browser
+    // draws it now and after the window changed its size.
+    const auto place = [this] {
+        const TImageEnMView &view = *ImageEnMViewTransitions;
+        const TRect r = ThumbnailHintPlace(view, view.ColumnCount() > 1 ? 1 : 0, 1);
+        ImageTransitionsHint->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    };
+    place();
+    THintOverlayRequest request;
+    request.Relocate = [place](std::vector<THintOverlay::TTarget> &) { place(); };
+    ShowTransitionHint(&FForm, ImageTransitionsHint, request);
 }
 
 void TTransitionsPage::LoadPictures()

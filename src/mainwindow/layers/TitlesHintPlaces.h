@@ -13,10 +13,12 @@ struct THintThumbGrid {
     int32_t ThumbHeight = 0;
     int32_t HorzBorder = 0;
     int32_t VertBorder = 0;
+    // How far the browser is scrolled down.
+    int32_t ViewY = 0;
 };
 
 // The marker over the titles browser's second thumbnail of the first row (the first when fewer
-// than three columns fit), thumbnail size + 4, in the browser's coordinates.
+// than three columns fit), thumbnail size + 4 centred on it, in the browser's coordinates.
 TRect TitlesHintMarker(const THintThumbGrid &Grid);
 // The marker over the texts browser's thumbnail in the second row, second column (first column
 // when fewer than three fit).

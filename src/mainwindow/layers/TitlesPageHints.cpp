@@ -30,6 +30,13 @@ int32_t MarkedColumnLeft(const THintThumbGrid &G)
     return columns >= 3 ? 2 * G.HorzBorder + G.ThumbWidth : G.HorzBorder;
 }
 
+// The thumbnail size + 4, centred on the cell at (Left, Top) of the browser's grid, which scrolls.
+TRect ThumbMarker(const THintThumbGrid &G, int32_t Left, int32_t Top)
+{
+    const int32_t top = Top - G.ViewY;
+    return TRect{Left - 2, top - 2, Left + G.ThumbWidth + 2, top + G.ThumbHeight + 2};
+}
+
 THintThumbGrid GridOf(const TImageEnMView *View)
 {
     THintThumbGrid g;
@@ -39,6 +46,7 @@ THintThumbGrid GridOf(const TImageEnMView *View)
     g.ThumbHeight = View->ThumbHeight();
     g.HorzBorder = View->HorizBorder();
     g.VertBorder = View->VertBorder();
+    g.ViewY = View->ViewY();
     return g;
 }
 
@@ -72,16 +80,12 @@ TTimer *MakeTimer(TMainForm &Form, const char *Name, TNotifyEvent OnTimer)
 
 TRect TitlesHintMarker(const THintThumbGrid &G)
 {
-    // The thumbnail's picture fills its cell's width.
-    const int32_t left = MarkedColumnLeft(G) + 2;
-    return TRect{left, G.VertBorder, left + G.ThumbWidth + 4, G.VertBorder + G.ThumbHeight + 4};
+    return ThumbMarker(G, MarkedColumnLeft(G), G.VertBorder);
 }
 
 TRect TextTitlesHintMarker(const THintThumbGrid &G)
 {
-    const int32_t left = MarkedColumnLeft(G) - 1;
-    const auto top = int32_t(std::lround(2.0 * G.VertBorder + G.ThumbHeight));
-    return TRect{left, top, left + G.ThumbWidth + 4, top + G.ThumbHeight + 4};
+    return ThumbMarker(G, MarkedColumnLeft(G), 2 * G.VertBorder + G.ThumbHeight);
 }
 
 TTitlesHintSpots TitlesHintSpots(const TPoint &SlidesOrigin, int32_t SlidesHeight, int32_t FirstSlideWidth,
@@ -140,32 +144,54 @@ void TLayerOptionsPanel::TimerTitlesHintTimer(TObject *)
     TimerTitlesHint->SetEnabled(false);
     TimerTitlesHint->SetTag(1);
     TTimeLineEx *timeline = FForm.TimeLineControl();
-    TTimeLineModel &model = *timeline->Model();
-    if (model.VideoLayersList()->Count() > 0)
+    if (timeline->Model()->VideoLayersList()->Count() > 0)
         return;
-    PlaceMarker(ImageTitlesHint, FImageEnTitles, TitlesHintMarker(GridOf(FImageEnTitles)));
-    TTimeLineBlock *block = timeline->TimeLineBlock();
-    const auto toWindow = [&](int32_t X, int32_t Y) {
-        return FForm.ScreenToClient(timeline->ClientToScreen(TPoint{X, Y}));
+    // The marker and the spots where the window shows them, now and after it changed its size.
+    const auto places = [this, timeline] {
+        PlaceMarker(ImageTitlesHint, FImageEnTitles, TitlesHintMarker(GridOf(FImageEnTitles)));
+        TTimeLineBlock *block = timeline->TimeLineBlock();
+        const auto toWindow = [&](int32_t X, int32_t Y) {
+            return FForm.ScreenToClient(timeline->ClientToScreen(TPoint{X, Y}));
+        };
+        const TSlideDrawInfo *first = timeline->Model()->FrameList()->Count() > 0
+                                          ? block->LayerSlides->GetFirstVisibleSlides()
+                                          : nullptr;
+        const int32_t firstWidth = first != nullptr ? first->Rect.Right - first->Rect.Left : -1;
+        const int32_t ruler = block->LayerTime->Height();
+        const int32_t layersTop = block->LayerLayers->Top();
+        return TitlesHintSpots(toWindow(91, block->LayerSlides->Top()), block->LayerSlides->Height(),
+                               firstWidth, FForm.Width(), toWindow(0, std::max(layersTop, ruler)), layersTop,
+                               block->LayerLayers->Height(), ruler);
     };
-    const TSlideDrawInfo *first =
-        model.FrameList()->Count() > 0 ? block->LayerSlides->GetFirstVisibleSlides() : nullptr;
-    const int32_t firstWidth = first != nullptr ? first->Rect.Right - first->Rect.Left : -1;
-    const int32_t ruler = block->LayerTime->Height();
-    const int32_t layersTop = block->LayerLayers->Top();
-    const TTitlesHintSpots spots = TitlesHintSpots(
-        toWindow(91, block->LayerSlides->Top()), block->LayerSlides->Height(), firstWidth, FForm.Width(),
-        toWindow(0, std::max(layersTop, ruler)), layersTop, block->LayerLayers->Height(), ruler);
-    ShowTitlesHint(&FForm, ImageTitlesHint, spots.Clips, spots.Layers);
+    const TTitlesHintSpots spots = places();
+    THintOverlayRequest request;
+    request.Relocate = [places](std::vector<THintOverlay::TTarget> &Targets) {
+        const TTitlesHintSpots s = places();
+        if (Targets.size() == 3) {
+            Targets[1].Rect = s.Clips;
+            Targets[2].Rect = s.Layers;
+        }
+    };
+    ShowTitlesHint(&FForm, ImageTitlesHint, spots.Clips, spots.Layers, request);
 }
 
 void TLayerOptionsPanel::TimerTextTitlesHintTimer(TObject *)
 {
     TimerTextTitlesHint->SetEnabled(false);
     TimerTextTitlesHint->SetTag(1);
-    PlaceMarker(ImageTextTitlesHint, BrowserAddText, TextTitlesHintMarker(GridOf(BrowserAddText)));
     TTimeLineEx *timeline = FForm.TimeLineControl();
-    TTimeLineBlock *block = timeline->TimeLineBlock();
-    const int32_t y = FForm.ScreenToClient(timeline->ClientToScreen(TPoint{0, block->LayerLayers->Top()})).Y;
-    ShowTextTitlesHint(&FForm, ImageTextTitlesHint, TRect{190, y, 390, y + block->LayerLayers->Height()});
+    const auto places = [this, timeline] {
+        PlaceMarker(ImageTextTitlesHint, BrowserAddText, TextTitlesHintMarker(GridOf(BrowserAddText)));
+        TTimeLineBlock *block = timeline->TimeLineBlock();
+        const int32_t y =
+            FForm.ScreenToClient(timeline->ClientToScreen(TPoint{0, block->LayerLayers->Top()})).Y;
+        return TRect{190, y, 390, y + block->LayerLayers->Height()};
+    };
+    THintOverlayRequest request;
+    request.Relocate = [places](std::vector<THintOverlay::TTarget> &Targets) {
+        const TRect layers = places();
+        if (Targets.size() == 2)
+            Targets[1].Rect = layers;
+    };
+    ShowTextTitlesHint(&FForm, ImageTextTitlesHint, places(), request);
 }

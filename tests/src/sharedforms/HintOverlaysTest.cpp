@@ -158,6 +158,33 @@ TEST_F(HintOverlaysTest, TheCloseButtonKeepsOffTheCaptionStripAndFollowsTheWindo
     EXPECT_TRUE(checked);
 }
 
+// A bright caption under an instruction line does not show through between its letters.
+TEST_F(HintOverlaysTest, TheWindowsOwnTextsDoNotShowThroughTheInstructionLines)
+{
+    Main->SetColor(clWhite);
+    // Where the effects hint writes its second lines: from 20 pixels right of the place's left
+    // edge, 55 pixels under it.
+    auto *caption = new TPanel(Main.get());
+    caption->SetParent(Main.get());
+    caption->SetColor(clLime);
+    caption->SetBounds(Target->Left() + 20, Target->Top() + Target->Height() + 55, 200, 24);
+    bool checked = false;
+    WhenOpen(THintOverlayKind::Effects, [&](THintOverlay &F) {
+        const QImage shot = Main->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int32_t green = 0;
+        for (int32_t y = caption->Top(); y < caption->Top() + caption->Height(); ++y)
+            for (int32_t x = caption->Left(); x < caption->Left() + caption->Width(); ++x) {
+                const QColor c(shot.pixel(x, y));
+                green += c.green() > c.red() + 30 ? 1 : 0;
+            }
+        EXPECT_EQ(green, 0);
+        checked = true;
+        F.SetModalResult(mrCancel);
+    });
+    ShowEffectsHint(Main.get(), nullptr, Target);
+    EXPECT_TRUE(checked);
+}
+
 TEST_F(HintOverlaysTest, AStoredFalseStillCountsAsSeenAndAMinimisedWindowShowsNothing)
 {
     {
@@ -252,7 +279,7 @@ TEST_F(HintOverlaysTest, TheOverlayIsDrawnInTheWindowAndKeysButEscapeGoOnToIt)
     EXPECT_EQ(windowKeys, std::vector<uint16_t>{uint16_t('S')});
 }
 
-TEST_F(HintOverlaysTest, CuttingShowsThePhotoTextsAndAnswersNoOutsideItsSquare)
+TEST_F(HintOverlaysTest, CuttingShowsThePhotoTextsFollowsItsTimelineAndAnswersNoOutsideItsSquare)
 {
     Main->Widget()->activateWindow();
     QCoreApplication::processEvents();
@@ -263,8 +290,14 @@ TEST_F(HintOverlaysTest, CuttingShowsThePhotoTextsAndAnswersNoOutsideItsSquare)
     QString first;
     WhenOpen(THintOverlayKind::Cutting, [&](THintOverlay &F) {
         first = F.Label(QStringLiteral("LabelHint0"))->Caption();
-        // The square is given in the timeline's co-ordinates.
+        // The square is given in the timeline's co-ordinates, and keeps its place on the timeline
+        // when the window's new size moves it.
         EXPECT_EQ(F.Targets[0].Rect.Left, 110);
+        Target->SetBounds(150, 100, 120, 90);
+        Main->SetBounds(0, 0, 900, 650);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(F.Targets[0].Rect.Left, 160);
+        EXPECT_EQ(F.Targets[0].Rect.Top, 110);
         Click(F, 700, 500);
     });
     EXPECT_EQ(ShowCuttingHint(Main.get(), Target, TRect{10, 10, 77, 77}, request), mrNo);

@@ -841,7 +841,8 @@ TEST_F(CataloguePagesTest, TheFirstUseHintsPointAtTheSecondRowOncePerRunAndOnlyO
         EXPECT_EQ(c.Timer->Tag(), 1);
         EXPECT_EQ(c.Frame->Width(), c.View->ThumbWidth() + 4);
         EXPECT_EQ(c.Frame->Height(), c.View->ThumbHeight() + 4);
-        EXPECT_EQ(c.Frame->Top(), 2 * c.View->VertBorder() + c.View->ThumbHeight());
+        // 2 pixels out from the second row's top.
+        EXPECT_EQ(c.Frame->Top(), 2 * c.View->VertBorder() + c.View->ThumbHeight() - 2);
         // Placed once while the program runs.
         f.SidePages()->SetActivePageIndex(0);
         Click(c.Opener);

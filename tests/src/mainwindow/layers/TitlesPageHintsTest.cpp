@@ -16,16 +16,19 @@
 using testsupport::AddSlide;
 using testsupport::LayerPagesTest;
 
-TEST(TitlesHintPlaces, TheMarkersCoverTheSecondColumnWhenThreeFitElseTheFirst)
+TEST(TitlesHintPlaces, TheMarkersRingTheSecondColumnWhenThreeFitElseTheFirst)
 {
     const struct {
-        int32_t ViewWidth;
+        int32_t ViewWidth, ViewY;
         TRect Titles, Texts;
     } cases[] = {
-        // (ViewWidth - 17 - 4) div 100 is 3: the second column, at 2 x 10 + 100.
-        {321, {122, 6, 226, 86}, {119, 88, 223, 168}},
+        // (ViewWidth - 17 - 4) div 100 is 3: the second column, at 2 x 10 + 100; the markers
+        // stand 2 pixels out on every side of the thumbnail.
+        {321, 0, {118, 4, 222, 84}, {118, 86, 222, 166}},
         // Two columns only: the first, at 10.
-        {320, {12, 6, 116, 86}, {9, 88, 113, 168}},
+        {320, 0, {8, 4, 112, 84}, {8, 86, 112, 166}},
+        // Scrolled down by 30: the thumbnails and their markers stand higher.
+        {320, 30, {8, -26, 112, 54}, {8, 56, 112, 136}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.ViewWidth);
@@ -36,6 +39,7 @@ TEST(TitlesHintPlaces, TheMarkersCoverTheSecondColumnWhenThreeFitElseTheFirst)
         g.ThumbHeight = 76;
         g.HorzBorder = 10;
         g.VertBorder = 6;
+        g.ViewY = c.ViewY;
         EXPECT_EQ(TitlesHintMarker(g), c.Titles);
         EXPECT_EQ(TextTitlesHintMarker(g), c.Texts);
     }
