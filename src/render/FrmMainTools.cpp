@@ -376,6 +376,8 @@ void TExportJob::StartRemovePauses()
             return;
         }
         FFEncoderRemovePauses->ClearTasks();
+        // A disc takes only its own frame; any other output is the source's picture.
+        const bool discFrame = ConvertOO.TargetType != ttIgnore;
         ConvertOO.TargetType = ttIgnore;
         ToolCodecNames(ConvertOO);
         ConvertOO.FrameAspectRatio = ToolSource != nullptr ? SourceAspectText(*ToolSource) : QString();
@@ -384,7 +386,7 @@ void TExportJob::StartRemovePauses()
         ConvertOO.FrameRate = Input.Rate.Valid ? render::FrameRateOption(Input.Rate) : QString();
         TskIdx = 0;
         // The video without its pauses is the same picture: the source's size, not the format's.
-        if (ToolSource != nullptr) {
+        if (ToolSource != nullptr && !discFrame) {
             const TPoint size = ToolSourceFrameSize(FFEncoderRemovePauses->Decoder(), *ToolSource);
             if (size.X > 0 && size.Y > 0)
                 ConvertOO.FrameSize = QStringLiteral("%1x%2").arg(size.X).arg(size.Y);

@@ -1106,6 +1106,7 @@ bool MakeSmallPausedTone(const QString &File)
 
 // The video without its pauses is the same video: it keeps the source's picture size whatever size
 // the chosen format names, whether its parts are joined or the one kept stretch is written at once.
+// A disc's format alone keeps its own frame: a disc takes no other.
 TEST_F(RemovePausesTool, TheSavedVideoKeepsTheSourcesPictureSizeNotThePresets)
 {
     const QString source = Dir.file(QStringLiteral("small.mp4"));
@@ -1113,13 +1114,21 @@ TEST_F(RemovePausesTool, TheSavedVideoKeepsTheSourcesPictureSizeNotThePresets)
     const struct {
         const char *Route;
         int64_t PauseAt;
-    } cases[] = {{"joined parts", 1000}, {"one part", 0}};
+        const char *Codec, *Sound, *Target, *Ext;
+        TPoint Preset, Frame;
+    } cases[] = {{"joined parts", 1000, "h264", "aac", "", "mp4", {1920, 1080}, {320, 180}},
+                 {"one part", 0, "h264", "aac", "", "mp4", {1920, 1080}, {320, 180}},
+                 {"a disc", 1000, "mpeg2pal", "ac3", "dvd", "mpg", {720, 576}, {720, 576}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Route);
         TSavingHost host;
-        host.Preset.OO.VideoFrameW = 1920;
-        host.Preset.OO.VideoFrameH = 1080;
-        host.Output = Dir.file(QStringLiteral("small-%1.mp4").arg(c.PauseAt));
+        host.Preset.OO.VideoCodec = QString::fromLatin1(c.Codec);
+        host.Preset.OO.AudioCodec = QString::fromLatin1(c.Sound);
+        host.Preset.OO.TargetType = QString::fromLatin1(c.Target);
+        host.Preset.OO.FileExt = QStringLiteral(".") + QString::fromLatin1(c.Ext);
+        host.Preset.OO.VideoFrameW = c.Preset.X;
+        host.Preset.OO.VideoFrameH = c.Preset.Y;
+        host.Output = Dir.file(QStringLiteral("small-%1.%2").arg(c.PauseAt).arg(QString::fromLatin1(c.Ext)));
         std::unique_ptr<TFormRemovingPauses> form = TFormRemovingPauses::Create(nullptr, host);
         ASSERT_NE(form, nullptr);
         ASSERT_TRUE(form->LoadFile(source));
@@ -1136,8 +1145,8 @@ TEST_F(RemovePausesTool, TheSavedVideoKeepsTheSourcesPictureSizeNotThePresets)
         TVideoStreamInfo video;
         TAudioStreamInfo audio;
         ASSERT_TRUE(decoder.GetFirstVideoStreamInfo(video));
-        EXPECT_EQ(video.Width, 320);
-        EXPECT_EQ(video.Height, 180);
+        EXPECT_EQ(video.Width, c.Frame.X);
+        EXPECT_EQ(video.Height, c.Frame.Y);
         EXPECT_TRUE(decoder.GetFirstAudioStreamInfo(audio));
         EXPECT_NEAR(double(decoder.GetFileStreamInfo().Duration) / 1e6, 2.5, 0.1);
         decoder.CloseFile();
