@@ -22,6 +22,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstring>
@@ -414,6 +415,13 @@ QString TFormVideoWizard::LocalizeCategoryName(const QString &Name) const
 
 void TFormVideoWizard::SelectMode(int32_t Mode, int32_t Row)
 {
+    // Listing the writers waits on the recorder program while events run: under the hold below, a
+    // window shown meanwhile would lose its first picture and stay blank.
+    const bool listBurners = Mode == DVDListTag && ComboBoxBurner->Items().Count() == 0;
+    if (listBurners)
+        ListBurners();
+    BurnersJustListed = listBurners;
+    const auto clearListed = qScopeGuard([this] { BurnersJustListed = false; });
     const TPageUpdateLock lock(this);
     // The main window learns the export kind from the wizard's mode, not from here.
     if (Mode == DVDListTag && ListBoxFormats->Tag() != DVDListTag && ButtonFormatDVDQualityUser->Checked()) {
@@ -536,7 +544,7 @@ void TFormVideoWizard::ListBoxFormatsClick(TObject *Sender)
         return;
     }
     if (tag == DVDListTag) {
-        if (ComboBoxBurner->Items().Count() == 0)
+        if (ComboBoxBurner->Items().Count() == 0 && !BurnersJustListed)
             ListBurners();
         LastSelectionInModes[ModeSlot(DVDListTag)] = row;
         const QString label =
