@@ -204,6 +204,9 @@ public:
     std::unique_ptr<TBitmap32> DefaultPreviewProject;
     // While above 0 the quality radio handlers do nothing.
     int32_t UpdatingComponents = 0;
+    // The disc writers were just listed, before a mode change held the page from painting: the DVD
+    // list's click lists them no second time under that hold.
+    bool BurnersJustListed = false;
     bool FirstShow = true;
     bool FirstActive = true;
     // A prepare event refused: the wizard closes on its first activation.

@@ -22,6 +22,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstring>
@@ -414,14 +415,25 @@ QString TFormVideoWizard::LocalizeCategoryName(const QString &Name) const
 
 void TFormVideoWizard::SelectMode(int32_t Mode, int32_t Row)
 {
-    const TPageUpdateLock lock(this);
-    // The main window learns the export kind from the wizard's mode, not from here.
-    if (Mode == DVDListTag && ListBoxFormats->Tag() != DVDListTag && ButtonFormatDVDQualityUser->Checked()) {
-        const TUpdateBracket bracket(UpdatingComponents);
-        ButtonFormatDVDQuality2->SetChecked(true);
+    {
+        const TPageUpdateLock lock(this);
+        // The main window learns the export kind from the wizard's mode, not from here.
+        if (Mode == DVDListTag && ListBoxFormats->Tag() != DVDListTag &&
+            ButtonFormatDVDQualityUser->Checked()) {
+            const TUpdateBracket bracket(UpdatingComponents);
+            ButtonFormatDVDQuality2->SetChecked(true);
+        }
+        PageControlModes->SetActivePage(Mode == DVDListTag ? PageModeDVD : PageModeFormat);
+        FillFormatList(Mode);
     }
-    PageControlModes->SetActivePage(Mode == DVDListTag ? PageModeDVD : PageModeFormat);
-    FillFormatList(Mode);
+    // Listing the writers waits on the recorder program while events run: under the hold, a window
+    // shown meanwhile would lose its first picture and stay blank.
+    const bool listBurners = Mode == DVDListTag && ComboBoxBurner->Items().Count() == 0;
+    if (listBurners)
+        ListBurners();
+    BurnersJustListed = listBurners;
+    const auto clearListed = qScopeGuard([this] { BurnersJustListed = false; });
+    const TPageUpdateLock lock(this);
     if (Mode == 5 && Row < 0)
         Row = ListBoxFormats->ItemIndex();
     if (Mode == 6) {
@@ -536,7 +548,7 @@ void TFormVideoWizard::ListBoxFormatsClick(TObject *Sender)
         return;
     }
     if (tag == DVDListTag) {
-        if (ComboBoxBurner->Items().Count() == 0)
+        if (ComboBoxBurner->Items().Count() == 0 && !BurnersJustListed)
             ListBurners();
         LastSelectionInModes[ModeSlot(DVDListTag)] = row;
         const QString label =

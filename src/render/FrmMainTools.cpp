@@ -128,6 +128,20 @@ QString SourceAspectText(const TVideoItemFile &Source)
     return QString();
 }
 
+// The picture size of the tool's source file as it decodes, made even for the encoders; the item's
+// own size when the file cannot be read.
+TPoint ToolSourceFrameSize(TFFDecoder &Probe, const TVideoItemFile &Source)
+{
+    TPoint size = Source.Size.X > 0 && Source.Size.Y > 0 ? Source.Size : Source.VideoSize;
+    if (Probe.LoadFile(Source.VideoFile)) {
+        TVideoStreamInfo info;
+        if (Probe.GetFirstVideoStreamInfo(info) && info.Width > 0 && info.Height > 0)
+            size = {info.Width, info.Height};
+        Probe.CloseFile();
+    }
+    return {size.X - size.X % 2, size.Y - size.Y % 2};
+}
+
 TInputOptions SeekInputOptions(int64_t TimeStart)
 {
     TInputOptions options;
@@ -362,6 +376,8 @@ void TExportJob::StartRemovePauses()
             return;
         }
         FFEncoderRemovePauses->ClearTasks();
+        // A disc takes only its own frame; any other output is the source's picture.
+        const bool discFrame = ConvertOO.TargetType != ttIgnore;
         ConvertOO.TargetType = ttIgnore;
         ToolCodecNames(ConvertOO);
         ConvertOO.FrameAspectRatio = ToolSource != nullptr ? SourceAspectText(*ToolSource) : QString();
@@ -369,6 +385,12 @@ void TExportJob::StartRemovePauses()
         ConvertOO.VideoOutputHook = false;
         ConvertOO.FrameRate = Input.Rate.Valid ? render::FrameRateOption(Input.Rate) : QString();
         TskIdx = 0;
+        // The video without its pauses is the same picture: the source's size, not the format's.
+        if (ToolSource != nullptr && !discFrame) {
+            const TPoint size = ToolSourceFrameSize(FFEncoderRemovePauses->Decoder(), *ToolSource);
+            if (size.X > 0 && size.Y > 0)
+                ConvertOO.FrameSize = QStringLiteral("%1x%2").arg(size.X).arg(size.Y);
+        }
         const int32_t x = ConvertOO.FrameSize.indexOf(QLatin1Char('x'));
         bool okW = false, okH = false;
         const int32_t w = ConvertOO.FrameSize.left(x).toInt(&okW);

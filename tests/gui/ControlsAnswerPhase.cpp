@@ -1,6 +1,7 @@
 // Controls answer where a user presses them: each section button of the left column opens its page
 // from a press on its icon, the player's Play button starts and pauses the preview from a press
-// anywhere on it, and the save-video window answers on its DVD page in English and French.
+// anywhere on it, and the save-video window answers on its DVD page in English and French, reached
+// from its own entries and from the older dialog's DVD choice.
 #include "ExportVariant.h"
 #include "FileSteps.h"
 #include "GuiPhase.h"
@@ -15,6 +16,9 @@
 #include "src/preview/Players.h"
 
 #include <QColor>
+#include <QImage>
+#include <QWidget>
+#include <utility>
 
 namespace
 {
@@ -96,6 +100,76 @@ void ControlsDvdFromEveryEntry(gui::TGuiDriver &D, const QString &Language)
     }
 }
 
+// The older dialog's DVD choice hands over to the wizard's DVD page: the wizard stands whole on the
+// screen and its page shows its own texts, not one flat colour.
+void ControlsExpectOlderDvdWizard(gui::TGuiDriver &D, const QString &From)
+{
+    D.WaitWindow(QStringLiteral("FormVideoWizard"), 30000);
+    D.WaitFor(From + QStringLiteral(": the wizard on its DVD page"), [&] {
+        return D.OnMain([] {
+            TFormVideoWizard *w = OpenVideoWizard();
+            return w && w->ButtonMode4->Down() && w->PageControlModes->ActivePage() == w->PageModeDVD &&
+                   w->ListBoxFormats->Count() == 3;
+        });
+    });
+    const QRect screen = D.Display().ScreenRect();
+    for (const char *name : {"FormVideoWizard.LabelDVDTitle", "FormVideoWizard.ComboBoxDVDType",
+                             "FormVideoWizard.ListBoxFormats", "FormVideoWizard.ButtonMode4"}) {
+        const QString control = QString::fromLatin1(name);
+        D.WaitFor(
+            From + QStringLiteral(": %1 drawn on the screen").arg(control),
+            [&] {
+                const auto shown = D.FindControl(control);
+                if (!shown || !screen.contains(*shown))
+                    return false;
+                const QImage picture = D.Grab(*shown);
+                return gui::ShareNear(picture, picture.rect(), gui::MeanColour(picture, picture.rect()), 8) <
+                       0.995;
+            },
+            30000);
+    }
+    // The screen shows the window as it draws itself, not what stood there before it.
+    D.WaitFor(
+        From + QStringLiteral(": the screen shows the wizard as drawn"),
+        [&] {
+            const auto drawn = D.OnMain([] {
+                TFormVideoWizard *w = OpenVideoWizard();
+                QWidget *window = w ? w->Widget() : nullptr;
+                return window ? std::make_pair(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()),
+                                               window->grab().toImage().convertToFormat(QImage::Format_RGB32))
+                              : std::make_pair(QRect(), QImage());
+            });
+            const QRect area = drawn.first.intersected(screen);
+            if (area.width() < 400 || area.height() < 300 || drawn.second.isNull())
+                return false;
+            const QImage own = drawn.second.copy(area.translated(-drawn.first.topLeft()));
+            const QImage onScreen = D.Grab(area).convertToFormat(QImage::Format_RGB32);
+            return gui::DifferentPixels(own, onScreen) < own.width() * own.height() / 50;
+        },
+        30000);
+    D.Shot(From + QStringLiteral("-older-dvd"));
+    D.Click(QStringLiteral("FormVideoWizard.ButtonCloseBottom1"));
+    D.WaitGone(QStringLiteral("FormVideoWizard.ButtonMode4"));
+    D.Settle(500);
+}
+
+// The older dialog's DVD button and the File menu's DVD item, each to the wizard's DVD page.
+void ControlsOlderDvdFromEachEntry(gui::TGuiDriver &D, const QString &Language)
+{
+    D.Click(QStringLiteral("ButtonConvert"));
+    D.WaitShown(QStringLiteral("ButtonDVD"), 30000);
+    D.WaitFor(Language + QStringLiteral(": the DVD button shown whole"),
+              [&] { return D.IsFullyShown(QStringLiteral("ButtonDVD")); });
+    D.Settle(500);
+    D.Click(QStringLiteral("ButtonDVD"));
+    ControlsExpectOlderDvdWizard(D, Language + QStringLiteral(" from the older dialog's DVD button"));
+    D.Expect(!D.IsShown(QStringLiteral("ButtonDVD")),
+             Language + QStringLiteral(": the older dialog stays open"));
+
+    D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileCreateDVD")});
+    ControlsExpectOlderDvdWizard(D, Language + QStringLiteral(" from MenuItemFileCreateDVD"));
+}
+
 } // namespace
 
 GUI_PHASE(ControlsAnswerVariant)
@@ -161,6 +235,36 @@ GUI_PHASE(ControlsAnswer)
     gui::SaveAndExitStep(D, C.File(QStringLiteral("controls.zerazo")));
 }
 
+GUI_PHASE(ControlsAnswerOlderVariant)
+{
+    D.Run(QStringLiteral("the stored export window is the older dialog"), [&] {
+        D.WaitShown(QStringLiteral("MainForm"), 30000);
+        gui::StoreExportDialogVariant(D, true);
+        gui::ExitThroughMenu(D);
+    });
+}
+
+GUI_PHASE(ControlsAnswerOlderDvd)
+{
+    D.Run(QStringLiteral("a clip is added"), [&] { gui::AddFileThroughButton(D, C.File(KControlsClip), 1); });
+
+    D.Run(QStringLiteral("the older dialog's DVD choice shows the wizard's DVD page"),
+          [&] { ControlsOlderDvdFromEachEntry(D, QStringLiteral("English")); });
+
+    D.Run(QStringLiteral("in French too"), [&] {
+        D.Settle(500);
+        D.ClickMenu(
+            {QStringLiteral("MenuBarLabel5"), QStringLiteral("MI_Language"), QStringLiteral("MI_French")});
+        D.Settle(800);
+        ControlsOlderDvdFromEachEntry(D, QStringLiteral("French"));
+        D.ClickMenu(
+            {QStringLiteral("MenuBarLabel5"), QStringLiteral("MI_Language"), QStringLiteral("MI_English")});
+        D.Settle(800);
+    });
+
+    gui::SaveAndExitStep(D, C.File(QStringLiteral("controls-older.zerazo")));
+}
+
 TEST(GuiStory, SectionIconsPlayAndTheDvdPageAnswerAPress)
 {
     if (!gui::HaveDisplay())
@@ -169,4 +273,6 @@ TEST(GuiStory, SectionIconsPlayAndTheDvdPageAnswerAPress)
     ASSERT_TRUE(gui::MakeColourClip(run.File(KControlsClip), QColor(0xD0, 0x20, 0x20), 4));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("ControlsAnswerVariant")));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("ControlsAnswer")));
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("ControlsAnswerOlderVariant")));
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("ControlsAnswerOlderDvd")));
 }

@@ -1085,3 +1085,71 @@ TEST_F(RemovePausesTool, TheSavedVideoJoinsItsPartsWithoutGapsOrRepeatsAndKeepsT
         form->Hide();
     }
 }
+
+namespace
+{
+
+// 3 s of a tone over a 320x180 picture, silent from 1.0 to 1.5 s.
+bool MakeSmallPausedTone(const QString &File)
+{
+    return testsupport::RunFfmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc=s=320x180:r=25:d=3"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("sine=f=440:d=3"), QStringLiteral("-af"),
+         QStringLiteral("volume=enable='between(t,1,1.5)':volume=0"), QStringLiteral("-c:v"),
+         QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+         QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest")},
+        File);
+}
+
+} // namespace
+
+// The video without its pauses is the same video: it keeps the source's picture size whatever size
+// the chosen format names, whether its parts are joined or the one kept stretch is written at once.
+// A disc's format alone keeps its own frame: a disc takes no other.
+TEST_F(RemovePausesTool, TheSavedVideoKeepsTheSourcesPictureSizeNotThePresets)
+{
+    const QString source = Dir.file(QStringLiteral("small.mp4"));
+    ASSERT_TRUE(MakeSmallPausedTone(source));
+    const struct {
+        const char *Route;
+        int64_t PauseAt;
+        const char *Codec, *Sound, *Target, *Ext;
+        TPoint Preset, Frame;
+    } cases[] = {{"joined parts", 1000, "h264", "aac", "", "mp4", {1920, 1080}, {320, 180}},
+                 {"one part", 0, "h264", "aac", "", "mp4", {1920, 1080}, {320, 180}},
+                 {"a disc", 1000, "mpeg2pal", "ac3", "dvd", "mpg", {720, 576}, {720, 576}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Route);
+        TSavingHost host;
+        host.Preset.OO.VideoCodec = QString::fromLatin1(c.Codec);
+        host.Preset.OO.AudioCodec = QString::fromLatin1(c.Sound);
+        host.Preset.OO.TargetType = QString::fromLatin1(c.Target);
+        host.Preset.OO.FileExt = QStringLiteral(".") + QString::fromLatin1(c.Ext);
+        host.Preset.OO.VideoFrameW = c.Preset.X;
+        host.Preset.OO.VideoFrameH = c.Preset.Y;
+        host.Output = Dir.file(QStringLiteral("small-%1.%2").arg(c.PauseAt).arg(QString::fromLatin1(c.Ext)));
+        std::unique_ptr<TFormRemovingPauses> form = TFormRemovingPauses::Create(nullptr, host);
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->LoadFile(source));
+        form->SetPlayhead(c.PauseAt);
+        form->ButtonAddFragmentClick();
+        ASSERT_EQ(form->Intervals().size(), 1u);
+        form->ButtonNextClick();
+        ASSERT_EQ(form->ActivePage(), 2);
+        form->ButtonOtherFormatsClick();
+        ASSERT_EQ(form->ModalResult(), mrOk);
+
+        TFFDecoder decoder;
+        ASSERT_TRUE(decoder.LoadFile(host.Output));
+        TVideoStreamInfo video;
+        TAudioStreamInfo audio;
+        ASSERT_TRUE(decoder.GetFirstVideoStreamInfo(video));
+        EXPECT_EQ(video.Width, c.Frame.X);
+        EXPECT_EQ(video.Height, c.Frame.Y);
+        EXPECT_TRUE(decoder.GetFirstAudioStreamInfo(audio));
+        EXPECT_NEAR(double(decoder.GetFileStreamInfo().Duration) / 1e6, 2.5, 0.1);
+        decoder.CloseFile();
+        form->Hide();
+    }
+}

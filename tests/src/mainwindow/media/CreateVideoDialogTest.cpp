@@ -40,6 +40,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QScreen>
+#include <QSet>
 #include <functional>
 
 using testsupport::FindNamed;
@@ -356,6 +358,115 @@ TEST_F(MainWindowTest, TheOlderDialogsDvdChoiceOpensTheWizardsDvdMode)
         EXPECT_EQ(driver.Opened, std::string(how) == "button" ? 1 : 0);
         EXPECT_EQ(wizards, 1);
         EXPECT_EQ(wizardMode, 4);
+    }
+}
+
+// What the screen holds of the wizard: the picture its window last put out, at its size. A window
+// that never put out a picture has none.
+QImage DvdWizardOnScreen(QWidget *Window)
+{
+    QScreen *screen = Window->screen();
+    return screen ? screen->grabWindow(Window->winId()).toImage() : QImage();
+}
+
+int32_t DvdWizardColours(const QImage &Picture)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < Picture.height(); y += 4)
+        for (int x = 0; x < Picture.width(); x += 4)
+            colours.insert(Picture.pixel(x, y));
+    return int32_t(colours.size());
+}
+
+// The share of the window's own drawing that the screen shows as drawn; 0 without a picture.
+double DvdWizardSharePainted(const QImage &OnScreen, const QImage &Drawn)
+{
+    const QImage a = OnScreen.convertToFormat(QImage::Format_RGB32);
+    const QImage b = Drawn.convertToFormat(QImage::Format_RGB32);
+    const int w = std::min(a.width(), b.width()), h = std::min(a.height(), b.height());
+    if (w <= 0 || h <= 0 || w < b.width() * 9 / 10 || h < b.height() * 9 / 10)
+        return 0;
+    int64_t same = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            same += a.pixel(x, y) == b.pixel(x, y);
+    return double(same) / (double(w) * h);
+}
+
+// The wizard opened on its DVD page, from the older dialog's DVD button, from the DVD item with the
+// older dialog's variant and with the wizard's own: it stands on the screen at its size, and the
+// screen shows its page, not nothing.
+TEST_F(MainWindowTest, TheWizardOpenedOnItsDvdPageIsOnTheScreenAndPainted)
+{
+    testsupport::TempDir dir;
+    TForgetBackups forget;
+    TOlderDialog older;
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    f.Show();
+    const QString clip = MakeClip(dir, QStringLiteral("clip.mp4"), 1);
+    ASSERT_FALSE(clip.isEmpty());
+    AddClips(f, {clip});
+
+    const struct {
+        const char *Route;
+        const char *Variant;
+        bool Button;
+    } routes[] = {{"the older dialog's DVD button", "expdialog=1", true},
+                  {"the DVD item with the older dialog", "expdialog=1", false},
+                  {"the DVD item with the wizard", "expdialog=2", false}};
+    for (const auto &r : routes) {
+        SCOPED_TRACE(r.Route);
+        ExportDialogVariant = QString::fromLatin1(r.Variant);
+        bool seen = false, onDvdPage = false, shownWhole = false;
+        double sameAsDrawn = 0;
+        QRect where, screenArea;
+        QImage picture;
+        QElapsedTimer since;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            TFormVideoWizard *w = OpenVideoWizard();
+            if (!w || !w->Visible() || seen)
+                return;
+            if (!since.isValid())
+                since.start();
+            QWidget *window = w->Widget();
+            onDvdPage = w->ButtonMode4->Down() && w->PageControlModes->ActivePage() == w->PageModeDVD;
+            picture = DvdWizardOnScreen(window);
+            // Painted once the screen shows the page as the window draws it.
+            sameAsDrawn = DvdWizardSharePainted(picture, window->grab().toImage());
+            if ((!onDvdPage || sameAsDrawn < 0.98) && since.elapsed() < 10000)
+                return;
+            seen = true;
+            shownWhole = window->isVisible() && !window->isMinimized() && window->windowOpacity() > 0.5;
+            where = window->frameGeometry();
+            screenArea = window->screen() ? window->screen()->geometry() : QRect();
+            w->CloseWizard(vwrClosed);
+        });
+        watcher.start(20);
+        TDialogDriver driver(
+            [&](TFormCreateVideo &d) {
+                d.ButtonDVD->Click();
+                return true;
+            },
+            20000);
+        if (r.Button)
+            FindNamed<TSpeedButton>(f, "ButtonConvert")->Click();
+        else
+            f.MenuBar().Item("MenuItemFileCreateDVD")->Click();
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(driver.Opened, r.Button ? 1 : 0);
+        EXPECT_TRUE(onDvdPage);
+        EXPECT_TRUE(shownWhole);
+        // A window wider than the screen stands out of it at most a little on each side.
+        const QRect shown = screenArea.intersected(where);
+        EXPECT_GE(int64_t(shown.width()) * shown.height(), int64_t(where.width()) * where.height() * 9 / 10)
+            << where.x() << "," << where.y() << " " << where.width() << "x" << where.height();
+        EXPECT_GE(where.width(), 400);
+        EXPECT_GE(where.height(), 300);
+        EXPECT_GE(picture.width(), 400);
+        EXPECT_GE(DvdWizardColours(picture), 8) << "the screen shows nothing of the wizard";
+        EXPECT_GE(sameAsDrawn, 0.98) << "the screen does not show the wizard's page";
     }
 }
 
