@@ -9,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
@@ -19,12 +18,48 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace
 {
+
+// The writers' lock between processes: a lock the kernel holds on an open file, so a writer that
+// dies lets go at once. A lock file naming its owner's process could outlive it for half a minute
+// when that process number was soon given to another process of the same program.
+class TRegistryFileLock
+{
+public:
+    explicit TRegistryFileLock(const QString &Path)
+        : FFd(::open(QFile::encodeName(Path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+    }
+    ~TRegistryFileLock()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TRegistryFileLock(const TRegistryFileLock &) = delete;
+    TRegistryFileLock &operator=(const TRegistryFileLock &) = delete;
+
+    bool TryLock(int32_t TimeoutMs)
+    {
+        if (FFd < 0)
+            return false;
+        for (int32_t waited = 0;; waited += 5) {
+            if (::flock(FFd, LOCK_EX | LOCK_NB) == 0)
+                return true;
+            if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= TimeoutMs)
+                return false;
+            QThread::msleep(5);
+        }
+    }
+
+private:
+    int FFd;
+};
 
 const QLatin1String kSz("REG_SZ");
 const QLatin1String kExpandSz("REG_EXPAND_SZ");
@@ -251,8 +286,8 @@ public:
         const QString folder = QFileInfo(path).absolutePath();
         if (!QDir().mkpath(folder))
             RaiseSetFailed(ValueName);
-        QLockFile fileLock(path + QStringLiteral(".lock"));
-        if (!fileLock.tryLock(10000))
+        TRegistryFileLock fileLock(path + QStringLiteral(".lock"));
+        if (!fileLock.TryLock(10000))
             RaiseSetFailed(ValueName);
         Refresh(path, true);
         bool changed = false;
@@ -304,10 +339,10 @@ private:
         }
         f.close();
         // A damaged or unreadable file is kept aside for inspection and the registry starts empty.
-        std::unique_ptr<QLockFile> fileLock;
+        std::unique_ptr<TRegistryFileLock> fileLock;
         if (!Locked) {
-            fileLock = std::make_unique<QLockFile>(Path + QStringLiteral(".lock"));
-            if (!fileLock->tryLock(2000))
+            fileLock = std::make_unique<TRegistryFileLock>(Path + QStringLiteral(".lock"));
+            if (!fileLock->TryLock(2000))
                 return;
             if (!(StampOf(Path) == stamp))
                 return;

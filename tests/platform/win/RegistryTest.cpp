@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSysInfo>
 #include <QThread>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -350,6 +351,25 @@ TEST_F(Registry, KilledWriterLeavesThePreviousFileReadable)
     const QStringList leftovers = QDir(QFileInfo(RegistryFileName()).absolutePath())
                                       .entryList({QStringLiteral("registry.json.tmp*")}, QDir::Files);
     EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(QLatin1Char(' ')).toStdString();
+}
+
+// A lock left behind that names a process still running, as when a dead writer's process number
+// went to another process of this program, holds up no write.
+TEST_F(Registry, ALeftoverLockNamingALiveProcessDoesNotBlockAWrite)
+{
+    QDir().mkpath(QFileInfo(RegistryFileName()).absolutePath());
+    {
+        QFile lock(RegistryFileName() + QStringLiteral(".lock"));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray owner = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                                 QCoreApplication::applicationName().toUtf8() + '\n' +
+                                 QSysInfo::machineHostName().toUtf8() + '\n';
+        lock.write(owner);
+    }
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kSettings, true));
+    reg.WriteInteger(QStringLiteral("PastTheLeftover"), 7);
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("PastTheLeftover")), 7);
 }
 
 TEST(RegistryChild, Churn)
