@@ -6,6 +6,7 @@
 #include "platform/ffmedia/FFEncodeCore.h"
 #include "platform/ffmedia/FFJoiner.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Cores.h"
 
 extern "C" {
 #include <libavdevice/avdevice.h>
@@ -116,13 +117,13 @@ private:
 // The scaler flags of the filter graph's own conversion: pictures converted ahead of the graph come
 // out the same.
 constexpr int GraphScaleFlags = SWS_BICUBIC;
-// The encoder's threads: those the task asks for, else half as many again as the processors (to
-// hide the encoder's waits), and never more than six. Each frame thread holds pictures of its own
-// (about 16 MiB a thread at 1080p in x264); past six it gains little, as decoding and compositing
-// feed it.
+// The encoder's threads: those the task asks for, else half as many again as the processors this
+// process may use (to hide the encoder's waits), and never more than six. Each frame thread holds
+// pictures of its own (about 16 MiB a thread at 1080p in x264); past six it gains little, as
+// decoding and compositing feed it.
 int EncoderThreads(int Asked)
 {
-    const int threads = Asked > 0 ? Asked : int(std::thread::hardware_concurrency()) * 3 / 2;
+    const int threads = Asked > 0 ? Asked : rtl::UsableCores() * 3 / 2;
     return std::clamp(threads, 1, 6);
 }
 
@@ -174,8 +175,7 @@ public:
             av_opt_set_int(FCtx, "dsth", H, 0);
             av_opt_set_int(FCtx, "dst_format", Fmt, 0);
             av_opt_set_int(FCtx, "sws_flags", GraphScaleFlags, 0);
-            av_opt_set_int(FCtx, "threads",
-                           std::clamp(int(std::thread::hardware_concurrency()), 1, AheadThreads), 0);
+            av_opt_set_int(FCtx, "threads", std::clamp(rtl::UsableCores(), 1, AheadThreads), 0);
             if (sws_init_context(FCtx, nullptr, nullptr) < 0) {
                 sws_freeContext(FCtx);
                 FCtx = nullptr;
@@ -665,8 +665,8 @@ QString TRunner::OpenFile(TSource &Src, int FileNo)
         F.OutOf[size_t(Found)] = int(I);
         if (!O.Copy) {
             F.Decoders[size_t(Found)] = std::make_unique<TCodecDecoder>();
-            E = F.Decoders[size_t(Found)]->Open(
-                Ctx->streams[Found], std::min(InputDecoderThreads, int(std::thread::hardware_concurrency())));
+            E = F.Decoders[size_t(Found)]->Open(Ctx->streams[Found],
+                                                std::min(InputDecoderThreads, rtl::UsableCores()));
             if (!E.isEmpty())
                 return QStringLiteral("%1: %2").arg(F.Files[FileNo], E);
         } else if (!O.St) {
