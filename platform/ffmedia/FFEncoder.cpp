@@ -184,33 +184,48 @@ public:
             FW = W;
             FH = H;
             FFmt = Fmt;
+            FRing.clear();
         }
-        if (!FPool || !av_frame_is_writable(FPool.get())) {
-            FPool = NewFrame();
-            FPool->width = W;
-            FPool->height = H;
-            FPool->format = Fmt;
-            if (av_frame_get_buffer(FPool.get(), 0) < 0) {
-                FPool.reset();
-                return nullptr;
-            }
-        }
+        AVFrame *Out = FreePicture(W, H, Fmt);
+        if (!Out)
+            return nullptr;
         // The bitmap is lent, not copied: the scaler only takes a reference for the call.
         TFramePtr In =
             LendBgraFrame(reinterpret_cast<uint8_t *>(const_cast<TColor32 *>(B.Bits())), W, H, W * 4, true);
-        if (!In || sws_scale_frame(FCtx, FPool.get(), In.get()) < 0)
+        if (!In || sws_scale_frame(FCtx, Out, In.get()) < 0)
             return nullptr;
         TFramePtr Ref = NewFrame();
-        if (av_frame_ref(Ref.get(), FPool.get()) < 0)
+        if (av_frame_ref(Ref.get(), Out) < 0)
             return nullptr;
         return Ref;
     }
 
 private:
+    // The graph and the encoder hold a few pictures at once: they go round a small ring, so that no
+    // picture is made (and its pages faulted in) per frame, and the heap does not grow by fresh ones.
+    static constexpr size_t RingSize = 8;
+    AVFrame *FreePicture(int W, int H, AVPixelFormat Fmt)
+    {
+        for (TFramePtr &F : FRing)
+            if (av_frame_is_writable(F.get()))
+                return F.get();
+        TFramePtr F = NewFrame();
+        F->width = W;
+        F->height = H;
+        F->format = Fmt;
+        if (av_frame_get_buffer(F.get(), 0) < 0)
+            return nullptr;
+        // Past the ring's size a picture lives as long as its users only.
+        if (FRing.size() >= RingSize)
+            FRing.erase(FRing.begin());
+        FRing.push_back(std::move(F));
+        return FRing.back().get();
+    }
+
     SwsContext *FCtx = nullptr;
     int FW = 0, FH = 0;
     AVPixelFormat FFmt = AV_PIX_FMT_NONE;
-    TFramePtr FPool;
+    std::vector<TFramePtr> FRing;
 };
 
 // "-tag:v xvid": four characters, or a number.
