@@ -2,6 +2,7 @@
 
 #include "platform/ffmedia/FFCore.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Cores.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -229,8 +230,7 @@ bool TPictureConverter::Convert(const AVFrame *F, int32_t W, int32_t H, TBitmap3
         av_opt_set_int(I.Ctx, "sws_flags", PictureScaleFlags, 0);
         if (F->format == AV_PIX_FMT_YUV420P)
             av_opt_set_int(I.Ctx, "src_v_chr_pos", 128, 0);
-        av_opt_set_int(I.Ctx, "threads",
-                       std::clamp(int(std::thread::hardware_concurrency()), 1, PictureSliceThreads), 0);
+        av_opt_set_int(I.Ctx, "threads", std::clamp(rtl::UsableCores(), 1, PictureSliceThreads), 0);
         if (sws_init_context(I.Ctx, nullptr, nullptr) < 0) {
             sws_freeContext(I.Ctx);
             I.Ctx = nullptr;

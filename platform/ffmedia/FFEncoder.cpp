@@ -6,6 +6,7 @@
 #include "platform/ffmedia/FFEncodeCore.h"
 #include "platform/ffmedia/FFJoiner.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Cores.h"
 
 extern "C" {
 #include <libavdevice/avdevice.h>
@@ -116,13 +117,13 @@ private:
 // The scaler flags of the filter graph's own conversion: pictures converted ahead of the graph come
 // out the same.
 constexpr int GraphScaleFlags = SWS_BICUBIC;
-// The encoder's threads: those the task asks for, else half as many again as the processors (to
-// hide the encoder's waits), and never more than six. Each frame thread holds pictures of its own
-// (about 16 MiB a thread at 1080p in x264); past six it gains little, as decoding and compositing
-// feed it.
+// The encoder's threads: those the task asks for, else half as many again as the processors this
+// process may use (to hide the encoder's waits), and never more than six. Each frame thread holds
+// pictures of its own (about 16 MiB a thread at 1080p in x264); past six it gains little, as
+// decoding and compositing feed it.
 int EncoderThreads(int Asked)
 {
-    const int threads = Asked > 0 ? Asked : int(std::thread::hardware_concurrency()) * 3 / 2;
+    const int threads = Asked > 0 ? Asked : rtl::UsableCores() * 3 / 2;
     return std::clamp(threads, 1, 6);
 }
 
@@ -174,8 +175,7 @@ public:
             av_opt_set_int(FCtx, "dsth", H, 0);
             av_opt_set_int(FCtx, "dst_format", Fmt, 0);
             av_opt_set_int(FCtx, "sws_flags", GraphScaleFlags, 0);
-            av_opt_set_int(FCtx, "threads",
-                           std::clamp(int(std::thread::hardware_concurrency()), 1, AheadThreads), 0);
+            av_opt_set_int(FCtx, "threads", std::clamp(rtl::UsableCores(), 1, AheadThreads), 0);
             if (sws_init_context(FCtx, nullptr, nullptr) < 0) {
                 sws_freeContext(FCtx);
                 FCtx = nullptr;
@@ -184,33 +184,48 @@ public:
             FW = W;
             FH = H;
             FFmt = Fmt;
+            FRing.clear();
         }
-        if (!FPool || !av_frame_is_writable(FPool.get())) {
-            FPool = NewFrame();
-            FPool->width = W;
-            FPool->height = H;
-            FPool->format = Fmt;
-            if (av_frame_get_buffer(FPool.get(), 0) < 0) {
-                FPool.reset();
-                return nullptr;
-            }
-        }
+        AVFrame *Out = FreePicture(W, H, Fmt);
+        if (!Out)
+            return nullptr;
         // The bitmap is lent, not copied: the scaler only takes a reference for the call.
         TFramePtr In =
             LendBgraFrame(reinterpret_cast<uint8_t *>(const_cast<TColor32 *>(B.Bits())), W, H, W * 4, true);
-        if (!In || sws_scale_frame(FCtx, FPool.get(), In.get()) < 0)
+        if (!In || sws_scale_frame(FCtx, Out, In.get()) < 0)
             return nullptr;
         TFramePtr Ref = NewFrame();
-        if (av_frame_ref(Ref.get(), FPool.get()) < 0)
+        if (av_frame_ref(Ref.get(), Out) < 0)
             return nullptr;
         return Ref;
     }
 
 private:
+    // The graph and the encoder hold a few pictures at once: they go round a small ring, so that no
+    // picture is made (and its pages faulted in) per frame, and the heap does not grow by fresh ones.
+    static constexpr size_t RingSize = 8;
+    AVFrame *FreePicture(int W, int H, AVPixelFormat Fmt)
+    {
+        for (TFramePtr &F : FRing)
+            if (av_frame_is_writable(F.get()))
+                return F.get();
+        TFramePtr F = NewFrame();
+        F->width = W;
+        F->height = H;
+        F->format = Fmt;
+        if (av_frame_get_buffer(F.get(), 0) < 0)
+            return nullptr;
+        // Past the ring's size a picture lives as long as its users only.
+        if (FRing.size() >= RingSize)
+            FRing.erase(FRing.begin());
+        FRing.push_back(std::move(F));
+        return FRing.back().get();
+    }
+
     SwsContext *FCtx = nullptr;
     int FW = 0, FH = 0;
     AVPixelFormat FFmt = AV_PIX_FMT_NONE;
-    TFramePtr FPool;
+    std::vector<TFramePtr> FRing;
 };
 
 // "-tag:v xvid": four characters, or a number.
@@ -665,8 +680,8 @@ QString TRunner::OpenFile(TSource &Src, int FileNo)
         F.OutOf[size_t(Found)] = int(I);
         if (!O.Copy) {
             F.Decoders[size_t(Found)] = std::make_unique<TCodecDecoder>();
-            E = F.Decoders[size_t(Found)]->Open(
-                Ctx->streams[Found], std::min(InputDecoderThreads, int(std::thread::hardware_concurrency())));
+            E = F.Decoders[size_t(Found)]->Open(Ctx->streams[Found],
+                                                std::min(InputDecoderThreads, rtl::UsableCores()));
             if (!E.isEmpty())
                 return QStringLiteral("%1: %2").arg(F.Files[FileNo], E);
         } else if (!O.St) {

@@ -1,4 +1,5 @@
 #include "platform/ffmedia/FFPlayer.h"
+#include "platform/rtl/Cores.h"
 #include "platform/rtl/MainThread.h"
 
 #include "platform/ffmedia/FFCore.h"
@@ -599,7 +600,7 @@ bool TFFPlayer::Open(const QString &FileName, TFFVideoSurface *Surface, bool Pau
     S->AIdx = std::max(S->AIdx, -1);
     if (S->VIdx >= 0) {
         AVStream *St = Ctx->streams[S->VIdx];
-        Err = S->VDec.Open(St, std::clamp(int(std::thread::hardware_concurrency()), 1, DecoderThreads));
+        Err = S->VDec.Open(St, std::clamp(rtl::UsableCores(), 1, DecoderThreads));
         if (!Err.isEmpty()) {
             Fail(Err);
             return false;

@@ -1,11 +1,13 @@
 #include "platform/gr32/Resamplers.h"
 
 #include "platform/gr32/Blend.h"
+#include "platform/rtl/Cores.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -140,6 +142,12 @@ TWeights BuildWeights(const TSpan &span, int32_t srcStart, int32_t srcLen, int32
     return result;
 }
 
+// A stretch of this many pixels or more (destination columns by the larger of the destination and
+// source rows) is drawn in bands on several cores, each band at least ResamplersBandRows rows high.
+constexpr int64_t ResamplersBandPixels = 256 * 1024;
+constexpr int32_t ResamplersBandRows = 32;
+constexpr int32_t ResamplersMaxBands = 8;
+
 // A pixel's four channels (blue, green, red, alpha) as floats, worked on together.
 using TChannels = float __attribute__((vector_size(16)));
 
@@ -205,52 +213,74 @@ void SeparableResample(TBitmap32 &dst, const TRect &dstRect, const TRect &dstCli
         most = std::max(most, size_t(wy.End(k) - wy.Begin(k)));
     }
     const size_t cols = size_t(sx.Count);
-    std::vector<TChannels> mid(depth * cols);
-    std::vector<int32_t> held(depth, -1);
-    const auto filtered = [&](int32_t y) -> const TChannels * {
-        const size_t slot = size_t(y) % depth;
-        TChannels *out = mid.data() + slot * cols;
-        if (held[slot] == y)
-            return out;
-        held[slot] = y;
-        const TColor32 *row = src.ScanLine(y);
-        for (size_t k = 0; k < cols; ++k) {
-            const TContrib *t = wx.Begin(k), *end = wx.End(k);
-            TChannels sum = ChannelsOf(row[t->Index]) * t->Weight;
-            for (++t; t != end; ++t)
-                sum += ChannelsOf(row[t->Index]) * t->Weight;
-            out[k] = sum;
-        }
-        return out;
-    };
     // Opaque drawing is a copy: the rows go straight into the destination.
     const bool direct = combine.DrawMode == dmOpaque;
-    std::vector<TColor32> line(direct ? 0 : cols);
-    std::vector<const TChannels *> in(most);
-    std::vector<float> w(most);
-    for (int32_t k = 0; k < sy.Count; ++k) {
-        size_t n = 0;
-        for (const TContrib *t = wy.Begin(size_t(k)); t != wy.End(size_t(k)); ++t, ++n) {
-            in[n] = filtered(t->Index);
-            w[n] = t->Weight;
-        }
-        TColor32 *target = dst.PixelPtr(dstRect.Left + sx.First, dstRect.Top + sy.First + k);
-        TColor32 *out = direct ? target : line.data();
-        if (n == 2) {
-            const TChannels *a = in[0], *b = in[1];
-            const float wa = w[0], wb = w[1];
-            for (size_t i = 0; i < cols; ++i)
-                out[i] = PixelOf(a[i] * wa + b[i] * wb);
-        } else {
-            for (size_t i = 0; i < cols; ++i) {
-                TChannels sum = in[0][i] * w[0];
-                for (size_t j = 1; j < n; ++j)
-                    sum += in[j][i] * w[j];
-                out[i] = PixelOf(sum);
+    // Destination rows [first, last): each band has its own window of filtered source rows, so the
+    // rows at a band's edge are filtered by both bands, the same way.
+    const auto band = [&](int32_t first, int32_t last) {
+        std::vector<TChannels> mid(depth * cols);
+        std::vector<int32_t> held(depth, -1);
+        const auto filtered = [&](int32_t y) -> const TChannels * {
+            const size_t slot = size_t(y) % depth;
+            TChannels *out = mid.data() + slot * cols;
+            if (held[slot] == y)
+                return out;
+            held[slot] = y;
+            const TColor32 *row = src.ScanLine(y);
+            for (size_t k = 0; k < cols; ++k) {
+                const TContrib *t = wx.Begin(k), *end = wx.End(k);
+                TChannels sum = ChannelsOf(row[t->Index]) * t->Weight;
+                for (++t; t != end; ++t)
+                    sum += ChannelsOf(row[t->Index]) * t->Weight;
+                out[k] = sum;
             }
+            return out;
+        };
+        std::vector<TColor32> line(direct ? 0 : cols);
+        std::vector<const TChannels *> in(most);
+        std::vector<float> w(most);
+        for (int32_t k = first; k < last; ++k) {
+            size_t n = 0;
+            for (const TContrib *t = wy.Begin(size_t(k)); t != wy.End(size_t(k)); ++t, ++n) {
+                in[n] = filtered(t->Index);
+                w[n] = t->Weight;
+            }
+            TColor32 *target = dst.PixelPtr(dstRect.Left + sx.First, dstRect.Top + sy.First + k);
+            TColor32 *out = direct ? target : line.data();
+            if (n == 2) {
+                const TChannels *a = in[0], *b = in[1];
+                const float wa = w[0], wb = w[1];
+                for (size_t i = 0; i < cols; ++i)
+                    out[i] = PixelOf(a[i] * wa + b[i] * wb);
+            } else {
+                for (size_t i = 0; i < cols; ++i) {
+                    TChannels sum = in[0][i] * w[0];
+                    for (size_t j = 1; j < n; ++j)
+                        sum += in[j][i] * w[j];
+                    out[i] = PixelOf(sum);
+                }
+            }
+            if (!direct)
+                combine.CombineLine(line.data(), target, sx.Count);
         }
-        if (!direct)
-            combine.CombineLine(line.data(), target, sx.Count);
+    };
+    // A large stretch is drawn in bands of rows side by side, each writing its own rows: the
+    // preview's frame shrinks to the window this way on the thread that composes it, with help.
+    // A custom combine handler is the caller's code and stays on the caller's thread, and a picture
+    // drawn onto itself stays in one band.
+    int32_t bands = 1;
+    const int64_t work = int64_t(cols) * std::max<int64_t>(sy.Count, int64_t(yhi - ylo));
+    if (combine.DrawMode != dmCustom && &dst != &src && work >= ResamplersBandPixels)
+        bands =
+            std::clamp(std::min(rtl::UsableCores(), sy.Count / ResamplersBandRows), 1, ResamplersMaxBands);
+    {
+        // Each helper draws one band and is joined before the stretch returns.
+        std::vector<std::jthread> helpers;
+        helpers.reserve(size_t(bands - 1));
+        for (int32_t i = 1; i < bands; ++i)
+            helpers.emplace_back(band, int32_t(int64_t(sy.Count) * i / bands),
+                                 int32_t(int64_t(sy.Count) * (i + 1) / bands));
+        band(0, int32_t(int64_t(sy.Count) / bands));
     }
 }
 

@@ -3,11 +3,11 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Blend.h"
 #include "platform/gr32/Resamplers.h"
+#include "platform/rtl/Cores.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <sched.h>
 #include <thread>
 #include <type_traits>
 #include <typeinfo>
@@ -226,16 +226,6 @@ constexpr int64_t TransformsBandPixels = 256 * 1024;
 constexpr int32_t TransformsBandRows = 64;
 constexpr int32_t TransformsMaxBands = 8;
 
-// The cores this process may run on.
-int32_t TransformsCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return int32_t(std::max(1u, std::thread::hardware_concurrency()));
-}
-
 // The samplers the warp knows; the others are asked pixel by pixel.
 enum TTransformsSampling { tsgOther, tsgNearest, tsgLinear };
 
@@ -443,7 +433,7 @@ void Transform(TBitmap32 &dst, const TBitmap32 &src, const TTransformation &tran
         if (sampling != tsgOther && combine.DrawMode != dmCustom &&
             int64_t(area.Width()) * height >= TransformsBandPixels)
             bands =
-                std::clamp(std::min(TransformsCores(), height / TransformsBandRows), 1, TransformsMaxBands);
+                std::clamp(std::min(rtl::UsableCores(), height / TransformsBandRows), 1, TransformsMaxBands);
         struct TBand {
             std::vector<TColor32> Run;
             std::vector<float> Xs, Ys;

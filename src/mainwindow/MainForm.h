@@ -1023,6 +1023,9 @@ private:
     bool PointerOverTimeline(const TPoint &Screen) const;
     // The placing drag's part of the application's messages.
     void FilePlacementMessage(const TMsg &Msg);
+    // The tool buttons' state while one refresh applies it to every button: working it out reads each
+    // clip's effects, too slow to do once a button while the preview plays.
+    const TToolButtonsState *FHeldToolButtonsState = nullptr;
     TTimer *TimerCuttingHint = nullptr;
     TTimer *TimerHintImprove = nullptr;
     TTimer *TimerHintPanZoom = nullptr;

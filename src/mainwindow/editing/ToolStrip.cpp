@@ -167,6 +167,8 @@ void TMainForm::CreateToolButtons()
 
 TToolButtonsState TMainForm::ToolButtonsState() const
 {
+    if (FHeldToolButtonsState)
+        return *FHeldToolButtonsState;
     const TTimeLineModel &m = *TimeLine->Model();
     TActiveLayerKind active;
     if (TVyqLayer *layer = VyqProjectView ? VyqProjectView->GetActiveLayer() : nullptr) {
@@ -191,12 +193,20 @@ void TMainForm::SpeedButtonsToolsTestEnable()
     const int32_t index = ToolFrameIndex(m);
     if (index != m.FrameIndex() && (index == -1 || m.FrameIndex() >= 0))
         m.SetFrameIndex(index);
-    MenuBar().RefreshCommands({"SpeedButtonToolsDivide", "SpeedButtonToolsCut", "SpeedButtonToolsDel",
-                               "SpeedButtonToolsRotate", "SpeedButtonToolsPanZoom", "SpeedButtonToolsCrop",
-                               "SpeedButtonSpeed", "SpeedButtonQuality", "SpeedButtonAddVideoLayer",
-                               "SpeedButtonCensorship", "SpeedButtonToolsStretchInFrame",
-                               "SpeedButtonOptions"});
     const TToolButtonsState s = ToolButtonsState();
+    {
+        // Every button's rule reads the one state worked out above.
+        struct THold {
+            const TToolButtonsState *&Held;
+            ~THold() { Held = nullptr; }
+        } hold{FHeldToolButtonsState};
+        FHeldToolButtonsState = &s;
+        MenuBar().RefreshCommands({"SpeedButtonToolsDivide", "SpeedButtonToolsCut", "SpeedButtonToolsDel",
+                                   "SpeedButtonToolsRotate", "SpeedButtonToolsPanZoom",
+                                   "SpeedButtonToolsCrop", "SpeedButtonSpeed", "SpeedButtonQuality",
+                                   "SpeedButtonAddVideoLayer", "SpeedButtonCensorship",
+                                   "SpeedButtonToolsStretchInFrame", "SpeedButtonOptions"});
+    }
     if (FClipOptions)
         FClipOptions->ToolStateChanged();
     if (TControl *cut = Control(*this, "SpeedButtonToolsCut"))

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -199,6 +200,54 @@ TEST(Resamplers, SamplesReadThroughPixelAccessMode)
     b.SetPixelAccessMode(pamTransparentEdge);
     EXPECT_EQ(lin.GetSampleFloat(b, 1.5f, 0.0f), 0x7FC8C8C8u);
     EXPECT_EQ(TNearestResampler().GetSampleFloat(b, 0.6f, 0.4f), b.Pixel(1, 0));
+}
+
+// A large stretch is drawn in bands of rows on several cores; drawn one row at a time (each far
+// below the size that is cut into bands) it must come out the same, to the bit.
+TEST(Resamplers, LargeStretchInBandsMatchesRowByRow)
+{
+    struct TCase {
+        const char *Name;
+        TSize Src, Dst;
+        bool Kernel;
+        TDrawMode Mode;
+    };
+    const TCase cases[] = {
+        {"linear shrink", {1280, 720}, {480, 270}, false, dmOpaque},
+        {"linear enlarge", {320, 240}, {800, 400}, false, dmBlend},
+        {"lanczos shrink", {900, 700}, {600, 450}, true, dmOpaque},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBitmap32 src(c.Src.cx, c.Src.cy);
+        uint32_t seed = 12345;
+        for (int32_t y = 0; y < src.Height(); ++y)
+            for (int32_t x = 0; x < src.Width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                src.SetPixel(x, y, TColor32(seed) | 0x40000000u);
+            }
+        src.SetDrawMode(c.Mode);
+        std::unique_ptr<TCustomResampler> r;
+        if (c.Kernel) {
+            auto k = std::make_unique<TKernelResampler>();
+            k->SetKernel(std::make_unique<TLanczosKernel>());
+            r = std::move(k);
+        } else {
+            r = std::make_unique<TLinearResampler>();
+        }
+        const TPixelCombineInfo info = TPixelCombineInfo::From(src);
+        const TRect whole{0, 0, c.Dst.cx, c.Dst.cy};
+        TBitmap32 banded(c.Dst.cx, c.Dst.cy), rows(c.Dst.cx, c.Dst.cy);
+        banded.Clear(0xFF204060);
+        rows.Clear(0xFF204060);
+        r->Resample(banded, whole, whole, src, src.BoundsRect(), info);
+        for (int32_t y = 0; y < c.Dst.cy; ++y)
+            r->Resample(rows, whole, TRect{0, y, c.Dst.cx, y + 1}, src, src.BoundsRect(), info);
+        int32_t differ = 0;
+        for (int32_t y = 0; y < c.Dst.cy; ++y)
+            differ += std::memcmp(banded.ScanLine(y), rows.ScanLine(y), size_t(c.Dst.cx) * 4) != 0;
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 } // namespace
