@@ -43,8 +43,11 @@
 #include "src/templateeditor/VisibleLayerWorker.h"
 
 #include <QDir>
+#include <QFontMetrics>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace
 {
@@ -248,18 +251,24 @@ void TFrameTitleTemplate::BuildTimeBar()
     ButtonPlay->SetAllowAllUp(true);
     ButtonPlay->SetCaption(QString::fromUtf16(u"\u25B6"));
     ButtonNextStep = MakeButton(this, PanelCut2, "ButtonNextStep", QStringLiteral(">"), 88, 6, 32, 28);
-    LabelCutCaption = Make<TLabel>(this, PanelCut2, "LabelCutCaption");
+    // The layer's span: its caption and controls, placed by PanelCut2Resize.
+    PanelCut = MakePanel(this, PanelCut2, "PanelCut", alNone);
+    PanelCut->SetBounds(124, 0, 470, 40);
+    LabelCutCaption = Make<TLabel>(this, PanelCut, "LabelCutCaption");
+    LabelCutCaption->SetBounds(8, 12, 90, 18);
     LabelCutCaption->SetCaption(QString::fromUtf16(u"Показ слоя:"));
-    LabelCutCaption->SetBounds(132, 12, 90, 18);
-    CutBeginButton = MakeButton(this, PanelCut2, "CutBeginButton", QStringLiteral("["), 224, 6, 28, 28);
-    ButtonDownLeft = MakeButton(this, PanelCut2, "ButtonDownLeft", QStringLiteral("-"), 254, 6, 20, 28);
-    ButtonUpLeft = MakeButton(this, PanelCut2, "ButtonUpLeft", QStringLiteral("+"), 276, 6, 20, 28);
-    CutEdit = Make<TMaskEdit>(this, PanelCut2, "CutEdit");
-    CutEdit->SetBounds(300, 6, 210, 28);
+    CutBeginButton = MakeButton(this, PanelCut, "CutBeginButton", QStringLiteral("["), 100, 6, 28, 28);
+    ButtonDownLeft = MakeButton(this, PanelCut, "ButtonDownLeft", QStringLiteral("-"), 130, 6, 20, 28);
+    ButtonUpLeft = MakeButton(this, PanelCut, "ButtonUpLeft", QStringLiteral("+"), 152, 6, 20, 28);
+    CutEdit = Make<TMaskEdit>(this, PanelCut, "CutEdit");
+    CutEdit->SetBounds(176, 6, 210, 28);
     CutEdit->SetEditMask(QStringLiteral("!99:99:99.999 - 99:99:99.999;1; "));
-    ButtonDownRight = MakeButton(this, PanelCut2, "ButtonDownRight", QStringLiteral("-"), 514, 6, 20, 28);
-    ButtonUpRight = MakeButton(this, PanelCut2, "ButtonUpRight", QStringLiteral("+"), 536, 6, 20, 28);
-    CutEndButton = MakeButton(this, PanelCut2, "CutEndButton", QStringLiteral("]"), 560, 6, 28, 28);
+    ButtonDownRight = MakeButton(this, PanelCut, "ButtonDownRight", QStringLiteral("-"), 390, 6, 20, 28);
+    ButtonUpRight = MakeButton(this, PanelCut, "ButtonUpRight", QStringLiteral("+"), 412, 6, 20, 28);
+    CutEndButton = MakeButton(this, PanelCut, "CutEndButton", QStringLiteral("]"), 436, 6, 28, 28);
+    PanelCut2->OnResize = [this](TObject *) { PanelCut2Resize(); };
+    // A language file sets the caption after the controls are made.
+    LabelCutCaption->OnResize = [this](TObject *) { PanelCut2Resize(); };
     ButtonUpLeft->SetTag(1);
     ButtonDownLeft->SetTag(2);
     ButtonUpRight->SetTag(3);
@@ -331,6 +340,33 @@ void TFrameTitleTemplate::BuildTimeBar()
         UpdateVisibleLayersAt(p);
         CutToEdit();
     };
+}
+
+void TFrameTitleTemplate::PanelCut2Resize()
+{
+    if (FAligningCut)
+        return;
+    FAligningCut = true;
+    // The span controls follow their caption, as wide as the language makes it, and the span field
+    // is as wide as its text.
+    const QFontMetrics metrics(CutEdit->Widget()->font());
+    CutEdit->SetWidth(metrics.horizontalAdvance(QStringLiteral("00:00:00.000 - 00:00:00.000")) + 16);
+    int32_t x = LabelCutCaption->Left() + LabelCutCaption->Width() + 6;
+    for (TControl *c :
+         std::initializer_list<TControl *>{CutBeginButton, ButtonDownLeft, ButtonUpLeft, CutEdit,
+                                           ButtonDownRight, ButtonUpRight, CutEndButton}) {
+        c->SetLeft(x);
+        x += c->Width() + (c == ButtonDownLeft || c == ButtonDownRight ? 2 : 4);
+    }
+    const int32_t width = CutEndButton->Left() + CutEndButton->Width() + LabelCutCaption->Left();
+    // After the player buttons when the row holds both, else on a row of its own under them.
+    const int32_t after = ButtonNextStep->Left() + ButtonNextStep->Width() + 4;
+    const bool oneRow = after + width <= PanelCut2->ClientWidth();
+    const int32_t row = ButtonNextStep->Top() * 2 + ButtonNextStep->Height();
+    PanelCut->SetBounds(oneRow ? after : 0, oneRow ? 0 : row, width, row);
+    if (const int32_t height = oneRow ? row : 2 * row; PanelCut2->Height() != height)
+        PanelCut2->SetHeight(height);
+    FAligningCut = false;
 }
 
 void TFrameTitleTemplate::BuildTabs()
