@@ -18,6 +18,7 @@
 #include "platform/win/Windows.h"
 #include "src/effects/UpdaterCurrPresetPage.h"
 #include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/BitmapOps.h"
 #include "src/foundation/FileRoutines.h"
 #include "src/foundation/FolderDialogs.h"
 #include "src/foundation/Languages.h"
@@ -553,15 +554,12 @@ void TFrameTitleTemplate::VyqProjectViewRealign()
     // The page's pixels are the editor's on-screen pixels.
     if (view->Pages() != nullptr && view->Pages()->Count() > 0) {
         auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
-        if (TBitmap32 *bitmap = page != nullptr ? page->Bitmap() : nullptr) {
-            TBitmap32 copy;
-            copy.Assign(*bitmap);
-            copy.SetSize(w, h);
-            view->Format()->SetSize({float(w), float(h)});
-            bitmap->Assign(copy);
-        } else {
-            view->Format()->SetSize({float(w), float(h)});
-        }
+        // Stretched, not cleared: a page that draws no new picture at the new size keeps its
+        // background.
+        if (TBitmap32 *bitmap = page != nullptr ? page->Bitmap() : nullptr;
+            bitmap != nullptr && !bitmap->Empty())
+            ResizeBitmap32(bitmap, w, h, false);
+        view->Format()->SetSize({float(w), float(h)});
     }
     const TFloatPoint size = view->Format()->Size();
     if (size.X > 0 && size.Y > 0)
