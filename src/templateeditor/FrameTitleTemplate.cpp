@@ -554,12 +554,17 @@ void TFrameTitleTemplate::VyqProjectViewRealign()
     // The page's pixels are the editor's on-screen pixels.
     if (view->Pages() != nullptr && view->Pages()->Count() > 0) {
         auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
-        // Stretched, not cleared: a page that draws no new picture at the new size keeps its
-        // background.
+        // The page's picture is stretched to the new size and kept, not cleared.
         if (TBitmap32 *bitmap = page != nullptr ? page->Bitmap() : nullptr;
-            bitmap != nullptr && !bitmap->Empty())
-            ResizeBitmap32(bitmap, w, h, false);
-        view->Format()->SetSize({float(w), float(h)});
+            bitmap != nullptr && !bitmap->Empty()) {
+            TBitmap32 copy;
+            copy.Assign(*bitmap);
+            ResizeBitmap32(&copy, w, h, false);
+            view->Format()->SetSize({float(w), float(h)});
+            bitmap->Assign(copy);
+        } else {
+            view->Format()->SetSize({float(w), float(h)});
+        }
     }
     const TFloatPoint size = view->Format()->Size();
     if (size.X > 0 && size.Y > 0)
