@@ -244,7 +244,9 @@ void TFrameTitleTemplate::BuildTimeBar()
     CheckBoxLayersAnimation->OnClick = [this](TObject *Sender) { CheckBoxLayersAnimationClick(Sender); };
 
     PanelCut2 = MakePanel(this, PanelView, "PanelCut2", alBottom);
-    PanelCut2->SetHeight(40);
+    // The player buttons on the first row, the layer's span under them: the span's caption takes
+    // the room its language needs. Placed above PanelCut3, so that the bottom row stays the last.
+    PanelCut2->SetBounds(0, PanelCut3->Top() - 80, PanelCut3->Width(), 80);
     ButtonBackStep = MakeButton(this, PanelCut2, "ButtonBackStep", QStringLiteral("<"), 8, 6, 32, 28);
     ButtonPlay = Make<TSpeedButton>(this, PanelCut2, "ButtonPlay");
     ButtonPlay->SetBounds(44, 6, 40, 28);
@@ -252,9 +254,9 @@ void TFrameTitleTemplate::BuildTimeBar()
     ButtonPlay->SetAllowAllUp(true);
     ButtonPlay->SetCaption(QString::fromUtf16(u"\u25B6"));
     ButtonNextStep = MakeButton(this, PanelCut2, "ButtonNextStep", QStringLiteral(">"), 88, 6, 32, 28);
-    // The layer's span: its caption and controls, placed by PanelCut2Resize.
+    // The layer's span: its caption and controls, placed by AlignSpanControls.
     PanelCut = MakePanel(this, PanelCut2, "PanelCut", alNone);
-    PanelCut->SetBounds(124, 0, 470, 40);
+    PanelCut->SetBounds(0, 40, 470, 40);
     LabelCutCaption = Make<TLabel>(this, PanelCut, "LabelCutCaption");
     LabelCutCaption->SetBounds(8, 12, 90, 18);
     LabelCutCaption->SetCaption(QString::fromUtf16(u"Показ слоя:"));
@@ -267,9 +269,9 @@ void TFrameTitleTemplate::BuildTimeBar()
     ButtonDownRight = MakeButton(this, PanelCut, "ButtonDownRight", QStringLiteral("-"), 390, 6, 20, 28);
     ButtonUpRight = MakeButton(this, PanelCut, "ButtonUpRight", QStringLiteral("+"), 412, 6, 20, 28);
     CutEndButton = MakeButton(this, PanelCut, "CutEndButton", QStringLiteral("]"), 436, 6, 28, 28);
-    PanelCut2->OnResize = [this](TObject *) { PanelCut2Resize(); };
     // A language file sets the caption after the controls are made.
-    LabelCutCaption->OnResize = [this](TObject *) { PanelCut2Resize(); };
+    LabelCutCaption->OnResize = [this](TObject *) { AlignSpanControls(); };
+    AlignSpanControls();
     ButtonUpLeft->SetTag(1);
     ButtonDownLeft->SetTag(2);
     ButtonUpRight->SetTag(3);
@@ -343,11 +345,8 @@ void TFrameTitleTemplate::BuildTimeBar()
     };
 }
 
-void TFrameTitleTemplate::PanelCut2Resize()
+void TFrameTitleTemplate::AlignSpanControls()
 {
-    if (FAligningCut)
-        return;
-    FAligningCut = true;
     // The span controls follow their caption, as wide as the language makes it, and the span field
     // is as wide as its text.
     const QFontMetrics metrics(CutEdit->Widget()->font());
@@ -359,15 +358,7 @@ void TFrameTitleTemplate::PanelCut2Resize()
         c->SetLeft(x);
         x += c->Width() + (c == ButtonDownLeft || c == ButtonDownRight ? 2 : 4);
     }
-    const int32_t width = CutEndButton->Left() + CutEndButton->Width() + LabelCutCaption->Left();
-    // After the player buttons when the row holds both, else on a row of its own under them.
-    const int32_t after = ButtonNextStep->Left() + ButtonNextStep->Width() + 4;
-    const bool oneRow = after + width <= PanelCut2->ClientWidth();
-    const int32_t row = ButtonNextStep->Top() * 2 + ButtonNextStep->Height();
-    PanelCut->SetBounds(oneRow ? after : 0, oneRow ? 0 : row, width, row);
-    if (const int32_t height = oneRow ? row : 2 * row; PanelCut2->Height() != height)
-        PanelCut2->SetHeight(height);
-    FAligningCut = false;
+    PanelCut->SetWidth(CutEndButton->Left() + CutEndButton->Width() + LabelCutCaption->Left());
 }
 
 void TFrameTitleTemplate::BuildTabs()

@@ -167,7 +167,7 @@ public:
     void FormShow();
     void FrameClose();
     void VyqProjectViewRealign();
-    void PanelCut2Resize();
+    void AlignSpanControls();
 
     // Template file and text.
     QString LoadTemplate(const QString &FileName, const QString &TempPath);
@@ -520,8 +520,6 @@ private:
     std::unique_ptr<TVisibleLayerWorker> VyqUpdateVisibleLayerTherad;
     bool FUpdatingComponents = false;
     bool FCutEditMuted = false;
-    // PanelCut2Resize is placing the span controls.
-    bool FAligningCut = false;
     // 1 while a switch of the animation box holds the preview paused.
     int32_t FPlayerTag = 0;
     // A style press that may start a drag, the drag running, and where it was pressed.
