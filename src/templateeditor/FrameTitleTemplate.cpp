@@ -18,6 +18,7 @@
 #include "platform/win/Windows.h"
 #include "src/effects/UpdaterCurrPresetPage.h"
 #include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/BitmapOps.h"
 #include "src/foundation/FileRoutines.h"
 #include "src/foundation/FolderDialogs.h"
 #include "src/foundation/Languages.h"
@@ -43,8 +44,11 @@
 #include "src/templateeditor/VisibleLayerWorker.h"
 
 #include <QDir>
+#include <QFontMetrics>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace
 {
@@ -240,7 +244,9 @@ void TFrameTitleTemplate::BuildTimeBar()
     CheckBoxLayersAnimation->OnClick = [this](TObject *Sender) { CheckBoxLayersAnimationClick(Sender); };
 
     PanelCut2 = MakePanel(this, PanelView, "PanelCut2", alBottom);
-    PanelCut2->SetHeight(40);
+    // The player buttons on the first row, the layer's span under them: the span's caption takes
+    // the room its language needs. Placed above PanelCut3, so that the bottom row stays the last.
+    PanelCut2->SetBounds(0, PanelCut3->Top() - 80, PanelCut3->Width(), 80);
     ButtonBackStep = MakeButton(this, PanelCut2, "ButtonBackStep", QStringLiteral("<"), 8, 6, 32, 28);
     ButtonPlay = Make<TSpeedButton>(this, PanelCut2, "ButtonPlay");
     ButtonPlay->SetBounds(44, 6, 40, 28);
@@ -248,18 +254,24 @@ void TFrameTitleTemplate::BuildTimeBar()
     ButtonPlay->SetAllowAllUp(true);
     ButtonPlay->SetCaption(QString::fromUtf16(u"\u25B6"));
     ButtonNextStep = MakeButton(this, PanelCut2, "ButtonNextStep", QStringLiteral(">"), 88, 6, 32, 28);
-    LabelCutCaption = Make<TLabel>(this, PanelCut2, "LabelCutCaption");
+    // The layer's span: its caption and controls, placed by AlignSpanControls.
+    PanelCut = MakePanel(this, PanelCut2, "PanelCut", alNone);
+    PanelCut->SetBounds(0, 40, 470, 40);
+    LabelCutCaption = Make<TLabel>(this, PanelCut, "LabelCutCaption");
+    LabelCutCaption->SetBounds(8, 12, 90, 18);
     LabelCutCaption->SetCaption(QString::fromUtf16(u"Показ слоя:"));
-    LabelCutCaption->SetBounds(132, 12, 90, 18);
-    CutBeginButton = MakeButton(this, PanelCut2, "CutBeginButton", QStringLiteral("["), 224, 6, 28, 28);
-    ButtonDownLeft = MakeButton(this, PanelCut2, "ButtonDownLeft", QStringLiteral("-"), 254, 6, 20, 28);
-    ButtonUpLeft = MakeButton(this, PanelCut2, "ButtonUpLeft", QStringLiteral("+"), 276, 6, 20, 28);
-    CutEdit = Make<TMaskEdit>(this, PanelCut2, "CutEdit");
-    CutEdit->SetBounds(300, 6, 210, 28);
+    CutBeginButton = MakeButton(this, PanelCut, "CutBeginButton", QStringLiteral("["), 100, 6, 28, 28);
+    ButtonDownLeft = MakeButton(this, PanelCut, "ButtonDownLeft", QStringLiteral("-"), 130, 6, 20, 28);
+    ButtonUpLeft = MakeButton(this, PanelCut, "ButtonUpLeft", QStringLiteral("+"), 152, 6, 20, 28);
+    CutEdit = Make<TMaskEdit>(this, PanelCut, "CutEdit");
+    CutEdit->SetBounds(176, 6, 210, 28);
     CutEdit->SetEditMask(QStringLiteral("!99:99:99.999 - 99:99:99.999;1; "));
-    ButtonDownRight = MakeButton(this, PanelCut2, "ButtonDownRight", QStringLiteral("-"), 514, 6, 20, 28);
-    ButtonUpRight = MakeButton(this, PanelCut2, "ButtonUpRight", QStringLiteral("+"), 536, 6, 20, 28);
-    CutEndButton = MakeButton(this, PanelCut2, "CutEndButton", QStringLiteral("]"), 560, 6, 28, 28);
+    ButtonDownRight = MakeButton(this, PanelCut, "ButtonDownRight", QStringLiteral("-"), 390, 6, 20, 28);
+    ButtonUpRight = MakeButton(this, PanelCut, "ButtonUpRight", QStringLiteral("+"), 412, 6, 20, 28);
+    CutEndButton = MakeButton(this, PanelCut, "CutEndButton", QStringLiteral("]"), 436, 6, 28, 28);
+    // A language file sets the caption after the controls are made.
+    LabelCutCaption->OnResize = [this](TObject *) { AlignSpanControls(); };
+    AlignSpanControls();
     ButtonUpLeft->SetTag(1);
     ButtonDownLeft->SetTag(2);
     ButtonUpRight->SetTag(3);
@@ -331,6 +343,22 @@ void TFrameTitleTemplate::BuildTimeBar()
         UpdateVisibleLayersAt(p);
         CutToEdit();
     };
+}
+
+void TFrameTitleTemplate::AlignSpanControls()
+{
+    // The span controls follow their caption, as wide as the language makes it, and the span field
+    // is as wide as its text.
+    const QFontMetrics metrics(CutEdit->Widget()->font());
+    CutEdit->SetWidth(metrics.horizontalAdvance(QStringLiteral("00:00:00.000 - 00:00:00.000")) + 16);
+    int32_t x = LabelCutCaption->Left() + LabelCutCaption->Width() + 6;
+    for (TControl *c :
+         std::initializer_list<TControl *>{CutBeginButton, ButtonDownLeft, ButtonUpLeft, CutEdit,
+                                           ButtonDownRight, ButtonUpRight, CutEndButton}) {
+        c->SetLeft(x);
+        x += c->Width() + (c == ButtonDownLeft || c == ButtonDownRight ? 2 : 4);
+    }
+    PanelCut->SetWidth(CutEndButton->Left() + CutEndButton->Width() + LabelCutCaption->Left());
 }
 
 void TFrameTitleTemplate::BuildTabs()
@@ -517,10 +545,12 @@ void TFrameTitleTemplate::VyqProjectViewRealign()
     // The page's pixels are the editor's on-screen pixels.
     if (view->Pages() != nullptr && view->Pages()->Count() > 0) {
         auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
-        if (TBitmap32 *bitmap = page != nullptr ? page->Bitmap() : nullptr) {
+        // The page's picture is stretched to the new size and kept, not cleared.
+        if (TBitmap32 *bitmap = page != nullptr ? page->Bitmap() : nullptr;
+            bitmap != nullptr && !bitmap->Empty()) {
             TBitmap32 copy;
             copy.Assign(*bitmap);
-            copy.SetSize(w, h);
+            ResizeBitmap32(&copy, w, h, false);
             view->Format()->SetSize({float(w), float(h)});
             bitmap->Assign(copy);
         } else {

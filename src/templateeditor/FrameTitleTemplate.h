@@ -126,6 +126,7 @@ public:
     TPanel *PanelCut1 = nullptr;
     TPanel *PanelCut2 = nullptr;
     TPanel *PanelCut3 = nullptr;
+    TPanel *PanelCut = nullptr;
     TLabel *LabelTime = nullptr;
     TLabel *LabelDuration = nullptr;
     TPosbar *ProgressBar = nullptr;
@@ -166,6 +167,7 @@ public:
     void FormShow();
     void FrameClose();
     void VyqProjectViewRealign();
+    void AlignSpanControls();
 
     // Template file and text.
     QString LoadTemplate(const QString &FileName, const QString &TempPath);

@@ -1,7 +1,8 @@
-// The title editor as a user reaches it: a double click on a title clip on the timeline opens it; a
-// text shown from 1 s to 3 s and a red rectangle are added, the rectangle is coloured blue on the shape
-// tab, the page is saved as a template and then applied to the clip, which the preview then shows with
-// the blue rectangle; the saved project holds both layers.
+// The title editor as a user reaches it: a double click on a title clip on the timeline opens it; the
+// page is coloured green on the background tab, a text shown from 1 s to 3 s and a red rectangle are
+// added, the rectangle is coloured blue on the shape tab, the page is saved as a template and then
+// applied to the clip, which the preview then shows with the blue rectangle; opened again, the editor
+// shows the title on its green page; the saved project holds both layers.
 #include "DialogSteps.h"
 #include "FileSteps.h"
 #include "GuiPhase.h"
@@ -39,6 +40,7 @@ namespace
 
 const QColor KRed(0xFF, 0x00, 0x00);
 const QColor KBlue(0x00, 0x00, 0xFF);
+const QColor KGreen(0x00, 0xFF, 0x00);
 const QString KTemplate = QStringLiteral("My title");
 const QString KProject = QStringLiteral("titled.zerazo");
 
@@ -121,6 +123,16 @@ GUI_PHASE(TemplateEditor)
         D.Shot(QStringLiteral("editor-open"));
     });
 
+    D.Run(QStringLiteral("the page is coloured green on the background tab"), [&] {
+        D.Display().Click(EditorTab(D, 0), 1);
+        D.WaitShown(QStringLiteral("FormTEMPLATEWizard.ShapeBgSolid"));
+        gui::ChooseColour(D, QStringLiteral("FormTEMPLATEWizard.ShapeBgSolid"), KGreen);
+        D.WaitFor(QStringLiteral("a green page in the editor"), [&] {
+            return ShareOf(D, QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"), KGreen) > 0.5;
+        });
+        D.Shot(QStringLiteral("page-green"));
+    });
+
     D.Run(QStringLiteral("a text shown from 1 s to 3 s and a red rectangle are added"), [&] {
         D.Display().Click(EditorTab(D, 1), 1);
         D.WaitShown(QStringLiteral("FormTEMPLATEWizard.ButtonAddText"));
@@ -200,6 +212,24 @@ GUI_PHASE(TemplateEditor)
         D.WaitFor(QStringLiteral("the blue rectangle on the preview"),
                   [&] { return ShareOf(D, QStringLiteral("VyqProjectView"), KBlue) > 0.01; });
         D.Shot(QStringLiteral("applied"));
+    });
+
+    D.Run(QStringLiteral("opened again, the editor shows the title on its green page"), [&] {
+        const QRect box = gui::ExpectedSlideRowBox(D, 0);
+        const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
+        const QPoint at = box.center() - line.topLeft();
+        D.DoubleClick(QStringLiteral("TimeLine"), double(at.x()) / line.width(),
+                      double(at.y()) / line.height());
+        D.WaitWindow(QStringLiteral("FormTEMPLATEWizard"));
+        D.WaitShown(QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"));
+        D.WaitFor(QStringLiteral("the green page and the blue rectangle in the editor"), [&] {
+            return ShareOf(D, QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"), KGreen) > 0.5 &&
+                   ShareOf(D, QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"), KBlue) > 0.02;
+        });
+        D.Shot(QStringLiteral("reopened"));
+        D.Click(QStringLiteral("FormTEMPLATEWizard.ButtonCancel"));
+        D.WaitFor(QStringLiteral("the editor to close"),
+                  [&] { return !D.WindowShown(QStringLiteral("FormTEMPLATEWizard")); });
     });
 
     gui::SaveAndExitStep(D, C.File(KProject));

@@ -6,6 +6,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Timer.h"
+#include "src/foundation/BitmapOps.h"
 #include "src/foundation/ControlScaling.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqCollection.h"
@@ -40,10 +41,12 @@ void FitPage(TVyqProjectView *Control, int32_t FrameWidth, int32_t FrameHeight)
 {
     TVyqView *view = Control->View();
     if (TVyqPage *page = FirstPage(view)) {
-        if (TBitmap32 *bitmap = page->Bitmap()) {
+        // The page's picture is stretched to the new size and kept, not cleared: what the page
+        // shows stays until the next frame draws over it.
+        if (TBitmap32 *bitmap = page->Bitmap(); bitmap != nullptr && !bitmap->Empty()) {
             TBitmap32 copy;
             copy.Assign(*bitmap);
-            copy.SetSize(FrameWidth, FrameHeight);
+            ResizeBitmap32(&copy, FrameWidth, FrameHeight, false);
             view->Format()->SetSize({float(FrameWidth), float(FrameHeight)});
             bitmap->Assign(copy);
         } else {

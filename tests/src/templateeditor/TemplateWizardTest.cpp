@@ -29,9 +29,12 @@
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
+#include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -427,4 +430,35 @@ TEST_F(TemplateWizardTest, ADocumentWithoutAPageGetsTheBlankPage)
     ASSERT_EQ(f.ProjectViewMenu->View()->Pages()->Count(), 1);
     f.ButtonAddTextClick(nullptr);
     EXPECT_EQ(FirstPage(f)->Layers()->Count(), 1);
+}
+
+// A title with a coloured background opened in the editor window: the page fitted to the editor shows
+// that colour, in the middle and at the corners away from any layer.
+TEST_F(TemplateWizardTest, AnOpenedTitleShowsItsBackgroundColourInTheEditor)
+{
+    const TColor blue = 0xFF0000;
+    QString text;
+    {
+        TFrameTitleTemplate f(nullptr, nullptr);
+        f.SetDuration(3000);
+        f.LoadVyqTemplateFromString(f.ProjectViewMenu, QString());
+        f.ShapeBgSolid->SetColor(blue);
+        f.ButtonBgSolid->SetChecked(true);
+        f.SettingsPanelToBkgnd();
+        ASSERT_TRUE(f.SaveVyqTemplateToString(f.ProjectViewMenu, text, false));
+    }
+    TFormTEMPLATEWizard form(nullptr, nullptr);
+    TFrameTitleTemplate &f = *form.FrameTitleTemplate;
+    f.SetDuration(3000);
+    f.TypeItem = 2;
+    f.TemplateData = text;
+    form.Show();
+    QApplication::processEvents();
+    const QImage shown = f.ProjectViewMenu->Widget()->grab().toImage();
+    form.Hide();
+    ASSERT_GT(shown.width(), 20);
+    ASSERT_GT(shown.height(), 20);
+    for (const QPoint at : {QPoint(shown.width() / 2, shown.height() / 2), QPoint(4, 4),
+                            QPoint(shown.width() - 5, shown.height() - 5)})
+        EXPECT_EQ(QColor(shown.pixel(at)).name(), QStringLiteral("#0000ff")) << at.x() << "," << at.y();
 }

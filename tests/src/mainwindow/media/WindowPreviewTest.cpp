@@ -29,6 +29,7 @@
 #include "src/timeline/control/TimeLineEx.h"
 #include "tests/common/TestSupport.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -159,6 +160,34 @@ TEST_F(WindowPreviewTest, TextTypedForACaptionReachesItsLayerTrackAndTemplate)
     EXPECT_EQ(track->Title, QStringLiteral("Holiday at the sea"));
     EXPECT_TRUE(f.ProjectEditor()->LayersData().contains(QStringLiteral("Holiday at the sea")));
     EXPECT_TRUE(f.ProjectEditor()->Modified());
+}
+
+// A page that shows a colour keeps it when the window's size changes and the page is fitted again,
+// before any clip draws over it: the fit stretches the page's picture, it does not clear it.
+TEST_F(WindowPreviewTest, APagesColourStaysThroughARefit)
+{
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    f.SetBounds(0, 0, 1200, 800);
+    f.Show();
+    TVyqView *view = f.LayerView()->View();
+    if (view->Pages()->Count() == 0)
+        VyqCreate<TVyqPage>(view)->SetVisible(true);
+    f.VyqProjectViewRealign();
+    auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Count() > 0 ? view->Pages()->Items(0) : nullptr);
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(page->Bitmap()->Empty());
+    page->Bitmap()->Clear(0xFF0000FF);
+    const auto centre = [&] {
+        QWidget *w = f.LayerView()->Widget();
+        const QImage shown = w->grab().toImage();
+        return QColor(shown.pixel(shown.width() / 2, shown.height() / 2)).name().toStdString();
+    };
+    ASSERT_EQ(centre(), "#0000ff");
+    const float before = view->Format()->Size().X;
+    f.SetBounds(0, 0, 1500, 900);
+    EXPECT_TRUE(WaitFor([&] { return view->Format()->Size().X != before; }, 5000));
+    EXPECT_EQ(centre(), "#0000ff");
 }
 
 // Before any clip the preview already has the project's shape, so that a page made before the first

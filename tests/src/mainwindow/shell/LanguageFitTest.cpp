@@ -4,12 +4,14 @@
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "src/cutting/Player.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/StringTable.h"
+#include "src/templateeditor/FormTemplateWizard.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/shell/LanguageSnapshot.h"
 #include "tests/src/mainwindow/shell/WindowsList.h"
@@ -79,6 +81,49 @@ void CutCaptions(TComponent *Root, const QWidget *Window, QStringList &Cut)
         }
         if (needed > room)
             Cut << QStringLiteral("%1: \"%2\" (%3/%4)").arg(control->Name(), text).arg(needed).arg(room);
+    }
+}
+
+// Every showing control of Root's tree that its parent cuts off (a scroll box scrolls its own), and
+// every label whose text runs under a sibling shown beside it, as "name: ...".
+void HiddenParts(TComponent *Root, QStringList &Cut)
+{
+    for (int32_t i = 0; i < Root->ComponentCount(); ++i) {
+        TComponent *c = Root->Components(i);
+        HiddenParts(c, Cut);
+        auto *control = dynamic_cast<TControl *>(c);
+        if (control == nullptr || !control->Showing() || control->Parent() == nullptr ||
+            dynamic_cast<TScrollBox *>(control->Parent()) != nullptr)
+            continue;
+        const QWidget *w = control->Widget();
+        const QWidget *parent = w->parentWidget();
+        if (parent == nullptr)
+            continue;
+        if (!parent->rect().contains(w->geometry()))
+            Cut << QStringLiteral("%1: (%2,%3 %4x%5) outside %6 (%7x%8)")
+                       .arg(control->Name())
+                       .arg(w->x())
+                       .arg(w->y())
+                       .arg(w->width())
+                       .arg(w->height())
+                       .arg(control->Parent()->Name())
+                       .arg(parent->width())
+                       .arg(parent->height());
+        auto *label = dynamic_cast<TLabel *>(control);
+        if (label == nullptr || label->WordWrap() || label->Caption().isEmpty())
+            continue;
+        const QFontMetrics metrics(label->Font().ToQFont());
+        const int needed = metrics.horizontalAdvance(Drawn(label->Caption()));
+        QRect text(w->x(), w->y(), needed, w->height());
+        if (label->Alignment() == taRightJustify)
+            text.moveRight(w->geometry().right());
+        const TWinControl *row = control->Parent();
+        for (int32_t k = 0; k < row->ControlCount(); ++k) {
+            const TControl *sibling = row->Controls(k);
+            if (sibling != control && sibling->Showing() && sibling->Widget()->geometry().intersects(text))
+                Cut << QStringLiteral("%1: \"%2\" runs under %3")
+                           .arg(label->Name(), label->Caption(), sibling->Name());
+        }
     }
 }
 
@@ -208,6 +253,23 @@ TEST_P(LanguageFitTest, EveryWindowFitsItsTextsAndEnglishComesBack)
             changed << it.key() + QStringLiteral(": \"") + back.value(it.key()) +
                            QStringLiteral("\" for \"") + it.value() + QLatin1Char('"');
     EXPECT_TRUE(changed.isEmpty()) << Listed(changed);
+}
+
+// The title editor opens at its own size, well above its smallest, where the bar under its page
+// holds the player and the layer's span: every control and caption there shows whole.
+TEST_P(LanguageFitTest, TheTitleEditorShowsItsControlsWholeAsItOpens)
+{
+    LoadLanguageFile(GetParam().Index);
+    ASSERT_EQ(LanguageIndex, GetParam().Index);
+    FillStringTable();
+    TFormTEMPLATEWizard form(nullptr, nullptr);
+    form.Show();
+    QApplication::processEvents();
+    QStringList cut;
+    CutCaptions(&form, form.Widget(), cut);
+    HiddenParts(&form, cut);
+    form.Hide();
+    EXPECT_TRUE(cut.isEmpty()) << Listed(cut);
 }
 
 INSTANTIATE_TEST_SUITE_P(
