@@ -82,6 +82,17 @@ QString TitleLayers(gui::TGuiDriver &D)
     });
 }
 
+// A double click on the first slide opens the title editor; back once its page is shown.
+void OpenTitleEditorFromItsSlide(gui::TGuiDriver &D)
+{
+    const QRect box = gui::ExpectedSlideRowBox(D, 0);
+    const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
+    const QPoint at = box.center() - line.topLeft();
+    D.DoubleClick(QStringLiteral("TimeLine"), double(at.x()) / line.width(), double(at.y()) / line.height());
+    D.WaitWindow(QStringLiteral("FormTEMPLATEWizard"));
+    D.WaitShown(QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"));
+}
+
 } // namespace
 
 GUI_PHASE(TemplateEditor)
@@ -113,13 +124,7 @@ GUI_PHASE(TemplateEditor)
     });
 
     D.Run(QStringLiteral("a double click on the title opens its editor"), [&] {
-        const QRect box = gui::ExpectedSlideRowBox(D, 0);
-        const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
-        const QPoint at = box.center() - line.topLeft();
-        D.DoubleClick(QStringLiteral("TimeLine"), double(at.x()) / line.width(),
-                      double(at.y()) / line.height());
-        D.WaitWindow(QStringLiteral("FormTEMPLATEWizard"));
-        D.WaitShown(QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"));
+        OpenTitleEditorFromItsSlide(D);
         D.Shot(QStringLiteral("editor-open"));
     });
 
@@ -215,13 +220,7 @@ GUI_PHASE(TemplateEditor)
     });
 
     D.Run(QStringLiteral("opened again, the editor shows the title on its green page"), [&] {
-        const QRect box = gui::ExpectedSlideRowBox(D, 0);
-        const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
-        const QPoint at = box.center() - line.topLeft();
-        D.DoubleClick(QStringLiteral("TimeLine"), double(at.x()) / line.width(),
-                      double(at.y()) / line.height());
-        D.WaitWindow(QStringLiteral("FormTEMPLATEWizard"));
-        D.WaitShown(QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"));
+        OpenTitleEditorFromItsSlide(D);
         D.WaitFor(QStringLiteral("the green page and the blue rectangle in the editor"), [&] {
             return ShareOf(D, QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"), KGreen) > 0.5 &&
                    ShareOf(D, QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"), KBlue) > 0.02;

@@ -101,6 +101,15 @@ protected:
     TOutputRecorder Rec;
 };
 
+// Waits up to 15 s for Done, looking every 20 ms.
+bool BassOutputWaitUntil(const std::function<bool()> &Done)
+{
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!Done() && std::chrono::steady_clock::now() < Deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return Done();
+}
+
 } // namespace
 
 TEST_F(BassPlayback, PositionGrowsAndTheEndSyncFiresOnceOnTheEventThread)
@@ -350,16 +359,10 @@ TEST(BassOutput, TheSoundCardClosesWhileNothingPlaysAndAStartOpensItAgain)
 {
     const QString File = audiofixtures::Sine(1);
     ASSERT_FALSE(File.isEmpty());
-    const auto WaitUntil = [](const std::function<bool()> &Done) {
-        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (!Done() && std::chrono::steady_clock::now() < Deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return Done();
-    };
     // SDL's dummy driver in tests stands for the sound card.
     ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
     EXPECT_TRUE(BassOutputDeviceOpen());
-    EXPECT_TRUE(WaitUntil([] { return !BassOutputDeviceOpen(); })) << "closed while nothing plays";
+    EXPECT_TRUE(BassOutputWaitUntil([] { return !BassOutputDeviceOpen(); })) << "closed while nothing plays";
 
     std::atomic<int> Ends{0};
     const HSTREAM H = BASS_StreamCreateFile(false, File, 0, 0, BASS_SAMPLE_FLOAT);
@@ -371,10 +374,11 @@ TEST(BassOutput, TheSoundCardClosesWhileNothingPlaysAndAStartOpensItAgain)
     for (int Round = 0; Round < 2; ++Round) {
         SCOPED_TRACE(Round);
         ASSERT_TRUE(BASS_ChannelPlay(H, true));
-        EXPECT_TRUE(WaitUntil([] { return BassOutputDeviceOpen(); })) << "opened again by the start";
-        EXPECT_TRUE(WaitUntil([&] { return Ends.load() == Round + 1; })) << "played to its end";
+        EXPECT_TRUE(BassOutputWaitUntil([] { return BassOutputDeviceOpen(); }))
+            << "opened again by the start";
+        EXPECT_TRUE(BassOutputWaitUntil([&] { return Ends.load() == Round + 1; })) << "played to its end";
         EXPECT_NEAR(BASS_ChannelBytes2Seconds(H, BASS_ChannelGetPosition(H, BASS_POS_BYTE)), 1.0, 0.01);
-        EXPECT_TRUE(WaitUntil([] { return !BassOutputDeviceOpen(); })) << "closed again after it";
+        EXPECT_TRUE(BassOutputWaitUntil([] { return !BassOutputDeviceOpen(); })) << "closed again after it";
     }
     EXPECT_TRUE(BASS_Free());
     EXPECT_EQ(BassOutputThreadCount(), 0);
@@ -387,14 +391,8 @@ TEST(BassOutput, AKeeperHoldsTheSoundCardOpenThroughQuietSpells)
 {
     const QString File = audiofixtures::Sine(1);
     ASSERT_FALSE(File.isEmpty());
-    const auto WaitUntil = [](const std::function<bool()> &Done) {
-        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (!Done() && std::chrono::steady_clock::now() < Deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return Done();
-    };
     ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
-    ASSERT_TRUE(WaitUntil([] { return !BassOutputDeviceOpen(); }));
+    ASSERT_TRUE(BassOutputWaitUntil([] { return !BassOutputDeviceOpen(); }));
     const HSTREAM H = BASS_StreamCreateFile(false, File, 0, 0, BASS_SAMPLE_FLOAT);
     ASSERT_NE(H, 0u);
     {
@@ -402,18 +400,19 @@ TEST(BassOutput, AKeeperHoldsTheSoundCardOpenThroughQuietSpells)
         EXPECT_TRUE(BassOutputDeviceOpen()) << "opened by the keeper";
         const uint64_t Opens = BassOutputDeviceOpens();
         ASSERT_TRUE(BASS_ChannelPlay(H, true));
-        EXPECT_TRUE(WaitUntil([H] { return BASS_ChannelGetPosition(H, BASS_POS_BYTE) > 0; }));
+        EXPECT_TRUE(BassOutputWaitUntil([H] { return BASS_ChannelGetPosition(H, BASS_POS_BYTE) > 0; }));
         ASSERT_TRUE(BASS_ChannelPause(H));
         const uint64_t Spells = BassLongQuietSpells();
-        EXPECT_TRUE(WaitUntil([Spells] { return BassLongQuietSpells() > Spells; }));
+        EXPECT_TRUE(BassOutputWaitUntil([Spells] { return BassLongQuietSpells() > Spells; }));
         EXPECT_TRUE(BassOutputDeviceOpen());
         const QWORD Paused = BASS_ChannelGetPosition(H, BASS_POS_BYTE);
         ASSERT_TRUE(BASS_ChannelPlay(H, false));
-        EXPECT_TRUE(WaitUntil([H, Paused] { return BASS_ChannelGetPosition(H, BASS_POS_BYTE) > Paused; }));
+        EXPECT_TRUE(
+            BassOutputWaitUntil([H, Paused] { return BASS_ChannelGetPosition(H, BASS_POS_BYTE) > Paused; }));
         EXPECT_EQ(BassOutputDeviceOpens(), Opens);
         ASSERT_TRUE(BASS_ChannelPause(H));
     }
-    EXPECT_TRUE(WaitUntil([] { return !BassOutputDeviceOpen(); })) << "closed once the keeper went";
+    EXPECT_TRUE(BassOutputWaitUntil([] { return !BassOutputDeviceOpen(); })) << "closed once the keeper went";
     EXPECT_TRUE(BASS_StreamFree(H));
     EXPECT_TRUE(BASS_Free());
 }
