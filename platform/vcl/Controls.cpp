@@ -954,8 +954,10 @@ void FadeOutPicture(QWidget *Window, uint32_t Time)
         FadeOutChildPicture(Window, Time);
         return;
     }
+    // Transparent for input at the window system too: Qt alone would still let the picture's own
+    // window take the presses meant for the window below it while it fades.
     auto *ghost = new QLabel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                          Qt::WindowDoesNotAcceptFocus);
+                                          Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
     ghost->setAttribute(Qt::WA_DeleteOnClose);
     ghost->setAttribute(Qt::WA_ShowWithoutActivating);
     ghost->setAttribute(Qt::WA_TransparentForMouseEvents);

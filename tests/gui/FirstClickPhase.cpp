@@ -1,13 +1,16 @@
 // The first click after a window or a hint has gone does what it says: once the program options
 // close, the window is active again, one click opens the File menu and one click on a side button
 // opens its page; once the effects hint over the window is dismissed, one click on the layers
-// button opens the layers page and one click opens the File menu.
+// button opens the layers page and one click opens the File menu; a click under the picture of a
+// window that fades out reaches the window below it.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
 #include "WaitSteps.h"
 
+#include "platform/vcl/Forms.h"
+#include "platform/win/Regions.h"
 #include "platform/win/Registry.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/SettingsKey.h"
@@ -16,6 +19,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QLabel>
 #include <QMenu>
 #include <QWidget>
 
@@ -25,6 +29,7 @@ namespace
 using gui::Main;
 
 const QString KFirstClickClip = QStringLiteral("firstclick.mp4");
+const QString KFirstClickFadingForm = QStringLiteral("FirstClickFadingForm");
 
 bool FirstClickMenuShown(gui::TGuiDriver &D)
 {
@@ -62,6 +67,55 @@ void FirstClickOpensSection(gui::TGuiDriver &D, const QString &Button)
     D.Click(Button, 0.5, 0.85);
     D.WaitFor(Button + QStringLiteral(" down after one click"),
               [&] { return FirstClickSectionDown(D, Button); });
+}
+
+// The fading pictures of windows now on the screen.
+QList<QLabel *> FirstClickFadingPictures()
+{
+    QList<QLabel *> found;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *l = qobject_cast<QLabel *>(w); l && l->isVisible() && !l->pixmap().isNull())
+            found.append(l);
+    return found;
+}
+
+// A red window over the File menu's label is hidden with a fade long enough to click through its
+// picture (the hints and popups fade for a second); the click opens the menu below.
+void FirstClickThroughAFadingPicture(gui::TGuiDriver &D)
+{
+    const QRect label = D.ControlRect(QStringLiteral("MenuBarLabel0"));
+    const QRect over = label.adjusted(-8, -8, 8, 8);
+    D.OnMain([over] {
+        auto *form = new TForm(Main()); // the main window frees it
+        form->SetName(KFirstClickFadingForm);
+        form->SetBorderStyle(bsNone);
+        form->SetColor(clRed);
+        form->SetBounds(over.left(), over.top(), over.width(), over.height());
+        form->Show();
+    });
+    D.WaitFor(QStringLiteral("the red window over the File menu"), [&] {
+        return gui::ShareNear(D.Grab(label), QRect(QPoint(), label.size()), QColor(255, 0, 0), 40) > 0.9;
+    });
+    const bool hidden = D.OnMain([] {
+        auto *form = dynamic_cast<TForm *>(Main()->FindComponent(KFirstClickFadingForm));
+        return form && AnimateWindow(form->Handle(), 120000, AW_BLEND | AW_HIDE);
+    });
+    D.Expect(hidden, QStringLiteral("the red window did not start to fade"));
+    D.WaitFor(QStringLiteral("its picture on the screen"), [&] {
+        return D.OnMain([] { return FirstClickFadingPictures().size() == 1; }) &&
+               gui::ShareNear(D.Grab(label), QRect(QPoint(), label.size()), QColor(255, 0, 0), 60) > 0.9;
+    });
+    D.Display().Click(label.center());
+    D.WaitFor(QStringLiteral("the File menu open after one click through the picture"),
+              [&] { return FirstClickMenuShown(D); });
+    D.Expect(D.OnMain([] { return FirstClickFadingPictures().size() == 1; }),
+             QStringLiteral("the picture was gone before the click"));
+    D.Display().PressKeys(QStringLiteral("Escape"));
+    gui::WaitMenusClosed(D);
+    D.OnMain([] {
+        for (QLabel *l : FirstClickFadingPictures())
+            l->close();
+    });
 }
 
 } // namespace
@@ -110,6 +164,9 @@ GUI_PHASE(FirstClick)
         FirstClickOptionsOpenedAndCancelled(D);
         FirstClickOpensSection(D, QStringLiteral("ButtonTitles"));
     });
+
+    D.Run(QStringLiteral("a click under the picture of a fading window reaches the window below"),
+          [&] { FirstClickThroughAFadingPicture(D); });
 
     gui::SaveAndExitStep(D, C.File(QStringLiteral("firstclick.zerazo")));
 }
