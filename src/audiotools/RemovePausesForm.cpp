@@ -1,5 +1,6 @@
 #include "src/audiotools/RemovePausesForm.h"
 
+#include "platform/ffmedia/FFDecoder.h"
 #include "platform/ffmedia/FFPlayer.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
@@ -34,6 +35,7 @@
 #include "src/media/DecoderFactory.h"
 #include "src/project/BlurredBackground.h"
 #include "src/project/VideoItemFile.h"
+#include "src/render/ExportQueries.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -1196,6 +1198,11 @@ void TFormRemovingPauses::ButtonOtherFormatsClick()
         FVideoMain->VideoFile, PausesLang("CAPTION_REMOVING_PAUSES_FILENAME", u"-Без пауз"));
     params.ProjectProportions =
         RemovePausesProportions(FVideoMain->VideoSize, FVideoMain->MetaInfo.AngleRotate);
+    // The video keeps its source's picture: the size the wizard shows is the one written.
+    TFFDecoder probe;
+    const TPoint kept = ToolSourceFrameSize(probe, *FVideoMain);
+    params.KeptFrameW = kept.X;
+    params.KeptFrameH = kept.Y;
     // The wizard stands in for the tool while it shows.
     params.OnShowEvent = [this](TObject *) { Hide(); };
     FHost.UsageEvent(QStringLiteral("ResultRemPause"), QStringLiteral("Save"));

@@ -11,6 +11,7 @@
 #include "platform/views/ImageEnMView.h"
 #include "src/export/ExportUtils.h"
 #include "src/export/FormatSettings.h"
+#include "src/export/PresetOutputOptions.h"
 #include "src/export/VideoWizardSideForms.h"
 #include "src/export/WizardFormatRules.h"
 #include "src/foundation/ControlScaling.h"
@@ -711,8 +712,17 @@ void TFormVideoWizard::UpdateFormatQuality()
         if (ButtonMode1->Down() || ButtonMode3->Down())
             FitPresetFrame(*preset, VideoWizardParams.ProjectProportions);
         const TVideoEncodeParams &oo = preset->OO;
+        int32_t w = oo.VideoFrameW, h = oo.VideoFrameH;
+        if (VideoWizardParams.KeptFrameW > 0 && VideoWizardParams.KeptFrameH > 0) {
+            TOldOutputOptions written;
+            PresetToOldOutputOptions(written, *preset);
+            if (written.TargetType == ttIgnore) {
+                w = VideoWizardParams.KeptFrameW;
+                h = VideoWizardParams.KeptFrameH;
+            }
+        }
         LabelFormatFrameSizeInfo->SetCaption(FrameSizeInfoText(
-            oo.VideoFrameW, oo.VideoFrameH,
+            w, h,
             oo.VideoFrameRate.trimmed().isEmpty() ? VideoWizardParams.ProjectFrameRate : oo.VideoFrameRate,
             SizeEstimateText(oo.VideoBitrate, oo.AudioBitrate, VideoWizardParams.ProjectDurationInMs)));
     }

@@ -46,6 +46,10 @@ struct TVideoWizardParams {
     QString OutputFolder;
     // Width / height; format presets are fitted to it when above 0.
     float ProjectProportions = -1.0f;
+    // A film that keeps its source's picture (without its pauses): its size, written whatever size
+    // the format names, except for a disc, which takes its own frame. 0 when the format decides.
+    int32_t KeptFrameW = 0;
+    int32_t KeptFrameH = 0;
     // The rate a preset that leaves the rate open exports at (the film's own).
     QString ProjectFrameRate = QStringLiteral("25");
     const TBitmap32 *ProjectPreview = nullptr; // not owned; the wizard copies it

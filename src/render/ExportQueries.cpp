@@ -1,5 +1,6 @@
 #include "src/render/ExportQueries.h"
 
+#include "platform/ffmedia/FFDecoder.h"
 #include "src/foundation/AppLog.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
@@ -83,4 +84,16 @@ QString ProjectFrameRateText(const TTimeLineModel *TimeLine)
             return rate;
     }
     return QStringLiteral("25");
+}
+
+TPoint ToolSourceFrameSize(TFFDecoder &Probe, const TVideoItemFile &Source)
+{
+    TPoint size = Source.Size.X > 0 && Source.Size.Y > 0 ? Source.Size : Source.VideoSize;
+    if (Probe.LoadFile(Source.VideoFile)) {
+        TVideoStreamInfo info;
+        if (Probe.GetFirstVideoStreamInfo(info) && info.Width > 0 && info.Height > 0)
+            size = {info.Width, info.Height};
+        Probe.CloseFile();
+    }
+    return {size.X - size.X % 2, size.Y - size.Y % 2};
 }

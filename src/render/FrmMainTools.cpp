@@ -18,6 +18,7 @@
 #include "src/project/BlurredBackground.h"
 #include "src/project/VideoItemFile.h"
 #include "src/render/ExportJob.h"
+#include "src/render/ExportQueries.h"
 #include "src/render/FrmMainShared.h"
 #include "src/render/RenderHost.h"
 #include "src/render/Video.h"
@@ -126,20 +127,6 @@ QString SourceAspectText(const TVideoItemFile &Source)
     if (g > 0)
         return text(Source.VideoSize.X / g, Source.VideoSize.Y / g);
     return QString();
-}
-
-// The picture size of the tool's source file as it decodes, made even for the encoders; the item's
-// own size when the file cannot be read.
-TPoint ToolSourceFrameSize(TFFDecoder &Probe, const TVideoItemFile &Source)
-{
-    TPoint size = Source.Size.X > 0 && Source.Size.Y > 0 ? Source.Size : Source.VideoSize;
-    if (Probe.LoadFile(Source.VideoFile)) {
-        TVideoStreamInfo info;
-        if (Probe.GetFirstVideoStreamInfo(info) && info.Width > 0 && info.Height > 0)
-            size = {info.Width, info.Height};
-        Probe.CloseFile();
-    }
-    return {size.X - size.X % 2, size.Y - size.Y % 2};
 }
 
 TInputOptions SeekInputOptions(int64_t TimeStart)

@@ -1153,3 +1153,29 @@ TEST_F(RemovePausesTool, TheSavedVideoKeepsTheSourcesPictureSizeNotThePresets)
         form->Hide();
     }
 }
+
+// The save wizard is told the size the video is written at, so that its format page shows that size
+// rather than the format's.
+TEST_F(RemovePausesTool, TheSaveWizardIsToldTheSizeTheVideoIsWrittenAt)
+{
+    const QString source = Dir.file(QStringLiteral("small-told.mp4"));
+    ASSERT_TRUE(MakeSmallPausedTone(source));
+    TSavingHost host;
+    int32_t keptW = -1, keptH = -1;
+    host.Wizard = [&](TVideoWizardParams &P) {
+        keptW = P.KeptFrameW;
+        keptH = P.KeptFrameH;
+        return int32_t(vwrClosed);
+    };
+    std::unique_ptr<TFormRemovingPauses> form = TFormRemovingPauses::Create(nullptr, host);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->LoadFile(source));
+    form->SetPlayhead(1000);
+    form->ButtonAddFragmentClick();
+    form->ButtonNextClick();
+    ASSERT_EQ(form->ActivePage(), 2);
+    form->ButtonOtherFormatsClick();
+    EXPECT_EQ(keptW, 320);
+    EXPECT_EQ(keptH, 180);
+    form->Hide();
+}

@@ -375,3 +375,50 @@ TEST_F(VideoWizardFormats, TextsComeFromTheLanguageFile)
     }
     LoadLanguageFile(LANG_CUSTOM); // no such file: built-in texts again
 }
+
+// A film that keeps its source's picture shows the size it is written at: the source's for a file
+// format, a disc's own frame for a disc.
+TEST_F(VideoWizardFormats, AFilmThatKeepsItsPictureShowsTheSizeItIsWrittenAt)
+{
+    TGroupDevices *group = ShortList(0);
+    auto disc = std::make_unique<TDevicePresets>(group);
+    disc->ShortName = QStringLiteral("Kept frame disc");
+    auto preset = std::make_unique<TPreset>(disc.get());
+    preset->OO.VideoCodec = QStringLiteral("mpeg2pal");
+    preset->OO.TargetType = QStringLiteral("dvd");
+    preset->OO.VideoFrameW = 720;
+    preset->OO.VideoFrameH = 576;
+    preset->OO.VideoFrameRate = QStringLiteral("25");
+    disc->AddPreset(std::move(preset));
+    const int32_t discRow = group->AddDevice(std::move(disc));
+
+    Wizard->VideoWizardParams.ProjectProportions = 16.0f / 9;
+    Wizard->VideoWizardParams.KeptFrameW = 320;
+    Wizard->VideoWizardParams.KeptFrameH = 180;
+    Wizard->ButtonMode1->Click();
+    ASSERT_EQ(Wizard->ActiveDevice->ShortName, QStringLiteral("MP4"));
+    const int32_t mp4Row = Wizard->ListBoxFormats->ItemIndex();
+    // A disc shows the frame its preset holds (fitted to the film), not the kept size.
+    const struct {
+        int32_t Row;
+        bool Kept;
+    } cases[] = {{mp4Row, true}, {discRow, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Row);
+        Wizard->SelectMode(1, c.Row);
+        const auto expected = [&] {
+            const TPreset *p = Wizard->ActiveDevice->GetPreset(Wizard->ActiveDevice->GetDefaultPreset());
+            return c.Kept ? QStringLiteral("320 x 180, ")
+                          : QStringLiteral("%1 x %2, ").arg(p->OO.VideoFrameW).arg(p->OO.VideoFrameH);
+        };
+        EXPECT_TRUE(Wizard->LabelFormatFrameSizeInfo->Caption().startsWith(expected()))
+            << Wizard->LabelFormatFrameSizeInfo->Caption().toStdString();
+        for (TsRadioButton *quality : {Wizard->ButtonFormatQuality1, Wizard->ButtonFormatQuality3}) {
+            if (!quality->Enabled())
+                continue;
+            quality->SetChecked(true);
+            EXPECT_TRUE(Wizard->LabelFormatFrameSizeInfo->Caption().startsWith(expected()))
+                << Wizard->LabelFormatFrameSizeInfo->Caption().toStdString();
+        }
+    }
+}
