@@ -4,6 +4,7 @@
 #include "src/audiotools/VoiceFormatFields.h"
 #include "src/audiotools/VoiceRecordHost.h"
 
+#include "platform/audio/Bass.h"
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StringList.h"
@@ -343,6 +344,13 @@ void TFormAudioRecord::LabelCodecInfoClick(TObject *)
     UpdateCodecInfo();
 }
 
+void TFormAudioRecord::DoShow()
+{
+    if (!FDeviceKeeper)
+        FDeviceKeeper = std::make_unique<TBassDeviceKeeper>();
+    TForm::DoShow();
+}
+
 void TFormAudioRecord::DoClose(TCloseAction &Action)
 {
     // A closing dialog hands over a finished file.
@@ -350,6 +358,7 @@ void TFormAudioRecord::DoClose(TCloseAction &Action)
         ButtonStopRecordClick(ButtonStopRecord);
     if (FBassPlayer && !FBassPlayer->FileName.isEmpty())
         FBassPlayer->Close();
+    FDeviceKeeper.reset();
     TForm::DoClose(Action);
 }
 

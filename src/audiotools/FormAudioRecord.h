@@ -6,7 +6,9 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 
+class TBassDeviceKeeper;
 class TBassPlayer;
 class TButton;
 class TLabel;
@@ -47,10 +49,14 @@ public:
     TBassPlayer *FBassPlayer = nullptr;
 
 protected:
+    void DoShow() override;
     void DoClose(TCloseAction &Action) override;
 
 private:
     void FFEncoderProgress(const TProgressInfo &Info);
     void FFEncoderTerminate(const TTerminateInfo &Info);
     void OpenRecordInPlayer();
+
+    // The sound card stays open while the dialog is up, so that listening again is heard at once.
+    std::unique_ptr<TBassDeviceKeeper> FDeviceKeeper;
 };

@@ -1,5 +1,6 @@
 #include "src/audiotools/MusicLibraryDialog.h"
 
+#include "platform/audio/Bass.h"
 #include "platform/net/IdHTTP.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StringList.h"
@@ -267,9 +268,17 @@ TFormMusicLibrary::~TFormMusicLibrary()
     DoDestroy();
 }
 
+void TFormMusicLibrary::DoShow()
+{
+    if (!FDeviceKeeper)
+        FDeviceKeeper = std::make_unique<TBassDeviceKeeper>();
+    TForm::DoShow();
+}
+
 void TFormMusicLibrary::DoClose(TCloseAction &Action)
 {
     ClosePlayer();
+    FDeviceKeeper.reset();
     TForm::DoClose(Action);
 }
 

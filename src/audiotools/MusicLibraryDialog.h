@@ -12,6 +12,7 @@
 #include <vector>
 
 class TActionsNewMusics;
+class TBassDeviceKeeper;
 class TBassPlayer;
 class TCanvas;
 class TDownloadTemplateThread;
@@ -148,9 +149,12 @@ public:
     TsBitBtn *ButtonCancel = nullptr;
 
 protected:
+    void DoShow() override;
     void DoClose(TCloseAction &Action) override;
 
 private:
+    // The sound card stays open while the window is up, so that a play after a pause is heard at once.
+    std::unique_ptr<TBassDeviceKeeper> FDeviceKeeper;
     void ListBoxCategoriesDrawItem(int32_t Index, const TRect &Rect);
     void ListBoxTracksDrawItem(int32_t Index, const TRect &Rect);
     bool IsSelected(const TLibraryTrack *Track) const;

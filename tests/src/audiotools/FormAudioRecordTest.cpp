@@ -2,16 +2,20 @@
 // what a pause leaves out, how failures show, and what the recording command hands to the window.
 #include "src/audiotools/FormAudioRecord.h"
 
+#include "platform/audio/Bass.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Registry.h"
+#include "src/audio/BassPlayer.h"
 #include "src/audiotools/VoiceRecordHost.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/SettingsKey.h"
 #include "src/foundation/StringTable.h"
 #include "src/timeline/MusicTrack.h"
+#include "tests/common/MainThreadWait.h"
+#include "tests/platform/audio/AudioFixtures.h"
 #include "tests/platform/capture/CaptureRecording.h"
 #include "tests/src/audiotools/RecorderTestSupport.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
@@ -285,4 +289,38 @@ TEST_F(FormAudioRecord, TheCommandHandsTheRecordOnlyAfterAdd)
                                              Span->Most());
         }
     }
+}
+
+// Listening to the record again after a pause long enough for an idle sound card to be closed needs no
+// new opening of the card while the dialog is up: each play starts at once.
+TEST_F(FormAudioRecord, ListeningAfterLongPausesNeedsNoNewSoundCard)
+{
+    const QString Sound = audiofixtures::Sine(2);
+    ASSERT_FALSE(Sound.isEmpty());
+    TBassPlayer Player(nullptr);
+    ASSERT_TRUE(Player.Init(nullptr));
+    if (!BassOutputDeviceOpen())
+        GTEST_SKIP() << "no sound card, not even the dummy one";
+    {
+        TFormAudioRecord F(nullptr, StandIn());
+        F.FBassPlayer = &Player;
+        F.FRecordFileName = Sound;
+        F.Show();
+        const uint64_t Opens = BassOutputDeviceOpens();
+        for (int Play = 0; Play < 3; ++Play) {
+            SCOPED_TRACE(Play);
+            F.ButtonPlayRecordClick(F.ButtonPlayRecord);
+            ASSERT_EQ(Player.Mode(), bsmPlay);
+            EXPECT_TRUE(testsupport::WaitUntil([&] { return Player.Position() > 0; }, 10000));
+            F.ButtonPlayRecordClick(F.ButtonPlayRecord);
+            ASSERT_NE(Player.Mode(), bsmPlay);
+            if (Play == 2)
+                break;
+            const uint64_t Spells = BassLongQuietSpells();
+            EXPECT_TRUE(testsupport::WaitUntil([Spells] { return BassLongQuietSpells() > Spells; }, 15000));
+        }
+        EXPECT_EQ(BassOutputDeviceOpens(), Opens);
+        F.Close();
+    }
+    Player.FreeBass();
 }

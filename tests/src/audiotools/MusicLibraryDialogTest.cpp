@@ -1,6 +1,7 @@
 // The music library window on a small catalogue made here: pages, cards, selection, favourites,
 // own tracks, and downloads from a server on this machine.
 #include "src/audiotools/MusicLibraryDialog.h"
+#include "platform/audio/Bass.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Thread.h"
@@ -9,6 +10,7 @@
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Languages.h"
 #include "src/mainwindow/titles/NewItemMarks.h"
+#include "tests/common/MainThreadWait.h"
 #include "tests/common/ProgramFolderScope.h"
 #include "tests/common/TestSupport.h"
 #include "tests/platform/audio/AudioFixtures.h"
@@ -398,3 +400,39 @@ TEST(MusicLibraryWindow, DownloadsAskForTheTrackAndPlayOrTellWhy)
 }
 
 } // namespace
+
+// Pauses long enough for an idle sound card to be closed do not close it while the window is up: each
+// play of the preview starts on the open card at once, rather than after opening it again.
+TEST(MusicLibraryWindow, PlaysAfterLongPausesNeedNoNewSoundCard)
+{
+    const QString Sound = audiofixtures::Sine(2);
+    ASSERT_FALSE(Sound.isEmpty());
+    TBassPlayer Player(nullptr);
+    ASSERT_TRUE(Player.Init(nullptr));
+    if (!BassOutputDeviceOpen())
+        GTEST_SKIP() << "no sound card, not even the dummy one";
+    {
+        TLibraryFolder Lib;
+        testsupport::WriteFileBytes(Lib.Path + QStringLiteral("Audio/t0.wav"),
+                                    testsupport::ReadFileBytes(Sound));
+        TWindow W(Lib.Path, &Player);
+        const uint64_t Opens = BassOutputDeviceOpens();
+        W.Form.PlayTrack(W.Form.CurrentTracks()[0]);
+        for (int Play = 0; Play < 3; ++Play) {
+            SCOPED_TRACE(Play);
+            ASSERT_EQ(Player.Mode(), bsmPlay);
+            const int64_t From = Player.Position();
+            EXPECT_TRUE(testsupport::WaitUntil([&] { return Player.Position() > From; }, 10000));
+            W.Form.ButtonPlayClick(nullptr);
+            ASSERT_EQ(Player.Mode(), bsmPause);
+            if (Play == 2)
+                break;
+            const uint64_t Spells = BassLongQuietSpells();
+            EXPECT_TRUE(testsupport::WaitUntil([Spells] { return BassLongQuietSpells() > Spells; }, 15000));
+            W.Form.ButtonPlayClick(nullptr);
+        }
+        EXPECT_EQ(BassOutputDeviceOpens(), Opens);
+        W.Form.ClosePlayer();
+    }
+    Player.FreeBass();
+}
