@@ -69,9 +69,13 @@ QImage PreviewAt(TGuiDriver &D, double Share, const QString &Shot)
     const QRect box = ExpectedSlideRowBox(D, 0);
     const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
     D.Display().Click(QPoint(box.left() + int(box.width() * Share), line.top() + 8));
-    // After a reopen the ruler's click shows its frame without the preview's own position moving,
-    // so there is no state to wait for here yet: the picture is read once it holds still.
-    D.Settle(1200);
+    // The preview's place follows the ruler's click; the picture is read once it holds still there.
+    D.WaitFor(QStringLiteral("the preview to go to %1 of the clip").arg(Share), [&] {
+        return D.OnMain([Share] {
+            const double length = double(Main()->ProjectEditor()->ProjectDuration());
+            return length > 0 && std::abs(Main()->Preview().Position() / length - Share) < 0.1;
+        });
+    });
     const QImage shown = WaitPreviewStill(D);
     D.Shot(Shot);
     return shown;
