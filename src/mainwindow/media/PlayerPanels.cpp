@@ -1,5 +1,6 @@
 // The project player among the preview panels: showing it, the sound preview, the full-screen player
 // and the limit of the splitter between the work area and the player.
+#include "platform/audio/Bass.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -206,6 +207,8 @@ void TSoundPreviewPanel::Show()
 {
     if (Shown())
         return;
+    if (!FDeviceKeeper)
+        FDeviceKeeper = std::make_unique<TBassDeviceKeeper>();
     PanelPlayerSound->SetAlign(alClient);
     PanelPlayerSound->SetVisible(true);
     PanelPlayerSound->BringToFront();
@@ -219,6 +222,7 @@ void TSoundPreviewPanel::Show()
 void TSoundPreviewPanel::Hide()
 {
     PanelPlayerSound->SetVisible(false);
+    FDeviceKeeper.reset();
 }
 
 void TSoundPreviewPanel::Apply(const TBinSoundControls &C)

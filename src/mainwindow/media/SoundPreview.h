@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class TBassDeviceKeeper;
 class TLabel;
 class TMainForm;
 class TPanel;
@@ -71,6 +72,8 @@ private:
     TMainForm &FForm;
     THandlers FHandlers;
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+    // The sound card stays open while the preview shows, so that a play after a pause is heard at once.
+    std::unique_ptr<TBassDeviceKeeper> FDeviceKeeper;
 };
 
 } // namespace soundpreview

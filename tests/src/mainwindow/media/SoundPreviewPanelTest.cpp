@@ -4,6 +4,7 @@
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 
+#include "platform/audio/Bass.h"
 #include "platform/vcl/ApplicationEvents.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
@@ -189,6 +190,45 @@ TEST_F(PlayerPanelSoundTest, ABinSoundPlaysPausesAndStepsThroughTheSharedControl
     // Back to the project player: the sound preview goes.
     f.PlayerShow();
     EXPECT_FALSE(sound->Shown());
+}
+
+// Pauses long enough for an idle sound card to be closed do not close it while the sound preview
+// shows: each play starts on the open card at once, rather than after opening it again.
+TEST_F(PlayerPanelSoundTest, PlaysAfterLongPausesNeedNoNewSoundCard)
+{
+    const mediatest::TMediaFiles *media = mediatest::MediaFiles();
+    ASSERT_NE(media, nullptr);
+    TMainForm &f = MakeShown();
+    f.SidePages()->SetActivePage(FindNamed<TTabSheet>(f, "PageFiles"));
+    PageControlChange(f);
+    TFramePanelFilesNew *panel = FilesPanelOf(f);
+    ASSERT_NE(panel, nullptr);
+    panel->AddFiles({media->Mp3}, false);
+    TFrameProjectFiles &bin = *panel->FrameProjectFiles();
+    ASSERT_EQ(bin.List().Count(), 1);
+    TBassPlayer *player = f.Preview().BassPlayer();
+    ASSERT_NE(player, nullptr);
+    bin.ImageEnFiles->SetSelectedImage(0);
+    bin.ImageEnFilesImageSelect(bin.ImageEnFiles, 0);
+    ASSERT_TRUE(SoundPreviewOf(f)->Shown());
+    if (!BassOutputDeviceOpen())
+        GTEST_SKIP() << "no sound card, not even the dummy one";
+    const uint64_t opens = BassOutputDeviceOpens();
+    for (int play = 0; play < 3; ++play) {
+        SCOPED_TRACE(play);
+        player->SetPosition(0);
+        Space();
+        ASSERT_EQ(player->Mode(), bsmPlay);
+        EXPECT_TRUE(WaitFor([&] { return player->Position() > 0; }, 10000));
+        Space();
+        ASSERT_NE(player->Mode(), bsmPlay);
+        if (play == 2)
+            break;
+        const uint64_t spells = BassLongQuietSpells();
+        EXPECT_TRUE(WaitFor([spells] { return BassLongQuietSpells() > spells; }, 15000));
+    }
+    EXPECT_EQ(BassOutputDeviceOpens(), opens);
+    f.PlayerShow();
 }
 
 TEST_F(MainWindowTest, TheOlderPanelsSoundPageTakesTheEndOfASound)
