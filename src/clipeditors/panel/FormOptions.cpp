@@ -470,12 +470,29 @@ void TFormOptions::RefrOptions()
             ButtonApplyAllPhotosRefrEnabled();
             if (FCategory == TOptionsCategory::General)
                 UpdatePanelBlgrBlurOptionHeight();
+        } else {
+            LayOutWithoutClip();
         }
     } catch (...) {
         FRefrOptionsFlag = false;
         throw;
     }
     FRefrOptionsFlag = false;
+}
+
+void TFormOptions::LayOutWithoutClip()
+{
+    // The rows that belong to a kind of clip go; the rest are laid out at the panel's width, which
+    // the clip's refresh would otherwise have done.
+    for (TPanel *row : {PanelAudioVolume, PanelEditTitles, PanelEditFlip, PanelEditBackground})
+        row->SetVisible(false);
+    if (Duration)
+        Duration->Refresh();
+    for (int32_t i = 0; i < ComponentCount(); ++i)
+        if (auto *control = dynamic_cast<TControl *>(Components(i)); control && control->OnResize)
+            control->OnResize(control);
+    if (FCategory == TOptionsCategory::General)
+        UpdatePanelBlgrBlurOptionHeight();
 }
 
 void TFormOptions::RefrDurationOptions()

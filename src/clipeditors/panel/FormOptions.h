@@ -145,6 +145,7 @@ private:
     void BuildFrame();
     void AlignCategoryCaptions();
     void RestackCategoryButtons();
+    void LayOutWithoutClip();
     void ApplyCategoryLook();
     void ApplyScreenScale();
     void FitCategoryColumn();
