@@ -72,6 +72,9 @@ protected:
     virtual void AfterHide() {}
     // A design measure at the hint's scale.
     int32_t Scaled(int32_t Value) const;
+    // Redraws the bubble at another design size and outline; the close button keeps its distance
+    // from the right edge.
+    void Reshape(int32_t PictureWidth, int32_t PictureHeight, const THintBalloonShape &Shape);
     // The window shape in Image's coordinates (the caller owns it): the outline at the hint's scale.
     virtual HRGN PictureRegion() const;
 

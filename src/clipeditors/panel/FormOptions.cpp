@@ -592,6 +592,14 @@ TPoint TFormOptions::ImproveHintPoint() const
     return ButtonCtgImprovement->ClientToScreen({15, ButtonCtgImprovement->Height() - 6});
 }
 
+int32_t TFormOptions::ImproveHintWidth() const
+{
+    // Under the last category button the column is empty on every page: hung from its point, the
+    // hint keeps to it, so it covers none of the page's controls whichever page shows.
+    const TPoint columnRight = PanelCtgProp->ClientToScreen({PanelCtgProp->ClientWidth(), 0});
+    return std::max(columnRight.X - ImproveHintPoint().X, 1);
+}
+
 void TFormOptions::TimerHintImproveTimer(TObject *)
 {
     TimerHintImprove->SetEnabled(false);
@@ -600,8 +608,10 @@ void TFormOptions::TimerHintImproveTimer(TObject *)
         const TPoint p = ImproveHintPoint();
         // Drawn over the main window, so that it may reach beyond the docked panel; it stays while
         // the panel shows.
-        ShowHintImprove(nullptr, p.X, p.Y, 0,
-                        [panel = QPointer<QWidget>(Widget())] { return panel && panel->isVisible(); });
+        ShowHintImprove(
+            nullptr, p.X, p.Y, 0,
+            [panel = QPointer<QWidget>(Widget())] { return panel && panel->isVisible(); },
+            ImproveHintWidth());
     } catch (...) {
         LogSwallowedException("TFormOptions.TimerHintImproveTimer");
     }
@@ -613,7 +623,7 @@ void TFormOptions::MoveImproveHintWithPanel()
     if (!IsHintImproveVisible())
         return;
     const TPoint p = ImproveHintPoint();
-    MoveHintImprove(p.X, p.Y);
+    MoveHintImproveWithin(p.X, p.Y, ImproveHintWidth());
 }
 
 void TFormOptions::PanelMainResize(TObject *)
