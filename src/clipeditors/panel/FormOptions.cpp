@@ -622,6 +622,11 @@ void TFormOptions::MoveImproveHintWithPanel()
 {
     if (!IsHintImproveVisible())
         return;
+    if (!Widget()->isVisible()) {
+        // The panel went, with its container or by itself: so does its hint.
+        FormHintImprove()->Close();
+        return;
+    }
     const TPoint p = ImproveHintPoint();
     MoveHintImproveWithin(p.X, p.Y, ImproveHintWidth());
 }

@@ -3,6 +3,7 @@
 // the stores that closing runs.
 #include "src/clipeditors/panel/FormOptions.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/views/Image32.h"
@@ -311,6 +312,38 @@ TEST(FormOptionsTest, TheImprovementsHintCoversNoOtherControlOfThePanel)
         form.Hide();
         FreeFormHintImprove();
     }
+    ProgramOptions.FormHintImprove = false;
+    Application->SetMainForm(nullptr);
+}
+
+// The panel's container hidden (another page of the main window opened): the hint goes with it.
+TEST(FormOptionsTest, TheImprovementsHintGoesWhenThePanelsContainerHides)
+{
+    std::unique_ptr<TApplication> application;
+    if (!Application)
+        application = std::make_unique<TApplication>();
+    TForm main(nullptr);
+    main.SetBorderStyle(bsNone);
+    main.SetBounds(60, 40, 1200, 800);
+    Application->SetMainForm(&main);
+    main.Show();
+    ProgramOptions.FormHintImprove = true;
+    {
+        TPanel container(&main);
+        container.SetParent(&main);
+        container.SetBounds(120, 40, 659, 600);
+        TPanelTestHost host;
+        host.Select(host.AddPhoto());
+        TFormOptions form(nullptr, &host);
+        form.SetParent(&container);
+        form.SetBounds(0, 0, 659, 600);
+        form.Show();
+        form.TimerHintImprove->OnTimer()(form.TimerHintImprove);
+        ASSERT_TRUE(IsHintImproveVisible());
+        container.SetVisible(false);
+        EXPECT_FALSE(IsHintImproveVisible());
+    }
+    FreeFormHintImprove();
     ProgramOptions.FormHintImprove = false;
     Application->SetMainForm(nullptr);
 }
