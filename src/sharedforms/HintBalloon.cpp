@@ -240,12 +240,15 @@ void THintBalloon::ApplyHintRegion()
 
 void THintBalloon::PlaceBubble(int32_t X, int32_t Y)
 {
-    if (FHost != nullptr)
-        SetBounds(0, 0, FHost->ClientWidth(), FHost->ClientHeight());
-    const TPoint p = ScreenToClient(TPoint{X, Y});
+    // The form is just the bubble: while it fades in, its opacity effect draws the form from its own
+    // corner, so a bubble inside a form over the whole window would show at the window's corner.
+    const TPoint p = FHost != nullptr ? FHost->ScreenToClient(TPoint{X, Y}) : TPoint{X, Y};
     // A button near the window's right edge: the bubble moves left so that its text stays inside.
-    const int32_t left = FHost != nullptr ? std::max(0, std::min(p.X, ClientWidth() - Image->Width())) : p.X;
-    Image->SetBounds(left, p.Y - Image->Height(), Image->Width(), Image->Height());
+    const int32_t left =
+        FHost != nullptr ? std::max(0, std::min(p.X, FHost->ClientWidth() - Image->Width())) : p.X;
+    SetAnchors(TAnchors{akLeft, akTop});
+    SetBounds(left, p.Y - Image->Height(), Image->Width(), Image->Height());
+    Image->SetBounds(0, 0, Image->Width(), Image->Height());
     ApplyHintRegion();
 }
 

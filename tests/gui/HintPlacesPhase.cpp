@@ -1,6 +1,7 @@
 // First-use hints stand by what they point at and cover nothing else: the improvements hint of a
 // photo's panel hangs from its button over none of the panel's other controls, inside the window,
-// and goes when another page takes the panel's place; the effects hint rings its places where the window
+// and goes when another page takes the panel's place; the undo hint after a change applied in the
+// panel points at the Undo button; the effects hint rings its places where the window
 // shows them, and its close button stays inside the window, clear of the window's own buttons, after the
 // window shrinks.
 #include "FileSteps.h"
@@ -15,6 +16,7 @@
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/SettingsKey.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/sharedforms/FormHintHistory.h"
 #include "src/sharedforms/HintOverlays.h"
 #include "src/timeline/TimeLineModel.h"
 
@@ -108,6 +110,31 @@ GUI_PHASE(HintPlaces)
 
     D.Run(QStringLiteral("the photo's improvements hint covers no other control of its panel"),
           [&] { ImprovementsHintCoversNothing(D, 1, QStringLiteral("photo-hint")); });
+
+    D.Run(QStringLiteral("a length applied in the panel: the undo hint points at the Undo button"), [&] {
+        D.Click(QStringLiteral("DecimalSpinEditLength"));
+        D.Keys(QStringLiteral("Ctrl+A"));
+        D.Type(QStringLiteral("3"));
+        D.Keys(QStringLiteral("Tab"));
+        D.Click(QStringLiteral("ButtonOptionsClose"));
+        D.WaitForMain(
+            QStringLiteral("the undo hint"), [] { return IsFormHintHistoryVisible(); }, 20000);
+        D.WaitFor(QStringLiteral("the undo hint's pointer on the Undo button"), [&] {
+            const QRect undo = D.ControlRect(QStringLiteral("SpeedButtonUndo"));
+            const QRect balloon = D.OnMain([] {
+                TFormHintHistory *h = FormHintHistory();
+                return h && h->Visible()
+                           ? QRect(h->Image->Widget()->mapToGlobal(QPoint(0, 0)), h->Image->Widget()->size())
+                           : QRect();
+            });
+            // The pointer's tip: 21 px in from the bubble's left, at its bottom.
+            const QPoint tip(balloon.left() + 21, balloon.bottom());
+            return !balloon.isEmpty() && undo.adjusted(0, -8, 0, 0).contains(tip) &&
+                   balloon.bottom() < undo.bottom();
+        });
+        D.Shot(QStringLiteral("undo-hint"));
+        gui::CloseUndoHint(D);
+    });
 
     D.Run(QStringLiteral("the effects hint rings its list where the window shows it"), [&] {
         const bool unmarked = D.OnMain([] {
