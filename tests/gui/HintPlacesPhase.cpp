@@ -129,7 +129,12 @@ GUI_PHASE(HintPlaces)
             });
             // The pointer's tip: 21 px in from the bubble's left, at its bottom.
             const QPoint tip(balloon.left() + 21, balloon.bottom());
-            return !balloon.isEmpty() && undo.adjusted(0, -8, 0, 0).contains(tip) &&
+            // The hint is no bigger than its bubble: a larger one fades in from the window's corner.
+            const bool bubbleSized = D.OnMain([] {
+                TFormHintHistory *h = FormHintHistory();
+                return h && h->Widget()->size() == h->Image->Widget()->size();
+            });
+            return bubbleSized && !balloon.isEmpty() && undo.adjusted(0, -8, 0, 0).contains(tip) &&
                    balloon.bottom() < undo.bottom();
         });
         D.Shot(QStringLiteral("undo-hint"));
