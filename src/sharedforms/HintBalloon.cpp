@@ -208,6 +208,23 @@ int32_t THintBalloon::Scaled(int32_t Value) const
     return ScaledBy(Value, FScale);
 }
 
+void THintBalloon::Reshape(int32_t PictureWidth, int32_t PictureHeight, const THintBalloonShape &Shape)
+{
+    FShape = Shape;
+    Image->Bitmap().SetSize(PictureWidth, PictureHeight);
+    QImage picture = Image->Bitmap().Image();
+    PaintBubble(picture, Shape);
+    Image->SetBounds(Image->Left(), Image->Top(), PictureWidth, PictureHeight);
+    if (FScale != 1.0) {
+        Image->SetBounds(Image->Left(), Image->Top(), ScaledBy(PictureWidth, FScale),
+                         ScaledBy(PictureHeight, FScale));
+        ScaleImage32(Image, FScale, false);
+    }
+    ButtonCloseHint->SetLeft(ScaledBy(PictureWidth - 17, FScale));
+    Image->Invalidate();
+    ApplyHintRegion();
+}
+
 HRGN THintBalloon::PictureRegion() const
 {
     return HintBalloonRegion(FShape, FScale);
@@ -223,12 +240,15 @@ void THintBalloon::ApplyHintRegion()
 
 void THintBalloon::PlaceBubble(int32_t X, int32_t Y)
 {
-    if (FHost != nullptr)
-        SetBounds(0, 0, FHost->ClientWidth(), FHost->ClientHeight());
-    const TPoint p = ScreenToClient(TPoint{X, Y});
+    // The form is just the bubble: while it fades in, its opacity effect draws the form from its own
+    // corner, so a bubble inside a form over the whole window would show at the window's corner.
+    const TPoint p = FHost != nullptr ? FHost->ScreenToClient(TPoint{X, Y}) : TPoint{X, Y};
     // A button near the window's right edge: the bubble moves left so that its text stays inside.
-    const int32_t left = FHost != nullptr ? std::max(0, std::min(p.X, ClientWidth() - Image->Width())) : p.X;
-    Image->SetBounds(left, p.Y - Image->Height(), Image->Width(), Image->Height());
+    const int32_t left =
+        FHost != nullptr ? std::max(0, std::min(p.X, FHost->ClientWidth() - Image->Width())) : p.X;
+    SetAnchors(TAnchors{akLeft, akTop});
+    SetBounds(left, p.Y - Image->Height(), Image->Width(), Image->Height());
+    Image->SetBounds(0, 0, Image->Width(), Image->Height());
     ApplyHintRegion();
 }
 

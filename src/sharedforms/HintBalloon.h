@@ -2,10 +2,10 @@
 // The first-use hint balloon: a speech bubble with a text and a close button that fades in, closes
 // itself after a while, when the user moves on after the fade (a press anywhere but on the bubble,
 // or the window losing the activation) or through its button, and fades out unless the button
-// closed it. It is drawn inside its host window, over the whole client area and shaped to the
-// bubble, so the window shows around it with or without a compositor and keeps the mouse there; it
-// never takes the focus, so the window's keys stay the window's. Each hint derives from it with its
-// size, shape, texts and what closing does to the host.
+// closed it. It is drawn inside its host window, as big as the bubble and shaped to it, so the window shows
+// around it with or without a compositor and keeps the mouse there; it never takes the focus, so the window's
+// keys stay the window's. Each hint derives from it with its size, shape, texts and what closing does to the
+// host.
 #include "platform/rtl/Types.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Regions.h"
@@ -48,8 +48,7 @@ public:
 
     // Restarts the close timer and, when hidden, fades the hint in.
     void Offer();
-    // Puts the bubble's bottom-left corner at the screen point (X, Y), the hint over the host's
-    // whole client area.
+    // Puts the bubble's bottom-left corner at the screen point (X, Y), inside the host's width.
     void PlaceBubble(int32_t X, int32_t Y);
     TCustomForm *Host() const { return FHost; }
     // Whether the closing hides with the fade-out.
@@ -72,6 +71,9 @@ protected:
     virtual void AfterHide() {}
     // A design measure at the hint's scale.
     int32_t Scaled(int32_t Value) const;
+    // Redraws the bubble at another design size and outline; the close button keeps its distance
+    // from the right edge.
+    void Reshape(int32_t PictureWidth, int32_t PictureHeight, const THintBalloonShape &Shape);
     // The window shape in Image's coordinates (the caller owns it): the outline at the hint's scale.
     virtual HRGN PictureRegion() const;
 

@@ -244,6 +244,7 @@ void TFrameTitleTemplate::ProjectViewMenuChangeActiveLayer()
             SettingsTextToPanel();
             PageControlEditor->SetActivePage(TabSheetText);
             PageControlText->SetActivePage(TabSheetTextOptions);
+            PlaceTextPageHeaders();
         } else if (dynamic_cast<TVyqLayerPicture *>(layer) != nullptr) {
             SettingsImageToPanel();
             PageControlEditor->SetActivePage(TabSheetImage);

@@ -40,6 +40,12 @@ namespace
 // Where the new text box starts against the pointer of a drop on free space.
 constexpr TPoint DropOffset{55, 20};
 
+// The page headers' row under the text buttons and the bar under the header shown.
+constexpr int32_t HeaderTop = 44;
+constexpr int32_t HeaderHeight = 18;
+constexpr int32_t HeaderGap = 18;
+constexpr int32_t MarkerHeight = 3;
+
 // A style without its own picture shows its name on the cell.
 QImage NamedCell(const QString &Name)
 {
@@ -62,24 +68,37 @@ void TFrameTitleTemplate::BuildTextStyles()
     top->SetShowCaption(false);
     top->SetBevelOuter(bvNone);
     top->SetAlign(alTop);
-    top->SetHeight(46);
+    top->SetHeight(HeaderTop + HeaderHeight + MarkerHeight + 4);
     ButtonAddText->SetParent(top);
     ButtonDeleteText->SetParent(top);
+    // The two page headers stand side by side in a row of their own under the buttons, as tabs
+    // would; a bar marks the one shown.
     LabelTextStyle = new TLabel(this);
     LabelTextStyle->SetName(QStringLiteral("LabelTextStyle"));
     LabelTextStyle->SetParent(top);
     LabelTextStyle->SetCaption(QString::fromUtf16(u"Стили"));
-    LabelTextStyle->SetBounds(346, 8, 50, 18);
+    LabelTextStyle->SetBounds(ButtonAddText->Left() + 1, HeaderTop, 50, HeaderHeight);
     LabelTextStyle->SetTag(0);
     LabelTextOption = new TLabel(this);
     LabelTextOption->SetName(QStringLiteral("LabelTextOption"));
     LabelTextOption->SetParent(top);
     LabelTextOption->SetCaption(QString::fromUtf16(u"Параметры"));
-    LabelTextOption->SetBounds(346, 26, 100, 18);
+    LabelTextOption->SetBounds(LabelTextStyle->Left() + 50 + HeaderGap, HeaderTop, 100, HeaderHeight);
     LabelTextOption->SetTag(1);
     for (TLabel *label : {LabelTextStyle, LabelTextOption}) {
         label->SetCursor(crHandPoint);
         label->OnClick = [this](TObject *Sender) { LabelTextStyleClick(Sender); };
+        // A translated caption changes a header's width: the row is laid out again.
+        label->OnResize = [this](TObject *) { PlaceTextPageHeaders(); };
+    }
+    ImageSelect5 = new TImage(this);
+    ImageSelect5->SetName(QStringLiteral("ImageSelect5"));
+    ImageSelect5->SetParent(top);
+    ImageSelect5->SetStretch(true);
+    {
+        QImage bar(8, MarkerHeight, QImage::Format_ARGB32);
+        bar.fill(QColor(0x2B, 0x7C, 0xD3));
+        ImageSelect5->SetPicture(bar);
     }
 
     PageControlText = new TPageControl(this);
@@ -123,6 +142,37 @@ void TFrameTitleTemplate::BuildTextStyles()
     };
     TabSheetTextStyle->OnResize = [this](TObject *) { AlignBrowserGrid(BrowserTextStyles); };
     PageControlText->SetActivePage(TabSheetTextStyle);
+    PageControlText->OnChange = [this](TObject *Sender) { PageControlTextChange(Sender); };
+    PlaceTextPageHeaders();
+}
+
+void TFrameTitleTemplate::PlaceTextPageHeaders()
+{
+    if (LabelTextStyle == nullptr || LabelTextOption == nullptr || ImageSelect5 == nullptr)
+        return;
+    const int32_t left = LabelTextStyle->Left() + LabelTextStyle->Width() + HeaderGap;
+    if (LabelTextOption->Left() != left)
+        LabelTextOption->SetLeft(left);
+    const TLabel *current = PageControlText != nullptr && PageControlText->ActivePage() == TabSheetTextOptions
+                                ? LabelTextOption
+                                : LabelTextStyle;
+    ImageSelect5->SetBounds(current->Left() - 1, current->Top() + current->Height() + 2, current->Width() + 2,
+                            MarkerHeight);
+}
+
+void TFrameTitleTemplate::PageControlTextChange(TObject *)
+{
+    PlaceTextPageHeaders();
+    try {
+        if (PageControlText->ActivePage() == TabSheetTextOptions) {
+            if (TabSheetTextOptions->CanFocus())
+                TabSheetTextOptions->SetFocus();
+        } else {
+            BrowserTextStyles->Invalidate();
+        }
+    } catch (...) {
+        LogSwallowedException("TFrameTitleTemplate.PageControlTextChange");
+    }
 }
 
 void TFrameTitleTemplate::FillTextStylesBrowser()
@@ -216,6 +266,7 @@ void TFrameTitleTemplate::LabelTextStyleClick(TObject *Sender)
     if (label == nullptr)
         return;
     PageControlText->SetActivePage(label->Tag() == 0 ? TabSheetTextStyle : TabSheetTextOptions);
+    PageControlTextChange(Sender);
 }
 
 void TFrameTitleTemplate::BrowserTextStylesMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift,

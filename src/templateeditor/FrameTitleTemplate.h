@@ -383,6 +383,11 @@ public:
     TTabSheet *TabSheetTextOptions = nullptr;
     TLabel *LabelTextStyle = nullptr;
     TLabel *LabelTextOption = nullptr;
+    // The bar under the header of the page shown.
+    TImage *ImageSelect5 = nullptr;
+    void PageControlTextChange(TObject *Sender);
+    // The headers side by side and the bar under the one of the page shown.
+    void PlaceTextPageHeaders();
     TImageEnMView *BrowserTextStyles = nullptr;
     // The folder of the style pictures and their ".tdat" files.
     QString fPath;

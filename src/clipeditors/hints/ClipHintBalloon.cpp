@@ -120,6 +120,11 @@ protected:
             if (Watched == FControl)
                 Rewatch();
             break;
+        case QEvent::Hide:
+            // Hidden with a container of its own: its hint hangs from nothing now.
+            if (Watched == FControl && FMoved)
+                FMoved();
+            break;
         case QEvent::Move:
         case QEvent::Resize:
             if (FMoved)

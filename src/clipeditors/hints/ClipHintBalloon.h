@@ -47,7 +47,8 @@ private:
 TCustomForm *ClipHintHost(TComponent *AOwner);
 
 // Runs Moved after every move or resize of Control and of the window it stands in (the window
-// system's included), so that a hint pointing at the control follows it. The window is looked up
+// system's included), and when Control is hidden, so that a hint pointing at the control follows it
+// or goes. The window is looked up
 // again when the control is docked elsewhere or shown.
 class THintAnchorWatch
 {

@@ -112,8 +112,13 @@ TDurationSection::TDurationSection(TFormOptions &AForm) : TPanelSection(AForm)
 void TDurationSection::Refresh()
 {
     const TVideoItem *item = Services().SelectedItem();
-    if (!item)
+    if (!item) {
+        // No clip, nothing to cut or time: the section keeps its heading only.
+        PanelCut->SetVisible(false);
+        PanelDurPhoto->SetVisible(false);
+        Form.PanelDuration->SetHeight(HeadingHeight + 8);
         return;
+    }
     const bool video = item->TypeItem == 1;
     PanelCut->SetVisible(video);
     PanelDurPhoto->SetVisible(!video);

@@ -470,12 +470,29 @@ void TFormOptions::RefrOptions()
             ButtonApplyAllPhotosRefrEnabled();
             if (FCategory == TOptionsCategory::General)
                 UpdatePanelBlgrBlurOptionHeight();
+        } else {
+            LayOutWithoutClip();
         }
     } catch (...) {
         FRefrOptionsFlag = false;
         throw;
     }
     FRefrOptionsFlag = false;
+}
+
+void TFormOptions::LayOutWithoutClip()
+{
+    // The rows that belong to a kind of clip go; the rest are laid out at the panel's width, which
+    // the clip's refresh would otherwise have done.
+    for (TPanel *row : {PanelAudioVolume, PanelEditTitles, PanelEditFlip, PanelEditBackground})
+        row->SetVisible(false);
+    if (Duration)
+        Duration->Refresh();
+    for (int32_t i = 0; i < ComponentCount(); ++i)
+        if (auto *control = dynamic_cast<TControl *>(Components(i)); control && control->OnResize)
+            control->OnResize(control);
+    if (FCategory == TOptionsCategory::General)
+        UpdatePanelBlgrBlurOptionHeight();
 }
 
 void TFormOptions::RefrDurationOptions()
@@ -575,6 +592,14 @@ TPoint TFormOptions::ImproveHintPoint() const
     return ButtonCtgImprovement->ClientToScreen({15, ButtonCtgImprovement->Height() - 6});
 }
 
+int32_t TFormOptions::ImproveHintWidth() const
+{
+    // Under the last category button the column is empty on every page: hung from its point, the
+    // hint keeps to it, so it covers none of the page's controls whichever page shows.
+    const TPoint columnRight = PanelCtgProp->ClientToScreen({PanelCtgProp->ClientWidth(), 0});
+    return std::max(columnRight.X - ImproveHintPoint().X, 1);
+}
+
 void TFormOptions::TimerHintImproveTimer(TObject *)
 {
     TimerHintImprove->SetEnabled(false);
@@ -583,8 +608,10 @@ void TFormOptions::TimerHintImproveTimer(TObject *)
         const TPoint p = ImproveHintPoint();
         // Drawn over the main window, so that it may reach beyond the docked panel; it stays while
         // the panel shows.
-        ShowHintImprove(nullptr, p.X, p.Y, 0,
-                        [panel = QPointer<QWidget>(Widget())] { return panel && panel->isVisible(); });
+        ShowHintImprove(
+            nullptr, p.X, p.Y, 0,
+            [panel = QPointer<QWidget>(Widget())] { return panel && panel->isVisible(); },
+            ImproveHintWidth());
     } catch (...) {
         LogSwallowedException("TFormOptions.TimerHintImproveTimer");
     }
@@ -595,8 +622,13 @@ void TFormOptions::MoveImproveHintWithPanel()
 {
     if (!IsHintImproveVisible())
         return;
+    if (!Widget()->isVisible()) {
+        // The panel went, with its container or by itself: so does its hint.
+        FormHintImprove()->Close();
+        return;
+    }
     const TPoint p = ImproveHintPoint();
-    MoveHintImprove(p.X, p.Y);
+    MoveHintImproveWithin(p.X, p.Y, ImproveHintWidth());
 }
 
 void TFormOptions::PanelMainResize(TObject *)

@@ -145,12 +145,15 @@ private:
     void BuildFrame();
     void AlignCategoryCaptions();
     void RestackCategoryButtons();
+    void LayOutWithoutClip();
     void ApplyCategoryLook();
     void ApplyScreenScale();
     void FitCategoryColumn();
     void TranslateAll();
 
     TPoint ImproveHintPoint() const;
+    // The widest the hint may be, in screen pixels.
+    int32_t ImproveHintWidth() const;
 
     std::unique_ptr<TPanelServices> FServices;
     // The improvements hint follows the panel and the window it is docked in.

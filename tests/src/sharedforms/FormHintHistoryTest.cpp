@@ -207,25 +207,42 @@ TEST_F(FormHintHistoryTest, PlacingMovesTheBottomLeftCornerAndNothingWithoutAHin
     EXPECT_TRUE(IsFormHintHistoryVisible());
 }
 
-TEST_F(FormHintHistoryTest, TheHintIsDrawnInsideItsWindowOverTheWholeClientArea)
+TEST_F(FormHintHistoryTest, TheHintIsDrawnInsideItsWindowAsBigAsItsBubble)
 {
     TFormHintHistory &f = ShownAndFadedIn();
     // A child of the window, not a window of its own: no compositor needed to see the window.
     EXPECT_FALSE(f.Widget()->isWindow());
     EXPECT_EQ(f.Widget()->parentWidget(), Main->Widget());
-    EXPECT_EQ(f.Widget()->geometry(), Main->Widget()->rect());
+    const QRect bubble(100, 400 - f.Image->Height(), f.Image->Width(), f.Image->Height());
+    EXPECT_EQ(f.Widget()->geometry(), bubble);
     QCoreApplication::processEvents();
     const QImage shot = Main->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QPoint body = QPoint(f.Image->Left(), f.Image->Top()) + QPoint(5, 40);
+    const QPoint body = bubble.topLeft() + QPoint(5, 40);
     EXPECT_EQ(QColor(shot.pixel(body)), QColor(0x33, 0x3D, 0x61));
     // Beside the bubble, under its pointer and far away the window shows as it is.
     for (const QPoint p : {QPoint(90, 395), QPoint(100 + 5, 400 - 4), QPoint(500, 100), QPoint(5, 470)})
         EXPECT_EQ(QColor(shot.pixel(p)), QColor(Qt::white)) << p.x() << "," << p.y();
 
-    // It follows the window's size; the bubble stays where it was put.
+    // The window's size changes; the bubble stays where it was put.
     Main->SetBounds(0, 0, 700, 520);
-    EXPECT_EQ(f.Widget()->geometry(), Main->Widget()->rect());
+    EXPECT_EQ(f.Widget()->geometry(), bubble);
     EXPECT_EQ(Corner(f), (TPoint{100, 400}));
+}
+
+// Half faded in, the bubble shows where it was put and nothing of it at the window's corner.
+TEST_F(FormHintHistoryTest, WhileItFadesInTheBubbleShowsAtItsPlace)
+{
+    ShowFormHintHistory(Main.get(), 100, 400, Targets);
+    TFormHintHistory *f = FormHintHistory();
+    ASSERT_NE(f, nullptr);
+    while (f->TimerShow->Enabled() && f->AlphaBlendValue() < 128)
+        f->TimerShowTimer(f->TimerShow);
+    QCoreApplication::processEvents();
+    const QImage shot = Main->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const TPoint body = Main->ScreenToClient(f->Image->ClientToScreen({40, 30}));
+    EXPECT_NE(QColor(shot.pixel(body.X, body.Y)), QColor(Qt::white));
+    for (const QPoint p : {QPoint(40, 30), QPoint(5, 5), QPoint(200, 40)})
+        EXPECT_EQ(QColor(shot.pixel(p)), QColor(Qt::white)) << p.x() << "," << p.y();
 }
 
 TEST_F(FormHintHistoryTest, KeysStayWithTheWindowAndAPressBesideTheBubbleClosesIt)

@@ -146,6 +146,40 @@ TEST_F(TemplateStylesTest, TheLabelsAboveTheTextPagesAreTheirOnlyHeaders)
     EXPECT_EQ(F->PageControlText->ActivePage(), F->TabSheetTextStyle);
 }
 
+// The two headers stand side by side in a row of their own above the pages, clear of the text
+// buttons, and the marker lies under the header of the page shown.
+TEST_F(TemplateStylesTest, TheShownTextPageIsMarkedUnderItsHeader)
+{
+    F->Show();
+    F->PageControlEditor->SetActivePage(F->TabSheetText);
+    QCoreApplication::processEvents();
+    const TLabel *style = F->LabelTextStyle, *option = F->LabelTextOption;
+    ASSERT_EQ(style->Parent(), option->Parent());
+    EXPECT_EQ(style->Top(), option->Top());
+    EXPECT_GT(option->Left(), style->Left() + style->Width());
+    const TRect parent = style->Parent()->ClientRect();
+    EXPECT_LE(option->Left() + option->Width(), parent.Right);
+    for (const TControl *button :
+         std::initializer_list<const TControl *>{F->ButtonAddText, F->ButtonDeleteText})
+        EXPECT_GE(style->Top(), button->Top() + button->Height()) << button->Name().toStdString();
+    ASSERT_NE(F->ImageSelect5, nullptr);
+    ASSERT_EQ(F->ImageSelect5->Parent(), style->Parent());
+    EXPECT_TRUE(F->ImageSelect5->Visible());
+    EXPECT_LE(F->ImageSelect5->Top() + F->ImageSelect5->Height(), parent.Bottom);
+    const struct {
+        TLabel *Header;
+        TTabSheet *Page;
+    } cases[] = {{F->LabelTextOption, F->TabSheetTextOptions}, {F->LabelTextStyle, F->TabSheetTextStyle}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Header->Name().toStdString());
+        F->LabelTextStyleClick(c.Header);
+        EXPECT_EQ(F->PageControlText->ActivePage(), c.Page);
+        EXPECT_EQ(F->ImageSelect5->Left(), c.Header->Left() - 1);
+        EXPECT_GE(F->ImageSelect5->Top(), c.Header->Top() + c.Header->Height());
+        EXPECT_GE(F->ImageSelect5->Width(), c.Header->Width());
+    }
+}
+
 TEST_F(TemplateStylesTest, AClickStylesTheActiveTextAndIsRemembered)
 {
     F->ButtonAddTextClick(nullptr);

@@ -3,6 +3,7 @@
 // the stores that closing runs.
 #include "src/clipeditors/panel/FormOptions.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/views/Image32.h"
@@ -12,8 +13,12 @@
 #include "src/foundation/ProgramConsts.h"
 #include "tests/src/clipeditors/panel/PanelTestHost.h"
 
+#include <QRect>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -218,6 +223,126 @@ TEST(FormOptionsTest, ImprovementsHintStandsAtItsButtonAndFollowsThePanel)
         EXPECT_FALSE(FormHintImprove()->ContextVisible());
     }
     EXPECT_FALSE(FormHintImprove()->ContextVisible());
+    FreeFormHintImprove();
+    ProgramOptions.FormHintImprove = false;
+    Application->SetMainForm(nullptr);
+}
+
+namespace
+{
+
+// The shown controls of the panel that hold no shown controls of their own, on the screen.
+void CollectShownLeaves(const QWidget *W, const QWidget *Skip, std::vector<std::pair<QString, QRect>> &Out)
+{
+    bool leaf = true;
+    for (const QObject *o : W->children())
+        if (const auto *child = qobject_cast<const QWidget *>(o);
+            child && child->isVisible() && TControl::FromWidget(const_cast<QWidget *>(child))) {
+            leaf = false;
+            if (child != Skip)
+                CollectShownLeaves(child, Skip, Out);
+        }
+    if (!leaf)
+        return;
+    const TControl *c = TControl::FromWidget(const_cast<QWidget *>(W));
+    const QRect at(W->mapToGlobal(QPoint(0, 0)), W->size());
+    if (!at.isEmpty())
+        Out.emplace_back(c ? c->Name() : QString(), at);
+}
+
+} // namespace
+
+// Wherever the improvements button stands, the hint hangs from it inside the main window and covers
+// none of the panel's other controls, on any of its pages.
+TEST(FormOptionsTest, TheImprovementsHintCoversNoOtherControlOfThePanel)
+{
+    std::unique_ptr<TApplication> application;
+    if (!Application)
+        application = std::make_unique<TApplication>();
+    TForm main(nullptr);
+    main.SetBorderStyle(bsNone);
+    main.SetBounds(60, 40, 1400, 860);
+    Application->SetMainForm(&main);
+    main.Show();
+    const struct {
+        const char *Kind;
+        bool Video;
+        int32_t Width;
+    } cases[] = {{"photo", false, 435}, {"video", true, 435}, {"photo", false, 659}, {"video", true, 659}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Kind << " at " << c.Width);
+        ProgramOptions.FormHintImprove = true;
+        TPanelTestHost host;
+        host.Select(c.Video ? host.AddVideo() : host.AddPhoto());
+        TFormOptions form(nullptr, &host);
+        form.SetParent(&main);
+        form.SetBounds(127, 40, c.Width, 560);
+        form.RefrOptions();
+        form.Show();
+        form.TimerHintImprove->OnTimer()(form.TimerHintImprove);
+        ASSERT_TRUE(IsHintImproveVisible());
+        const TImage32 *picture = FormHintImprove()->Image;
+        const TPoint corner = picture->ClientToScreen({0, 0});
+        const QRect balloon(corner.X, corner.Y, picture->Width(), picture->Height());
+        const TPoint mainCorner = main.ClientToScreen({0, 0});
+        EXPECT_TRUE(
+            QRect(mainCorner.X, mainCorner.Y, main.ClientWidth(), main.ClientHeight()).contains(balloon));
+        // Its pointer's tip is on the button.
+        const TPoint button = form.ButtonCtgImprovement->ClientToScreen({0, 0});
+        const QRect target(button.X, button.Y, form.ButtonCtgImprovement->Width(),
+                           form.ButtonCtgImprovement->Height());
+        EXPECT_TRUE(target.contains(corner.X + 37, corner.Y + 4));
+        // Its lines stay on the bubble, clear of its close button.
+        const TsLabel *lines = FormHintImprove()->LabelHint1;
+        const QRect text(lines->Left(), lines->Top(), lines->Width(), lines->Height());
+        const TImageButton *close = FormHintImprove()->ButtonCloseHint;
+        EXPECT_TRUE(QRect(4, 12, picture->Width() - 7, picture->Height() - 13).contains(text));
+        EXPECT_FALSE(text.intersects(QRect(close->Left(), close->Top(), close->Width(), close->Height())));
+        for (int32_t page = 0; page < 5; ++page) {
+            const auto category = TOptionsCategory(page);
+            if (!form.CategoryButton(category)->Visible())
+                continue;
+            form.ShowCategory(category);
+            form.Realign();
+            std::vector<std::pair<QString, QRect>> shown;
+            CollectShownLeaves(form.Widget(), form.ButtonCtgImprovement->Widget(), shown);
+            for (const auto &[name, at] : shown)
+                EXPECT_FALSE(at.intersects(balloon)) << "page " << page << ": " << name.toStdString();
+        }
+        form.Hide();
+        FreeFormHintImprove();
+    }
+    ProgramOptions.FormHintImprove = false;
+    Application->SetMainForm(nullptr);
+}
+
+// The panel's container hidden (another page of the main window opened): the hint goes with it.
+TEST(FormOptionsTest, TheImprovementsHintGoesWhenThePanelsContainerHides)
+{
+    std::unique_ptr<TApplication> application;
+    if (!Application)
+        application = std::make_unique<TApplication>();
+    TForm main(nullptr);
+    main.SetBorderStyle(bsNone);
+    main.SetBounds(60, 40, 1200, 800);
+    Application->SetMainForm(&main);
+    main.Show();
+    ProgramOptions.FormHintImprove = true;
+    {
+        TPanel container(&main);
+        container.SetParent(&main);
+        container.SetBounds(120, 40, 659, 600);
+        TPanelTestHost host;
+        host.Select(host.AddPhoto());
+        TFormOptions form(nullptr, &host);
+        form.SetParent(&container);
+        form.SetBounds(0, 0, 659, 600);
+        form.Show();
+        form.TimerHintImprove->OnTimer()(form.TimerHintImprove);
+        ASSERT_TRUE(IsHintImproveVisible());
+        container.SetVisible(false);
+        EXPECT_FALSE(IsHintImproveVisible());
+    }
     FreeFormHintImprove();
     ProgramOptions.FormHintImprove = false;
     Application->SetMainForm(nullptr);

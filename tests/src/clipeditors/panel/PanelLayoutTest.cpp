@@ -108,6 +108,28 @@ TEST(PanelLayoutTest, EveryCategoryFitsTheContainersWidths)
     }
 }
 
+// Opened with no clip selected the panel keeps its design rows, all of them shown: they still fit.
+TEST(PanelLayoutTest, WithoutAClipEveryCategoryFits)
+{
+    TPanelTestHost host;
+    host.AddPhoto();
+    host.Select(-1);
+    for (const int32_t width : {380, 659, 1400}) {
+        TFormOptions form(nullptr, &host);
+        form.SetClientHeight(700);
+        form.SetClientWidth(width);
+        form.RefrOptions();
+        for (int32_t c = 0; c < 5; ++c) {
+            const auto category = TOptionsCategory(c);
+            form.ShowCategory(category);
+            form.Realign();
+            SCOPED_TRACE(testing::Message() << "at " << width << ", category " << c);
+            const QStringList faults = LayoutFaults(form.CategoryPanel(category)->Widget());
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
+
 // A scaled screen widens the category column by the scale; a narrow container narrows it, never
 // below its least width.
 TEST(PanelLayoutTest, TheCategoryColumnFollowsScaleAndContainer)
