@@ -154,15 +154,15 @@ TEST_F(ToolsPanelTest, TheUndoHintIsDrawnInTheWindowAndCtrlSStillSaves)
     TFormHintHistory *hint = FormHintHistory();
     while (hint->TimerShow->Enabled())
         hint->TimerShowTimer(hint->TimerShow);
-    // A child over the window's whole client area, not a window of its own.
+    // A child of the window as big as its bubble, not a window of its own.
     EXPECT_FALSE(hint->Widget()->isWindow());
     EXPECT_EQ(hint->Widget()->parentWidget(), f.Widget());
-    EXPECT_EQ(hint->Widget()->geometry(), f.Widget()->rect());
+    const QRect bubble = hint->Widget()->geometry();
+    EXPECT_EQ(bubble.size(), QSize(hint->Image->Width(), hint->Image->Height()));
 
     // Outside the bubble and the Undo panel it marks, the window shows as it did.
     const QImage after = grab();
     ASSERT_EQ(after.size(), before.size());
-    const QRect bubble(hint->Image->Left(), hint->Image->Top(), hint->Image->Width(), hint->Image->Height());
     const auto *panel = FindNamed<TControl>(f, "PanelUndoRedoBtns");
     const TPoint p = f.ScreenToClient(panel->ClientToScreen({0, 0}));
     const QRect marked(p.X, p.Y, panel->Width(), panel->Height());
