@@ -379,7 +379,8 @@ int32_t TExportJob::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBi
         bool loaded;
         {
             std::lock_guard<std::mutex> photo(v.PhotoLock());
-            loaded = v.BmpOrigPhoto && v.BmpOrigPhoto->Width() != 0;
+            loaded = (v.BmpOrigPhoto && v.BmpOrigPhoto->Width() != 0) ||
+                     (v.BmpPhotoPanZoom && !v.BmpPhotoPanZoom->Empty());
         }
         if (!loaded) {
             TVideo *still = &v;

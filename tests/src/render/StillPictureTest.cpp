@@ -2,6 +2,7 @@
 // aspect, crops, transparent pictures, titles through their layer document, animated GIF frames
 // and pictures that cannot be read.
 #include "src/render/StillPicture.h"
+#include "platform/ffmedia/FFAdapters.h"
 #include "platform/gr32/Bitmap32.h"
 #include "src/foundation/PictureLoading.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -314,6 +315,38 @@ TEST_F(StillPictureTest, PanZoomPictureIsNoLargerThanItsSmallestWindowNeeds)
     EXPECT_EQ(clip.BmpPhotoPanZoom->Height(), 360);
     EXPECT_EQ(KindOf(clip.BmpPhotoPanZoom->Pixel(100, 180)), kRed);
     EXPECT_EQ(KindOf(clip.BmpPhotoPanZoom->Pixel(380, 180)), kBlue);
+}
+
+// A pan-zoomed photo holds its pan-zoom picture only, and its frames come from that alone.
+TEST_F(StillPictureTest, PanZoomPhotoKeepsNoFrameSizedPictures)
+{
+    const QString photoFile = Picture(QStringLiteral("halves.png"), 640, 360,
+                                      [](int x, int) { return x < 320 ? qRgb(255, 0, 0) : qRgb(0, 0, 255); });
+    TVideoItemPhoto *photo = AddPhoto(photoFile, 640, 360, 1);
+    photo->PanZoomInfo.Apply = true;
+    photo->PanZoomInfo.RectBgn = TFloatRect{0, 0, 1, 1};
+    photo->PanZoomInfo.RectEnd = TFloatRect{0.25f, 0.25f, 0.75f, 0.75f};
+    TVideo &clip = Clip(0);
+    clip.LoadOrigPhoto();
+    ASSERT_TRUE(clip.BmpPhotoPanZoom);
+    EXPECT_FALSE(clip.BmpPhotoPanZoom->Empty());
+    EXPECT_TRUE(clip.BitMap->Empty());
+    EXPECT_TRUE(clip.BmpOrigPhoto->Empty());
+
+    TFrameInputAdapter adapter;
+    adapter.Tag = 0;
+    TBitmap32 canvas(320, 180);
+    TInputFrameInfo info;
+    info.Width = 320;
+    info.Height = 180;
+    for (const int64_t t : {int64_t(0), int64_t(40000), int64_t(1000000)}) {
+        info.TimeStamp = t;
+        ASSERT_EQ(Form.FIAReadFramePhotoCanvas1(&adapter, canvas, info), ReadFrameOk) << t;
+        EXPECT_EQ(KindOf(canvas.Pixel(40, 90)), kRed) << t;
+        EXPECT_EQ(KindOf(canvas.Pixel(280, 90)), kBlue) << t;
+        // Not loaded again for the next frame.
+        EXPECT_TRUE(clip.BmpOrigPhoto->Empty()) << t;
+    }
 }
 
 TEST_F(StillPictureTest, CropIsAppliedOnceAndFillsTheFrame)
