@@ -469,11 +469,20 @@ int32_t TExportJob::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBi
                 if (!v.LetterboxFrame)
                     v.LetterboxFrame = std::make_unique<TBitmap32>();
                 TBitmap32 &letterbox = *v.LetterboxFrame;
-                letterbox.SetSize(picture->Width(), std::max(picture->Height(), fh));
-                letterbox.Clear(clBlack32);
                 picture->SetDrawMode(dmOpaque);
-                letterbox.Draw(0, (letterbox.Height() - picture->Height()) / 2, *picture);
-                ResizeBitmap32Into(letterbox, *v.BitMap, fw, fh);
+                if (picture == own.get() && picture->Height() >= fh) {
+                    // As tall as the frame already: the letterbox would be a copy of it, so its
+                    // pixels are lent to the letterbox for the resize instead.
+                    letterbox.SetSize(0, 0);
+                    letterbox.ExchangeStorage(*own);
+                    ResizeBitmap32Into(letterbox, *v.BitMap, fw, fh);
+                    letterbox.ExchangeStorage(*own);
+                } else {
+                    letterbox.SetSize(picture->Width(), std::max(picture->Height(), fh));
+                    letterbox.Clear(clBlack32);
+                    letterbox.Draw(0, (letterbox.Height() - picture->Height()) / 2, *picture);
+                    ResizeBitmap32Into(letterbox, *v.BitMap, fw, fh);
+                }
                 picture = v.BitMap.get();
             }
         }
