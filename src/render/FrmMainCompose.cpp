@@ -426,6 +426,8 @@ int32_t TExportJob::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBi
             }
         }
 
+        const bool effects =
+            v.FManagerEffect && !v.EffectsData.isEmpty() && v.FManagerEffect->IsActive().any();
         TBitmap32 *picture = v.BitMap.get();
         if (v.PanZoomInfo.Apply && v.BmpPhotoPanZoom && !v.BmpPhotoPanZoom->Empty()) {
             const TPanZoomInfo &pz = v.PanZoomInfo;
@@ -465,7 +467,10 @@ int32_t TExportJob::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBi
             const int32_t framed =
                 ratio.X > 0 && ratio.Y > 0 ? RoundNear(double(fw) / ratio.X * ratio.Y) : fh;
             if (dvd || std::abs(framed - fh) > 1) {
-                // Both pictures keep their blocks from frame to frame.
+                // Both pictures keep their blocks from frame to frame. With no clip effects to
+                // come, the frame is resized straight onto the canvas.
+                TBitmap32 &resized =
+                    !effects && Canvas.Width() == fw && Canvas.Height() == fh ? Canvas : *v.BitMap;
                 if (!v.LetterboxFrame)
                     v.LetterboxFrame = std::make_unique<TBitmap32>();
                 TBitmap32 &letterbox = *v.LetterboxFrame;
@@ -475,19 +480,19 @@ int32_t TExportJob::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBi
                     // pixels are lent to the letterbox for the resize instead.
                     letterbox.SetSize(0, 0);
                     letterbox.ExchangeStorage(*own);
-                    ResizeBitmap32Into(letterbox, *v.BitMap, fw, fh);
+                    ResizeBitmap32Into(letterbox, resized, fw, fh);
                     letterbox.ExchangeStorage(*own);
                 } else {
                     letterbox.SetSize(picture->Width(), std::max(picture->Height(), fh));
                     letterbox.Clear(clBlack32);
                     letterbox.Draw(0, (letterbox.Height() - picture->Height()) / 2, *picture);
-                    ResizeBitmap32Into(letterbox, *v.BitMap, fw, fh);
+                    ResizeBitmap32Into(letterbox, resized, fw, fh);
                 }
-                picture = v.BitMap.get();
+                picture = &resized;
             }
         }
 
-        if (v.FManagerEffect && !v.EffectsData.isEmpty() && v.FManagerEffect->IsActive().any()) {
+        if (effects) {
             // A bitmap of fresh settings each frame over the pixels of the last one: no new block.
             if (!v.EffectFrame)
                 v.EffectFrame = std::make_unique<TBitmap32>();
@@ -498,7 +503,7 @@ int32_t TExportJob::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBi
             v.FManagerEffect->OnOutputPaint(copy, true);
             DrawCentred(copy, Canvas);
             v.EffectFrame->ExchangeStorage(copy);
-        } else {
+        } else if (picture != &Canvas) {
             DrawCentred(*picture, Canvas);
         }
         return ReadFrameOk;

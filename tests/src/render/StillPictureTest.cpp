@@ -358,6 +358,7 @@ TEST_F(StillPictureTest, PanZoomPhotoKeepsNoFrameSizedPictures)
             EXPECT_EQ(KindOf(canvas.Pixel(280, 90)), kBlue) << rows[i].Name << " " << t;
             // Not loaded again for the next frame, and no letterbox copy of the frame kept.
             EXPECT_TRUE(clip.BmpOrigPhoto->Empty()) << rows[i].Name;
+            EXPECT_TRUE(clip.BitMap->Empty()) << rows[i].Name;
             EXPECT_TRUE(!clip.LetterboxFrame || clip.LetterboxFrame->Empty()) << rows[i].Name;
         }
     }
