@@ -379,7 +379,8 @@ int32_t TExportJob::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBi
         bool loaded;
         {
             std::lock_guard<std::mutex> photo(v.PhotoLock());
-            loaded = v.BmpOrigPhoto && v.BmpOrigPhoto->Width() != 0;
+            loaded = (v.BmpOrigPhoto && v.BmpOrigPhoto->Width() != 0) ||
+                     (v.BmpPhotoPanZoom && !v.BmpPhotoPanZoom->Empty());
         }
         if (!loaded) {
             TVideo *still = &v;
@@ -425,6 +426,8 @@ int32_t TExportJob::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBi
             }
         }
 
+        const bool effects =
+            v.FManagerEffect && !v.EffectsData.isEmpty() && v.FManagerEffect->IsActive().any();
         TBitmap32 *picture = v.BitMap.get();
         if (v.PanZoomInfo.Apply && v.BmpPhotoPanZoom && !v.BmpPhotoPanZoom->Empty()) {
             const TPanZoomInfo &pz = v.PanZoomInfo;
@@ -464,20 +467,32 @@ int32_t TExportJob::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBi
             const int32_t framed =
                 ratio.X > 0 && ratio.Y > 0 ? RoundNear(double(fw) / ratio.X * ratio.Y) : fh;
             if (dvd || std::abs(framed - fh) > 1) {
-                // Both pictures keep their blocks from frame to frame.
+                // Both pictures keep their blocks from frame to frame. With no clip effects to
+                // come, the frame is resized straight onto the canvas.
+                TBitmap32 &resized =
+                    !effects && Canvas.Width() == fw && Canvas.Height() == fh ? Canvas : *v.BitMap;
                 if (!v.LetterboxFrame)
                     v.LetterboxFrame = std::make_unique<TBitmap32>();
                 TBitmap32 &letterbox = *v.LetterboxFrame;
-                letterbox.SetSize(picture->Width(), std::max(picture->Height(), fh));
-                letterbox.Clear(clBlack32);
                 picture->SetDrawMode(dmOpaque);
-                letterbox.Draw(0, (letterbox.Height() - picture->Height()) / 2, *picture);
-                ResizeBitmap32Into(letterbox, *v.BitMap, fw, fh);
-                picture = v.BitMap.get();
+                if (picture == own.get() && picture->Height() >= fh) {
+                    // As tall as the frame already: the letterbox would be a copy of it, so its
+                    // pixels are lent to the letterbox for the resize instead.
+                    letterbox.SetSize(0, 0);
+                    letterbox.ExchangeStorage(*own);
+                    ResizeBitmap32Into(letterbox, resized, fw, fh);
+                    letterbox.ExchangeStorage(*own);
+                } else {
+                    letterbox.SetSize(picture->Width(), std::max(picture->Height(), fh));
+                    letterbox.Clear(clBlack32);
+                    letterbox.Draw(0, (letterbox.Height() - picture->Height()) / 2, *picture);
+                    ResizeBitmap32Into(letterbox, resized, fw, fh);
+                }
+                picture = &resized;
             }
         }
 
-        if (v.FManagerEffect && !v.EffectsData.isEmpty() && v.FManagerEffect->IsActive().any()) {
+        if (effects) {
             // A bitmap of fresh settings each frame over the pixels of the last one: no new block.
             if (!v.EffectFrame)
                 v.EffectFrame = std::make_unique<TBitmap32>();
@@ -488,7 +503,7 @@ int32_t TExportJob::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBi
             v.FManagerEffect->OnOutputPaint(copy, true);
             DrawCentred(copy, Canvas);
             v.EffectFrame->ExchangeStorage(copy);
-        } else {
+        } else if (picture != &Canvas) {
             DrawCentred(*picture, Canvas);
         }
         return ReadFrameOk;

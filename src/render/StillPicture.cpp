@@ -607,6 +607,13 @@ void TVideo::LoadOrigPhoto()
             overlay->SetTimeLength(form.FVideoOverlayTimeLength);
     }
 
+    // A still pan-zoom draws every frame from its shared picture: the ones at the frame size are
+    // never read, and would hold two frames of memory for as long as the clip runs.
+    if (title == nullptr && !FAnimatedGIF && BmpPhotoPanZoom && !BmpPhotoPanZoom->Empty()) {
+        BmpOrigPhoto->SetSize(0, 0);
+        BitMap->SetSize(0, 0);
+    }
+
     // The crop is in the picture now: never twice.
     CropInfo.FApply = false;
 }

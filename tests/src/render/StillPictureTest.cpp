@@ -2,6 +2,7 @@
 // aspect, crops, transparent pictures, titles through their layer document, animated GIF frames
 // and pictures that cannot be read.
 #include "src/render/StillPicture.h"
+#include "platform/ffmedia/FFAdapters.h"
 #include "platform/gr32/Bitmap32.h"
 #include "src/foundation/PictureLoading.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -314,6 +315,53 @@ TEST_F(StillPictureTest, PanZoomPictureIsNoLargerThanItsSmallestWindowNeeds)
     EXPECT_EQ(clip.BmpPhotoPanZoom->Height(), 360);
     EXPECT_EQ(KindOf(clip.BmpPhotoPanZoom->Pixel(100, 180)), kRed);
     EXPECT_EQ(KindOf(clip.BmpPhotoPanZoom->Pixel(380, 180)), kBlue);
+}
+
+// A pan-zoomed photo holds its pan-zoom picture only, and its frames come from that alone, also
+// when they are framed in a project aspect other than the film's.
+TEST_F(StillPictureTest, PanZoomPhotoKeepsNoFrameSizedPictures)
+{
+    Doc.SetRatio(4, 3);
+    struct TRow {
+        const char *Name;
+        int W, H;
+    };
+    const TRow rows[] = {{"sixteen by nine", 640, 360}, {"three by two", 480, 320}};
+    for (int i = 0; i < 2; ++i) {
+        const TRow &row = rows[i];
+        const QString photoFile =
+            Picture(QStringLiteral("halves%1.png").arg(i), row.W, row.H,
+                    [&](int x, int) { return x < row.W / 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255); });
+        TVideoItemPhoto *photo = AddPhoto(photoFile, row.W, row.H, 1);
+        photo->PanZoomInfo.Apply = true;
+        photo->PanZoomInfo.RectBgn = TFloatRect{0, 0, 1, 1};
+        photo->PanZoomInfo.RectEnd = TFloatRect{0.25f, 0.25f, 0.75f, 0.75f};
+    }
+    for (int i = 0; i < 2; ++i) {
+        TVideo &clip = Clip(i);
+        clip.LoadOrigPhoto();
+        ASSERT_TRUE(clip.BmpPhotoPanZoom) << rows[i].Name;
+        EXPECT_FALSE(clip.BmpPhotoPanZoom->Empty()) << rows[i].Name;
+        EXPECT_TRUE(clip.BitMap->Empty()) << rows[i].Name;
+        EXPECT_TRUE(clip.BmpOrigPhoto->Empty()) << rows[i].Name;
+
+        TFrameInputAdapter adapter;
+        adapter.Tag = i;
+        TBitmap32 canvas(320, 180);
+        TInputFrameInfo info;
+        info.Width = 320;
+        info.Height = 180;
+        for (const int64_t t : {int64_t(0), int64_t(40000), int64_t(1000000)}) {
+            info.TimeStamp = t;
+            ASSERT_EQ(Form.FIAReadFramePhotoCanvas1(&adapter, canvas, info), ReadFrameOk) << rows[i].Name;
+            EXPECT_EQ(KindOf(canvas.Pixel(40, 90)), kRed) << rows[i].Name << " " << t;
+            EXPECT_EQ(KindOf(canvas.Pixel(280, 90)), kBlue) << rows[i].Name << " " << t;
+            // Not loaded again for the next frame, and no letterbox copy of the frame kept.
+            EXPECT_TRUE(clip.BmpOrigPhoto->Empty()) << rows[i].Name;
+            EXPECT_TRUE(clip.BitMap->Empty()) << rows[i].Name;
+            EXPECT_TRUE(!clip.LetterboxFrame || clip.LetterboxFrame->Empty()) << rows[i].Name;
+        }
+    }
 }
 
 TEST_F(StillPictureTest, CropIsAppliedOnceAndFillsTheFrame)
