@@ -142,22 +142,15 @@ void CurvesSetChannelType(TCurves &Curves, int32_t Channel, int32_t CurveType)
 
 void gimp_curves_tool_map(const TCurves &Curves, const TBitmap32 &Source, TBitmap32 &Dest)
 {
-    // One combined table per colour channel keeps the loop at three look-ups a pixel.
-    uint8_t rgb[3][256];
+    // One combined table per colour channel keeps the loop at one look-up a channel.
+    TChannelTables32 tables;
     for (int32_t c = 0; c < 3; ++c)
         for (int32_t i = 0; i < 256; ++i)
-            rgb[c][i] = Curves.curve[GIMP_HISTOGRAM_VALUE][Curves.curve[GIMP_HISTOGRAM_RED + c][i]];
-    const uint8_t *alpha = Curves.curve[GIMP_HISTOGRAM_ALPHA];
-    if (&Dest != &Source && (Dest.Width() != Source.Width() || Dest.Height() != Source.Height()))
-        Dest.SetSize(Source.Width(), Source.Height());
-    const size_t n = size_t(std::max(Source.Width(), 0)) * size_t(std::max(Source.Height(), 0));
-    const TColor32 *s = Source.Bits();
-    TColor32 *d = Dest.Bits();
-    for (size_t i = 0; i < n; ++i) {
-        const TColor32 p = s[i];
-        d[i] = (TColor32(alpha[p >> 24]) << 24) | (TColor32(rgb[0][(p >> 16) & 0xFF]) << 16) |
-               (TColor32(rgb[1][(p >> 8) & 0xFF]) << 8) | TColor32(rgb[2][p & 0xFF]);
-    }
+            tables[size_t(2 - c)][size_t(i)] =
+                Curves.curve[GIMP_HISTOGRAM_VALUE][Curves.curve[GIMP_HISTOGRAM_RED + c][i]];
+    std::copy(std::begin(Curves.curve[GIMP_HISTOGRAM_ALPHA]), std::end(Curves.curve[GIMP_HISTOGRAM_ALPHA]),
+              tables[3].begin());
+    MapChannelTables32(Source, Dest, tables);
 }
 
 TGimpCurvesTool32::TGimpCurvesTool32(TBitmap32 *Source, TBitmap32 *Dest)

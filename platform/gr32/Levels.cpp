@@ -1,11 +1,53 @@
 #include "platform/gr32/Levels.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Cores.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// A picture of this many pixels or more is mapped in bands, each at least this large.
+constexpr size_t LevelsBandPixels = 256 * 1024;
+constexpr int32_t LevelsMaxBands = 8;
+} // namespace
+
+void MapChannelTables32(const TBitmap32 &Source, TBitmap32 &Dest, const TChannelTables32 &Tables)
+{
+    if (&Dest != &Source && (Dest.Width() != Source.Width() || Dest.Height() != Source.Height()))
+        Dest.SetSize(Source.Width(), Source.Height());
+    const size_t n = size_t(std::max(Source.Width(), 0)) * size_t(std::max(Source.Height(), 0));
+    if (n == 0)
+        return;
+    // Each channel's table already shifted into place: a pixel is four look-ups or-ed together.
+    std::array<std::array<TColor32, 256>, 4> placed;
+    for (size_t c = 0; c < 4; ++c)
+        for (size_t i = 0; i < 256; ++i)
+            placed[c][i] = TColor32(Tables[c][i]) << (8 * c);
+    const TColor32 *s = Source.Bits();
+    TColor32 *d = Dest.Bits();
+    const auto band = [&](size_t First, size_t Last) {
+        const TColor32 *b = placed[0].data(), *g = placed[1].data(), *r = placed[2].data(),
+                       *a = placed[3].data();
+        for (size_t i = First; i < Last; ++i) {
+            const TColor32 p = s[i];
+            d[i] = b[p & 0xFF] | g[(p >> 8) & 0xFF] | r[(p >> 16) & 0xFF] | a[p >> 24];
+        }
+    };
+    // Every pixel is its own: bands side by side give the same picture as one pass.
+    const int32_t bands = int32_t(
+        std::clamp<size_t>(std::min(size_t(rtl::UsableCores()), n / LevelsBandPixels), 1, LevelsMaxBands));
+    std::vector<std::jthread> helpers;
+    helpers.reserve(size_t(bands - 1));
+    for (int32_t i = 1; i < bands; ++i)
+        helpers.emplace_back(band, n * size_t(i) / size_t(bands), n * size_t(i + 1) / size_t(bands));
+    band(0, n / size_t(bands));
+}
 
 void TGimpHistogram32::Clear()
 {
@@ -347,19 +389,11 @@ void TGimpLevelsTool32::Map()
     if (!FSource || !FDest)
         return;
     gimp_levels_calculate_transfers();
-    std::array<std::array<uint8_t, 256>, 3> rgb{};
+    TChannelTables32 tables;
     const auto &t = f_Levels.input;
     for (int32_t c = 0; c < 3; ++c)
         for (int32_t i = 0; i < 256; ++i)
-            rgb[c][i] = t[GIMP_HISTOGRAM_VALUE][t[GIMP_HISTOGRAM_RED + c][i]];
-    if (FDest != FSource && (FDest->Width() != FSource->Width() || FDest->Height() != FSource->Height()))
-        FDest->SetSize(FSource->Width(), FSource->Height());
-    const size_t n = size_t(FSource->Width()) * size_t(std::max(FSource->Height(), 0));
-    const TColor32 *s = FSource->Bits();
-    TColor32 *d = FDest->Bits();
-    for (size_t i = 0; i < n; ++i) {
-        const TColor32 p = s[i];
-        d[i] = Color32(rgb[0][RedComponent(p)], rgb[1][GreenComponent(p)], rgb[2][BlueComponent(p)],
-                       t[GIMP_HISTOGRAM_ALPHA][AlphaComponent(p)]);
-    }
+            tables[size_t(2 - c)][size_t(i)] = t[GIMP_HISTOGRAM_VALUE][t[GIMP_HISTOGRAM_RED + c][size_t(i)]];
+    tables[3] = t[GIMP_HISTOGRAM_ALPHA];
+    MapChannelTables32(*FSource, *FDest, tables);
 }

@@ -18,6 +18,12 @@ enum TGimpHistogramChannel : int32_t {
 };
 constexpr int32_t GimpChannelCount = 5;
 
+// One table per channel, indexed blue, green, red, alpha as the bytes of a pixel lie.
+using TChannelTables32 = std::array<std::array<uint8_t, 256>, 4>;
+// Every pixel of Source through its channels' tables into Dest (sized to Source unless it is
+// Source). A large picture is mapped in bands of rows on several cores.
+void MapChannelTables32(const TBitmap32 &Source, TBitmap32 &Dest, const TChannelTables32 &Tables);
+
 enum TGimpHistogramScale : int32_t { GIMP_HISTOGRAM_SCALE_LINEAR = 0, GIMP_HISTOGRAM_SCALE_LOGARITHMIC = 1 };
 
 // Pixel counts per channel and level; the value channel counts the luminance

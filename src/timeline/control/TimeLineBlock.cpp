@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 const std::array<double, 27> ScaleSteps = {0.0166667,
                                            0.0333333333333,
@@ -243,6 +244,9 @@ void TTimeLineBlock::SetTimePosition(int64_t Value)
     } else if (r.Left < TimeLineLeftPanel && !LayerThumb->IsMoving()) {
         const int64_t p = r.Left < 0 ? h + r.Left : h + r.Left + TimeLineLeftPanel - width / 2;
         SetHPos(std::max<int64_t>(0, p));
+    } else {
+        FParent->RepaintThumb();
+        return;
     }
     FParent->ForceRepaint();
 }
@@ -562,6 +566,41 @@ void TTimeLineBlock::PaintSelection(TBitmap32 &Buffer, bool SecondPass)
     BlendFrame(Buffer, R - lw, T, R, B, color);
 }
 
+namespace
+{
+// The columns the thumb's pictures can reach, over the buffer's whole height.
+TRect ThumbStripOf(const TRect &Thumb, const TBitmap32 &Buffer)
+{
+    return TRect{std::clamp(Thumb.Left, 0, Buffer.Width()), 0, std::clamp(Thumb.Right, 0, Buffer.Width()),
+                 Buffer.Height()};
+}
+
+void CopyStrip(const TBitmap32 &From, TBitmap32 &To, const TRect &Strip)
+{
+    if (Strip.Width() <= 0)
+        return;
+    for (int32_t y = Strip.Top; y < Strip.Bottom; ++y)
+        std::memcpy(To.PixelPtr(Strip.Left, y), From.PixelPtr(Strip.Left, y),
+                    size_t(Strip.Width()) * sizeof(TColor32));
+}
+} // namespace
+
+bool TTimeLineBlock::PaintThumbMove(TBitmap32 &Buffer)
+{
+    // Only the thumb depends on the time position, except a recording's growing block.
+    if (!FUnderThumb || FUnderThumb->Width() != Buffer.Width() || FUnderThumb->Height() != Buffer.Height() ||
+        LayerVertLine->Showing() || LayerMessages->Showing() || LayerMusic->SelectInterval().isRecWorking ||
+        LayerRecords->SelectInterval().isRecWorking)
+        return false;
+    const TRect strip = ThumbStripOf(LayerThumb->GetThumbRect(), Buffer);
+    CopyStrip(*FUnderThumb, Buffer, FThumbStrip);
+    CopyStrip(*FUnderThumb, Buffer, strip);
+    FThumbStrip = strip;
+    Buffer.ResetClipRect();
+    LayerThumb->Paint(Buffer);
+    return true;
+}
+
 void TTimeLineBlock::Paint(TBitmap32 &Buffer)
 {
     Buffer.Clear(BgColor);
@@ -589,6 +628,10 @@ void TTimeLineBlock::Paint(TBitmap32 &Buffer)
         FBmpAreaThumb->SetSize(r.Width(), r.Height());
         FBmpAreaThumb->Draw(TRect{0, 0, r.Width(), r.Height()}, r, Buffer);
     }
+    if (!FUnderThumb)
+        FUnderThumb = std::make_unique<TBitmap32>();
+    FUnderThumb->Assign(Buffer);
+    FThumbStrip = ThumbStripOf(LayerThumb->GetThumbRect(), Buffer);
     LayerThumb->Paint(Buffer);
     LayerMessages->Paint(Buffer);
     LayerCutLeftMessages->Paint(Buffer);

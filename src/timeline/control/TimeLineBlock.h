@@ -125,10 +125,18 @@ public:
     // Re-stacks the rows between the ruler and the scroll strip.
     void Restack();
 
+    // Moves the thumb on the last full paint: the strips it leaves and enters are put back from
+    // the picture under it and it is drawn there again. False when that cannot give what a full
+    // paint gives (no full paint of this size yet, a guide line or a recording shown).
+    bool PaintThumbMove(TBitmap32 &Buffer);
+
     TColor32 BgColor = 0xFFC8C8C8;
     std::unique_ptr<TBitmap32> FBmpAreaThumb;
     int32_t FLastHeight = 0;
     int64_t FTimePosition = 0;
+    // The last full paint before the thumb went on, and the columns the thumb covers on it.
+    std::unique_ptr<TBitmap32> FUnderThumb;
+    TRect FThumbStrip{};
     int32_t FMagneticState = 0;
     int64_t FMagneticPosOld = 0;
     int64_t FMagneticTime = -1;

@@ -350,6 +350,8 @@ void TTimeLineEx::InvalidateComponent(bool CheckTime)
 {
     const uint32_t now = Ticks();
     const uint32_t diff = uint32_t(std::abs(int32_t(now - LastInvalidate)));
+    // Even a dropped request makes the next paint a whole one.
+    FWholePaintWanted = true;
     if (diff <= RepaintWindowMs && CheckTime) {
         // Dropped: one repaint at the window's end still shows the last change.
         if (!FLateRepaint->Enabled()) {
@@ -361,6 +363,25 @@ void TTimeLineEx::InvalidateComponent(bool CheckTime)
     UpdateVertScrollBar();
     Invalidate();
     LastInvalidate = now;
+}
+
+void TTimeLineEx::Invalidate()
+{
+    FWholePaintWanted = true;
+    TPanel::Invalidate();
+}
+
+void TTimeLineEx::Repaint()
+{
+    FWholePaintWanted = true;
+    TPanel::Repaint();
+}
+
+void TTimeLineEx::RepaintThumb()
+{
+    FThumbMoved = true;
+    TPanel::Invalidate();
+    LastInvalidate = Ticks();
 }
 
 void TTimeLineEx::ForceRepaint()
@@ -642,6 +663,8 @@ void TTimeLineEx::PaintBuffer()
         ChangeTimeLineBitmaps();
     if (FBuffer->Empty() && Width() > 0 && Height() > 0)
         Resize();
+    // Only a move of the time position since the last whole paint redraws the thumb's strips alone.
+    const bool thumbOnly = FThumbMoved && !FWholePaintWanted && !FLayoutStale;
     if (FLayoutStale && !FLockPaint && !FInPaint && Mode() == tlmTimeLine) {
         FLayoutStale = false;
         FInPaint = true;
@@ -649,10 +672,12 @@ void TTimeLineEx::PaintBuffer()
         FInPaint = false;
     }
     if (!FLockPaint && !FBuffer->Empty()) {
-        if (Mode() == tlmTimeLine)
-            FTimeLineBlock->Paint(*FBuffer);
-        else
+        FWholePaintWanted = false;
+        FThumbMoved = false;
+        if (Mode() != tlmTimeLine)
             FStoryBoardBlock->Paint(*FBuffer);
+        else if (!(thumbOnly && FTimeLineBlock->PaintThumbMove(*FBuffer)))
+            FTimeLineBlock->Paint(*FBuffer);
     }
 }
 

@@ -125,6 +125,12 @@ public:
     // scheduled at the window's end, so the last change of a burst is always painted).
     void InvalidateComponent(bool CheckTime);
     void ForceRepaint();
+    // The time position moved and nothing else: the next paint redraws only the thumb's strips
+    // unless another change asks for a whole repaint before it.
+    void RepaintThumb();
+    // A whole repaint.
+    void Invalidate();
+    void Repaint();
     // Entries were put into the model's lists directly: the rows are laid out again before the next
     // paint, as after a change the model reports itself.
     void InvalidateLayout()
@@ -285,6 +291,9 @@ private:
     bool FInPaint = false;
     // The model changed since the rows were last laid out: the next paint lays them out first.
     bool FLayoutStale = false;
+    // Set by every repaint request but a move of the time position, cleared by a paint.
+    bool FWholePaintWanted = true;
+    bool FThumbMoved = false;
     TPoint FLastMouseMove;
     TCustomBlock *FActiveBlock = nullptr;
 };

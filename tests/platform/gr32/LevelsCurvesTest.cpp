@@ -169,3 +169,74 @@ TEST(GimpCurves, SmoothCurvePassesThroughPointsFreeCurveIsKept)
     EXPECT_EQ(t.f_curves.curve[GIMP_HISTOGRAM_BLUE][9], 9);
     EXPECT_EQ(t.f_curves.curve_type[GIMP_HISTOGRAM_BLUE], GIMP_CURVE_FREE);
 }
+
+// A picture large enough to be mapped in bands gives, pixel for pixel, the plain per-pixel rules:
+// levels (each colour through its channel then the value channel, alpha through its own) and curves
+// (the same order over the curve tables), in place and into another picture.
+TEST(GimpToneMapping, LargePictureMatchesPerPixelRules)
+{
+    TBitmap32 src(1024, 540);
+    uint32_t seed = 12345;
+    for (size_t i = 0, n = size_t(src.Width()) * size_t(src.Height()); i < n; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        src.Bits()[i] = seed;
+    }
+    TBitmap32 probe(1, 1);
+    TGimpLevelsTool32 levels(&probe);
+    levels.f_Levels.low_input = {12, 30, 0, 5, 10};
+    levels.f_Levels.high_input = {240, 200, 255, 250, 245};
+    levels.f_Levels.gamma = {1.3, 0.8, 1.0, 2.0, 1.0};
+    levels.f_Levels.low_output = {0, 20, 0, 0, 40};
+    levels.f_Levels.high_output = {255, 255, 200, 255, 230};
+    levels.gimp_levels_calculate_transfers();
+    TCurves curves;
+    CurvesReset(curves, true);
+    for (int32_t c = 0; c < GimpChannelCount; ++c)
+        for (int32_t i = 0; i < 256; ++i)
+            curves.curve[c][i] = uint8_t((i * (c + 3) + 17 * c) % 256);
+    const auto levelOf = [&](int32_t Channel, uint8_t V) {
+        const auto &t = levels.f_Levels.input;
+        return Channel == GIMP_HISTOGRAM_ALPHA ? t[4][V] : t[0][t[size_t(Channel)][V]];
+    };
+    const auto curveOf = [&](int32_t Channel, uint8_t V) {
+        return Channel == GIMP_HISTOGRAM_ALPHA ? curves.curve[4][V]
+                                               : curves.curve[0][curves.curve[Channel][V]];
+    };
+    const struct {
+        const char *what;
+        bool curves, inPlace;
+    } cases[] = {
+        {"levels into another picture", false, false},
+        {"levels in place", false, true},
+        {"curves into another picture", true, false},
+        {"curves in place", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TBitmap32 in;
+        in.Assign(src);
+        TBitmap32 other;
+        TBitmap32 &out = c.inPlace ? in : other;
+        if (c.curves) {
+            gimp_curves_tool_map(curves, in, out);
+        } else {
+            TGimpLevelsTool32 tool(&in, &out);
+            tool.f_Levels = levels.f_Levels;
+            tool.Map();
+        }
+        ASSERT_EQ(out.Width(), src.Width());
+        ASSERT_EQ(out.Height(), src.Height());
+        size_t wrong = 0;
+        for (size_t i = 0, n = size_t(src.Width()) * size_t(src.Height()); i < n; ++i) {
+            const TColor32 p = src.Bits()[i];
+            const auto of = [&](int32_t Channel, uint8_t V) {
+                return c.curves ? curveOf(Channel, V) : levelOf(Channel, V);
+            };
+            const TColor32 want = Color32(
+                of(GIMP_HISTOGRAM_RED, RedComponent(p)), of(GIMP_HISTOGRAM_GREEN, GreenComponent(p)),
+                of(GIMP_HISTOGRAM_BLUE, BlueComponent(p)), of(GIMP_HISTOGRAM_ALPHA, AlphaComponent(p)));
+            wrong += out.Bits()[i] != want;
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
+}

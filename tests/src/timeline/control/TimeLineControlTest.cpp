@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -1114,3 +1115,56 @@ TEST_F(TimeLineGestures, DragPictureWidthAndGrabPoint)
 }
 
 } // namespace
+
+namespace
+{
+
+using TimeLineThumbRepaint = TControlFixture;
+
+bool ThumbRepaintSame(const TBitmap32 &A, const TBitmap32 &B)
+{
+    return A.Width() == B.Width() && A.Height() == B.Height() &&
+           std::memcmp(A.Bits(), B.Bits(), size_t(A.Width()) * size_t(A.Height()) * sizeof(TColor32)) == 0;
+}
+
+} // namespace
+
+// A move of the time position repaints the strips the thumb leaves and enters; the picture is the one
+// a whole repaint gives, and a change asked for between two moves still shows.
+TEST_F(TimeLineThumbRepaint, StripsGiveTheWholeRepaintsPicture)
+{
+    AddClips({4000, 6000, 3000}, 1000);
+    C->PaintBuffer();
+    ASSERT_GT(C->TimeLineBlock()->LayerThumb->GetThumbRect().Width(), 0);
+    TBitmap32 wholePicture;
+    const auto whole = [&]() -> const TBitmap32 & {
+        C->Invalidate();
+        C->PaintBuffer();
+        wholePicture.Assign(C->TimeLineBuffer());
+        return wholePicture;
+    };
+    const struct {
+        const char *what;
+        int64_t ms;
+    } moves[] = {
+        {"a frame on", 40},
+        {"onto the next clip", 5000},
+        {"back", 1000},
+        {"less than the thumb's width", 1100},
+    };
+    for (const auto &m : moves) {
+        SCOPED_TRACE(m.what);
+        C->TimeLineBlock()->SetTimePosition(m.ms);
+        C->PaintBuffer();
+        TBitmap32 strips;
+        strips.Assign(C->TimeLineBuffer());
+        EXPECT_TRUE(ThumbRepaintSame(strips, whole()));
+    }
+    C->Model()->FrameList()->GetFrame(1)->SetSelect(true);
+    C->InvalidateComponent(false);
+    C->TimeLineBlock()->SetTimePosition(2000);
+    C->PaintBuffer();
+    TBitmap32 selected;
+    selected.Assign(C->TimeLineBuffer());
+    EXPECT_TRUE(ThumbRepaintSame(selected, whole()));
+}
