@@ -22,7 +22,6 @@ extern "C" {
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -118,17 +117,14 @@ private:
 // The scaler flags of the filter graph's own conversion: pictures converted ahead of the graph come
 // out the same.
 constexpr int GraphScaleFlags = SWS_BICUBIC;
-// The encoder's threads: those the task asks for; else x264 picks its own for the processors this
-// process may use, as the x264 program does (frame threads hold about 16 MiB each at 1080p, but fewer
-// leave the cores idle); other encoders get half as many again as those processors (to hide their
-// waits), never more than six.
-int EncoderThreads(int Asked, const AVCodec *Codec)
+// The encoder's threads: those the task asks for, else half as many again as the processors this
+// process may use (to hide the encoder's waits), and never more than six. Each frame thread holds
+// pictures of its own (about 16 MiB a thread at 1080p in x264); past six it gains little, as
+// decoding and compositing feed it.
+int EncoderThreads(int Asked)
 {
-    if (Asked > 0)
-        return Asked;
-    if (Codec && std::strcmp(Codec->name, "libx264") == 0)
-        return 0;
-    return std::clamp(rtl::UsableCores() * 3 / 2, 1, 6);
+    const int threads = Asked > 0 ? Asked : rtl::UsableCores() * 3 / 2;
+    return std::clamp(threads, 1, 6);
 }
 
 // Slices of the conversion ahead of the graph run on this many threads at most.
@@ -1075,7 +1071,7 @@ QString TRunner::OpenEncoder(TOutStream &O, int64_t BitRate, const QByteArray &T
     AVCodecContext *C = O.Enc.Context();
     if (BitRate > 0)
         C->bit_rate = BitRate;
-    C->thread_count = EncoderThreads(FT.Out.Threads, C->codec);
+    C->thread_count = EncoderThreads(FT.Out.Threads);
     if (!Tag.isEmpty())
         C->codec_tag = FourCC(Tag);
     if (FMux.GlobalHeader())
