@@ -1,11 +1,12 @@
-// The export of a short project from the command line against two other ways of making the same
-// film: melt with luma dissolves, and the ffmpeg program's concatenation (no transitions). Five 8 s
-// 1080p25 clips with tones, four 1 s dissolves (36 s); every run is a child process measured with
-// wait4 (wall time, peak resident memory), three times each, medians compared. The same project
-// with a text over the whole film and a 4000 x 3000 photo zoomed in after the clips (40 s) is
-// exported too.
-// Goals: our wall time at most 0.8 of melt's and 1.1 of the concatenation's; peak at most 600 MiB
-// for both projects.
+// The export of a short project from the command line against other ways of making the same film:
+// melt with luma dissolves (when it is installed), the ffmpeg program's concatenation (no
+// transitions), and x264 alone encoding our film's own frames, as raw pictures, at the preset's
+// settings. Five 8 s 1080p25 clips with tones, four 1 s dissolves (36 s); every run is a child
+// process measured with wait4 (wall time, peak resident memory), three times each, medians
+// compared. The same project with a text over the whole film and a 4000 x 3000 photo zoomed in
+// after the clips (40 s) is exported too.
+// Goals: our wall time at most 0.8 of melt's, 1.1 of the concatenation's and 1.15 of x264 alone's;
+// peak at most 600 MiB for both projects.
 #include "bench/BenchMedia.h"
 #include "platform/ffmedia/FFDecoder.h"
 #include "src/export/CommandLineExport.h"
@@ -116,10 +117,9 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     const QString bin = QCoreApplication::applicationDirPath();
     const QString quorvel = bin + QStringLiteral("/quorvel");
-    if (QStandardPaths::findExecutable(QStringLiteral("melt")).isEmpty()) {
-        std::fprintf(stderr, "melt is not installed: run bench/export/run\n");
-        return 1;
-    }
+    const bool meltThere = !QStandardPaths::findExecutable(QStringLiteral("melt")).isEmpty();
+    if (!meltThere)
+        std::fprintf(stderr, "melt is not installed (bench/export/run installs it): its rows are left out\n");
 
     // The clips: a moving test picture with a tone of its own each.
     QStringList clips;
@@ -203,28 +203,57 @@ int main(int argc, char *argv[])
     };
 
     TWay ours{"quorvel", {}, {}}, melt{"melt", {}, {}}, concat{"ffmpeg concat", {}, {}};
-    TWay extras{"quorvel", {}, {}};
+    TWay extras{"quorvel", {}, {}}, x264{"x264 alone", {}, {}};
+    const QString raw = dir.filePath(QStringLiteral("frames.yuv"));
+    bool rawMade = false;
     for (int r = 0; r < Runs; ++r) {
-        if (!exportOnce(project, length, ours) || !exportOnce(extrasProject, extrasLength, extras))
+        if (!exportOnce(project, length, ours))
             return 1;
-
-        bool both = false;
-        const QString meltOut = dir.filePath(QStringLiteral("melt.mp4"));
-        const bench::TChildRun m = bench::RunChild(
-            QStringList{QStringLiteral("melt")} + meltArgs +
-                QStringList{QStringLiteral("-consumer"), QStringLiteral("avformat:") + meltOut,
-                            QStringLiteral("vcodec=libx264"), QStringLiteral("preset=veryfast"),
-                            QStringLiteral("crf=23"), QStringLiteral("pix_fmt=yuv420p"),
-                            QStringLiteral("acodec=aac"), QStringLiteral("ab=192k"),
-                            QStringLiteral("real_time=") + cores},
-            dir.filePath(QStringLiteral("melt.txt")));
-        const double meltLength = CheckedLength(meltOut, both);
-        if (m.Status != 0 || !both || std::abs(meltLength - length) > 0.2) {
-            std::fprintf(stderr, "melt failed (status %d, %.2f s)\n", m.Status, meltLength);
+        // The same frames for x264 alone: our film's pictures, decoded once into raw frames.
+        if (!rawMade &&
+            !(rawMade = bench::Ffmpeg({QStringLiteral("-i"), dir.filePath(QStringLiteral("ours.mp4")),
+                                       QStringLiteral("-f"), QStringLiteral("rawvideo"),
+                                       QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), raw}))) {
+            std::fprintf(stderr, "the raw frames cannot be made\n");
             return 1;
         }
-        melt.Walls.push_back(m.Wall);
-        melt.Peaks.push_back(m.PeakMiB);
+        if (!exportOnce(extrasProject, extrasLength, extras))
+            return 1;
+        // The preset's video settings: x264 at veryfast and its constant quality 23, no sound.
+        const bench::TChildRun x = bench::RunChild(
+            {QStringLiteral("ffmpeg"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
+             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-s"),
+             QStringLiteral("1920x1080"), QStringLiteral("-r"), QStringLiteral("25"), QStringLiteral("-i"),
+             raw, QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+             QStringLiteral("veryfast"), QStringLiteral("-crf"), QStringLiteral("23"),
+             dir.filePath(QStringLiteral("x264.mp4"))},
+            dir.filePath(QStringLiteral("x264.txt")));
+        if (x.Status != 0) {
+            std::fprintf(stderr, "x264 alone failed (status %d)\n", x.Status);
+            return 1;
+        }
+        x264.Walls.push_back(x.Wall);
+        x264.Peaks.push_back(x.PeakMiB);
+
+        bool both = false;
+        if (meltThere) {
+            const QString meltOut = dir.filePath(QStringLiteral("melt.mp4"));
+            const bench::TChildRun m = bench::RunChild(
+                QStringList{QStringLiteral("melt")} + meltArgs +
+                    QStringList{QStringLiteral("-consumer"), QStringLiteral("avformat:") + meltOut,
+                                QStringLiteral("vcodec=libx264"), QStringLiteral("preset=veryfast"),
+                                QStringLiteral("crf=23"), QStringLiteral("pix_fmt=yuv420p"),
+                                QStringLiteral("acodec=aac"), QStringLiteral("ab=192k"),
+                                QStringLiteral("real_time=") + cores},
+                dir.filePath(QStringLiteral("melt.txt")));
+            const double meltLength = CheckedLength(meltOut, both);
+            if (m.Status != 0 || !both || std::abs(meltLength - length) > 0.2) {
+                std::fprintf(stderr, "melt failed (status %d, %.2f s)\n", m.Status, meltLength);
+                return 1;
+            }
+            melt.Walls.push_back(m.Wall);
+            melt.Peaks.push_back(m.PeakMiB);
+        }
 
         const QString concatOut = dir.filePath(QStringLiteral("concat.mp4"));
         const bench::TChildRun c = bench::RunChild({QStringLiteral("ffmpeg"),
@@ -258,19 +287,24 @@ int main(int argc, char *argv[])
         concat.Peaks.push_back(c.PeakMiB);
     }
 
+    QFile::remove(raw);
     const double oursWall = bench::Median(ours.Walls), meltWall = bench::Median(melt.Walls),
-                 concatWall = bench::Median(concat.Walls);
+                 concatWall = bench::Median(concat.Walls), x264Wall = bench::Median(x264.Walls);
     const double oursPeak = bench::Median(ours.Peaks);
     std::printf("export of %d clips of %d s with %d dissolves, medians of %d runs\n", Clips, ClipSeconds,
                 Clips - 1, Runs);
-    for (const TWay *way : {&ours, &melt, &concat})
-        std::printf("  %-14s wall %7.2f s  peak %7.1f MiB\n", way->Name, bench::Median(way->Walls),
-                    bench::Median(way->Peaks));
+    for (const TWay *way : {&ours, &melt, &concat, &x264})
+        if (!way->Walls.empty())
+            std::printf("  %-14s wall %7.2f s  peak %7.1f MiB\n", way->Name, bench::Median(way->Walls),
+                        bench::Median(way->Peaks));
     std::printf("  quorvel passes: audio about %.0f s, video about %.0f s\n", ours.Audio, ours.Video);
-    std::printf("  wall / melt   %.2f (goal <= 0.80) %s\n", oursWall / meltWall,
-                oursWall <= 0.8 * meltWall ? "met" : "NOT MET");
+    if (meltThere)
+        std::printf("  wall / melt   %.2f (goal <= 0.80) %s\n", oursWall / meltWall,
+                    oursWall <= 0.8 * meltWall ? "met" : "NOT MET");
     std::printf("  wall / concat %.2f (goal <= 1.10) %s\n", oursWall / concatWall,
                 oursWall <= 1.1 * concatWall ? "met" : "NOT MET");
+    std::printf("  wall / x264   %.2f (goal <= 1.15) %s\n", oursWall / x264Wall,
+                oursWall <= 1.15 * x264Wall ? "met" : "NOT MET");
     std::printf("  peak %.1f MiB (goal <= 600) %s\n", oursPeak, oursPeak <= 600 ? "met" : "NOT MET");
     const double extrasPeak = bench::Median(extras.Peaks);
     std::printf("the same with a text over the film and a 4000 x 3000 photo after the clips\n");

@@ -16,6 +16,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QV_TRANSFORMS_AVX2 1
+#endif
 
 namespace
 {
@@ -227,7 +231,7 @@ constexpr int32_t TransformsBandRows = 64;
 constexpr int32_t TransformsMaxBands = 8;
 
 // The samplers the warp knows; the others are asked pixel by pixel.
-enum TTransformsSampling { tsgOther, tsgNearest, tsgLinear };
+enum TTransformsSampling { tsgOther, tsgNearest, tsgLinear, tsgLinearAvx2 };
 
 struct TTransformsSource {
     const TBitmap32 &Bitmap;
@@ -341,6 +345,133 @@ void TransformsRowPositions(const TMatrix m, int32_t x0, int32_t count, int32_t 
     }
 }
 
+#if defined(QV_TRANSFORMS_AVX2)
+// Four bilinear samples at once where their two-by-two blocks lie inside the source: the same
+// floors, weights and sums as TTransformsSource::Linear, each 16-bit lane one channel.
+__attribute__((target("avx2"))) inline __m256i TransformsDiv255x16(__m256i v)
+{
+    const __m256i t = _mm256_add_epi16(v, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// The weights of four pixels, each spread over its pixel's four channels.
+__attribute__((target("avx2"))) inline __m256i TransformsSpreadWeights(__m128i W)
+{
+    const __m256i wide = _mm256_cvtepu32_epi64(W);
+    const __m256i spread = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1, 0, 1,
+                                            0, 1, 8, 9, 8, 9, 8, 9, 8, 9);
+    return _mm256_shuffle_epi8(wide, spread);
+}
+
+__attribute__((target("avx2"))) inline __m128i TransformsRoundWeights(__m128 V)
+{
+    return _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_cvtps_pd(V), _mm256_set1_pd(0.5)));
+}
+
+// Samples pixels I to I + 3 of the row into Out; false, with nothing written, when one of them
+// lies outside the source rectangle or has its block on the source's edge.
+__attribute__((target("avx2"))) inline bool TransformsLinear4(const TTransformsSource &src,
+                                                              const TFloatRect &sr, const float *xs,
+                                                              const float *ys, TColor32 *Out)
+{
+    const __m128 px = _mm_loadu_ps(xs), py = _mm_loadu_ps(ys);
+    const __m128 inside = _mm_and_ps(
+        _mm_and_ps(_mm_cmpge_ps(px, _mm_set1_ps(sr.Left)), _mm_cmplt_ps(px, _mm_set1_ps(sr.Right))),
+        _mm_and_ps(_mm_cmpge_ps(py, _mm_set1_ps(sr.Top)), _mm_cmplt_ps(py, _mm_set1_ps(sr.Bottom))));
+    const __m128 x = _mm_sub_ps(px, _mm_set1_ps(0.5f)), y = _mm_sub_ps(py, _mm_set1_ps(0.5f));
+    const __m128 fx = _mm_floor_ps(x), fy = _mm_floor_ps(y);
+    // Far outside the int range the conversion gives INT_MIN, which the bounds below refuse.
+    const __m128i ix = _mm_cvttps_epi32(fx), iy = _mm_cvttps_epi32(fy);
+    const __m128i blocks = _mm_and_si128(
+        _mm_and_si128(_mm_cmpgt_epi32(ix, _mm_set1_epi32(-1)), _mm_cmpgt_epi32(iy, _mm_set1_epi32(-1))),
+        _mm_and_si128(_mm_cmplt_epi32(ix, _mm_set1_epi32(src.W - 1)),
+                      _mm_cmplt_epi32(iy, _mm_set1_epi32(src.H - 1))));
+    if (_mm_movemask_ps(_mm_and_ps(inside, _mm_castsi128_ps(blocks))) != 0xF)
+        return false;
+    const __m128i wx = TransformsRoundWeights(_mm_mul_ps(_mm_sub_ps(x, fx), _mm_set1_ps(255.0f)));
+    const __m128i wy = TransformsRoundWeights(_mm_mul_ps(_mm_sub_ps(y, fy), _mm_set1_ps(255.0f)));
+    alignas(16) int32_t cx[4], cy[4];
+    _mm_store_si128(reinterpret_cast<__m128i *>(cx), ix);
+    _mm_store_si128(reinterpret_cast<__m128i *>(cy), iy);
+    __m128i top[4], bottom[4];
+    for (int k = 0; k < 4; ++k) {
+        const TColor32 *p = src.Bits + size_t(cy[k]) * size_t(src.W) + size_t(cx[k]);
+        top[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
+        bottom[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + src.W));
+    }
+    // Each block's left and right pixels, four pixels a vector.
+    const auto split = [](const __m128i *Q, __m128i &Left, __m128i &Right) {
+        const __m128 a = _mm_castsi128_ps(_mm_unpacklo_epi64(Q[0], Q[1]));
+        const __m128 b = _mm_castsi128_ps(_mm_unpacklo_epi64(Q[2], Q[3]));
+        Left = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        Right = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    };
+    __m128i c00, c10, c01, c11;
+    split(top, c00, c10);
+    split(bottom, c01, c11);
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i wx16 = TransformsSpreadWeights(wx), wy16 = TransformsSpreadWeights(wy);
+    const __m256i vx16 = _mm256_sub_epi16(full, wx16), vy16 = _mm256_sub_epi16(full, wy16);
+    const __m256i upper =
+        TransformsDiv255x16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(c10), wx16),
+                                             _mm256_mullo_epi16(_mm256_cvtepu8_epi16(c00), vx16)));
+    const __m256i lower =
+        TransformsDiv255x16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(c11), wx16),
+                                             _mm256_mullo_epi16(_mm256_cvtepu8_epi16(c01), vx16)));
+    const __m256i mixed = TransformsDiv255x16(
+        _mm256_add_epi16(_mm256_mullo_epi16(lower, wy16), _mm256_mullo_epi16(upper, vy16)));
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(mixed, mixed), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(Out), _mm256_castsi256_si128(packed));
+    return true;
+}
+
+// TransformsMatrixRow's linear row, four pixels a step where the processor has AVX2.
+__attribute__((target("avx2"))) void TransformsLinearRowAvx2(TBitmap32 &dst, const TTransformsSource &src,
+                                                             const TMatrix m, const TFloatRect &sr,
+                                                             const TPixelCombineInfo &combine,
+                                                             const TRect &area, int32_t y, TColor32 *run,
+                                                             float *xs, float *ys)
+{
+    const int32_t count = area.Width();
+    TransformsRowPositions(m, area.Left, count, y, xs, ys);
+    int32_t runStart = -1, n = 0;
+    for (int32_t i = 0; i < count;) {
+        if (i + 4 <= count && TransformsLinear4(src, sr, xs + i, ys + i, run + n)) {
+            if (runStart < 0)
+                runStart = area.Left + i;
+            n += 4;
+            i += 4;
+            continue;
+        }
+        const float fx = xs[i], fy = ys[i];
+        if (fx < sr.Left || fx >= sr.Right || fy < sr.Top || fy >= sr.Bottom) {
+            if (n > 0)
+                combine.CombineLine(run, dst.PixelPtr(runStart, y), n);
+            n = 0;
+            runStart = -1;
+        } else {
+            if (runStart < 0)
+                runStart = area.Left + i;
+            run[n++] = src.Linear(fx - 0.5f, fy - 0.5f);
+        }
+        ++i;
+    }
+    if (n > 0)
+        combine.CombineLine(run, dst.PixelPtr(runStart, y), n);
+}
+#endif
+
+// Whether the four-pixel linear row can run here.
+bool TransformsWideLinear()
+{
+#if defined(QV_TRANSFORMS_AVX2)
+    static const bool Has = __builtin_cpu_supports("avx2");
+    return Has;
+#else
+    return false;
+#endif
+}
+
 // One destination row through a matrix: the pixels whose centres map inside the source rectangle
 // sampled, and their runs combined.
 template <TTransformsSampling Sampling>
@@ -348,6 +479,12 @@ void TransformsMatrixRow(TBitmap32 &dst, const TTransformsSource &src, const TCu
                          const TMatrix m, const TFloatRect &sr, const TPixelCombineInfo &combine,
                          const TRect &area, int32_t y, TColor32 *run, float *xs, float *ys)
 {
+#if defined(QV_TRANSFORMS_AVX2)
+    if constexpr (Sampling == tsgLinearAvx2) {
+        TransformsLinearRowAvx2(dst, src, m, sr, combine, area, y, run, xs, ys);
+        return;
+    }
+#endif
     const int32_t count = area.Width();
     TransformsRowPositions(m, area.Left, count, y, xs, ys);
     int32_t runStart = -1, n = 0;
@@ -362,7 +499,7 @@ void TransformsMatrixRow(TBitmap32 &dst, const TTransformsSource &src, const TCu
         }
         if (runStart < 0)
             runStart = area.Left + i;
-        if constexpr (Sampling == tsgLinear)
+        if constexpr (Sampling == tsgLinear || Sampling == tsgLinearAvx2)
             run[n++] = src.Linear(fx - 0.5f, fy - 0.5f);
         else if constexpr (Sampling == tsgNearest)
             run[n++] = src.Nearest(fx - 0.5f, fy - 0.5f);
@@ -454,7 +591,9 @@ void Transform(TBitmap32 &dst, const TBitmap32 &src, const TTransformation &tran
                                                                    combine, area, y, b.Run.data(),
                                                                    b.Xs.data(), b.Ys.data());
             };
-            if (sampling == tsgLinear)
+            if (sampling == tsgLinear && TransformsWideLinear())
+                rows(std::integral_constant<TTransformsSampling, tsgLinearAvx2>{});
+            else if (sampling == tsgLinear)
                 rows(std::integral_constant<TTransformsSampling, tsgLinear>{});
             else if (sampling == tsgNearest)
                 rows(std::integral_constant<TTransformsSampling, tsgNearest>{});
