@@ -345,6 +345,16 @@ void TransformsRowPositions(const TMatrix m, int32_t x0, int32_t count, int32_t 
     }
 }
 
+// Combines the sampled run of a row into the target, if there is one, and starts a new run.
+inline void TransformsFlushRun(TBitmap32 &dst, const TPixelCombineInfo &combine, const TColor32 *run,
+                               int32_t y, int32_t &runStart, int32_t &n)
+{
+    if (n > 0)
+        combine.CombineLine(run, dst.PixelPtr(runStart, y), n);
+    n = 0;
+    runStart = -1;
+}
+
 #if defined(QV_TRANSFORMS_AVX2)
 // Four bilinear samples at once where their two-by-two blocks lie inside the source: the same
 // floors, weights and sums as TTransformsSource::Linear, each 16-bit lane one channel.
@@ -445,10 +455,7 @@ __attribute__((target("avx2"))) void TransformsLinearRowAvx2(TBitmap32 &dst, con
         }
         const float fx = xs[i], fy = ys[i];
         if (fx < sr.Left || fx >= sr.Right || fy < sr.Top || fy >= sr.Bottom) {
-            if (n > 0)
-                combine.CombineLine(run, dst.PixelPtr(runStart, y), n);
-            n = 0;
-            runStart = -1;
+            TransformsFlushRun(dst, combine, run, y, runStart, n);
         } else {
             if (runStart < 0)
                 runStart = area.Left + i;
@@ -491,10 +498,7 @@ void TransformsMatrixRow(TBitmap32 &dst, const TTransformsSource &src, const TCu
     for (int32_t i = 0; i < count; ++i) {
         const float fx = xs[i], fy = ys[i];
         if (fx < sr.Left || fx >= sr.Right || fy < sr.Top || fy >= sr.Bottom) {
-            if (n > 0)
-                combine.CombineLine(run, dst.PixelPtr(runStart, y), n);
-            n = 0;
-            runStart = -1;
+            TransformsFlushRun(dst, combine, run, y, runStart, n);
             continue;
         }
         if (runStart < 0)
