@@ -15,6 +15,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/timeline/MusicTrack.h"
 #include "tests/common/MainThreadWait.h"
+#include "tests/common/QuietSpells.h"
 #include "tests/platform/audio/AudioFixtures.h"
 #include "tests/platform/capture/CaptureRecording.h"
 #include "tests/src/audiotools/RecorderTestSupport.h"
@@ -306,20 +307,16 @@ TEST_F(FormAudioRecord, ListeningAfterLongPausesNeedsNoNewSoundCard)
         F.FBassPlayer = &Player;
         F.FRecordFileName = Sound;
         F.Show();
-        const uint64_t Opens = BassOutputDeviceOpens();
-        for (int Play = 0; Play < 3; ++Play) {
-            SCOPED_TRACE(Play);
-            F.ButtonPlayRecordClick(F.ButtonPlayRecord);
-            ASSERT_EQ(Player.Mode(), bsmPlay);
-            EXPECT_TRUE(testsupport::WaitUntil([&] { return Player.Position() > 0; }, 10000));
-            F.ButtonPlayRecordClick(F.ButtonPlayRecord);
-            ASSERT_NE(Player.Mode(), bsmPlay);
-            if (Play == 2)
-                break;
-            const uint64_t Spells = BassLongQuietSpells();
-            EXPECT_TRUE(testsupport::WaitUntil([Spells] { return BassLongQuietSpells() > Spells; }, 15000));
-        }
-        EXPECT_EQ(BassOutputDeviceOpens(), Opens);
+        testsupport::PlayAcrossQuietSpells(
+            [&](int) {
+                F.ButtonPlayRecordClick(F.ButtonPlayRecord);
+                ASSERT_EQ(Player.Mode(), bsmPlay);
+                EXPECT_TRUE(testsupport::WaitUntil([&] { return Player.Position() > 0; }, 10000));
+            },
+            [&] {
+                F.ButtonPlayRecordClick(F.ButtonPlayRecord);
+                ASSERT_NE(Player.Mode(), bsmPlay);
+            });
         F.Close();
     }
     Player.FreeBass();

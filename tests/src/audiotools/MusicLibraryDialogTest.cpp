@@ -12,6 +12,7 @@
 #include "src/mainwindow/titles/NewItemMarks.h"
 #include "tests/common/MainThreadWait.h"
 #include "tests/common/ProgramFolderScope.h"
+#include "tests/common/QuietSpells.h"
 #include "tests/common/TestSupport.h"
 #include "tests/platform/audio/AudioFixtures.h"
 #include "tests/platform/net/LocalHttpServer.h"
@@ -416,22 +417,21 @@ TEST(MusicLibraryWindow, PlaysAfterLongPausesNeedNoNewSoundCard)
         testsupport::WriteFileBytes(Lib.Path + QStringLiteral("Audio/t0.wav"),
                                     testsupport::ReadFileBytes(Sound));
         TWindow W(Lib.Path, &Player);
-        const uint64_t Opens = BassOutputDeviceOpens();
-        W.Form.PlayTrack(W.Form.CurrentTracks()[0]);
-        for (int Play = 0; Play < 3; ++Play) {
-            SCOPED_TRACE(Play);
-            ASSERT_EQ(Player.Mode(), bsmPlay);
-            const int64_t From = Player.Position();
-            EXPECT_TRUE(testsupport::WaitUntil([&] { return Player.Position() > From; }, 10000));
-            W.Form.ButtonPlayClick(nullptr);
-            ASSERT_EQ(Player.Mode(), bsmPause);
-            if (Play == 2)
-                break;
-            const uint64_t Spells = BassLongQuietSpells();
-            EXPECT_TRUE(testsupport::WaitUntil([Spells] { return BassLongQuietSpells() > Spells; }, 15000));
-            W.Form.ButtonPlayClick(nullptr);
-        }
-        EXPECT_EQ(BassOutputDeviceOpens(), Opens);
+        testsupport::PlayAcrossQuietSpells(
+            [&](int Round) {
+                // The first play picks the track; later ones resume it.
+                if (Round == 0)
+                    W.Form.PlayTrack(W.Form.CurrentTracks()[0]);
+                else
+                    W.Form.ButtonPlayClick(nullptr);
+                ASSERT_EQ(Player.Mode(), bsmPlay);
+                const int64_t From = Player.Position();
+                EXPECT_TRUE(testsupport::WaitUntil([&] { return Player.Position() > From; }, 10000));
+            },
+            [&] {
+                W.Form.ButtonPlayClick(nullptr);
+                ASSERT_EQ(Player.Mode(), bsmPause);
+            });
         W.Form.ClosePlayer();
     }
     Player.FreeBass();

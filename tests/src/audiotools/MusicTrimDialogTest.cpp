@@ -6,6 +6,7 @@
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Posbar.h"
 #include "tests/common/MainThreadWait.h"
+#include "tests/common/QuietSpells.h"
 #include "tests/platform/audio/AudioFixtures.h"
 
 #include <QImage>
@@ -93,23 +94,19 @@ TEST(MusicTrim, PlaysAfterLongPausesNeedNoNewSoundCard)
         musictrim::TSoundParams Record{File, 2000, 0, 2000};
         ASSERT_TRUE(Form.LoadParams(&Record));
         Form.Show();
-        const uint64_t Opens = BassOutputDeviceOpens();
-        for (int Play = 0; Play < 3; ++Play) {
-            SCOPED_TRACE(Play);
-            const int64_t From = Player.Position();
-            Form.ButtonPlay->SetDown(false);
-            Form.ButtonPlayClick(Form.ButtonPlay);
-            ASSERT_EQ(Player.Mode(), bsmPlay);
-            EXPECT_TRUE(testsupport::WaitUntil([&] { return Player.Position() > From; }, 10000));
-            Form.ButtonPlay->SetDown(true);
-            Form.ButtonPlayClick(Form.ButtonPlay);
-            ASSERT_EQ(Player.Mode(), bsmPause);
-            if (Play == 2)
-                break;
-            const uint64_t Spells = BassLongQuietSpells();
-            EXPECT_TRUE(testsupport::WaitUntil([Spells] { return BassLongQuietSpells() > Spells; }, 15000));
-        }
-        EXPECT_EQ(BassOutputDeviceOpens(), Opens);
+        testsupport::PlayAcrossQuietSpells(
+            [&](int) {
+                const int64_t From = Player.Position();
+                Form.ButtonPlay->SetDown(false);
+                Form.ButtonPlayClick(Form.ButtonPlay);
+                ASSERT_EQ(Player.Mode(), bsmPlay);
+                EXPECT_TRUE(testsupport::WaitUntil([&] { return Player.Position() > From; }, 10000));
+            },
+            [&] {
+                Form.ButtonPlay->SetDown(true);
+                Form.ButtonPlayClick(Form.ButtonPlay);
+                ASSERT_EQ(Player.Mode(), bsmPause);
+            });
         Form.Close();
     }
     Player.FreeBass();

@@ -25,6 +25,7 @@
 #include "src/mediapanels/FilesPanelOld.h"
 #include "src/mediapanels/ProjectFilesFrame.h"
 #include "src/mediapanels/SoundPage.h"
+#include "tests/common/QuietSpells.h"
 #include "tests/src/mainwindow/media/FilesPanelOption.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
@@ -213,21 +214,17 @@ TEST_F(PlayerPanelSoundTest, PlaysAfterLongPausesNeedNoNewSoundCard)
     ASSERT_TRUE(SoundPreviewOf(f)->Shown());
     if (!BassOutputDeviceOpen())
         GTEST_SKIP() << "no sound card, not even the dummy one";
-    const uint64_t opens = BassOutputDeviceOpens();
-    for (int play = 0; play < 3; ++play) {
-        SCOPED_TRACE(play);
-        player->SetPosition(0);
-        Space();
-        ASSERT_EQ(player->Mode(), bsmPlay);
-        EXPECT_TRUE(WaitFor([&] { return player->Position() > 0; }, 10000));
-        Space();
-        ASSERT_NE(player->Mode(), bsmPlay);
-        if (play == 2)
-            break;
-        const uint64_t spells = BassLongQuietSpells();
-        EXPECT_TRUE(WaitFor([spells] { return BassLongQuietSpells() > spells; }, 15000));
-    }
-    EXPECT_EQ(BassOutputDeviceOpens(), opens);
+    testsupport::PlayAcrossQuietSpells(
+        [&](int) {
+            player->SetPosition(0);
+            Space();
+            ASSERT_EQ(player->Mode(), bsmPlay);
+            EXPECT_TRUE(WaitFor([&] { return player->Position() > 0; }, 10000));
+        },
+        [&] {
+            Space();
+            ASSERT_NE(player->Mode(), bsmPlay);
+        });
     f.PlayerShow();
 }
 
