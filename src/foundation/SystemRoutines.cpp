@@ -1,5 +1,6 @@
 #include "src/foundation/SystemRoutines.h"
 
+#include "platform/rtl/Cores.h"
 #include "platform/win/Windows.h"
 
 #include <QDateTime>
@@ -62,10 +63,9 @@ private:
 
 int32_t GetProcessorCount()
 {
-    const long n = sysconf(_SC_NPROCESSORS_ONLN);
-    if (n < 0)
-        return 2;
-    return n == 0 ? 1 : int32_t(n);
+    // The processors this process may run on: held to a few (taskset, a container), the machine's
+    // count would size threads that only wait and hold memory.
+    return rtl::UsableCores();
 }
 
 bool TerminateProcessByName(const QString &name)

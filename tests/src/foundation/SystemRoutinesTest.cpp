@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sched.h>
 
 namespace
 {
@@ -72,6 +73,21 @@ TEST(SystemRoutines, CodePages)
 TEST(SystemRoutines, ProcessorsAndProcesses)
 {
     EXPECT_GE(GetProcessorCount(), 1);
+    // Held to one processor, as taskset holds it, the count is that one, not the machine's.
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(saved), &saved), 0);
+    if (CPU_COUNT(&saved) > 1) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &saved)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+        EXPECT_EQ(GetProcessorCount(), 1);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(saved), &saved), 0);
+    }
 
     // A copy of sleep under a name of our own, matched without regard to letter case.
     testsupport::TempDir dir;
