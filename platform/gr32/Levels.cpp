@@ -1,14 +1,13 @@
 #include "platform/gr32/Levels.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Bands.h"
 #include "platform/rtl/Cores.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <thread>
-#include <vector>
 
 namespace
 {
@@ -42,11 +41,8 @@ void MapChannelTables32(const TBitmap32 &Source, TBitmap32 &Dest, const TChannel
     // Every pixel is its own: bands side by side give the same picture as one pass.
     const int32_t bands = int32_t(
         std::clamp<size_t>(std::min(size_t(rtl::UsableCores()), n / LevelsBandPixels), 1, LevelsMaxBands));
-    std::vector<std::jthread> helpers;
-    helpers.reserve(size_t(bands - 1));
-    for (int32_t i = 1; i < bands; ++i)
-        helpers.emplace_back(band, n * size_t(i) / size_t(bands), n * size_t(i + 1) / size_t(bands));
-    band(0, n / size_t(bands));
+    rtl::RunBands(bands,
+                  [&](int32_t i) { band(n * size_t(i) / size_t(bands), n * size_t(i + 1) / size_t(bands)); });
 }
 
 void TGimpHistogram32::Clear()

@@ -1,13 +1,13 @@
 #include "platform/gr32/Resamplers.h"
 
 #include "platform/gr32/Blend.h"
+#include "platform/rtl/Bands.h"
 #include "platform/rtl/Cores.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
-#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -273,15 +273,9 @@ void SeparableResample(TBitmap32 &dst, const TRect &dstRect, const TRect &dstCli
     if (combine.DrawMode != dmCustom && &dst != &src && work >= ResamplersBandPixels)
         bands =
             std::clamp(std::min(rtl::UsableCores(), sy.Count / ResamplersBandRows), 1, ResamplersMaxBands);
-    {
-        // Each helper draws one band and is joined before the stretch returns.
-        std::vector<std::jthread> helpers;
-        helpers.reserve(size_t(bands - 1));
-        for (int32_t i = 1; i < bands; ++i)
-            helpers.emplace_back(band, int32_t(int64_t(sy.Count) * i / bands),
-                                 int32_t(int64_t(sy.Count) * (i + 1) / bands));
-        band(0, int32_t(int64_t(sy.Count) / bands));
-    }
+    rtl::RunBands(bands, [&](int32_t i) {
+        band(int32_t(int64_t(sy.Count) * i / bands), int32_t(int64_t(sy.Count) * (i + 1) / bands));
+    });
 }
 
 // Source index of each destination index for nearest sampling.

@@ -3,12 +3,12 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Blend.h"
 #include "platform/gr32/Resamplers.h"
+#include "platform/rtl/Bands.h"
 #include "platform/rtl/Cores.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <thread>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -604,14 +604,7 @@ void Transform(TBitmap32 &dst, const TBitmap32 &src, const TTransformation &tran
             else
                 rows(std::integral_constant<TTransformsSampling, tsgOther>{});
         };
-        {
-            // Each helper draws one band and is joined before the warp returns.
-            std::vector<std::jthread> helpers;
-            helpers.reserve(size_t(bands - 1));
-            for (int32_t i = 1; i < bands; ++i)
-                helpers.emplace_back(band, i);
-            band(0);
-        }
+        rtl::RunBands(bands, band);
         dst.Changed();
         return;
     }
