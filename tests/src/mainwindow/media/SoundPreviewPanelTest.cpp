@@ -66,6 +66,17 @@ protected:
         return handled;
     }
 
+    // The files page shown with File added to its bin; null without the new files panel.
+    TFramePanelFilesNew *FilesPageWith(TMainForm &f, const QString &File)
+    {
+        f.SidePages()->SetActivePage(FindNamed<TTabSheet>(f, "PageFiles"));
+        PageControlChange(f);
+        TFramePanelFilesNew *panel = FilesPanelOf(f);
+        if (panel != nullptr)
+            panel->AddFiles({File}, false);
+        return panel;
+    }
+
     testsupport::TFilesPanelOptionScope NewPanel{true};
 };
 
@@ -141,11 +152,8 @@ TEST_F(PlayerPanelSoundTest, ABinSoundPlaysPausesAndStepsThroughTheSharedControl
     const mediatest::TMediaFiles *media = mediatest::MediaFiles();
     ASSERT_NE(media, nullptr);
     TMainForm &f = MakeShown();
-    f.SidePages()->SetActivePage(FindNamed<TTabSheet>(f, "PageFiles"));
-    PageControlChange(f);
-    TFramePanelFilesNew *panel = FilesPanelOf(f);
+    TFramePanelFilesNew *panel = FilesPageWith(f, media->Mp3);
     ASSERT_NE(panel, nullptr);
-    panel->AddFiles({media->Mp3}, false);
     ASSERT_EQ(panel->Page(), TFramePanelFilesNew::pgFiles);
     TFrameProjectFiles &bin = *panel->FrameProjectFiles();
     ASSERT_EQ(bin.List().Count(), 1);
@@ -200,11 +208,8 @@ TEST_F(PlayerPanelSoundTest, PlaysAfterLongPausesNeedNoNewSoundCard)
     const mediatest::TMediaFiles *media = mediatest::MediaFiles();
     ASSERT_NE(media, nullptr);
     TMainForm &f = MakeShown();
-    f.SidePages()->SetActivePage(FindNamed<TTabSheet>(f, "PageFiles"));
-    PageControlChange(f);
-    TFramePanelFilesNew *panel = FilesPanelOf(f);
+    TFramePanelFilesNew *panel = FilesPageWith(f, media->Mp3);
     ASSERT_NE(panel, nullptr);
-    panel->AddFiles({media->Mp3}, false);
     TFrameProjectFiles &bin = *panel->FrameProjectFiles();
     ASSERT_EQ(bin.List().Count(), 1);
     TBassPlayer *player = f.Preview().BassPlayer();
