@@ -8,8 +8,11 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 namespace ffcore
@@ -56,6 +59,82 @@ TFramePtr LendBgraFrame(uint8_t *Pixels, int Width, int Height, int Stride, bool
     F->height = Height;
     F->format = AV_PIX_FMT_BGRA;
     return F;
+}
+
+namespace
+{
+
+// Option values of one filter: "a:b:c" by place, or "k=v:k=v" by name; false when a value is not a
+// plain number.
+bool NeutralFilterValues(const QString &Options, std::vector<std::pair<QString, double>> &Values)
+{
+    if (Options.isEmpty())
+        return true;
+    for (const QString &Part : Options.split(QLatin1Char(':'))) {
+        const qsizetype Eq = Part.indexOf(QLatin1Char('='));
+        bool Ok = false;
+        const double V = Part.mid(Eq + 1).trimmed().toDouble(&Ok);
+        if (!Ok)
+            return false;
+        Values.emplace_back(Eq < 0 ? QString() : Part.left(Eq).trimmed(), V);
+    }
+    return true;
+}
+
+// "eq" by place is contrast, brightness, saturation; "hue" takes its values by name only.
+bool NeutralFilter(const QString &Filter)
+{
+    const qsizetype Eq = Filter.indexOf(QLatin1Char('='));
+    const QString Name = (Eq < 0 ? Filter : Filter.left(Eq)).trimmed();
+    std::vector<std::pair<QString, double>> Values;
+    if (Eq < 0 || !NeutralFilterValues(Filter.mid(Eq + 1).trimmed(), Values))
+        return false;
+    if (Name == QLatin1String("eq")) {
+        static const char *const Places[] = {"contrast", "brightness", "saturation"};
+        for (size_t I = 0; I < Values.size(); ++I) {
+            QString Key = Values[I].first;
+            if (Key.isEmpty() && I < std::size(Places))
+                Key = QLatin1String(Places[I]);
+            const double Neutral = Key == QLatin1String("brightness") ? 0.0 : 1.0;
+            const bool Known = Key == QLatin1String("contrast") || Key == QLatin1String("brightness") ||
+                               Key == QLatin1String("saturation") || Key == QLatin1String("gamma");
+            if (!Known || Values[I].second != Neutral)
+                return false;
+        }
+        return true;
+    }
+    if (Name == QLatin1String("hue")) {
+        for (const auto &[Key, V] : Values) {
+            const double Neutral = Key == QLatin1String("s") ? 1.0 : 0.0;
+            const bool Known = Key == QLatin1String("b") || Key == QLatin1String("s") ||
+                               Key == QLatin1String("h") || Key == QLatin1String("H");
+            if (!Known || V != Neutral)
+                return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString WithoutNeutralFilters(const QString &Filters)
+{
+    for (const char C : {'[', ';', '\'', '\\'})
+        if (Filters.contains(QLatin1Char(C)))
+            return Filters;
+    QStringList Kept;
+    bool Dropped = false;
+    for (const QString &Filter : Filters.split(QLatin1Char(','))) {
+        if (NeutralFilter(Filter))
+            Dropped = true;
+        else
+            Kept << Filter.trimmed();
+    }
+    if (!Dropped)
+        return Filters;
+    Kept.removeAll(QString());
+    return Kept.join(QStringLiteral(", "));
 }
 
 // ---- TDemuxer
@@ -372,7 +451,8 @@ QString TFilterGraph::Build(const AVFrame *First, AVRational TimeBase, AVRationa
             Outputs->filter_ctx = FSrc;
             Inputs->name = av_strdup("out");
             Inputs->filter_ctx = FSink;
-            QByteArray Text = Filters.trimmed().isEmpty() ? QByteArray("null") : Filters.toUtf8();
+            const QString Chain = WithoutNeutralFilters(Filters);
+            QByteArray Text = Chain.trimmed().isEmpty() ? QByteArray("null") : Chain.toUtf8();
             R = avfilter_graph_parse_ptr(FGraph, Text.constData(), &Inputs, &Outputs, nullptr);
         } else {
             R = AVERROR(ENOMEM);

@@ -36,6 +36,10 @@ TFramePtr NewFrame();
 // A BGRA frame over pixels the caller keeps alive for the frame's use: nothing is copied or freed.
 // Null when out of memory.
 TFramePtr LendBgraFrame(uint8_t *Pixels, int Width, int Height, int Stride, bool ReadOnly);
+// Filters leaves out the colour filters that change no picture ("eq=1:0:1", "hue=b=0:s=1:H=0"): on
+// a picture in another format each costs a conversion there and back. A graph text with labels,
+// quotes or escapes is kept as it is.
+QString WithoutNeutralFilters(const QString &Filters);
 
 // An open input file with its stream information read.
 class TDemuxer

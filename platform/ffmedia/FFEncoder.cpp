@@ -968,8 +968,9 @@ QString TRunner::OpenVideo(TOutStream &O, const AVFrame *F)
 
     // One graph does the user's filters, the size, the picture rate and the one colour conversion.
     QStringList Chain;
-    if (!D.VideoFilters.trimmed().isEmpty())
-        Chain << D.VideoFilters;
+    const QString Filters = ffcore::WithoutNeutralFilters(D.VideoFilters);
+    if (!Filters.trimmed().isEmpty())
+        Chain << Filters;
     int W = D.Width, H = D.Height;
     if (O.Enc) { // a later joined file of another shape is fitted to the encoder
         W = O.Enc.Context()->width;
@@ -1049,7 +1050,7 @@ AVPixelFormat TRunner::AheadFormat(const TOutStream &O, const TSource &Src) cons
         return AV_PIX_FMT_NONE;
     // The exports ask the frame size as a scale filter: to the input's own size it leaves the
     // pictures as they are.
-    QString Filters = D.VideoFilters;
+    QString Filters = ffcore::WithoutNeutralFilters(D.VideoFilters);
     Filters.remove(QLatin1Char(' '));
     const QString Same = QStringLiteral("scale=%1:%2").arg(Src.Desc->Width).arg(Src.Desc->Height);
     if (!Filters.isEmpty() && Filters != Same)

@@ -284,6 +284,35 @@ TEST(FFDecoderFilters, FilterTextShapesThePicture)
     EXPECT_EQ(Count, 125);
 }
 
+TEST(FFDecoderFilters, ColourFiltersThatChangeNoPictureAreLeftOut)
+{
+    struct TRow {
+        const char *Text, *Built;
+    };
+    const TRow Rows[] = {
+        {"eq=1:0:1, hue=b=0:s=1:H=0", ""},
+        {"setpts=0.5*PTS, eq=1:0:1, hue=b=0.00:s=1.00:H=0.00, scale=1920:1080",
+         "setpts=0.5*PTS, scale=1920:1080"},
+        {" yadif,  deshake, eq=1:0:1, hue=b=0:s=1:H=0", "yadif, deshake"},
+        {"eq=contrast=1:saturation=1:gamma=1", ""},
+        // any change of colour stays
+        {"eq=1.2:0:1, hue=b=0:s=1:H=0", "eq=1.2:0:1"},
+        {"eq=1:0:1, hue=b=0:s=1.5:H=0", "hue=b=0:s=1.5:H=0"},
+        {"eq=1:0:1:1.5", "eq=1:0:1:1.5"},
+        {"hue=b=0:s=1:H=0:h=90", "hue=b=0:s=1:H=0:h=90"},
+        {"hue=s=sin(t)", "hue=s=sin(t)"},
+        {"eq=1:0:1:eval=frame", "eq=1:0:1:eval=frame"},
+        // a graph with labels or escapes is not taken apart
+        {"[in]eq=1:0:1[out]", "[in]eq=1:0:1[out]"},
+        {"drawtext=text='a\\, b', eq=1:0:1", "drawtext=text='a\\, b', eq=1:0:1"},
+        {"vflip,vflip", "vflip,vflip"},
+        {"", ""},
+    };
+    for (const TRow &R : Rows)
+        EXPECT_EQ(ffcore::WithoutNeutralFilters(QString::fromLatin1(R.Text)), QLatin1String(R.Built))
+            << R.Text;
+}
+
 TEST(FFDecoderFilters, BadFilterTextFailsDecode)
 {
     TFFDecoder D;

@@ -686,6 +686,47 @@ TEST(FFEncoder, RawHookPicturesAreTheFilterGraphsOwn)
     }
 }
 
+TEST(FFEncoder, NeutralColourFiltersLeaveABgraPictureAsItWas)
+{
+    // A picture that reaches the graph as BGRA (after a hook drew on it) comes out as it went in.
+    testsupport::TempDir Dir;
+    const QString Clip = Dir.file(QStringLiteral("clip.mkv"));
+    ASSERT_TRUE(
+        testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                QStringLiteral("testsrc2=s=160x120:r=25:d=0.2"), QStringLiteral("-c:v"),
+                                QStringLiteral("ffv1"), QStringLiteral("-pix_fmt"), QStringLiteral("bgra")},
+                               Clip));
+    constexpr int Count = 3;
+    const QString Reference = Dir.file(QStringLiteral("reference.bgra"));
+    ASSERT_TRUE(
+        testsupport::RunFfmpeg({QStringLiteral("-i"), Clip, QStringLiteral("-frames:v"),
+                                QString::number(Count), QStringLiteral("-f"), QStringLiteral("rawvideo"),
+                                QStringLiteral("-pix_fmt"), QStringLiteral("bgra")},
+                               Reference));
+    QFile F(Reference);
+    ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+    const QByteArray Expected = F.readAll();
+    ASSERT_EQ(Expected.size(), Count * 160 * 120 * 4);
+
+    TFrameOutputAdapter Sink;
+    TFFEncoder E;
+    TRun Run(E);
+    QByteArray Got;
+    E.OnVideoOutputHook = [&](TFFEncoder *, THookInfo *Info) {
+        const TBitmap32 &B = *Info->Bitmap;
+        Got.append(reinterpret_cast<const char *>(B.Bits()), qsizetype(B.Width()) * B.Height() * 4);
+        Info->StopHook = Got.size() >= Expected.size();
+    };
+    ASSERT_EQ(E.AddTask(Clip), 0) << E.LastErrMsg().toStdString();
+    TOutputOptions O;
+    O.Options = "-f rawrgb -pix_fmt bgr32 -an -r 25 -vf eq=1:0:1,hue=b=0:s=1:H=0";
+    ASSERT_EQ(E.SetOutput(0, Sink.Name(), O), 0) << E.LastErrMsg().toStdString();
+    ASSERT_TRUE(Run.StartAndWait(E));
+    EXPECT_TRUE(Run.Whole()->Finished) << Run.Whole()->ExceptionMsg.toStdString();
+    ASSERT_EQ(Got.size(), Expected.size());
+    EXPECT_TRUE(Got == Expected);
+}
+
 TEST(FFEncoder, DecodedPicturesGoFromTheHookToAnEncoderUnconverted)
 {
     constexpr int W = 160, H = 120, Count = 10;
