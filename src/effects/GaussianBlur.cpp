@@ -1,6 +1,8 @@
 #include "src/effects/GaussianBlur.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Bands.h"
+#include "platform/rtl/Cores.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +53,23 @@ void BlurRow(TColor32 *Row, int32_t Count, const TGaussKernel &Kernel, TColor32 
     std::copy(Scratch, Scratch + Count, Row);
 }
 
+namespace
+{
+// A pass over this many rows or columns or more runs in bands, each at least this many.
+constexpr int32_t GaussianBandLines = 48;
+constexpr int32_t GaussianMaxBands = 8;
+
+// Lines 0 .. Count - 1, each blurred on its own, in bands side by side.
+template <typename F> void GaussianBlurLines(int32_t Count, const F &Lines)
+{
+    const int32_t bands =
+        std::clamp(std::min(rtl::UsableCores(), Count / GaussianBandLines), 1, GaussianMaxBands);
+    rtl::RunBands(bands, [&](int32_t i) {
+        Lines(int32_t(int64_t(Count) * i / bands), int32_t(int64_t(Count) * (i + 1) / bands));
+    });
+}
+} // namespace
+
 void GaussianBlurBitmap32(TBitmap32 &Bitmap, double Radius)
 {
     const int32_t w = Bitmap.Width(), h = Bitmap.Height();
@@ -58,15 +77,20 @@ void GaussianBlurBitmap32(TBitmap32 &Bitmap, double Radius)
         return;
     TGaussKernel k;
     MakeGaussianKernel(k, Radius, 255, 1);
-    std::vector<TColor32> scratch(size_t(std::max(w, h)));
-    std::vector<TColor32> column(static_cast<size_t>(h));
-    for (int32_t y = 0; y < h; ++y)
-        BlurRow(Bitmap.ScanLine(y), w, k, scratch.data());
-    for (int32_t x = 0; x < w; ++x) {
-        for (int32_t y = 0; y < h; ++y)
-            column[size_t(y)] = Bitmap.Pixel(x, y);
-        BlurRow(column.data(), h, k, scratch.data());
-        for (int32_t y = 0; y < h; ++y)
-            Bitmap.SetPixel(x, y, column[size_t(y)]);
-    }
+    // The rows first, then the columns: each line reads and writes only itself.
+    GaussianBlurLines(h, [&](int32_t First, int32_t Last) {
+        std::vector<TColor32> scratch(static_cast<size_t>(w));
+        for (int32_t y = First; y < Last; ++y)
+            BlurRow(Bitmap.ScanLine(y), w, k, scratch.data());
+    });
+    GaussianBlurLines(w, [&](int32_t First, int32_t Last) {
+        std::vector<TColor32> scratch(static_cast<size_t>(h)), column(static_cast<size_t>(h));
+        for (int32_t x = First; x < Last; ++x) {
+            for (int32_t y = 0; y < h; ++y)
+                column[size_t(y)] = Bitmap.Pixel(x, y);
+            BlurRow(column.data(), h, k, scratch.data());
+            for (int32_t y = 0; y < h; ++y)
+                Bitmap.SetPixel(x, y, column[size_t(y)]);
+        }
+    });
 }

@@ -1,6 +1,8 @@
 #include "src/graphics/VyqFilters.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Bands.h"
+#include "platform/rtl/Cores.h"
 #include "src/graphics/VyqUtils.h"
 
 #include <algorithm>
@@ -405,6 +407,13 @@ __attribute__((target("avx2"))) int32_t HslRowWide(TColor32 *Row, int32_t Count,
 
 } // namespace
 
+namespace
+{
+// A picture of this many pixels or more is done in bands, each at least this large.
+constexpr int64_t HslBandPixels = 128 * 1024;
+constexpr int32_t HslMaxBands = 8;
+} // namespace
+
 void FilterHSL(TBitmap32 *Bitmap, int32_t Hue, int32_t Saturation, int32_t Lightness)
 {
     if (!Bitmap || Bitmap->Empty())
@@ -418,16 +427,27 @@ void FilterHSL(TBitmap32 *Bitmap, int32_t Hue, int32_t Saturation, int32_t Light
     const bool wide = __builtin_cpu_supports("avx2");
 #endif
     const TRect clip = Bitmap->ClipRect();
-    for (int32_t y = clip.Top; y < clip.Bottom; ++y) {
-        TColor32 *row = Bitmap->ScanLine(y) + clip.Left;
-        const int32_t n = clip.Right - clip.Left;
-        int32_t x = 0;
+    const int32_t n = clip.Right - clip.Left, rows = clip.Bottom - clip.Top;
+    if (n <= 0 || rows <= 0)
+        return;
+    const auto band = [&](int32_t First, int32_t Last) {
+        for (int32_t y = First; y < Last; ++y) {
+            TColor32 *row = Bitmap->ScanLine(y) + clip.Left;
+            int32_t x = 0;
 #if defined(QV_HSL_VECTORS)
-        x = wide ? HslRowWide(row, n, k) : HslRowNarrow(row, n, k);
+            x = wide ? HslRowWide(row, n, k) : HslRowNarrow(row, n, k);
 #endif
-        for (; x < n; ++x)
-            row[x] = HslPixel(row[x], k, inverse);
-    }
+            for (; x < n; ++x)
+                row[x] = HslPixel(row[x], k, inverse);
+        }
+    };
+    // Each pixel is its own: a large picture is done in bands of rows side by side.
+    const int32_t bands = std::clamp(
+        std::min<int32_t>(rtl::UsableCores(), int32_t(int64_t(n) * rows / HslBandPixels)), 1, HslMaxBands);
+    rtl::RunBands(bands, [&](int32_t i) {
+        band(clip.Top + int32_t(int64_t(rows) * i / bands),
+             clip.Top + int32_t(int64_t(rows) * (i + 1) / bands));
+    });
 }
 
 void BuildBCSHTable(TBCSCorrectLut &Table, int32_t Brightness, int32_t Contrast, int32_t Saturation)

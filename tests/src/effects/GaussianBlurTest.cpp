@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <cstring>
+
 TEST(GaussianBlur, KernelHalfWidths)
 {
     const struct {
@@ -54,4 +58,34 @@ TEST(GaussianBlur, ThinBitmaps)
     EXPECT_GT(RedComponent(col->Pixel(0, 3)), 0);
     EXPECT_LT(RedComponent(col->Pixel(0, 4)), 255);
     EXPECT_EQ(RedComponent(col->Pixel(0, 3)), RedComponent(col->Pixel(0, 5)));
+}
+
+TEST(GaussianBlur, ALargePictureInBandsMatchesOnePass)
+{
+    // Blurred on every core, then again held to one processor, where it runs in one pass.
+    constexpr int32_t W = 700, H = 420;
+    TBitmap32 source(W, H);
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x)
+            source.ScanLine(y)[x] = 0xFF000000u | ((uint32_t(x * 7 + y * 13) * 2654435761u) >> 8);
+    TBitmap32 banded, whole;
+    banded.Assign(source);
+    whole.Assign(source);
+    GaussianBlurBitmap32(banded, 4);
+    cpu_set_t all, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    GaussianBlurBitmap32(whole, 4);
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    int32_t differ = 0;
+    for (int32_t y = 0; y < H; ++y)
+        differ += std::memcmp(banded.ScanLine(y), whole.ScanLine(y), size_t(W) * 4) != 0;
+    EXPECT_EQ(differ, 0);
+    EXPECT_NE(std::memcmp(banded.ScanLine(H / 2), source.ScanLine(H / 2), size_t(W) * 4), 0);
 }
