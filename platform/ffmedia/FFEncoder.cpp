@@ -69,6 +69,56 @@ int64_t NowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Pictures of one shape handed round: one is reused once its last user let go of it, so that no
+// picture is made (and its pages faulted in) per frame while the graph and the encoder hold a few.
+class TFrameRing
+{
+public:
+    explicit TFrameRing(size_t Size) : FSize(Size) {}
+
+    // A writable picture of this shape; null when out of memory.
+    AVFrame *Free(int W, int H, AVPixelFormat Fmt)
+    {
+        if (W != FW || H != FH || Fmt != FFmt) {
+            FRing.clear();
+            FW = W;
+            FH = H;
+            FFmt = Fmt;
+        }
+        for (TFramePtr &F : FRing)
+            if (av_frame_is_writable(F.get()))
+                return F.get();
+        TFramePtr F = NewFrame();
+        if (!F)
+            return nullptr;
+        F->width = W;
+        F->height = H;
+        F->format = Fmt;
+        if (av_frame_get_buffer(F.get(), 0) < 0)
+            return nullptr;
+        // Past the ring's size a picture lives as long as its users only.
+        if (FRing.size() >= FSize)
+            FRing.erase(FRing.begin());
+        FRing.push_back(std::move(F));
+        return FRing.back().get();
+    }
+
+private:
+    size_t FSize;
+    int FW = 0, FH = 0;
+    AVPixelFormat FFmt = AV_PIX_FMT_NONE;
+    std::vector<TFramePtr> FRing;
+};
+
+// A new reference to a ring's picture; null when out of memory.
+TFramePtr RefOf(const AVFrame *F)
+{
+    TFramePtr Ref = NewFrame();
+    if (!Ref || av_frame_ref(Ref.get(), F) < 0)
+        return nullptr;
+    return Ref;
+}
+
 // Colour conversion between libav pictures and 32-bit bitmaps, used only where a hook or a preview
 // needs a bitmap.
 class TBitmapConverter
@@ -83,18 +133,9 @@ public:
     // Into a frame of Fmt: a new reference to a picture reused once its last user let go of it.
     TFramePtr FromBitmap(const TBitmap32 &B, AVPixelFormat Fmt)
     {
-        if (!FPool || !av_frame_is_writable(FPool.get()) || FPool->width != B.Width() ||
-            FPool->height != B.Height() || FPool->format != Fmt) {
-            FPool = NewFrame();
-            FPool->width = B.Width();
-            FPool->height = B.Height();
-            FPool->format = Fmt;
-            if (av_frame_get_buffer(FPool.get(), 0) < 0) {
-                FPool.reset();
-                return nullptr;
-            }
-        }
-        AVFrame *F = FPool.get();
+        AVFrame *F = FRing.Free(B.Width(), B.Height(), Fmt);
+        if (!F)
+            return nullptr;
         FCtx = sws_getCachedContext(FCtx, B.Width(), B.Height(), AV_PIX_FMT_BGRA, B.Width(), B.Height(), Fmt,
                                     SWS_BICUBIC, nullptr, nullptr, nullptr);
         if (!FCtx)
@@ -102,15 +143,12 @@ public:
         const uint8_t *Src[4] = {reinterpret_cast<const uint8_t *>(B.Bits())};
         int Stride[4] = {B.Width() * 4};
         sws_scale(FCtx, Src, Stride, 0, B.Height(), F->data, F->linesize);
-        TFramePtr Ref = NewFrame();
-        if (av_frame_ref(Ref.get(), F) < 0)
-            return nullptr;
-        return Ref;
+        return RefOf(F);
     }
 
 private:
     SwsContext *FCtx = nullptr;
-    TFramePtr FPool;
+    TFrameRing FRing{4};
     TScaler FToBitmap;
 };
 
@@ -184,9 +222,8 @@ public:
             FW = W;
             FH = H;
             FFmt = Fmt;
-            FRing.clear();
         }
-        AVFrame *Out = FreePicture(W, H, Fmt);
+        AVFrame *Out = FRing.Free(W, H, Fmt);
         if (!Out)
             return nullptr;
         // The bitmap is lent, not copied: the scaler only takes a reference for the call.
@@ -194,38 +231,15 @@ public:
             LendBgraFrame(reinterpret_cast<uint8_t *>(const_cast<TColor32 *>(B.Bits())), W, H, W * 4, true);
         if (!In || sws_scale_frame(FCtx, Out, In.get()) < 0)
             return nullptr;
-        TFramePtr Ref = NewFrame();
-        if (av_frame_ref(Ref.get(), Out) < 0)
-            return nullptr;
-        return Ref;
+        return RefOf(Out);
     }
 
 private:
-    // The graph and the encoder hold a few pictures at once: they go round a small ring, so that no
-    // picture is made (and its pages faulted in) per frame, and the heap does not grow by fresh ones.
-    static constexpr size_t RingSize = 8;
-    AVFrame *FreePicture(int W, int H, AVPixelFormat Fmt)
-    {
-        for (TFramePtr &F : FRing)
-            if (av_frame_is_writable(F.get()))
-                return F.get();
-        TFramePtr F = NewFrame();
-        F->width = W;
-        F->height = H;
-        F->format = Fmt;
-        if (av_frame_get_buffer(F.get(), 0) < 0)
-            return nullptr;
-        // Past the ring's size a picture lives as long as its users only.
-        if (FRing.size() >= RingSize)
-            FRing.erase(FRing.begin());
-        FRing.push_back(std::move(F));
-        return FRing.back().get();
-    }
-
     SwsContext *FCtx = nullptr;
     int FW = 0, FH = 0;
     AVPixelFormat FFmt = AV_PIX_FMT_NONE;
-    std::vector<TFramePtr> FRing;
+    // The graph and the encoder hold a few pictures at once.
+    TFrameRing FRing{8};
 };
 
 // "-tag:v xvid": four characters, or a number.
@@ -543,7 +557,7 @@ private:
         int64_t LiveNext = AV_NOPTS_VALUE;
         TBitmap32 Canvas;
         TVideoPicture Given; // a decoded picture the handler gave instead of the canvas
-        TFramePtr Picture;
+        TFrameRing Pictures{4};
         // The encoder's format when the pictures are converted ahead of the graph, else none.
         AVPixelFormat AheadFmt = AV_PIX_FMT_NONE;
         bool AheadChosen = false;
@@ -1539,23 +1553,13 @@ QString TRunner::PictureOf(TSource &Src, const TOutStream &O, const TBitmap32 &C
         Picture = FAhead.Convert(Canvas, Src.AheadFmt);
         return Picture ? QString() : QStringLiteral("Colour conversion failed");
     }
-    // The frame is reused once the graph has let go of it: fresh pictures of this size cost page
-    // faults.
-    if (!Src.Picture || !av_frame_is_writable(Src.Picture.get())) {
-        Src.Picture = NewFrame();
-        Src.Picture->width = D.Width;
-        Src.Picture->height = D.Height;
-        Src.Picture->format = AV_PIX_FMT_BGRA;
-        if (av_frame_get_buffer(Src.Picture.get(), 0) < 0) {
-            Src.Picture.reset();
-            return QStringLiteral("Out of memory");
-        }
-    }
-    AVFrame *F = Src.Picture.get();
+    AVFrame *F = Src.Pictures.Free(D.Width, D.Height, AV_PIX_FMT_BGRA);
+    if (!F)
+        return QStringLiteral("Out of memory");
     av_image_copy_plane(F->data[0], F->linesize[0], reinterpret_cast<const uint8_t *>(Canvas.Bits()),
                         D.Width * 4, D.Width * 4, D.Height);
-    Picture = NewFrame();
-    return av_frame_ref(Picture.get(), F) < 0 ? QStringLiteral("Out of memory") : QString();
+    Picture = RefOf(F);
+    return Picture ? QString() : QStringLiteral("Out of memory");
 }
 
 // One picture of a frame input: drawn now on this thread, or taken from those drawn ahead.
