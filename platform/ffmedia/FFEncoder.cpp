@@ -156,13 +156,12 @@ private:
 // out the same.
 constexpr int GraphScaleFlags = SWS_BICUBIC;
 // The encoder's threads: those the task asks for, else half as many again as the processors this
-// process may use (to hide the encoder's waits), and never more than six. Each frame thread holds
-// pictures of its own (about 16 MiB a thread at 1080p in x264); past six it gains little, as
-// decoding and compositing feed it.
+// process may use (to hide the encoder's waits), as x264 takes by itself. Each frame thread holds
+// pictures of its own (about 16 MiB a thread at 1080p in x264), and past sixteen it gains little.
 int EncoderThreads(int Asked)
 {
     const int threads = Asked > 0 ? Asked : rtl::UsableCores() * 3 / 2;
-    return std::clamp(threads, 1, 6);
+    return std::clamp(threads, 1, 16);
 }
 
 // Slices of the conversion ahead of the graph run on this many threads at most.
