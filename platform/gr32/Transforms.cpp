@@ -231,7 +231,7 @@ constexpr int32_t TransformsBandRows = 64;
 constexpr int32_t TransformsMaxBands = 8;
 
 // The samplers the warp knows; the others are asked pixel by pixel.
-enum TTransformsSampling { tsgOther, tsgNearest, tsgLinear, tsgLinearAvx2 };
+enum TTransformsSampling { tsgOther, tsgNearest, tsgNearestAvx2, tsgLinear, tsgLinearAvx2 };
 
 struct TTransformsSource {
     const TBitmap32 &Bitmap;
@@ -435,6 +435,67 @@ __attribute__((target("avx2"))) inline bool TransformsLinear4(const TTransformsS
     return true;
 }
 
+// Eight nearest samples at once where all eight lie inside the source rectangle and the source:
+// the same floors as TTransformsSource::Nearest. False, with nothing written, otherwise.
+__attribute__((target("avx2"))) inline bool TransformsNearest8(const TTransformsSource &src,
+                                                               const TFloatRect &sr, const float *xs,
+                                                               const float *ys, TColor32 *Out)
+{
+    const __m256 px = _mm256_loadu_ps(xs), py = _mm256_loadu_ps(ys);
+    const __m256 inside =
+        _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(px, _mm256_set1_ps(sr.Left), _CMP_GE_OQ),
+                                    _mm256_cmp_ps(px, _mm256_set1_ps(sr.Right), _CMP_LT_OQ)),
+                      _mm256_and_ps(_mm256_cmp_ps(py, _mm256_set1_ps(sr.Top), _CMP_GE_OQ),
+                                    _mm256_cmp_ps(py, _mm256_set1_ps(sr.Bottom), _CMP_LT_OQ)));
+    const __m256 half = _mm256_set1_ps(0.5f);
+    // The sample's position is the centre's less one half, then rounded by adding it back.
+    const __m256i ix = _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_add_ps(_mm256_sub_ps(px, half), half)));
+    const __m256i iy = _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_add_ps(_mm256_sub_ps(py, half), half)));
+    const __m256i none = _mm256_set1_epi32(-1);
+    const __m256i within =
+        _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(ix, none), _mm256_cmpgt_epi32(iy, none)),
+                         _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(src.W), ix),
+                                          _mm256_cmpgt_epi32(_mm256_set1_epi32(src.H), iy)));
+    if (_mm256_movemask_ps(_mm256_and_ps(inside, _mm256_castsi256_ps(within))) != 0xFF)
+        return false;
+    const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(iy, _mm256_set1_epi32(src.W)), ix);
+    const __m256i c = _mm256_i32gather_epi32(reinterpret_cast<const int *>(src.Bits), index, 4);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(Out), c);
+    return true;
+}
+
+// TransformsMatrixRow's nearest row, eight pixels a step where the processor has AVX2.
+__attribute__((target("avx2"))) void TransformsNearestRowAvx2(TBitmap32 &dst, const TTransformsSource &src,
+                                                              const TMatrix m, const TFloatRect &sr,
+                                                              const TPixelCombineInfo &combine,
+                                                              const TRect &area, int32_t y, TColor32 *run,
+                                                              float *xs, float *ys)
+{
+    const int32_t count = area.Width();
+    TransformsRowPositions(m, area.Left, count, y, xs, ys);
+    int32_t runStart = -1, n = 0;
+    for (int32_t i = 0; i < count;) {
+        if (i + 8 <= count && TransformsNearest8(src, sr, xs + i, ys + i, run + n)) {
+            if (runStart < 0)
+                runStart = area.Left + i;
+            n += 8;
+            i += 8;
+            continue;
+        }
+        const float fx = xs[i], fy = ys[i];
+        if (fx < sr.Left || fx >= sr.Right || fy < sr.Top || fy >= sr.Bottom) {
+            TransformsFlushRun(dst, combine, run, y, runStart, n);
+        } else {
+            if (runStart < 0)
+                runStart = area.Left + i;
+            run[n++] = src.Nearest(fx - 0.5f, fy - 0.5f);
+        }
+        ++i;
+    }
+    if (n > 0)
+        combine.CombineLine(run, dst.PixelPtr(runStart, y), n);
+}
+
 // TransformsMatrixRow's linear row, four pixels a step where the processor has AVX2.
 __attribute__((target("avx2"))) void TransformsLinearRowAvx2(TBitmap32 &dst, const TTransformsSource &src,
                                                              const TMatrix m, const TFloatRect &sr,
@@ -468,8 +529,8 @@ __attribute__((target("avx2"))) void TransformsLinearRowAvx2(TBitmap32 &dst, con
 }
 #endif
 
-// Whether the four-pixel linear row can run here.
-bool TransformsWideLinear()
+// Whether the rows of several pixels a step can run here.
+bool TransformsWide()
 {
 #if defined(QV_TRANSFORMS_AVX2)
     static const bool Has = __builtin_cpu_supports("avx2");
@@ -491,6 +552,10 @@ void TransformsMatrixRow(TBitmap32 &dst, const TTransformsSource &src, const TCu
         TransformsLinearRowAvx2(dst, src, m, sr, combine, area, y, run, xs, ys);
         return;
     }
+    if constexpr (Sampling == tsgNearestAvx2) {
+        TransformsNearestRowAvx2(dst, src, m, sr, combine, area, y, run, xs, ys);
+        return;
+    }
 #endif
     const int32_t count = area.Width();
     TransformsRowPositions(m, area.Left, count, y, xs, ys);
@@ -505,7 +570,7 @@ void TransformsMatrixRow(TBitmap32 &dst, const TTransformsSource &src, const TCu
             runStart = area.Left + i;
         if constexpr (Sampling == tsgLinear || Sampling == tsgLinearAvx2)
             run[n++] = src.Linear(fx - 0.5f, fy - 0.5f);
-        else if constexpr (Sampling == tsgNearest)
+        else if constexpr (Sampling == tsgNearest || Sampling == tsgNearestAvx2)
             run[n++] = src.Nearest(fx - 0.5f, fy - 0.5f);
         else
             run[n++] = resampler.GetSampleFloat(src.Bitmap, fx - 0.5f, fy - 0.5f);
@@ -595,10 +660,12 @@ void Transform(TBitmap32 &dst, const TBitmap32 &src, const TTransformation &tran
                                                                    combine, area, y, b.Run.data(),
                                                                    b.Xs.data(), b.Ys.data());
             };
-            if (sampling == tsgLinear && TransformsWideLinear())
+            if (sampling == tsgLinear && TransformsWide())
                 rows(std::integral_constant<TTransformsSampling, tsgLinearAvx2>{});
             else if (sampling == tsgLinear)
                 rows(std::integral_constant<TTransformsSampling, tsgLinear>{});
+            else if (sampling == tsgNearest && TransformsWide())
+                rows(std::integral_constant<TTransformsSampling, tsgNearestAvx2>{});
             else if (sampling == tsgNearest)
                 rows(std::integral_constant<TTransformsSampling, tsgNearest>{});
             else
