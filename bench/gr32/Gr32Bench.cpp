@@ -73,6 +73,20 @@ void BM_LinearStretchFullHdTo720p(benchmark::State &state)
 }
 BENCHMARK(BM_LinearStretchFullHdTo720p)->Unit(benchmark::kMillisecond);
 
+// A photo's pan-zoom frame of 1620 x 1080 widened to the 1080p frame, as a film of another aspect
+// frames it: a stretch across only.
+void BM_LinearStretchAcrossTo1080p(benchmark::State &state)
+{
+    TBitmap32 src(1620, 1080), dst(1920, 1080);
+    Noise(src, 4);
+    src.SetResampler(std::make_unique<TLinearResampler>());
+    for (auto _ : state) {
+        dst.Draw(dst.BoundsRect(), src.BoundsRect(), src);
+        benchmark::DoNotOptimize(dst.Bits());
+    }
+}
+BENCHMARK(BM_LinearStretchAcrossTo1080p)->Unit(benchmark::kMillisecond);
+
 void BM_Rotate90FullHd(benchmark::State &state)
 {
     TBitmap32 src(1920, 1080), dst;

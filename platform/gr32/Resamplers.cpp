@@ -240,13 +240,29 @@ void SeparableResample(TBitmap32 &dst, const TRect &dstRect, const TRect &dstCli
         std::vector<const TChannels *> in(most);
         std::vector<float> w(most);
         for (int32_t k = first; k < last; ++k) {
+            TColor32 *target = dst.PixelPtr(dstRect.Left + sx.First, dstRect.Top + sy.First + k);
+            TColor32 *out = direct ? target : line.data();
+            const TContrib *only = wy.Begin(size_t(k));
+            if (wy.End(size_t(k)) - only == 1 && only->Weight == 1.0f) {
+                // A row taken whole (no stretch down) is filtered across straight into the target,
+                // with no trip through the window.
+                const TColor32 *row = src.ScanLine(only->Index);
+                for (size_t i = 0; i < cols; ++i) {
+                    const TContrib *t = wx.Begin(i), *end = wx.End(i);
+                    TChannels sum = ChannelsOf(row[t->Index]) * t->Weight;
+                    for (++t; t != end; ++t)
+                        sum += ChannelsOf(row[t->Index]) * t->Weight;
+                    out[i] = PixelOf(sum);
+                }
+                if (!direct)
+                    combine.CombineLine(line.data(), target, sx.Count);
+                continue;
+            }
             size_t n = 0;
             for (const TContrib *t = wy.Begin(size_t(k)); t != wy.End(size_t(k)); ++t, ++n) {
                 in[n] = filtered(t->Index);
                 w[n] = t->Weight;
             }
-            TColor32 *target = dst.PixelPtr(dstRect.Left + sx.First, dstRect.Top + sy.First + k);
-            TColor32 *out = direct ? target : line.data();
             if (n == 2) {
                 const TChannels *a = in[0], *b = in[1];
                 const float wa = w[0], wb = w[1];

@@ -251,3 +251,54 @@ TEST(Resamplers, LargeStretchInBandsMatchesRowByRow)
 }
 
 } // namespace
+
+namespace
+{
+
+uint64_t StretchHash(const TBitmap32 &b)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (int32_t i = 0; i < b.Width() * b.Height(); ++i)
+        for (int s = 0; s < 32; s += 8) {
+            h ^= (b.Bits()[i] >> s) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    return h;
+}
+
+// Stretches across only, down only and both ways, opaque and blended, each to the bit as before:
+// a row that is taken whole is filtered across straight into its target.
+TEST(Resamplers, StretchedPixelsStayAsTheyWere)
+{
+    struct TCase {
+        const char *Name;
+        TSize Dst;
+        TDrawMode Mode;
+        uint64_t Hash;
+    };
+    const TCase cases[] = {
+        {"across only, opaque", {41, 17}, dmOpaque, 0x4e397f0f8b6fccb8ull},
+        {"across only, blended", {41, 17}, dmBlend, 0x52a1cec385a0b965ull},
+        {"across only, shrunk", {9, 17}, dmOpaque, 0x6b70a695938e6e1aull},
+        {"down only", {23, 30}, dmOpaque, 0x73a878efb7635fb8ull},
+        {"both ways", {41, 30}, dmBlend, 0x56d87105a0f4b0c2ull},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBitmap32 src(23, 17);
+        uint32_t state = 12345;
+        for (int32_t i = 0; i < 23 * 17; ++i) {
+            state = state * 1664525u + 1013904223u;
+            src.Bits()[i] = state;
+        }
+        src.SetDrawMode(c.Mode);
+        src.SetResampler(std::make_unique<TLinearResampler>());
+        TBitmap32 dst(c.Dst.cx, c.Dst.cy);
+        for (int32_t i = 0; i < c.Dst.cx * c.Dst.cy; ++i)
+            dst.Bits()[i] = 0xFF000000u | TColor32(i * 2654435761u);
+        src.DrawTo(dst, dst.BoundsRect());
+        EXPECT_EQ(StretchHash(dst), c.Hash);
+    }
+}
+
+} // namespace
