@@ -345,6 +345,41 @@ void TransformsRowPositions(const TMatrix m, int32_t x0, int32_t count, int32_t 
     }
 }
 
+#if defined(QV_TRANSFORMS_AVX2)
+// TransformsRowPositions four pixels a step: the same products and sums in the same order.
+__attribute__((target("avx2"))) void TransformsRowPositionsAvx2(const TMatrix m, int32_t x0, int32_t count,
+                                                                int32_t y, float *xs, float *ys)
+{
+    const double yd = double(float(y) + 0.5f);
+    const double ux = m[0][1] * yd, uy = m[1][1] * yd, uw = m[2][1] * yd;
+    const bool unit = m[2][0] == 0.0 && m[2][1] == 0.0 && m[2][2] == 1.0;
+    const __m256d m00 = _mm256_set1_pd(m[0][0]), m02 = _mm256_set1_pd(m[0][2]), m10 = _mm256_set1_pd(m[1][0]),
+                  m12 = _mm256_set1_pd(m[1][2]), m20 = _mm256_set1_pd(m[2][0]), m22 = _mm256_set1_pd(m[2][2]);
+    const __m256d vux = _mm256_set1_pd(ux), vuy = _mm256_set1_pd(uy), vuw = _mm256_set1_pd(uw);
+    const __m256d sign = _mm256_set1_pd(-0.0), least = _mm256_set1_pd(1e-12);
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128 xf =
+            _mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x0 + i), _mm_setr_epi32(0, 1, 2, 3))),
+                       _mm_set1_ps(0.5f));
+        const __m256d xd = _mm256_cvtps_pd(xf);
+        __m256d px = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m00, xd), vux), m02);
+        __m256d py = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m10, xd), vuy), m12);
+        if (!unit) {
+            __m256d w = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m20, xd), vuw), m22);
+            const __m256d small = _mm256_cmp_pd(_mm256_andnot_pd(sign, w), least, _CMP_LT_OQ);
+            w = _mm256_blendv_pd(w, least, small);
+            px = _mm256_div_pd(px, w);
+            py = _mm256_div_pd(py, w);
+        }
+        _mm_storeu_ps(xs + i, _mm256_cvtpd_ps(px));
+        _mm_storeu_ps(ys + i, _mm256_cvtpd_ps(py));
+    }
+    if (i < count)
+        TransformsRowPositions(m, x0 + i, count - i, y, xs + i, ys + i);
+}
+#endif
+
 // Combines the sampled run of a row into the target, if there is one, and starts a new run.
 inline void TransformsFlushRun(TBitmap32 &dst, const TPixelCombineInfo &combine, const TColor32 *run,
                                int32_t y, int32_t &runStart, int32_t &n)
@@ -472,7 +507,7 @@ __attribute__((target("avx2"))) void TransformsNearestRowAvx2(TBitmap32 &dst, co
                                                               float *xs, float *ys)
 {
     const int32_t count = area.Width();
-    TransformsRowPositions(m, area.Left, count, y, xs, ys);
+    TransformsRowPositionsAvx2(m, area.Left, count, y, xs, ys);
     int32_t runStart = -1, n = 0;
     for (int32_t i = 0; i < count;) {
         if (i + 8 <= count && TransformsNearest8(src, sr, xs + i, ys + i, run + n)) {
@@ -504,7 +539,7 @@ __attribute__((target("avx2"))) void TransformsLinearRowAvx2(TBitmap32 &dst, con
                                                              float *xs, float *ys)
 {
     const int32_t count = area.Width();
-    TransformsRowPositions(m, area.Left, count, y, xs, ys);
+    TransformsRowPositionsAvx2(m, area.Left, count, y, xs, ys);
     int32_t runStart = -1, n = 0;
     for (int32_t i = 0; i < count;) {
         if (i + 4 <= count && TransformsLinear4(src, sr, xs + i, ys + i, run + n)) {
