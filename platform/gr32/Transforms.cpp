@@ -499,22 +499,23 @@ __attribute__((target("avx2"))) inline bool TransformsNearest8(const TTransforms
     return true;
 }
 
-// TransformsMatrixRow's nearest row, eight pixels a step where the processor has AVX2.
-__attribute__((target("avx2"))) void TransformsNearestRowAvx2(TBitmap32 &dst, const TTransformsSource &src,
-                                                              const TMatrix m, const TFloatRect &sr,
-                                                              const TPixelCombineInfo &combine,
-                                                              const TRect &area, int32_t y, TColor32 *run,
-                                                              float *xs, float *ys)
+// TransformsMatrixRow's row with the processor's AVX2: Step pixels a step by Wide where it can take
+// them, one by One where it cannot.
+template <int32_t Step, typename TWide, typename TOne>
+__attribute__((target("avx2"))) inline void
+TransformsWideRow(TBitmap32 &dst, const TTransformsSource &src, const TMatrix m, const TFloatRect &sr,
+                  const TPixelCombineInfo &combine, const TRect &area, int32_t y, TColor32 *run, float *xs,
+                  float *ys, TWide Wide, TOne One)
 {
     const int32_t count = area.Width();
     TransformsRowPositionsAvx2(m, area.Left, count, y, xs, ys);
     int32_t runStart = -1, n = 0;
     for (int32_t i = 0; i < count;) {
-        if (i + 8 <= count && TransformsNearest8(src, sr, xs + i, ys + i, run + n)) {
+        if (i + Step <= count && Wide(src, sr, xs + i, ys + i, run + n)) {
             if (runStart < 0)
                 runStart = area.Left + i;
-            n += 8;
-            i += 8;
+            n += Step;
+            i += Step;
             continue;
         }
         const float fx = xs[i], fy = ys[i];
@@ -523,7 +524,7 @@ __attribute__((target("avx2"))) void TransformsNearestRowAvx2(TBitmap32 &dst, co
         } else {
             if (runStart < 0)
                 runStart = area.Left + i;
-            run[n++] = src.Nearest(fx - 0.5f, fy - 0.5f);
+            run[n++] = One(src, fx - 0.5f, fy - 0.5f);
         }
         ++i;
     }
@@ -531,36 +532,25 @@ __attribute__((target("avx2"))) void TransformsNearestRowAvx2(TBitmap32 &dst, co
         combine.CombineLine(run, dst.PixelPtr(runStart, y), n);
 }
 
-// TransformsMatrixRow's linear row, four pixels a step where the processor has AVX2.
+// The nearest row eight pixels a step, the linear one four.
+__attribute__((target("avx2"))) void TransformsNearestRowAvx2(TBitmap32 &dst, const TTransformsSource &src,
+                                                              const TMatrix m, const TFloatRect &sr,
+                                                              const TPixelCombineInfo &combine,
+                                                              const TRect &area, int32_t y, TColor32 *run,
+                                                              float *xs, float *ys)
+{
+    TransformsWideRow<8>(dst, src, m, sr, combine, area, y, run, xs, ys, TransformsNearest8,
+                         [](const TTransformsSource &S, float X, float Y) { return S.Nearest(X, Y); });
+}
+
 __attribute__((target("avx2"))) void TransformsLinearRowAvx2(TBitmap32 &dst, const TTransformsSource &src,
                                                              const TMatrix m, const TFloatRect &sr,
                                                              const TPixelCombineInfo &combine,
                                                              const TRect &area, int32_t y, TColor32 *run,
                                                              float *xs, float *ys)
 {
-    const int32_t count = area.Width();
-    TransformsRowPositionsAvx2(m, area.Left, count, y, xs, ys);
-    int32_t runStart = -1, n = 0;
-    for (int32_t i = 0; i < count;) {
-        if (i + 4 <= count && TransformsLinear4(src, sr, xs + i, ys + i, run + n)) {
-            if (runStart < 0)
-                runStart = area.Left + i;
-            n += 4;
-            i += 4;
-            continue;
-        }
-        const float fx = xs[i], fy = ys[i];
-        if (fx < sr.Left || fx >= sr.Right || fy < sr.Top || fy >= sr.Bottom) {
-            TransformsFlushRun(dst, combine, run, y, runStart, n);
-        } else {
-            if (runStart < 0)
-                runStart = area.Left + i;
-            run[n++] = src.Linear(fx - 0.5f, fy - 0.5f);
-        }
-        ++i;
-    }
-    if (n > 0)
-        combine.CombineLine(run, dst.PixelPtr(runStart, y), n);
+    TransformsWideRow<4>(dst, src, m, sr, combine, area, y, run, xs, ys, TransformsLinear4,
+                         [](const TTransformsSource &S, float X, float Y) { return S.Linear(X, Y); });
 }
 #endif
 

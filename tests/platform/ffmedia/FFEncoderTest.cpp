@@ -617,6 +617,31 @@ TEST(FFEncoder, FrameOutputAndHooks)
     }
 }
 
+namespace
+{
+
+// The hook's pictures of Clip decoded to a raw output with Options, appended to Got until it holds
+// Size bytes.
+void RawHookPictures(const QString &Clip, const QByteArray &Options, qsizetype Size, QByteArray &Got)
+{
+    TFrameOutputAdapter Sink;
+    TFFEncoder E;
+    TRun Run(E);
+    E.OnVideoOutputHook = [&](TFFEncoder *, THookInfo *Info) {
+        const TBitmap32 &B = *Info->Bitmap;
+        Got.append(reinterpret_cast<const char *>(B.Bits()), qsizetype(B.Width()) * B.Height() * 4);
+        Info->StopHook = Got.size() >= Size;
+    };
+    ASSERT_EQ(E.AddTask(Clip), 0) << E.LastErrMsg().toStdString();
+    TOutputOptions O;
+    O.Options = Options;
+    ASSERT_EQ(E.SetOutput(0, Sink.Name(), O), 0) << E.LastErrMsg().toStdString();
+    ASSERT_TRUE(Run.StartAndWait(E));
+    EXPECT_TRUE(Run.Whole()->Finished) << Run.Whole()->ExceptionMsg.toStdString();
+}
+
+} // namespace
+
 TEST(FFEncoder, RawHookPicturesAreTheFilterGraphsOwn)
 {
     // Each clip's hook pictures against the graph's scale and conversion run by the ffmpeg program.
@@ -662,25 +687,14 @@ TEST(FFEncoder, RawHookPicturesAreTheFilterGraphsOwn)
         ASSERT_TRUE(F.open(QIODevice::ReadOnly));
         const QByteArray Expected = F.readAll();
 
-        TFrameOutputAdapter Sink;
-        TFFEncoder E;
-        TRun Run(E);
-        QByteArray Got;
-        E.OnVideoOutputHook = [&](TFFEncoder *, THookInfo *Info) {
-            const TBitmap32 &B = *Info->Bitmap;
-            Got.append(reinterpret_cast<const char *>(B.Bits()), qsizetype(B.Width()) * B.Height() * 4);
-            Info->StopHook = Got.size() >= Expected.size();
-        };
-        ASSERT_EQ(E.AddTask(Clip), 0) << E.LastErrMsg().toStdString();
-        TOutputOptions O;
-        O.Options =
-            QByteArray("-f rawrgb -pix_fmt bgr32 -an -r 25") + (Filter ? " -vf hflip" : "") +
-            (C.W > 0 ? " -s " + QByteArray::number(C.W) + 'x' + QByteArray::number(C.H) : QByteArray());
-        ASSERT_EQ(E.SetOutput(0, Sink.Name(), O), 0) << E.LastErrMsg().toStdString();
-        ASSERT_TRUE(Run.StartAndWait(E));
-        EXPECT_TRUE(Run.Whole()->Finished) << Run.Whole()->ExceptionMsg.toStdString();
         const int Frame = (C.W > 0 ? C.W * C.H : 160 * 120) * 4;
         ASSERT_EQ(Expected.size(), Count * Frame);
+        QByteArray Got;
+        RawHookPictures(
+            Clip,
+            QByteArray("-f rawrgb -pix_fmt bgr32 -an -r 25") + (Filter ? " -vf hflip" : "") +
+                (C.W > 0 ? " -s " + QByteArray::number(C.W) + 'x' + QByteArray::number(C.H) : QByteArray()),
+            Expected.size(), Got);
         ASSERT_EQ(Got.size(), Expected.size());
         EXPECT_TRUE(Got == Expected);
     }
@@ -708,21 +722,9 @@ TEST(FFEncoder, NeutralColourFiltersLeaveABgraPictureAsItWas)
     const QByteArray Expected = F.readAll();
     ASSERT_EQ(Expected.size(), Count * 160 * 120 * 4);
 
-    TFrameOutputAdapter Sink;
-    TFFEncoder E;
-    TRun Run(E);
     QByteArray Got;
-    E.OnVideoOutputHook = [&](TFFEncoder *, THookInfo *Info) {
-        const TBitmap32 &B = *Info->Bitmap;
-        Got.append(reinterpret_cast<const char *>(B.Bits()), qsizetype(B.Width()) * B.Height() * 4);
-        Info->StopHook = Got.size() >= Expected.size();
-    };
-    ASSERT_EQ(E.AddTask(Clip), 0) << E.LastErrMsg().toStdString();
-    TOutputOptions O;
-    O.Options = "-f rawrgb -pix_fmt bgr32 -an -r 25 -vf eq=1:0:1,hue=b=0:s=1:H=0";
-    ASSERT_EQ(E.SetOutput(0, Sink.Name(), O), 0) << E.LastErrMsg().toStdString();
-    ASSERT_TRUE(Run.StartAndWait(E));
-    EXPECT_TRUE(Run.Whole()->Finished) << Run.Whole()->ExceptionMsg.toStdString();
+    RawHookPictures(Clip, "-f rawrgb -pix_fmt bgr32 -an -r 25 -vf eq=1:0:1,hue=b=0:s=1:H=0", Expected.size(),
+                    Got);
     ASSERT_EQ(Got.size(), Expected.size());
     EXPECT_TRUE(Got == Expected);
 }

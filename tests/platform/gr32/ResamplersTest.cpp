@@ -1,5 +1,6 @@
 #include "platform/gr32/Resamplers.h"
 #include "platform/gr32/Bitmap32.h"
+#include "tests/common/PixelHash.h"
 
 #include <gtest/gtest.h>
 
@@ -255,17 +256,6 @@ TEST(Resamplers, LargeStretchInBandsMatchesRowByRow)
 namespace
 {
 
-uint64_t StretchHash(const TBitmap32 &b)
-{
-    uint64_t h = 1469598103934665603ull;
-    for (int32_t i = 0; i < b.Width() * b.Height(); ++i)
-        for (int s = 0; s < 32; s += 8) {
-            h ^= (b.Bits()[i] >> s) & 0xFF;
-            h *= 1099511628211ull;
-        }
-    return h;
-}
-
 // Stretches across only, down only and both ways, opaque and blended, each to the bit as before:
 // a row that is taken whole is filtered across straight into its target.
 TEST(Resamplers, StretchedPixelsStayAsTheyWere)
@@ -297,7 +287,7 @@ TEST(Resamplers, StretchedPixelsStayAsTheyWere)
         for (int32_t i = 0; i < c.Dst.cx * c.Dst.cy; ++i)
             dst.Bits()[i] = 0xFF000000u | TColor32(i * 2654435761u);
         src.DrawTo(dst, dst.BoundsRect());
-        EXPECT_EQ(StretchHash(dst), c.Hash);
+        EXPECT_EQ(pixelhash::Of(dst), c.Hash);
     }
 }
 

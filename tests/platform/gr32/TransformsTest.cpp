@@ -1,6 +1,7 @@
 #include "platform/gr32/Transforms.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
+#include "tests/common/PixelHash.h"
 
 #include <gtest/gtest.h>
 
@@ -133,17 +134,6 @@ TEST(Transforms, WarpsBitmapsThroughTheResampler)
 namespace
 {
 
-uint64_t TransformsPixelHash(const TBitmap32 &b)
-{
-    uint64_t h = 1469598103934665603ull;
-    for (int32_t i = 0; i < b.Width() * b.Height(); ++i)
-        for (int s = 0; s < 32; s += 8) {
-            h ^= (b.Bits()[i] >> s) & 0xFF;
-            h *= 1099511628211ull;
-        }
-    return h;
-}
-
 void TransformsFixture(TBitmap32 &src)
 {
     src.SetSize(23, 17);
@@ -254,6 +244,6 @@ TEST(Transforms, WarpedPixelsStayAsTheyWere)
             t.Translate(6.25, 3.5);
             Transform(dst, src, t);
         }
-        EXPECT_EQ(TransformsPixelHash(dst), c.Hash);
+        EXPECT_EQ(pixelhash::Of(dst), c.Hash);
     }
 }
