@@ -169,9 +169,15 @@ void TPreviewPart::OnChangeFilePlayIndex(int32_t FilePlayIndex)
     TTimeLineModel *model = FForm.TimeLineControl()->Model();
     if (FilePlayIndex < 0 || FilePlayIndex >= model->FrameList()->Count())
         return;
+    const bool moved = model->FrameIndex() != FilePlayIndex;
     model->SetFrameIndex(FilePlayIndex);
     const bool playing = FFPlayers && FFPlayers->Playing();
-    if (playing || !PressedOnRowItem(*FForm.TimeLineControl()->TimeLineBlock()))
+    // A report of the clip already current (a seek when the view is fitted again, a reload) leaves a
+    // music, record or layer the user selected as it is.
+    const bool rowItemSelected = model->IsTracksSelect() > 0 || model->IsRecordsSelect() > 0 ||
+                                 model->IsLayersSelect() > 0 || model->IsVideoLayersSelect() > 0;
+    if ((playing || !PressedOnRowItem(*FForm.TimeLineControl()->TimeLineBlock())) &&
+        (playing || moved || !rowItemSelected))
         model->SelectFrame(FilePlayIndex, false, playing);
     if (!FFPlayers || !FFPlayers->Playing())
         FForm.TimeLineControl()->InvalidateComponent(false);
