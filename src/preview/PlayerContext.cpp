@@ -178,6 +178,10 @@ std::unique_ptr<TOpenRequest> MakeOpenRequest(const TVideoItem &Item, const TTim
     if (File) {
         In.Dvd = File->isDVD;
         In.VideoSize = File->VideoSize;
+        // A clip reopened from a project records no picture size: the file's own gives the decode
+        // size, or every picture would be decoded whole and shrunk on the painting thread.
+        if ((In.OrigSize.X == 0 || In.OrigSize.Y == 0) && !File->isDVD)
+            In.OrigSize = File->VideoSize;
         In.MetaAngle = File->MetaInfo.AngleRotate;
         In.Deinterlace = File->Interlaced() == 1; // the engine's switch is added at open
     }

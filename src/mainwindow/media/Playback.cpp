@@ -108,6 +108,14 @@ void TPreviewPart::ButtonPlayClick(TObject *Sender)
     };
     if (PlayersBusy())
         return deferred();
+    // A new view size still waiting is taken before playback: its realign would otherwise pause and
+    // seek the preview a moment after it started, and the frames of that gap are lost.
+    if (TimerVyqProjectViewRealign->Enabled()) {
+        TimerVyqProjectViewRealign->SetEnabled(false);
+        VyqProjectViewRealign();
+        if (PlayersBusy())
+            return deferred();
+    }
     if (Sender == ButtonPlay)
         FTimeLineMouseDown = false;
     if (FPlayersTag == 0)

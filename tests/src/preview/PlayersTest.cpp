@@ -508,6 +508,26 @@ TEST_F(PlayersTest, CensorAreasAreDrawnFromTheCopyMadeAtOpen)
     EXPECT_EQ(Pixel(0.5, 0.75), 0xFF0000FFu);
 }
 
+// A clip reopened from a project records no picture size of its own: the file's size stands in, so
+// it is decoded at the size it shows as a clip just added is, not at full size for every picture.
+TEST_F(PlayersTest, AClipWithoutARecordedPictureSizeIsDecodedAtTheSizeItShows)
+{
+    Project P;
+    P.AddClip(0, 2000);
+    TVideoItemFile *Reopened = P.AddClip(0, 2000);
+    Reopened->OrigSize = TPoint{0, 0};
+    TPlayers E(&P.TimeLine);
+    E.SetFrameSize(320, 240);
+    for (const int64_t At : {int64_t(400000), int64_t(2400000)}) {
+        E.Seek(At, true, false);
+        TPlayerContext *C = E.MainContext();
+        TFrameRec &F = C->FFrames[size_t(C->IdxFramePlay.load())];
+        TSlotLock L(F, QStringLiteral("test"));
+        EXPECT_EQ(F.BmpOrig->Width(), 320) << At;
+        EXPECT_EQ(F.BmpOrig->Height(), 240) << At;
+    }
+}
+
 // The slot's copy of the areas is made at open: any edit of them, not only a new or deleted area,
 // leaves the slot showing an older item, so the preview opens the clip again.
 TEST_F(PlayersTest, EveryCensorAreaEditChangesTheOpenStamp)

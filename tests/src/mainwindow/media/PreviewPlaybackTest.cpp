@@ -254,6 +254,22 @@ TEST_F(PreviewPlaybackTest, PlayingASecondMovesThePositionAndPausingHoldsIt)
     EXPECT_NE(FindNamed<TLabel>(f, "LabelTime")->Caption(), QStringLiteral("00:00:00.000"));
 }
 
+TEST_F(PreviewPlaybackTest, AViewResizeStillWaitingIsTakenBeforePlayStartsNotByPausingItAfter)
+{
+    TMainForm &f = Project();
+    TTimer *realign = FindNamed<TTimer>(f, "TimerVyqProjectViewRealign");
+    ASSERT_NE(realign, nullptr);
+    // The view panel was resized a moment ago: its realign waits on the timer.
+    f.PanelVYQResize(f.LayerViewPanel());
+    ASSERT_TRUE(realign->Enabled());
+    f.ButtonPlayClick(PlayButton(f));
+    ASSERT_TRUE(WaitUntil([&] { return f.Preview().Players()->Playing(); }));
+    EXPECT_FALSE(realign->Enabled());
+    EXPECT_EQ(f.Preview().PlayersTag(), 0);
+    f.ButtonPlayClick(PlayButton(f));
+    EXPECT_FALSE(f.Preview().Players()->Playing());
+}
+
 TEST_F(PreviewPlaybackTest, DraggingTheBarPausesAPlayingPreviewAndTheReleaseResumesIt)
 {
     TMainForm &f = Project();
