@@ -242,6 +242,14 @@ private:
     TFrameRing FRing{8};
 };
 
+// No filters, or only the size the exports ask for as a scale filter: to the input's own size it
+// leaves the pictures as they are.
+bool OwnSizeOnly(QString Filters, const TInputDesc &In)
+{
+    Filters.remove(QLatin1Char(' '));
+    return Filters.isEmpty() || Filters == QStringLiteral("scale=%1:%2").arg(In.Width).arg(In.Height);
+}
+
 // "-tag:v xvid": four characters, or a number.
 uint32_t FourCC(const QByteArray &Tag)
 {
@@ -997,7 +1005,12 @@ QString TRunner::OpenVideo(TOutStream &O, const AVFrame *F)
     O.HookH = W > 0 && H > 0 ? H : 0;
     if (W > 0 && H > 0 && !O.HookScale)
         Chain << QStringLiteral("scale=%1:%2").arg(W).arg(H);
-    if (ChainRate.num > 0)
+    // A frame input's pictures come at its rate exactly: there the rate filter would pass each as it
+    // is, only holding one back until the next arrives.
+    const bool AtRate = Src.Kind == skFrameInput && OwnSizeOnly(Filters, *Src.Desc) &&
+                        Src.Desc->Rate.num > 0 && ChainRate.num > 0 &&
+                        av_cmp_q(Src.Desc->Rate, ChainRate) == 0;
+    if (ChainRate.num > 0 && !AtRate)
         Chain << QStringLiteral("fps=%1/%2").arg(ChainRate.num).arg(ChainRate.den);
     O.Rate = Rate;
     const AVPixelFormat GraphFmt = FOutputHook ? AV_PIX_FMT_BGRA : O.EncFmt;
@@ -1062,12 +1075,7 @@ AVPixelFormat TRunner::AheadFormat(const TOutStream &O, const TSource &Src) cons
     const TOutputDesc &D = FT.Out;
     if (FRaw || FInputHook || FOutputHook || O.Copy || !FMux)
         return AV_PIX_FMT_NONE;
-    // The exports ask the frame size as a scale filter: to the input's own size it leaves the
-    // pictures as they are.
-    QString Filters = ffcore::WithoutNeutralFilters(D.VideoFilters);
-    Filters.remove(QLatin1Char(' '));
-    const QString Same = QStringLiteral("scale=%1:%2").arg(Src.Desc->Width).arg(Src.Desc->Height);
-    if (!Filters.isEmpty() && Filters != Same)
+    if (!OwnSizeOnly(ffcore::WithoutNeutralFilters(D.VideoFilters), *Src.Desc))
         return AV_PIX_FMT_NONE;
     if ((D.Width > 0 && D.Width != Src.Desc->Width) || (D.Height > 0 && D.Height != Src.Desc->Height))
         return AV_PIX_FMT_NONE;
