@@ -187,6 +187,52 @@ TFramePtr BareReference(const AVFrame *F)
     return R;
 }
 
+// A canvas's pixels lent as a picture: they come back once its last user lets go of it, on
+// whichever thread that is, and the canvas draws on them again. A user that keeps the picture
+// keeps the pixels; the canvas then draws on new ones.
+struct TCanvasLoan {
+    std::mutex Lock;
+    TBitmap32 Back; // the pixels returned, empty while lent
+};
+
+struct TLentCanvas {
+    std::shared_ptr<TCanvasLoan> Loan;
+    TBitmap32 Pixels;
+};
+
+void ReturnLentCanvas(void *Opaque, uint8_t *)
+{
+    const std::unique_ptr<TLentCanvas> Lent(static_cast<TLentCanvas *>(Opaque));
+    std::lock_guard<std::mutex> L(Lent->Loan->Lock);
+    if (Lent->Loan->Back.Empty())
+        Lent->Loan->Back.ExchangeStorage(Lent->Pixels);
+}
+
+// Canvas's pixels as a picture, the canvas left empty; null (the canvas as it was) when out of memory.
+TFramePtr LendCanvas(TBitmap32 &Canvas, const std::shared_ptr<TCanvasLoan> &Loan)
+{
+    TFramePtr F = NewFrame();
+    if (!F)
+        return nullptr;
+    auto Lent = std::make_unique<TLentCanvas>();
+    Lent->Loan = Loan;
+    Lent->Pixels.ExchangeStorage(Canvas);
+    const int W = Lent->Pixels.Width(), H = Lent->Pixels.Height();
+    uint8_t *Pixels = reinterpret_cast<uint8_t *>(Lent->Pixels.Bits());
+    F->buf[0] = av_buffer_create(Pixels, size_t(W) * size_t(H) * 4, ReturnLentCanvas, Lent.get(), 0);
+    if (!F->buf[0]) {
+        Canvas.ExchangeStorage(Lent->Pixels);
+        return nullptr;
+    }
+    Lent.release();
+    F->data[0] = Pixels;
+    F->linesize[0] = W * 4;
+    F->width = W;
+    F->height = H;
+    F->format = AV_PIX_FMT_BGRA;
+    return F;
+}
+
 // A frame input's bitmaps to the encoder's format ahead of the graph, in slices over a few threads:
 // the graph's scaler runs on one.
 class TSliceConverter
@@ -566,6 +612,8 @@ private:
         TBitmap32 Canvas;
         TVideoPicture Given; // a decoded picture the handler gave instead of the canvas
         TFrameRing Pictures{4};
+        // The canvas's pixels while they are lent to the graph instead of copied (LendsCanvas).
+        std::shared_ptr<TCanvasLoan> Loan;
         // The encoder's format when the pictures are converted ahead of the graph, else none.
         AVPixelFormat AheadFmt = AV_PIX_FMT_NONE;
         bool AheadChosen = false;
@@ -579,6 +627,8 @@ private:
     QString PictureOf(TSource &Src, const TOutStream &O, const TBitmap32 &Canvas, TVideoPicture &Given,
                       TFramePtr &Picture);
     QString HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TSource &Src);
+    bool AtInputRate(const TSource &Src, AVRational ChainRate) const;
+    bool LendsCanvas(const TSource &Src) const;
     static int64_t LiveTime(TSource &Src, const AVFrame *F, int64_t T);
     QString OpenVideo(TOutStream &O, const AVFrame *F);
     const AVCodec *VideoEncoder() const;
@@ -952,6 +1002,22 @@ QString TRunner::Encode(TOutStream &O, AVFrame *F)
     }
 }
 
+// A frame input whose pictures the graph passes on as they come: no filter but its own size, and
+// no change of picture rate.
+bool TRunner::AtInputRate(const TSource &Src, AVRational ChainRate) const
+{
+    return Src.Kind == skFrameInput &&
+           OwnSizeOnly(ffcore::WithoutNeutralFilters(FT.Out.VideoFilters), *Src.Desc) &&
+           Src.Desc->Rate.num > 0 && ChainRate.num > 0 && av_cmp_q(Src.Desc->Rate, ChainRate) == 0;
+}
+
+// A raw output keeps no picture past its handling: where the graph passes them on at once too, the
+// canvas drawn on this thread is lent as the picture rather than copied into one.
+bool TRunner::LendsCanvas(const TSource &Src) const
+{
+    return FRaw && Src.FrameIn->AheadFrames <= 0 && AtInputRate(Src, FT.Out.Rate);
+}
+
 QString TRunner::OpenVideo(TOutStream &O, const AVFrame *F)
 {
     const TOutputDesc &D = FT.Out;
@@ -1007,9 +1073,7 @@ QString TRunner::OpenVideo(TOutStream &O, const AVFrame *F)
         Chain << QStringLiteral("scale=%1:%2").arg(W).arg(H);
     // A frame input's pictures come at its rate exactly: there the rate filter would pass each as it
     // is, only holding one back until the next arrives.
-    const bool AtRate = Src.Kind == skFrameInput && OwnSizeOnly(Filters, *Src.Desc) &&
-                        Src.Desc->Rate.num > 0 && ChainRate.num > 0 &&
-                        av_cmp_q(Src.Desc->Rate, ChainRate) == 0;
+    const bool AtRate = AtInputRate(Src, ChainRate);
     if (ChainRate.num > 0 && !AtRate)
         Chain << QStringLiteral("fps=%1/%2").arg(ChainRate.num).arg(ChainRate.den);
     O.Rate = Rate;
@@ -1598,6 +1662,10 @@ QString TRunner::StepFrameInput(TSource &Src, TOutStream &O)
         Info.TimeStamp = av_rescale_q(Src.Count, av_inv_q(Rate), UsBase);
         Info.Width = D.Width;
         Info.Height = D.Height;
+        if (Src.Canvas.Empty() && Src.Loan) {
+            std::lock_guard<std::mutex> L(Src.Loan->Lock);
+            Src.Canvas.ExchangeStorage(Src.Loan->Back);
+        }
         if (Src.Canvas.Empty())
             Src.Canvas.SetSize(D.Width, D.Height);
         Src.Given.Reset();
@@ -1613,9 +1681,18 @@ QString TRunner::StepFrameInput(TSource &Src, TOutStream &O)
             Src.Ended = true;
             return QString();
         }
-        QString E = PictureOf(Src, O, Src.Canvas, Src.Given, Picture);
-        if (!E.isEmpty())
-            return E;
+        if (Src.Given.Empty() && Src.Canvas.Width() == D.Width && Src.Canvas.Height() == D.Height &&
+            LendsCanvas(Src)) {
+            if (!Src.Loan)
+                Src.Loan = std::make_shared<TCanvasLoan>();
+            Picture = LendCanvas(Src.Canvas, Src.Loan);
+            if (!Picture)
+                return QStringLiteral("Out of memory");
+        } else {
+            QString E = PictureOf(Src, O, Src.Canvas, Src.Given, Picture);
+            if (!E.isEmpty())
+                return E;
+        }
     }
     ++Src.Count;
     Src.Time = Info.TimeStamp;
