@@ -47,6 +47,14 @@ constexpr uint32_t FrameRetryWaitMs = 10;
 // flight (an export runs two or three clips' tasks at once beside the encoder).
 constexpr int InputDecoderThreads = 2;
 
+// On two processors or fewer the encoder keeps them busy: a second decoder thread there only holds
+// its own pictures.
+int InputDecoderThreadCount()
+{
+    const int cores = rtl::UsableCores();
+    return cores <= 2 ? 1 : std::min(InputDecoderThreads, cores);
+}
+
 // Capture devices and the filter-graph source are libavdevice's, registered on first use.
 const AVInputFormat *FindInputFormat(const QString &Name)
 {
@@ -752,8 +760,7 @@ QString TRunner::OpenFile(TSource &Src, int FileNo)
         F.OutOf[size_t(Found)] = int(I);
         if (!O.Copy) {
             F.Decoders[size_t(Found)] = std::make_unique<TCodecDecoder>();
-            E = F.Decoders[size_t(Found)]->Open(Ctx->streams[Found],
-                                                std::min(InputDecoderThreads, rtl::UsableCores()));
+            E = F.Decoders[size_t(Found)]->Open(Ctx->streams[Found], InputDecoderThreadCount());
             if (!E.isEmpty())
                 return QStringLiteral("%1: %2").arg(F.Files[FileNo], E);
         } else if (!O.St) {
