@@ -47,6 +47,14 @@ constexpr uint32_t FrameRetryWaitMs = 10;
 // flight (an export runs two or three clips' tasks at once beside the encoder).
 constexpr int InputDecoderThreads = 2;
 
+// On two processors or fewer the encoder keeps them busy: a second decoder thread there only holds
+// its own pictures.
+int InputDecoderThreadCount()
+{
+    const int cores = rtl::UsableCores();
+    return cores <= 2 ? 1 : std::min(InputDecoderThreads, cores);
+}
+
 // Capture devices and the filter-graph source are libavdevice's, registered on first use.
 const AVInputFormat *FindInputFormat(const QString &Name)
 {
@@ -186,6 +194,52 @@ TFramePtr BareReference(const AVFrame *F)
     return R;
 }
 
+// A canvas's pixels lent as a picture: they come back once its last user lets go of it, on
+// whichever thread that is, and the canvas draws on them again. A user that keeps the picture
+// keeps the pixels; the canvas then draws on new ones.
+struct TCanvasLoan {
+    std::mutex Lock;
+    TBitmap32 Back; // the pixels returned, empty while lent
+};
+
+struct TLentCanvas {
+    std::shared_ptr<TCanvasLoan> Loan;
+    TBitmap32 Pixels;
+};
+
+void ReturnLentCanvas(void *Opaque, uint8_t *)
+{
+    const std::unique_ptr<TLentCanvas> Lent(static_cast<TLentCanvas *>(Opaque));
+    std::lock_guard<std::mutex> L(Lent->Loan->Lock);
+    if (Lent->Loan->Back.Empty())
+        Lent->Loan->Back.ExchangeStorage(Lent->Pixels);
+}
+
+// Canvas's pixels as a picture, the canvas left empty; null (the canvas as it was) when out of memory.
+TFramePtr LendCanvas(TBitmap32 &Canvas, const std::shared_ptr<TCanvasLoan> &Loan)
+{
+    TFramePtr F = NewFrame();
+    if (!F)
+        return nullptr;
+    auto Lent = std::make_unique<TLentCanvas>();
+    Lent->Loan = Loan;
+    Lent->Pixels.ExchangeStorage(Canvas);
+    const int W = Lent->Pixels.Width(), H = Lent->Pixels.Height();
+    uint8_t *Pixels = reinterpret_cast<uint8_t *>(Lent->Pixels.Bits());
+    F->buf[0] = av_buffer_create(Pixels, size_t(W) * size_t(H) * 4, ReturnLentCanvas, Lent.get(), 0);
+    if (!F->buf[0]) {
+        Canvas.ExchangeStorage(Lent->Pixels);
+        return nullptr;
+    }
+    Lent.release();
+    F->data[0] = Pixels;
+    F->linesize[0] = W * 4;
+    F->width = W;
+    F->height = H;
+    F->format = AV_PIX_FMT_BGRA;
+    return F;
+}
+
 // A frame input's bitmaps to the encoder's format ahead of the graph, in slices over a few threads:
 // the graph's scaler runs on one.
 class TSliceConverter
@@ -240,6 +294,14 @@ private:
     // The graph and the encoder hold a few pictures at once.
     TFrameRing FRing{8};
 };
+
+// No filters, or only the size the exports ask for as a scale filter: to the input's own size it
+// leaves the pictures as they are.
+bool OwnSizeOnly(QString Filters, const TInputDesc &In)
+{
+    Filters.remove(QLatin1Char(' '));
+    return Filters.isEmpty() || Filters == QStringLiteral("scale=%1:%2").arg(In.Width).arg(In.Height);
+}
 
 // "-tag:v xvid": four characters, or a number.
 uint32_t FourCC(const QByteArray &Tag)
@@ -557,6 +619,8 @@ private:
         TBitmap32 Canvas;
         TVideoPicture Given; // a decoded picture the handler gave instead of the canvas
         TFrameRing Pictures{4};
+        // The canvas's pixels while they are lent to the graph instead of copied (LendsCanvas).
+        std::shared_ptr<TCanvasLoan> Loan;
         // The encoder's format when the pictures are converted ahead of the graph, else none.
         AVPixelFormat AheadFmt = AV_PIX_FMT_NONE;
         bool AheadChosen = false;
@@ -570,6 +634,8 @@ private:
     QString PictureOf(TSource &Src, const TOutStream &O, const TBitmap32 &Canvas, TVideoPicture &Given,
                       TFramePtr &Picture);
     QString HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TSource &Src);
+    bool AtInputRate(const TSource &Src, AVRational ChainRate) const;
+    bool LendsCanvas(const TSource &Src) const;
     static int64_t LiveTime(TSource &Src, const AVFrame *F, int64_t T);
     QString OpenVideo(TOutStream &O, const AVFrame *F);
     const AVCodec *VideoEncoder() const;
@@ -693,8 +759,7 @@ QString TRunner::OpenFile(TSource &Src, int FileNo)
         F.OutOf[size_t(Found)] = int(I);
         if (!O.Copy) {
             F.Decoders[size_t(Found)] = std::make_unique<TCodecDecoder>();
-            E = F.Decoders[size_t(Found)]->Open(Ctx->streams[Found],
-                                                std::min(InputDecoderThreads, rtl::UsableCores()));
+            E = F.Decoders[size_t(Found)]->Open(Ctx->streams[Found], InputDecoderThreadCount());
             if (!E.isEmpty())
                 return QStringLiteral("%1: %2").arg(F.Files[FileNo], E);
         } else if (!O.St) {
@@ -943,6 +1008,22 @@ QString TRunner::Encode(TOutStream &O, AVFrame *F)
     }
 }
 
+// A frame input whose pictures the graph passes on as they come: no filter but its own size, and
+// no change of picture rate.
+bool TRunner::AtInputRate(const TSource &Src, AVRational ChainRate) const
+{
+    return Src.Kind == skFrameInput &&
+           OwnSizeOnly(ffcore::WithoutNeutralFilters(FT.Out.VideoFilters), *Src.Desc) &&
+           Src.Desc->Rate.num > 0 && ChainRate.num > 0 && av_cmp_q(Src.Desc->Rate, ChainRate) == 0;
+}
+
+// A raw output keeps no picture past its handling: where the graph passes them on at once too, the
+// canvas drawn on this thread is lent as the picture rather than copied into one.
+bool TRunner::LendsCanvas(const TSource &Src) const
+{
+    return FRaw && Src.FrameIn->AheadFrames <= 0 && AtInputRate(Src, FT.Out.Rate);
+}
+
 QString TRunner::OpenVideo(TOutStream &O, const AVFrame *F)
 {
     const TOutputDesc &D = FT.Out;
@@ -996,7 +1077,10 @@ QString TRunner::OpenVideo(TOutStream &O, const AVFrame *F)
     O.HookH = W > 0 && H > 0 ? H : 0;
     if (W > 0 && H > 0 && !O.HookScale)
         Chain << QStringLiteral("scale=%1:%2").arg(W).arg(H);
-    if (ChainRate.num > 0)
+    // A frame input's pictures come at its rate exactly: there the rate filter would pass each as it
+    // is, only holding one back until the next arrives.
+    const bool AtRate = AtInputRate(Src, ChainRate);
+    if (ChainRate.num > 0 && !AtRate)
         Chain << QStringLiteral("fps=%1/%2").arg(ChainRate.num).arg(ChainRate.den);
     O.Rate = Rate;
     const AVPixelFormat GraphFmt = FOutputHook ? AV_PIX_FMT_BGRA : O.EncFmt;
@@ -1061,12 +1145,7 @@ AVPixelFormat TRunner::AheadFormat(const TOutStream &O, const TSource &Src) cons
     const TOutputDesc &D = FT.Out;
     if (FRaw || FInputHook || FOutputHook || O.Copy || !FMux)
         return AV_PIX_FMT_NONE;
-    // The exports ask the frame size as a scale filter: to the input's own size it leaves the
-    // pictures as they are.
-    QString Filters = ffcore::WithoutNeutralFilters(D.VideoFilters);
-    Filters.remove(QLatin1Char(' '));
-    const QString Same = QStringLiteral("scale=%1:%2").arg(Src.Desc->Width).arg(Src.Desc->Height);
-    if (!Filters.isEmpty() && Filters != Same)
+    if (!OwnSizeOnly(ffcore::WithoutNeutralFilters(D.VideoFilters), *Src.Desc))
         return AV_PIX_FMT_NONE;
     if ((D.Width > 0 && D.Width != Src.Desc->Width) || (D.Height > 0 && D.Height != Src.Desc->Height))
         return AV_PIX_FMT_NONE;
@@ -1589,6 +1668,10 @@ QString TRunner::StepFrameInput(TSource &Src, TOutStream &O)
         Info.TimeStamp = av_rescale_q(Src.Count, av_inv_q(Rate), UsBase);
         Info.Width = D.Width;
         Info.Height = D.Height;
+        if (Src.Canvas.Empty() && Src.Loan) {
+            std::lock_guard<std::mutex> L(Src.Loan->Lock);
+            Src.Canvas.ExchangeStorage(Src.Loan->Back);
+        }
         if (Src.Canvas.Empty())
             Src.Canvas.SetSize(D.Width, D.Height);
         Src.Given.Reset();
@@ -1604,9 +1687,18 @@ QString TRunner::StepFrameInput(TSource &Src, TOutStream &O)
             Src.Ended = true;
             return QString();
         }
-        QString E = PictureOf(Src, O, Src.Canvas, Src.Given, Picture);
-        if (!E.isEmpty())
-            return E;
+        if (Src.Given.Empty() && Src.Canvas.Width() == D.Width && Src.Canvas.Height() == D.Height &&
+            LendsCanvas(Src)) {
+            if (!Src.Loan)
+                Src.Loan = std::make_shared<TCanvasLoan>();
+            Picture = LendCanvas(Src.Canvas, Src.Loan);
+            if (!Picture)
+                return QStringLiteral("Out of memory");
+        } else {
+            QString E = PictureOf(Src, O, Src.Canvas, Src.Given, Picture);
+            if (!E.isEmpty())
+                return E;
+        }
     }
     ++Src.Count;
     Src.Time = Info.TimeStamp;

@@ -300,10 +300,13 @@ void TExportJob::EncodersVideoTerminate(TFFEncoder *Sender, const TTerminateInfo
         StopConvert = true;
         WakeClipHooks();
     }
-    if (tag >= 2) {
-        TVideo *before = VideoList[size_t(tag - 2)].get();
-        if (before != nullptr && (before->TypeItem == 0 || before->TypeItem == 2))
-            TThread::Synchronize(nullptr, [before] { before->FreePhotoData(); });
+    // A still's pictures are drawn only by its own decoder, which has ended: they go now rather
+    // than when the clip after next ends. The output reader frees them only for a clip it leaves
+    // while its decoder runs.
+    for (const int32_t still : {tag - 2, tag}) {
+        TVideo *video = still >= 0 ? VideoList[size_t(still)].get() : nullptr;
+        if (video != nullptr && (video->TypeItem == 0 || video->TypeItem == 2))
+            TThread::Synchronize(nullptr, [video] { video->FreePhotoData(); });
     }
     VideoList[size_t(tag)]->SetTag(-1);
 }

@@ -34,8 +34,10 @@ namespace
 
 // How long a stop waits for a worker that is serving the main thread's calls.
 constexpr auto StopServeLimit = std::chrono::seconds(10);
-// Output frames composed ahead of the encoder: each holds a frame-sized picture.
-constexpr int32_t ComposeAheadFrames = 2;
+// Output frames composed ahead of the encoder: each holds a frame-sized picture. The encoder gives
+// its canvas back once converted, before it encodes, so one lets composing overlap the encoding
+// as well as two did.
+constexpr int32_t ComposeAheadFrames = 1;
 
 render::TGpuChoice GpuChoiceOf(const TExportJob &Form)
 {
