@@ -7,6 +7,7 @@
 // after the clips (40 s) is exported too.
 // Goals: our wall time at most 0.8 of melt's, 1.1 of the concatenation's and 1.15 of x264 alone's;
 // peak at most 600 MiB for both projects.
+//   bench_export [--keep]
 #include "bench/BenchMedia.h"
 #include "platform/ffmedia/FFDecoder.h"
 #include "src/export/CommandLineExport.h"
@@ -115,6 +116,11 @@ int main(int argc, char *argv[])
     TempManagerInitialization();
     InstallVideoItemServices([] { return 16.0 / 9.0; });
     QTemporaryDir dir;
+    // --keep leaves the media, the projects and the films behind, to be exported again by hand.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--keep"))) {
+        dir.setAutoRemove(false);
+        std::fprintf(stderr, "kept in %s\n", qPrintable(dir.path()));
+    }
     const QString bin = QCoreApplication::applicationDirPath();
     const QString quorvel = bin + QStringLiteral("/quorvel");
     const bool meltThere = !QStandardPaths::findExecutable(QStringLiteral("melt")).isEmpty();

@@ -9,7 +9,12 @@ extern "C" {
 }
 
 #include <QFile>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace ffenc
 {
@@ -510,6 +515,139 @@ QString TCodecEncoder::Open(const TOptionList &Options, const QString &Kind)
     if (!Left.isEmpty())
         return QStringLiteral("Unsupported option '-%1' for %2").arg(Left, QLatin1String(Codec->name));
     return QString();
+}
+
+struct TCodingThread::TState {
+    TCodecEncoder &Enc;
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::deque<ffcore::TFramePtr> Frames;
+    bool Ending = false; // the end was pushed
+    bool Ended = false;  // and drained
+    bool Stop = false;
+    QString Error;
+    std::vector<ffcore::TPacketPtr> Packets;
+    std::thread Thread; // last: started once the rest is made
+
+    explicit TState(TCodecEncoder &E) : Enc(E), Thread([this] { Loop(); }) {}
+
+    void Loop()
+    {
+        ffcore::TPacketPtr P = ffcore::NewPacket();
+        for (;;) {
+            ffcore::TFramePtr F;
+            bool Drain = false;
+            {
+                std::unique_lock<std::mutex> L(Lock);
+                Changed.wait(L, [this] { return Stop || !Frames.empty() || (Ending && !Ended); });
+                if (Stop)
+                    return;
+                if (!Frames.empty()) {
+                    F = std::move(Frames.front());
+                    Frames.pop_front();
+                } else {
+                    Drain = true;
+                }
+            }
+            Changed.notify_all(); // room for the next frame
+            QString E;
+            std::vector<ffcore::TPacketPtr> Coded;
+            if (F)
+                F->pict_type = AV_PICTURE_TYPE_NONE;
+            int R = Enc.Send(Drain ? nullptr : F.get());
+            if (R < 0 && R != AVERROR_EOF)
+                E = QStringLiteral("Encoding error: %1").arg(ffcore::ErrorText(R));
+            while (E.isEmpty()) {
+                R = Enc.Receive(P.get());
+                if (R == AVERROR(EAGAIN) || R == AVERROR_EOF)
+                    break;
+                if (R < 0) {
+                    E = QStringLiteral("Encoding error: %1").arg(ffcore::ErrorText(R));
+                    break;
+                }
+                ffcore::TPacketPtr Out = ffcore::NewPacket();
+                av_packet_move_ref(Out.get(), P.get());
+                Coded.push_back(std::move(Out));
+            }
+            {
+                std::lock_guard<std::mutex> L(Lock);
+                for (ffcore::TPacketPtr &Out : Coded)
+                    Packets.push_back(std::move(Out));
+                if (!E.isEmpty() && Error.isEmpty())
+                    Error = E;
+                if (Drain || !Error.isEmpty()) {
+                    Ended = true;
+                    Frames.clear();
+                }
+            }
+            Changed.notify_all();
+            if (Drain || !E.isEmpty()) {
+                std::unique_lock<std::mutex> L(Lock);
+                Changed.wait(L, [this] { return Stop; });
+                return;
+            }
+        }
+    }
+};
+
+TCodingThread::TCodingThread(TCodecEncoder &Encoder) : FS(std::make_unique<TState>(Encoder)) {}
+
+TCodingThread::~TCodingThread()
+{
+    {
+        std::lock_guard<std::mutex> L(FS->Lock);
+        FS->Stop = true;
+    }
+    FS->Changed.notify_all();
+    FS->Thread.join();
+}
+
+QString TCodingThread::Push(AVFrame *F, const std::function<bool()> &Continue)
+{
+    ffcore::TFramePtr Held;
+    if (F) {
+        Held = ffcore::NewFrame();
+        av_frame_move_ref(Held.get(), F);
+    }
+    std::unique_lock<std::mutex> L(FS->Lock);
+    // The time-out keeps a stop of the whole task seen.
+    while (FS->Error.isEmpty() && !FS->Ended && FS->Frames.size() >= MaxQueued) {
+        L.unlock();
+        if (!Continue())
+            return QString();
+        L.lock();
+        FS->Changed.wait_for(L, std::chrono::milliseconds(100));
+    }
+    if (!FS->Error.isEmpty())
+        return FS->Error;
+    if (FS->Ending)
+        return QString();
+    if (Held)
+        FS->Frames.push_back(std::move(Held));
+    else
+        FS->Ending = true;
+    L.unlock();
+    FS->Changed.notify_all();
+    return QString();
+}
+
+std::vector<ffcore::TPacketPtr> TCodingThread::Take()
+{
+    std::lock_guard<std::mutex> L(FS->Lock);
+    return std::exchange(FS->Packets, {});
+}
+
+QString TCodingThread::Finish(const std::function<bool()> &Continue)
+{
+    std::unique_lock<std::mutex> L(FS->Lock);
+    while (!FS->Ended) {
+        L.unlock();
+        if (!Continue())
+            return QStringLiteral("Stopped");
+        L.lock();
+        FS->Changed.wait_for(L, std::chrono::milliseconds(100));
+    }
+    return FS->Error;
 }
 
 // ---------------------------------------------------------------------------------------------------

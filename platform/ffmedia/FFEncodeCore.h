@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -144,6 +145,32 @@ public:
 
 private:
     AVCodecContext *FCtx = nullptr;
+};
+
+// An opened encoder fed on a thread of its own: the sound encoders work on one thread, and coding
+// the sound inline held up feeding the pictures. The caller hands frames over and takes the packets
+// back in coding order, to mux them itself; the encoder is not touched by the caller meanwhile.
+class TCodingThread
+{
+public:
+    explicit TCodingThread(TCodecEncoder &Encoder);
+    ~TCodingThread(); // stops and joins; frames not coded yet are dropped
+    TCodingThread(const TCodingThread &) = delete;
+    TCodingThread &operator=(const TCodingThread &) = delete;
+
+    // Takes the frame's reference, or ends the stream with null. Waits while MaxQueued frames are
+    // waiting, as long as Continue says. Empty, or the reason of an earlier coding failure.
+    QString Push(AVFrame *F, const std::function<bool()> &Continue);
+    // The packets coded so far; after the end was pushed and Finished, all of them.
+    std::vector<ffcore::TPacketPtr> Take();
+    // After Push(nullptr): waits for the drain to finish, as long as Continue says. Empty, or why not.
+    QString Finish(const std::function<bool()> &Continue);
+
+    static constexpr size_t MaxQueued = 64;
+
+private:
+    struct TState;
+    std::unique_ptr<TState> FS;
 };
 
 // An output file being written: its container, its streams and, unless the container writes none

@@ -426,6 +426,8 @@ struct TOutStream {
     std::vector<TPacketPtr> Tail;
     // Some copied picture was shown at or after the end: an edit list has to hide it.
     bool Overran = false;
+    // The sound coded beside the pictures (last: it stops before the encoder goes).
+    std::unique_ptr<TCodingThread> Coder;
 };
 
 // A frame input's pictures drawn on a thread of their own, ahead of the encoder: drawing the next
@@ -646,6 +648,8 @@ private:
                         const QString &Kind);
     QString Filtered(TOutStream &O, AVFrame *F);
     QString Encode(TOutStream &O, AVFrame *F);
+    bool CodesAside(const TOutStream &O) const;
+    QString TakeCoded(TOutStream &O);
     QString Write(TOutStream &O, AVPacket *P, AVRational Tb);
     QString Flush(TOutStream &O);
     QString CopyPacket(TOutStream &O, AVPacket *P, AVRational Tb, int64_t Offset, int64_t StartTime);
@@ -1008,6 +1012,25 @@ QString TRunner::Encode(TOutStream &O, AVFrame *F)
     }
 }
 
+// The sound of a film whose pictures are encoded too is coded on a thread of its own.
+bool TRunner::CodesAside(const TOutStream &O) const
+{
+    return !O.Video && !O.Copy && !FRaw && O.Enc &&
+           std::any_of(FOuts.begin(), FOuts.end(), [](const auto &V) { return V->Video && !V->Copy; });
+}
+
+QString TRunner::TakeCoded(TOutStream &O)
+{
+    if (!O.Coder)
+        return QString();
+    for (TPacketPtr &P : O.Coder->Take()) {
+        QString E = Write(O, P.get(), O.Enc.Context()->time_base);
+        if (!E.isEmpty())
+            return E;
+    }
+    return QString();
+}
+
 // A frame input whose pictures the graph passes on as they come: no filter but its own size, and
 // no change of picture rate.
 bool TRunner::AtInputRate(const TSource &Src, AVRational ChainRate) const
@@ -1261,6 +1284,10 @@ QString TRunner::Filtered(TOutStream &O, AVFrame *F)
             O.NextPts = std::max<int64_t>(Pts, 0);
         F->pts = O.NextPts; // continuous samples, as with -async
         O.NextPts += F->nb_samples;
+        if (!O.Coder && CodesAside(O))
+            O.Coder = std::make_unique<TCodingThread>(O.Enc);
+        if (O.Coder)
+            return O.Coder->Push(F, [this] { return !FS.StopFlag; });
         return Encode(O, F);
     }
     const AVRational Tb = FRaw ? av_inv_q(O.Rate) : O.Enc.Context()->time_base;
@@ -1845,6 +1872,13 @@ QString TRunner::Flush(TOutStream &O)
         if (!E.isEmpty())
             return E;
     }
+    if (O.Coder) {
+        const auto Going = [this] { return !FS.StopFlag; };
+        QString E = O.Coder->Push(nullptr, Going);
+        if (E.isEmpty())
+            E = O.Coder->Finish(Going);
+        return E.isEmpty() ? TakeCoded(O) : E;
+    }
     return O.Enc ? Encode(O, nullptr) : QString();
 }
 
@@ -1920,6 +1954,9 @@ QString TRunner::Run()
         if (!Next)
             break;
         E = Step(*Next);
+        for (auto &O : FOuts)
+            if (E.isEmpty())
+                E = TakeCoded(*O);
         Progress(false);
     }
     if (E.isEmpty() && (!FS.StopFlag || FLive)) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -340,6 +341,48 @@ TEST(FFEncoder, FrameAndWaveInputsToMp4)
     }
     ASSERT_GT(Count, 0);
     EXPECT_NEAR(std::sqrt(Sum / double(Count)) / (Amplitude / std::sqrt(2.0)), 1.0, 0.05);
+}
+
+// The sound of a film is coded on a thread of its own beside the pictures: it comes out as the
+// same samples as when the sound is coded alone, all of them.
+TEST(FFEncoder, SoundCodedBesideThePicturesIsTheSoundCodedAlone)
+{
+    const QString Src = ToneClip();
+    ASSERT_FALSE(Src.isEmpty());
+    testsupport::TempDir Dir;
+    const auto encode = [&](const QString &Out, const QByteArray &Options) {
+        TFFEncoder E;
+        TRun Run(E);
+        EXPECT_EQ(E.AddTask(Src, TInputOptions{}), 0) << E.LastErrMsg().toStdString();
+        TOutputOptions O;
+        O.Options = Options;
+        EXPECT_EQ(E.SetOutput(0, Out, O), 0) << E.LastErrMsg().toStdString();
+        EXPECT_TRUE(Run.StartAndWait(E));
+        return Run.Whole() != nullptr && Run.Whole()->Finished;
+    };
+    const auto samples = [](const QString &File, int64_t &Count) {
+        TFFDecoder D;
+        QCryptographicHash H(QCryptographicHash::Md5);
+        Count = 0;
+        if (!D.LoadFile(File))
+            return QByteArray();
+        D.DesireAudioChannels = 2;
+        D.DesireAudioSampleRate = 44100;
+        while (D.DecodeAudio(-1)) {
+            H.addData(QByteArrayView(reinterpret_cast<const char *>(D.WaveInfo().Buffer), D.WaveInfo().Size));
+            Count += D.WaveInfo().Size / 4;
+        }
+        return H.result();
+    };
+    const QString Alone = Dir.file(QStringLiteral("alone.m4a")), Film = Dir.file(QStringLiteral("film.mp4"));
+    ASSERT_TRUE(encode(Alone, "-vn -c:a aac -b:a 128k"));
+    ASSERT_TRUE(encode(Film, "-c:v libx264 -preset ultrafast -c:a aac -b:a 128k"));
+    int64_t AloneCount = 0, FilmCount = 0;
+    const QByteArray AloneSum = samples(Alone, AloneCount), FilmSum = samples(Film, FilmCount);
+    EXPECT_NEAR(double(FilmCount), 2.0 * 44100, 2048);
+    EXPECT_EQ(FilmCount, AloneCount);
+    EXPECT_EQ(FilmSum, AloneSum);
+    EXPECT_EQ(Probe(Film).Frames, 50);
 }
 
 // The composed pictures are converted ahead of the graph on several threads (a scale to their own
@@ -1002,9 +1045,20 @@ TEST(FFEncoder, PauseAndStopMidEncode)
         ++Pulled;
         return ReadFrameOk;
     };
-    // Drawn on the encoder's thread, and ahead on a thread of its own.
-    for (int Ahead : {0, 2}) {
-        SCOPED_TRACE(Ahead);
+    // An endless tone, coded on a thread of its own beside the pictures.
+    TWaveInputAdapter Wave;
+    Wave.OnReadWaveData = [](TWaveInputAdapter *, uint8_t *Data, const TInputWaveInfo &Info) {
+        std::memset(Data, 0x10, size_t(Info.FrameSize));
+        return Info.FrameSize;
+    };
+    // Drawn on the encoder's thread, and ahead on a thread of its own; with sound.
+    const struct {
+        int Ahead;
+        bool Sound;
+    } Cases[] = {{0, false}, {2, false}, {2, true}};
+    for (const auto &C : Cases) {
+        const int Ahead = C.Ahead;
+        SCOPED_TRACE(testing::Message() << Ahead << (C.Sound ? " with sound" : ""));
         Frames.AheadFrames = Ahead;
         Pulled = 0;
         const int Before = testsupport::ThreadCountBeforeStarting();
@@ -1014,8 +1068,13 @@ TEST(FFEncoder, PauseAndStopMidEncode)
             TInputOptions I;
             I.Options = "-f frameinput -input_type canvas -pix_fmt bgr24 -r 25 -s 640x480";
             ASSERT_EQ(E.AddTask(Frames.Name(), I), 0);
+            TInputOptions Ai;
+            Ai.Options = "-f waveinput -ar 48000 -ac 2 -sample_fmt s16";
+            if (C.Sound) {
+                ASSERT_EQ(E.AddInput(0, Wave.Name(), Ai), 1) << E.LastErrMsg().toStdString();
+            }
             TOutputOptions O;
-            O.Options = "-c:v libx264 -preset medium";
+            O.Options = C.Sound ? "-c:v libx264 -preset medium -c:a aac" : "-c:v libx264 -preset medium";
             ASSERT_EQ(E.SetOutput(0, Dir.file(QStringLiteral("long.mp4")), O), 0);
             std::atomic<bool> Stopped{false};
             E.OnTerminate = [&Stopped](TFFEncoder *, const TTerminateInfo &Info) {
