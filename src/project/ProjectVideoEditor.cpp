@@ -1,6 +1,7 @@
 #include "src/project/ProjectVideoEditor.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Cores.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "src/foundation/AppLog.h"
@@ -25,6 +26,14 @@
 #include <chrono>
 #include <cmath>
 #include <unordered_set>
+
+namespace
+{
+
+// A photo is read whole for its pictures: a few at once at most.
+constexpr size_t MaxSlidePictureWorkers = 4;
+
+} // namespace
 
 QByteArray TextToUtf16Bytes(const QString &Text)
 {
@@ -279,9 +288,21 @@ void TProjectVideoEditor::StartSlidePictures(std::vector<TSlidePictureJob> Jobs)
                Jobs.end());
     if (Jobs.empty())
         return;
-    FSlidePictures.push_back(std::make_unique<TSlidePictureWorker>(
-        std::move(Jobs), [this](TSlidePictureResult &Result) { TakeSlidePictures(Result); },
-        Host().SlidePictureThread()));
+    TSlidePictureThread *Thread = Host().SlidePictureThread();
+    // Without the window's thread (an export from the command line) nothing else runs while the
+    // pictures are made, and a run waits for all of them: they are shared among threads of their own,
+    // in runs of the storyboard's order.
+    const size_t Workers = Thread ? 1
+                                  : std::clamp<size_t>(size_t(rtl::UsableCores()), 1,
+                                                       std::min(Jobs.size(), MaxSlidePictureWorkers));
+    const size_t Each = (Jobs.size() + Workers - 1) / Workers;
+    for (size_t First = 0; First < Jobs.size(); First += Each) {
+        std::vector<TSlidePictureJob> Run;
+        for (size_t i = First; i < std::min(First + Each, Jobs.size()); ++i)
+            Run.push_back(std::move(Jobs[i]));
+        FSlidePictures.push_back(std::make_unique<TSlidePictureWorker>(
+            std::move(Run), [this](TSlidePictureResult &Result) { TakeSlidePictures(Result); }, Thread));
+    }
 }
 
 namespace
