@@ -1422,11 +1422,14 @@ bool ClickTool(TMainForm &F, const char *Name)
     return true;
 }
 
-// The preview and the timeline cursor at Ms.
+// The timeline cursor moved to Ms as a click on the ruler moves it, and the preview's seek there
+// done. Setting only the cursor and the position bar left the preview on its old frame, whose next
+// report took both back there.
 void PlaceCursor(TMainForm &F, int64_t Ms)
 {
-    F.Preview().SetPosition(int32_t(Ms));
     F.TimeLineControl()->TimeLineBlock()->SetTimePosition(Ms);
+    F.TimeLineMoveChangeTime(nullptr);
+    EXPECT_TRUE(WaitFor([&] { return !F.Preview().PlayersBusy(); })) << "the preview's seek to " << Ms;
 }
 
 // A still clip's length and the transition after a clip, as a loaded project may hold them.
