@@ -277,6 +277,7 @@ void THistoryVERecord::FillFromVideoEditor(TProjectVideoEditor *VEContainer, THi
             SaveFrameTrackSnapshot(XMLData, TimeLine);
             break;
         default:
+            Form->FinishSlideThumbnails();
             Pictures = std::make_unique<TSnapshotPictures>();
             FSnapshot->SetPictures(Pictures.get());
             VEContainer->SaveProjectToStream(&XMLData, Pictures.get());

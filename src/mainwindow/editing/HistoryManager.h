@@ -92,6 +92,9 @@ public:
     virtual void ProjectEdited() {}
     // The layer view's parameters text, when the window has one.
     virtual bool GetVYQParamsLayers(QString &) { return false; }
+    // Capture of a whole project, which keeps the slides' pictures: the slide thumbnails still being
+    // made reach their slides first.
+    virtual void FinishSlideThumbnails() {}
     // A message box (flags as a message box takes them).
     virtual void ShowMessage(const QString &, uint32_t) {}
 };

@@ -2,12 +2,16 @@
 // The project's answer to an updated storyboard item: the slide's icons from the item's settings and
 // its thumbnail drawn as the preview shows the first frame. The project may raise it from a worker
 // (index -1, a clip's own preview): that call reads only the copy of the window's sizes the main
-// thread keeps and touches no slide.
+// thread keeps and touches no slide. Raised on the main thread for a slide, the icons are set at once
+// and the thumbnail, a decode of the clip's frame, is drawn on the handler's own thread from a copy of
+// the item's settings; the slide takes it later on the main thread, if it still shows that item.
 #include "platform/rtl/Types.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 class TBitmap32;
 class TFrame;
@@ -51,6 +55,11 @@ public:
     using TReadSizes = std::function<TItemRefreshSizes()>;
     // Both are called on the main thread only.
     TItemRefreshHandler(TSlideAt SlideAt, TReadSizes ReadSizes);
+    // Stops the thumbnail thread after the picture in hand and joins it; what was not given to a
+    // slide yet is dropped.
+    ~TItemRefreshHandler();
+    TItemRefreshHandler(const TItemRefreshHandler &) = delete;
+    TItemRefreshHandler &operator=(const TItemRefreshHandler &) = delete;
 
     // Main thread: takes a fresh copy of the window's sizes.
     void KeepSizes();
@@ -58,9 +67,31 @@ public:
     // The project's after-update event; any thread.
     void operator()(int32_t IndexUpdate, TVideoItemFile *Video, TBitmap32 *Preview);
 
+    // Main thread: runs after a slide took its thumbnail (the storyboard is drawn again).
+    void SetOnThumbnailShown(std::function<void()> Shown);
+    // Main thread: gives the slides the thumbnails as they are made, for up to TimeoutMs; true once
+    // none is left to make.
+    bool Wait(int32_t TimeoutMs);
+    // Main thread: thumbnails asked for that no slide has taken yet.
+    bool ThumbnailsPending() const;
+
 private:
+    struct TJob;
+    struct TShared;
+    void Start(std::unique_ptr<TJob> Job);
+    // Main thread: the made thumbnails to the slides still showing their items.
+    void Deliver();
+    // The slide still showing Job's item; null when it went or changed its file.
+    TFrame *SlideShowing(const TJob &Job) const;
+    // Job's picture to its slide, or back to the thread to be brought to the slide's size.
+    void Show(std::unique_ptr<TJob> &Job);
+    static void Run(const std::shared_ptr<TShared> &S);
+
     TSlideAt FSlideAt;
     TReadSizes FReadSizes;
     mutable std::mutex FLock;
     TItemRefreshSizes FSizes;
+    std::function<void()> FShown;
+    std::shared_ptr<TShared> FShared;
+    std::thread FThread;
 };

@@ -21,6 +21,7 @@
 #include "src/mainwindow/editing/CensorshipAdapter.h"
 #include "src/mainwindow/editing/DeleteMove.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/editing/ItemRefreshHandler.h"
 #include "src/mainwindow/editing/ToolsPage.h"
 #include "src/mainwindow/editing/UndoCommands.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
@@ -145,6 +146,9 @@ void TMainFormEditingHost::TimelineRestored()
 namespace
 {
 
+// How long a capture waits for the slide pictures and thumbnails still being made (as a save does).
+constexpr int32_t SlideThumbnailsWaitMs = 60000;
+
 // The section button of each side page, in the order of the buttons.
 constexpr const char *SectionPages[] = {"PageFiles",       "PageTitles",  "PageLayers",
                                         "PageTransitions", "PageEffects", "PageTools"};
@@ -187,6 +191,18 @@ void PageControlChange(TMainForm &F)
         F.EffectsPage().LoadManagerEffect();
     else
         F.EffectsPage().ResetEfectPreview();
+}
+
+void TMainFormEditingHost::FinishSlideThumbnails()
+{
+    TItemRefreshHandler *Refresh = FForm.ItemRefresh();
+    TProjectVideoEditor *Editor = FForm.ProjectEditor();
+    if (!Refresh || !Editor)
+        return;
+    // The project's pictures, as they come, ask for thumbnails.
+    const bool Pictures = Editor->WaitForSlidePictures(SlideThumbnailsWaitMs);
+    if (!(Refresh->Wait(SlideThumbnailsWaitMs) && Pictures) && AppLog)
+        AppLog->LogW(QStringLiteral("TMainFormEditingHost.FinishSlideThumbnails: not made in time"));
 }
 
 void TMainFormEditingHost::ReadViewState(THistoryVERecord &Record)
@@ -370,6 +386,8 @@ void TMainFormEditingHost::ClipDragEnded(int32_t)
 void TMainForm::CreateHistory()
 {
     FEditingHost = std::make_unique<TMainFormEditingHost>(*this);
+    if (FItemRefresh)
+        FItemRefresh->SetOnThumbnailShown([this] { TimeLineControl()->InvalidateComponent(false); });
     FEditingHost->Censorship = std::make_shared<TCensorshipAdapter>(*this);
     HistoryManager = std::make_unique<THistoryVEManager>();
     HistoryManager->SetVEContainer(Editor.get());

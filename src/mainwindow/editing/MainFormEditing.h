@@ -24,6 +24,8 @@ public:
     void SeekPreview(int64_t Position, bool Wait) override;
     int32_t FilePlayIndex() const override;
     bool GetVYQParamsLayers(QString &Text) override;
+    // The project's slide pictures, then the thumbnails the refresh handler draws for them.
+    void FinishSlideThumbnails() override;
     // The preview's layers made to match the restored layer rows.
     void LayersRestored(const QString &Params, bool Full) override;
     void DeleteLayerGraphics(TLayerTrack &Track) override;

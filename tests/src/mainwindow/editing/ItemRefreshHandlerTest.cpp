@@ -1,12 +1,15 @@
 // A clip's slide icons and thumbnail made again after its settings change, also when the project asks
-// from a worker thread or the clip's file has gone.
+// from a worker thread or the clip's file has gone. On the main thread the icons come at once and the
+// thumbnail once the handler's thread drew it, for the slide that still shows the item.
 #include "src/mainwindow/editing/ItemRefreshHandler.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Timer.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
+#include "src/project/ItemEditing.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
 #include "src/timeline/Frame.h"
@@ -28,6 +31,8 @@ namespace
 {
 
 constexpr TColor Red = 0x0000FF; // as the items store colours: blue, green, red from the top byte
+constexpr TColor32 Green = 0xFF00FF00;
+constexpr int32_t WaitMs = 20000;
 
 bool Reddish(TColor32 C)
 {
@@ -82,6 +87,7 @@ TEST_F(ItemRefreshWindowTest, AnUpdatedClipGetsItsSlideIconsAndThumbnail)
     EXPECT_TRUE(Slide->MuteIconVisible());
     EXPECT_TRUE(Slide->CropIconVisible());
     EXPECT_FALSE(Slide->CutIconVisible());
+    ASSERT_TRUE(f.ItemRefresh()->Wait(WaitMs));
     const TBitmap32 *Thumb = Slide->Bitmap32();
     ASSERT_NE(Thumb, nullptr);
     ASSERT_FALSE(Thumb->Empty());
@@ -173,6 +179,93 @@ TEST_F(ItemRefreshWindowTest, AClipWhoseFileWentKeepsItsIcons)
     TBitmap32 Own;
     const TItemRefreshIcons Icons = RefreshItemThumbnail(*Clip, Sizes, Own);
     EXPECT_FALSE(Icons.CutKnown);
+}
+
+TEST_F(ItemRefreshWindowTest, ASlidesThumbnailComesLaterAsTheMainThreadWouldHaveDrawnIt)
+{
+    TMainForm &f = *Form;
+    Clip->Mute = true;
+    Slide->SetMuteIconVisible(false);
+    // What the project does with the picture it raises the event with: it keeps it on the slide,
+    // here brought down to 32 x 32.
+    const TPoint Bound{32, 32};
+    TBitmap32 Preview(64, 36);
+    Preview.Clear(Green);
+    Raise(0, Preview);
+    KeepSlidePicture(*Slide, Preview, Bound);
+    // The icons at once; the picture given is left as it was.
+    EXPECT_TRUE(Slide->MuteIconVisible());
+    EXPECT_EQ(Preview.Pixel(32, 18), Green);
+    EXPECT_EQ(Slide->Bitmap32()->Pixel(16, 9), Green);
+    EXPECT_TRUE(f.ItemRefresh()->ThumbnailsPending());
+
+    ASSERT_TRUE(f.ItemRefresh()->Wait(WaitMs));
+    EXPECT_FALSE(f.ItemRefresh()->ThumbnailsPending());
+    // The same pixels the slide kept when the thumbnail was drawn there and then.
+    TBitmap32 Drawn(64, 36);
+    RefreshItemThumbnail(*Clip, f.ItemRefresh()->KeptSizes(), Drawn);
+    TFrame Expected(nullptr);
+    KeepSlidePicture(Expected, Drawn, Bound);
+    const TBitmap32 &Thumb = *Slide->Bitmap32();
+    ASSERT_EQ(Thumb.Width(), Expected.Bitmap32()->Width());
+    ASSERT_EQ(Thumb.Height(), Expected.Bitmap32()->Height());
+    for (int32_t y = 0; y < Thumb.Height(); ++y)
+        for (int32_t x = 0; x < Thumb.Width(); ++x)
+            ASSERT_EQ(Thumb.Pixel(x, y), Expected.Bitmap32()->Pixel(x, y)) << x << "," << y;
+    EXPECT_NE(Thumb.Pixel(16, 9), Green);
+}
+
+// The thumbnail is drawn from a copy: the item may go, or take another file, before it comes.
+TEST_F(ItemRefreshWindowTest, AThumbnailForAnItemThatWentOrChangedIsDropped)
+{
+    TMainForm &f = *Form;
+    enum TChange { Deleted, FileReplaced };
+    for (const TChange Change : {Deleted, FileReplaced}) {
+        ASSERT_TRUE(AddFilesAndWait(f, {Media->Clip2}, 2));
+        ASSERT_TRUE(f.ItemRefresh()->Wait(WaitMs));
+        TBitmap32 Shown(64, 36);
+        Shown.Clear(Green);
+        for (int32_t i = 0; i < 2; ++i)
+            Model(f).FrameList()->GetFrame(i)->SetBitmap32(&Shown);
+        auto *First = dynamic_cast<TVideoItemFile *>(Model(f).FrameList()->GetFrame(0)->DataPointer());
+        ASSERT_NE(First, nullptr);
+        TBitmap32 Preview(64, 36);
+        f.ProjectEditor()->OnAfterUpdateItem(0, First, &Preview);
+        if (Change == Deleted)
+            f.ProjectEditor()->Delete(0);
+        else
+            First->VideoFile = Media->Clip2 == First->VideoFile ? Media->Clip : Media->Clip2;
+        ASSERT_TRUE(f.ItemRefresh()->Wait(WaitMs)) << Change;
+        // No slide took the picture: the one in the item's place, or the changed one, keeps its own.
+        for (int32_t i = 0; i < Model(f).FrameList()->Count(); ++i)
+            EXPECT_EQ(Model(f).FrameList()->GetFrame(i)->Bitmap32()->Pixel(32, 18), Green) << Change << i;
+        // One slide for the next case.
+        while (Model(f).FrameList()->Count() > 1)
+            f.ProjectEditor()->Delete(Model(f).FrameList()->Count() - 1);
+    }
+}
+
+TEST_F(ItemRefreshWindowTest, AWholeProjectSnapshotWaitsForTheThumbnailsInTheMaking)
+{
+    TMainForm &f = *Form;
+    TBitmap32 Preview(64, 36);
+    Preview.Clear(Green);
+    Raise(0, Preview);
+    Slide->SetBitmap32(&Preview);
+    ASSERT_TRUE(f.ItemRefresh()->ThumbnailsPending());
+    // The snapshot keeps the slides' pictures: the clip's, not the one given for the time being.
+    f.History()->AddRecord(thssrtStandard);
+    EXPECT_FALSE(f.ItemRefresh()->ThumbnailsPending());
+    EXPECT_NE(Slide->Bitmap32()->Pixel(32, 18), Green);
+}
+
+TEST_F(ItemRefreshWindowTest, ClosingTheWindowWithAThumbnailInTheMakingStopsItsThread)
+{
+    TBitmap32 Preview(64, 36);
+    Raise(0, Preview);
+    Raise(0, Preview);
+    EXPECT_TRUE(Form->ItemRefresh()->ThumbnailsPending());
+    // The fixture frees the window: its handler joins the thread after the picture in hand.
 }
 
 } // namespace
