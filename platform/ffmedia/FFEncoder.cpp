@@ -649,6 +649,8 @@ private:
     QString Filtered(TOutStream &O, AVFrame *F);
     QString Encode(TOutStream &O, AVFrame *F);
     bool CodesAside(const TOutStream &O) const;
+    // Whether work handed to a coder is still wanted: a stop ends a capture as its end would.
+    bool Going() const { return FLive || !FS.StopFlag; }
     QString TakeCoded(TOutStream &O);
     QString Write(TOutStream &O, AVPacket *P, AVRational Tb);
     QString Flush(TOutStream &O);
@@ -1287,7 +1289,7 @@ QString TRunner::Filtered(TOutStream &O, AVFrame *F)
         if (!O.Coder && CodesAside(O))
             O.Coder = std::make_unique<TCodingThread>(O.Enc);
         if (O.Coder)
-            return O.Coder->Push(F, [this] { return !FS.StopFlag; });
+            return O.Coder->Push(F, [this] { return Going(); });
         return Encode(O, F);
     }
     const AVRational Tb = FRaw ? av_inv_q(O.Rate) : O.Enc.Context()->time_base;
@@ -1873,7 +1875,7 @@ QString TRunner::Flush(TOutStream &O)
             return E;
     }
     if (O.Coder) {
-        const auto Going = [this] { return !FS.StopFlag; };
+        const auto Going = [this] { return this->Going(); };
         QString E = O.Coder->Push(nullptr, Going);
         if (E.isEmpty())
             E = O.Coder->Finish(Going);
