@@ -125,6 +125,9 @@ TExportJob::TReleaseFreedMemory::TReleaseFreedMemory()
     // A fixed threshold: the allocator's own one rises with each large block freed, and then keeps
     // every later frame in its lists.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // What the work before the export freed (the storyboard's pictures, decoded on threads of
+    // their own) goes back to the system rather than stay under the encoder's memory.
+    malloc_trim(0);
 #endif
 #if defined(__linux__)
     // The encoder asks for huge pages for its frames: each then holds whole 2 MiB pages, tens of
