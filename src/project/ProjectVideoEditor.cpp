@@ -305,21 +305,6 @@ void TProjectVideoEditor::StartSlidePictures(std::vector<TSlidePictureJob> Jobs)
     }
 }
 
-namespace
-{
-
-// The file a slide's picture and sizes are made from; empty for kinds drawn from no file.
-QString PictureSource(const TVideoItem &Item)
-{
-    if (const auto *File = dynamic_cast<const TVideoItemFile *>(&Item))
-        return File->VideoFile;
-    if (const auto *Photo = dynamic_cast<const TVideoItemPhoto *>(&Item))
-        return Photo->PhotoFile;
-    return {};
-}
-
-} // namespace
-
 void TProjectVideoEditor::TakeSlidePictures(TSlidePictureResult &Result)
 {
     if (!StoryBoard)
@@ -337,7 +322,7 @@ void TProjectVideoEditor::TakeSlidePictures(TSlidePictureResult &Result)
     TVideoItem &Item = *Job.Item;
     // The item took another file meanwhile (a filled placeholder): the old file's picture and sizes
     // would replace the new file's.
-    if (PictureSource(Item) != PictureSource(*Job.Copy))
+    if (SlidePictureSource(Item) != SlidePictureSource(*Job.Copy))
         return;
     // A slide an edit gave a picture since keeps it.
     if (Result.Made && Slide->Bitmap32() && Slide->Bitmap32()->Empty()) {

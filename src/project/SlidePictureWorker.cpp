@@ -6,6 +6,8 @@
 #include "src/foundation/AppLog.h"
 #include "src/project/ItemEditing.h"
 #include "src/project/VideoItem.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
 #include "src/timeline/Frame.h"
 
 #include <algorithm>
@@ -250,4 +252,13 @@ bool TSlidePictureWorker::Wait(int32_t TimeoutMs)
                 return true;
         }
     }
+}
+
+QString SlidePictureSource(const TVideoItem &Item)
+{
+    if (const auto *File = dynamic_cast<const TVideoItemFile *>(&Item))
+        return File->VideoFile;
+    if (const auto *Photo = dynamic_cast<const TVideoItemPhoto *>(&Item))
+        return Photo->PhotoFile;
+    return {};
 }

@@ -6,6 +6,7 @@
 #include "src/project/ItemPreviews.h"
 #include "src/project/SlidePictureThread.h"
 
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,9 @@ struct TSlidePictureJob {
     // The item's crop takes its source size once the pictures have set the item's size.
     bool CropSource = false;
 };
+
+// The file a slide's picture and sizes are made from; empty for kinds drawn from no file.
+QString SlidePictureSource(const TVideoItem &Item);
 
 // What the worker made for one job.
 struct TSlidePictureResult {

@@ -17,6 +17,7 @@
 #include "src/media/DecoderFactory.h"
 #include "src/media/MediaEngineUtils.h"
 #include "src/preview/ItemPreviewRender.h"
+#include "src/project/SlidePictureWorker.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/timeline/Frame.h"
@@ -190,16 +191,6 @@ void DrawThumbnail(const TItemPreviewSettings &S, bool Clip, const TItemRefreshS
                           UseColour ? ColorToColor32Alpha(S.BackgroundColor, 0xFF) : OpaqueBlack);
 }
 
-// The file an item's thumbnail is drawn from; empty for kinds drawn from no file.
-QString ThumbnailSource(const TVideoItem &Item)
-{
-    if (const auto *File = dynamic_cast<const TVideoItemFile *>(&Item))
-        return File->VideoFile;
-    if (const auto *Photo = dynamic_cast<const TVideoItemPhoto *>(&Item))
-        return Photo->PhotoFile;
-    return {};
-}
-
 // How long a wait for the thread serves the main thread's queue between looks.
 constexpr std::chrono::milliseconds WaitSlice{10};
 
@@ -346,7 +337,7 @@ void TItemRefreshHandler::operator()(int32_t IndexUpdate, TVideoItemFile *Video,
             auto Job = std::make_unique<TJob>();
             Job->Item = Item;
             Job->ItemID = Item->ID();
-            Job->Source = ThumbnailSource(*Item);
+            Job->Source = SlidePictureSource(*Item);
             Job->Sizes = KeptSizes();
             TItemRefreshIcons Icons;
             Job->S = ThumbnailSettings(*Item, Job->Sizes, Icons);
@@ -478,7 +469,7 @@ TFrame *TItemRefreshHandler::SlideShowing(const TJob &Job) const
     }
     const TVideoItem &Item = *Slide->DataPointer();
     // Another item took the freed one's place, or the item took another file.
-    if (Item.ID() != Job.ItemID || ThumbnailSource(Item) != Job.Source)
+    if (Item.ID() != Job.ItemID || SlidePictureSource(Item) != Job.Source)
         return nullptr;
     return Slide;
 }
