@@ -230,6 +230,8 @@ public:
     QString SaveTemplate() override;
     // The same without the lock, for commands that already run in the main thread.
     void SaveTemplateToString();
+    // The layer view's layer parameters as the project and its undo snapshots keep them.
+    QString GetVYQParamsLayers() override;
     // While it is set, the stores rewrite only Layer's part of the stored texts: see TTemplateChangeOf.
     void SetTemplateChangeLayer(TVyqLayer *Layer) { FTemplateChangeLayer = Layer; }
     void LoadEmptyTemplate();

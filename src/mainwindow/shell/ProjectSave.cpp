@@ -19,6 +19,7 @@
 #include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
+#include "src/mainwindow/titles/LayersParams.h"
 #include "src/mainwindow/titles/LayersTemplate.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -135,6 +136,12 @@ QString TMainForm::SaveTemplate()
         return QStringLiteral("MSG_ERR_TEMPLATE_WRITE_3");
     }
     return QString();
+}
+
+QString TMainForm::GetVYQParamsLayers()
+{
+    const TRestingTransparency resting(*TimeLine->Model(), Preview().LayerLock());
+    return ::GetVYQParamsLayers(*VyqProjectView, *TimeLine->Model());
 }
 
 void TMainForm::SaveTemplateToString()

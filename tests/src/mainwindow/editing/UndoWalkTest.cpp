@@ -23,6 +23,7 @@
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
 #include <QElapsedTimer>
+#include <functional>
 #include <vector>
 
 using testsupport::FindNamed;
@@ -163,4 +164,62 @@ TEST_F(MainWindowTest, UndoAndRedoPutTheTimeCursorBackWithTheEdit)
     item = f.TimeLineControl()->Model()->FrameList()->GetFrame(0)->DataPointer();
     EXPECT_TRUE(item->Mute);
     EXPECT_TRUE(settledAt(2800)) << block.TimePosition() << " preview " << f.Preview().Position();
+}
+
+// An undo in a project opened from its file keeps the preview's layers as the file had them: a
+// clip's turn (a whole-project step) and a layer added (a layers step) are undone, the file's layer
+// stays on the picture.
+TEST_F(MainWindowTest, UndoInAnOpenedProjectKeepsThePreviewsLayers)
+{
+    const mediatest::TMediaFiles *media = mediatest::MediaFiles();
+    if (media == nullptr)
+        GTEST_SKIP() << "ffmpeg could not make the media files";
+    testsupport::TempDir Dir;
+    const QString project = Dir.file(QStringLiteral("layers.zerazo"));
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    f.AddFilesQueue()->AddFiles({media->Clip}, false);
+    ASSERT_TRUE(WaitFor([&] {
+        return f.TimeLineControl()->Model()->FrameList()->Count() == 1 &&
+               !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
+    }));
+    Edit(f, hssrtOnlyLayers, [&] { AddTextLayer(f, QStringLiteral("one")); });
+    ASSERT_TRUE(f.WriteProjectFile(project));
+    TTimeLineModel &model = *f.TimeLineControl()->Model();
+    const auto angle = [&] { return model.FrameList()->GetFrame(0)->DataPointer()->GetAngleRotate(); };
+    const struct {
+        const char *Name;
+        std::function<void()> Change;
+        int32_t Layers, Angle; // after the change
+    } edits[] = {
+        {"a clip's turn",
+         [&] {
+             model.SetFrameIndex(0);
+             model.SelectFrame(0, false, true);
+             f.MenuItemEditRotateRightClick(&f);
+         },
+         1, 90},
+        {"a layer added", [&] { Edit(f, hssrtOnlyLayers, [&] { AddTextLayer(f, QStringLiteral("two")); }); },
+         2, 0},
+    };
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.Name);
+        f.ProjectEditor()->SetModified(false); // no question about saving the last round's edit
+        f.MI_NewProjectClick(nullptr);
+        ASSERT_TRUE(f.OpenProjectWithSavePrompt(project));
+        ASSERT_TRUE(WaitFor([&] { return model.FrameList()->Count() == 1; }));
+        ASSERT_EQ(PreviewPage(f)->Layers()->Count(), 1);
+        edit.Change();
+        ASSERT_EQ(angle(), edit.Angle);
+        ASSERT_EQ(PreviewPage(f)->Layers()->Count(), edit.Layers);
+
+        f.SpeedButtonUndoClick();
+        EXPECT_EQ(angle(), 0);
+        EXPECT_EQ(model.LayersList()->Count(), 1);
+        EXPECT_EQ(PreviewPage(f)->Layers()->Count(), 1);
+
+        f.SpeedButtonRedoClick();
+        EXPECT_EQ(angle(), edit.Angle);
+        EXPECT_EQ(PreviewPage(f)->Layers()->Count(), edit.Layers);
+    }
 }
