@@ -34,11 +34,12 @@
 #include <functional>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
 
-// How long an export waits for the storyboard's pictures before it starts anyway.
+// How long an export waits for the storyboard's pictures before its pictures' pass starts anyway.
 constexpr int32_t SlidePicturesWaitMs = 60000;
 
 struct TArguments {
@@ -221,6 +222,8 @@ public:
 
     void ExportStage(TExportStage Stage) override
     {
+        if (Stage == TExportStage::Video && BeforePictures)
+            std::exchange(BeforePictures, nullptr)();
         FStage = Stage;
         FShare = 0;
         Tell();
@@ -243,6 +246,8 @@ public:
     QStringList Errors;
     // Called on every stage, progress and the end.
     std::function<void()> OnEvent;
+    // Called once, as the pictures' pass begins.
+    std::function<void()> BeforePictures;
 
 private:
     void Tell()
@@ -389,9 +394,6 @@ int32_t ExportProject(const TArguments &args, const Qorv::TPreset &preset, const
         PrintUnreadable(Err, args.Project, QString());
         return esFailed;
     }
-    // The storyboard's pictures are read now, not beside the encoder: a photo is read whole for them.
-    if (!editor.WaitForSlidePictures(SlidePicturesWaitMs) && AppLog)
-        AppLog->LogI(QStringLiteral("RunCommandLineExport: the slide pictures are still being made"));
     if (timeline.FrameList()->Count() == 0) {
         Print(Err, Text("MSG_PROJECT_EMPTY", "The project has no clip: %1").arg(args.Project));
         return esFailed;
@@ -402,6 +404,12 @@ int32_t ExportProject(const TArguments &args, const Qorv::TPreset &preset, const
     }
 
     TCommandLineHost host(&editor, &timeline);
+    // The storyboard's pictures, begun by the load, are made beside the sound and the items' layer
+    // pictures, but not beside the encoder: a photo is read whole for them.
+    host.BeforePictures = [&editor] {
+        if (!editor.WaitForSlidePictures(SlidePicturesWaitMs) && AppLog)
+            AppLog->LogI(QStringLiteral("RunCommandLineExport: the slide pictures are still being made"));
+    };
     TSaveVideoDriver driver(host);
     const QString &output = args.Out;
     QStringList inputs = OwnFiles;

@@ -138,6 +138,13 @@ TExportJob::TReleaseFreedMemory::TReleaseFreedMemory()
 #endif
 }
 
+void TExportJob::TReleaseFreedMemory::Now()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 TExportJob::TReleaseFreedMemory::~TReleaseFreedMemory()
 {
 #if defined(__GLIBC__)

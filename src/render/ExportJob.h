@@ -120,6 +120,8 @@ class TExportJob
         TReleaseFreedMemory(const TReleaseFreedMemory &) = delete;
         TReleaseFreedMemory &operator=(const TReleaseFreedMemory &) = delete;
         ~TReleaseFreedMemory();
+        // What was freed since, given back now.
+        void Now();
         // Whether huge pages were already off for the process before the job.
         bool HugePagesWereOff = false;
     } FReleaseFreedMemory;

@@ -99,6 +99,9 @@ void TExportJob::VideoSetupFailed(const QString &Why)
 void TExportJob::StartVideoCreate()
 {
     EnterStage(TExportStage::Video);
+    // The work beside the sound (the storyboard's pictures, made on threads of their own) ends
+    // with the stage's start: what it freed is not kept under the encoder's memory.
+    FReleaseFreedMemory.Now();
     try {
         LogMemo(QStringLiteral("Собираем видео."));
         if (FExportSink.CreateVideoOpen()) {
