@@ -153,6 +153,10 @@ public:
     QString Name() const;
     void DisableFPUExceptions() {}
     int32_t Tag = 0;
+    // Set before the task starts: its samples may begin after the task's other inputs. While it
+    // answers ReadTryAgain the other inputs go on (their packets are held until it has begun), and
+    // it is asked again after each of their steps.
+    bool Late = false;
     std::function<int32_t(TWaveInputAdapter *Sender, uint8_t *Data, const TInputWaveInfo &Info)>
         OnReadWaveData;
     std::function<void(TWaveInputAdapter *Sender)> OnReadClose;

@@ -43,6 +43,9 @@ namespace
 constexpr AVRational UsBase{1, AV_TIME_BASE};
 // Longest wait of a frame input after it answered "try again", in milliseconds.
 constexpr uint32_t FrameRetryWaitMs = 10;
+// How far the other inputs go ahead of a late wave input that has not begun: within the muxer's
+// interleaving window (10 s), so that the file's packets are laid out as if it had come in time.
+constexpr int64_t MaxLeadOfLateInputUs = 5 * AV_TIME_BASE;
 // A task's decoders are paced by its output; more threads than this only hold more pictures in
 // flight (an export runs two or three clips' tasks at once beside the encoder).
 constexpr int InputDecoderThreads = 2;
@@ -612,6 +615,8 @@ private:
         int64_t Time = 0; // microseconds reached
         int64_t Count = 0;
         bool Ended = false;
+        // A late wave input that answered "try again": the other inputs go first.
+        bool Waiting = false;
         // A capture device: it runs on while paused, its audio then dropped and the time it took
         // taken off what follows.
         bool Live = false;
@@ -1778,7 +1783,10 @@ QString TRunner::Step(TSource &Src)
         Info.Channels = D.Channels;
         const int32_t R = Src.WaveIn->OnReadWaveData(Src.WaveIn, F->data[0], Info);
         if (R == ReadTryAgain || R == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (Src.WaveIn->Late)
+                Src.Waiting = true;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
             return QString();
         }
         if (R < 0) {
@@ -1938,8 +1946,9 @@ QString TRunner::Run()
         // A capture is not held by a pause: its device would keep what came meanwhile.
         if (FLive ? FS.StopFlag.load() : !FS.Continue())
             break;
-        // The input that is furthest behind goes next, so that streams of different inputs interleave.
-        TSource *Next = nullptr;
+        // The input that is furthest behind goes next, so that streams of different inputs interleave;
+        // a late input still waiting for its first samples goes only when nothing else can.
+        TSource *Next = nullptr, *Late = nullptr;
         for (auto &S : FSources) {
             if (S->Ended)
                 continue;
@@ -1950,12 +1959,23 @@ QString TRunner::Run()
                 S->Ended = true;
                 continue;
             }
-            if (!Next || S->Time < Next->Time)
-                Next = S.get();
+            TSource *&Slot = S->Waiting ? Late : Next;
+            if (!Slot || S->Time < Slot->Time)
+                Slot = S.get();
+        }
+        // Nor do the others run further ahead of it than the muxer's interleaving holds.
+        if (Late && (!Next || Next->Time - Late->Time > MaxLeadOfLateInputUs)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            Next = Late;
         }
         if (!Next)
             break;
+        Next->Waiting = false;
         E = Step(*Next);
+        // Another input went on: the waiting ones are asked again.
+        if (!Next->Waiting)
+            for (auto &S : FSources)
+                S->Waiting = false;
         for (auto &O : FOuts)
             if (E.isEmpty())
                 E = TakeCoded(*O);

@@ -385,6 +385,84 @@ TEST(FFEncoder, SoundCodedBesideThePicturesIsTheSoundCodedAlone)
     EXPECT_EQ(Probe(Film).Frames, 50);
 }
 
+// A late sound input lets the pictures go on while it waits for its first samples, though never
+// further ahead than the muxer interleaves: the film has all its pictures and the same sound, laid
+// out in the file as when the sound was there from the start.
+TEST(FFEncoder, ALateSoundLetsThePicturesGoOnAndComesWhole)
+{
+    constexpr int Rate = 44100;
+    struct TCase {
+        int Frames;     // pictures of the film, at 25 a second
+        int BeginAfter; // the sound begins once this many pictures were read, or after WaitMs
+        int WaitMs;
+        int MinRead, MaxRead; // pictures read when the sound began
+    };
+    for (const TCase &C : {TCase{50, 25, 20000, 25, 50}, TCase{200, 1000, 1500, 100, 135}}) {
+        SCOPED_TRACE(C.Frames);
+        testsupport::TempDir Dir;
+        // Late, then in time; the films of both.
+        QByteArray Films[2];
+        int ReadWhenBegun = -1;
+        for (int Late = 1; Late >= 0; --Late) {
+            const QString Out = Dir.file(QStringLiteral("late%1.mp4").arg(Late));
+            TFrameInputAdapter Frames;
+            TWaveInputAdapter Wave;
+            Wave.Late = Late == 1;
+            std::atomic<int> Read{0};
+            Frames.OnReadFrameCanvas = [&](TFrameInputAdapter *, TBitmap32 &Canvas,
+                                           const TInputFrameInfo &Info) {
+                if (Info.FrameNumber >= C.Frames)
+                    return ReadEnd;
+                Canvas.Clear(FedColour(Info.FrameNumber));
+                Read = int(Info.FrameNumber) + 1;
+                return ReadFrameOk;
+            };
+            QElapsedTimer Waited;
+            Waited.start();
+            bool Begun = !Wave.Late;
+            int64_t Sent = 0;
+            Wave.OnReadWaveData = [&](TWaveInputAdapter *, uint8_t *Data, const TInputWaveInfo &Info) {
+                if (!Begun) {
+                    if (Read < C.BeginAfter && Waited.elapsed() < C.WaitMs)
+                        return ReadTryAgain;
+                    Begun = true;
+                    ReadWhenBegun = Read;
+                }
+                const int64_t Total = int64_t(C.Frames) * Rate / 25;
+                if (Sent >= Total)
+                    return ReadEnd;
+                const int N = int(std::min<int64_t>(Info.FrameSize / 4, Total - Sent));
+                auto *S = reinterpret_cast<int16_t *>(Data);
+                for (int I = 0; I < N; ++I, ++Sent)
+                    S[2 * I] = S[2 * I + 1] =
+                        int16_t(8000 * std::sin(2 * M_PI * 440.0 * double(Sent) / Rate));
+                return N * 4;
+            };
+            TFFEncoder E;
+            TRun Run(E);
+            TInputOptions Vi;
+            Vi.Options = "-f frameinput -input_type canvas -pix_fmt bgr24 -r 25 -s 160x120";
+            ASSERT_EQ(E.AddTask(Frames.Name(), Vi), 0) << E.LastErrMsg().toStdString();
+            TInputOptions Ai;
+            Ai.Options = "-f waveinput -ar 44100 -ac 2 -sample_fmt s16";
+            ASSERT_EQ(E.AddInput(0, Wave.Name(), Ai), 1) << E.LastErrMsg().toStdString();
+            TOutputOptions O;
+            O.Options = "-c:v libx264 -preset ultrafast -threads 1 -pix_fmt yuv420p -c:a aac -b:a 128k";
+            ASSERT_EQ(E.SetOutput(0, Out, O), 0) << E.LastErrMsg().toStdString();
+            ASSERT_TRUE(Run.StartAndWait(E));
+            ASSERT_NE(Run.Whole(), nullptr);
+            ASSERT_TRUE(Run.Whole()->Finished) << Run.Whole()->ExceptionMsg.toStdString();
+            EXPECT_EQ(Probe(Out).Frames, C.Frames);
+            QFile F(Out);
+            ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+            Films[Late] = F.readAll();
+        }
+        EXPECT_GE(ReadWhenBegun, C.MinRead);
+        EXPECT_LE(ReadWhenBegun, C.MaxRead);
+        EXPECT_TRUE(Films[0] == Films[1]) << "the films differ";
+    }
+}
+
 // The composed pictures are converted ahead of the graph on several threads (a scale to their own
 // size changes nothing); another filter keeps the conversion in the graph. Both give the same bytes.
 TEST(FFEncoder, FrameInputPicturesConvertAsTheGraphWould)
