@@ -235,6 +235,14 @@ public:
         Tell();
     }
     void ExportError(const QString &Text) override { Errors << Text; }
+    void SetGauge(TExportGauge Which, int32_t Value) override
+    {
+        // A gauge that moves is progress too: the sound mixed beside the pictures moves its own.
+        const bool moved = Gauge(Which) != Value;
+        THeadlessRenderHost::SetGauge(Which, Value);
+        if (moved && OnGaugeMoved)
+            OnGaugeMoved();
+    }
     void ExportFinished(const QString &FileName, bool Success) override
     {
         THeadlessRenderHost::ExportFinished(FileName, Success);
@@ -248,6 +256,8 @@ public:
     std::function<void()> OnEvent;
     // Called once, as the pictures' pass begins.
     std::function<void()> BeforePictures;
+    // Called when a gauge of the job moves.
+    std::function<void()> OnGaugeMoved;
 
 private:
     void Tell()
@@ -484,10 +494,15 @@ int32_t RunJob(TSaveVideoDriver &driver, TProjectVideoEditor &editor, TCommandLi
         if (job.Ended())
             wait.quit();
     };
+    host.OnGaugeMoved = [&stall] { stall.start(); };
     stopSignals.OnSignal = [&wait] { wait.quit(); };
     struct TEventsReset {
         TCommandLineHost &Host;
-        ~TEventsReset() { Host.OnEvent = nullptr; }
+        ~TEventsReset()
+        {
+            Host.OnEvent = nullptr;
+            Host.OnGaugeMoved = nullptr;
+        }
     } eventsReset{host};
     stall.start();
     while (!job.Ended() && !stalled && stopSignals.Signal() == 0)

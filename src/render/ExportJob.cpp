@@ -1,5 +1,6 @@
 // The job's components, its set-up and tear-down, its timers and its stages' start and end.
 #include "src/render/ExportJob.h"
+#include "src/render/LateSound.h"
 
 #include "platform/ffmedia/FFAdapters.h"
 #include "platform/ffmedia/FFDecoder.h"
@@ -272,6 +273,7 @@ void TExportJob::FormDestroy(TObject *)
 
         FFEncoder->Stop(true);
         FFEncoderMain->Stop(true);
+        FLateSound.reset();
         FFDecoder1Old.reset();
 
         Bit1.reset();

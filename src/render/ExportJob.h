@@ -31,6 +31,7 @@
 
 class QTimer;
 class TAudioConverter;
+class TLateSound;
 class TComponent;
 class TObject;
 struct TOutputOptions;
@@ -460,6 +461,9 @@ public:
     std::vector<std::unique_ptr<TVideoLayerPicture>> ArrDynVideoPictures;
     std::unique_ptr<TDecoderVideoLayers> fDecoderVideoLayers;
     std::unique_ptr<TAudioConverter> FAudioConverter;
+    // The converter's sound as the film's encoder takes it while it is still being mixed: the
+    // pictures are encoded meanwhile. Null when the video pass waits for the sound file.
+    std::unique_ptr<TLateSound> FLateSound;
     // The sound file of a converter freed before the video pass; removed with the form.
     QString FReleasedSoundFile;
 

@@ -9,6 +9,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
 #include "src/render/ExportJob.h"
+#include "src/render/LateSound.h"
 #include "src/render/RenderHost.h"
 #include "src/timeline/Frame.h"
 
@@ -82,9 +83,18 @@ void TExportJob::StartAudioCreateNew()
         Arm(TJobTimer::AudioProgress, false);
         Arm(TJobTimer::AudioProgress, true);
         FAudioConverter->FOnFinishConvert = [this](TObject *Sender) { AudioConverterFinishConvert(Sender); };
+        // A sound the film encodes itself is mixed beside the pictures; one it copies is made first,
+        // and so is any under a dialog, which shows the passes one after the other and pauses the
+        // one under way.
+        FLateSound.reset();
+        if (FAudioConverter->Converter() != nullptr && FAudioConverter->Converter()->LosslessStages &&
+            !FExportSink.CreateVideoOpen() && !FExportSink.VideoWizardOpen())
+            FLateSound = std::make_unique<TLateSound>(ConvertOO.AudioChannels, ConvertOO.AudioSampleRate);
         // Whichever dialog or command started the export, the pass runs; nothing would tell it
         // otherwise that the sound never came.
         FAudioConverter->StartConvert(options.FileName, options, projectMs, false);
+        if (FLateSound && !StopConvert && !Posted(TJobStep::StartVideo) && !Ended())
+            Post(TJobStep::StartVideo);
     } catch (const Exception &) {
         TraceException(QStringLiteral("TfrmMain.StartAudioCreateNew"));
     }
@@ -94,7 +104,9 @@ void TExportJob::AudioConverterFinishConvert(TObject *)
 {
     try {
         Arm(TJobTimer::AudioProgress, false);
-        if (StopConvert)
+        // Beside the pictures, their pass may have ended already (which sets StopConvert for the
+        // clips' decoders); only a stopped job drops the sound then.
+        if (FLateSound ? FJobStopped.load() : StopConvert.load())
             return;
         const QString file = FAudioConverter ? FAudioConverter->OutputAudioFile : QString();
         QString error = FAudioConverter ? FAudioConverter->ErrorMessage() : QString();
@@ -102,12 +114,20 @@ void TExportJob::AudioConverterFinishConvert(TObject *)
             error = QStringLiteral("The sound of the project was not written");
         if (!error.isEmpty()) {
             // A video without its sound is no success: the job ends here and says why.
+            if (FLateSound)
+                FLateSound->Abandon();
             FailJob(QStringLiteral("TfrmMain.AudioConverterFinishConvert"), error);
             return;
         }
         AddFileToDelete(file);
         FExportSink.SetGauge(egDialogAudio, 100);
         FExportSink.SetGauge(egWizardAudio, 1000);
+        if (FLateSound) {
+            // The pictures' pass runs already: it takes the sound from here.
+            if (QString why; !FLateSound->Open(file, why))
+                FailJob(QStringLiteral("TfrmMain.AudioConverterFinishConvert"), why);
+            return;
+        }
         Post(TJobStep::StartVideo);
     } catch (const Exception &) {
         TraceException(QStringLiteral("TfrmMain.AudioConverterFinishConvert"));

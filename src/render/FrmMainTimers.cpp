@@ -108,7 +108,9 @@ void TExportJob::TimerAudioProgressTimer(TObject *)
     AudioGauge.SetPosition(RoundPixel(percent));
     FExportSink.SetGauge(egDialogAudio, RoundPixel(percent));
     FExportSink.SetGauge(egWizardAudio, RoundPixel(percent * 10));
-    TellProgress(percent / 100.0);
+    // Mixed beside the pictures, the sound does not speak for the pictures' progress.
+    if (FStage.load() == TExportStage::Audio)
+        TellProgress(percent / 100.0);
     Changed();
 }
 

@@ -16,6 +16,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/render/ExportJob.h"
 #include "src/render/FrmMainShared.h"
+#include "src/render/LateSound.h"
 #include "src/render/RenderHost.h"
 #include "src/render/Video.h"
 #include "src/render/VideoPassRules.h"
@@ -104,13 +105,17 @@ void TExportJob::StartVideoCreate()
     FReleaseFreedMemory.Now();
     try {
         LogMemo(QStringLiteral("Собираем видео."));
+        // A sound still being mixed shows its own progress until it is done.
+        const bool soundDone = !FAudioConverter || !FAudioConverter->Working();
         if (FExportSink.CreateVideoOpen()) {
             FExportSink.SetGauge(egDialogPrepare, 100);
-            FExportSink.SetGauge(egDialogAudio, 100);
+            if (soundDone)
+                FExportSink.SetGauge(egDialogAudio, 100);
         }
         if (FExportSink.VideoWizardOpen()) {
             FExportSink.SetGauge(egWizardPrepare, 1000);
-            FExportSink.SetGauge(egWizardAudio, 1000);
+            if (soundDone)
+                FExportSink.SetGauge(egWizardAudio, 1000);
         }
 
         ClearEarlierVideoPass();
@@ -284,7 +289,17 @@ int32_t TExportJob::AddOutputTask()
                          FFEncoderMain->LastErrMsg());
         return -1;
     }
-    if (FAudioConverter && FAudioConverter->Converter() != nullptr) {
+    if (FLateSound) {
+        TInputOptions sound;
+        sound.Options = FLateSound->InputOptions();
+        QString why;
+        if (!FLateSound->Rewind(why) || FFEncoderMain->AddInput(task, FLateSound->InputName(), sound) < 0) {
+            VideoSetupFailed(why.isEmpty()
+                                 ? QStringLiteral("The sound cannot be read: ") + FFEncoderMain->LastErrMsg()
+                                 : why);
+            return -1;
+        }
+    } else if (FAudioConverter && FAudioConverter->Converter() != nullptr) {
         const QString sound = FAudioConverter->Converter()->FOutputFile;
         if (!sound.isEmpty() && QFileInfo::exists(sound))
             FFEncoderMain->AddInput(task, sound);
@@ -322,7 +337,7 @@ bool TExportJob::OpenOutput(int32_t Task)
         // A frame this large takes the memory of the preview players and, encoded by the
         // processor, that of the audio converter; its sound file is attached already.
         FExportSource.StopPreviewPlayers();
-        if (vendor == render::gvNone && FAudioConverter) {
+        if (vendor == render::gvNone && FAudioConverter && !FAudioConverter->Working()) {
             FAudioConverter->Stop();
             FReleasedSoundFile = FAudioConverter->OutputAudioFile;
             FAudioConverter->OutputAudioFile.clear();

@@ -398,18 +398,23 @@ TEST_F(SaveVideoDriverTest, TheProjectSoundIsMixedIntoOneFileOfTheProjectLength)
     EXPECT_EQ(form->ConvertOO.VideoCodec, QStringLiteral("libx264"));
     EXPECT_EQ(form->ProjectAudioFileName(), Dir.file(QStringLiteral("temp/Holiday.mkv")));
 
-    // The video pass is another stage: the sound is taken where the converter hands it over.
+    // The sound is taken where the converter hands it over; the pictures' pass, which runs
+    // meanwhile, takes it from there.
     bool finished = false;
     TAudioMeasure measure;
     TAudioStreamInfo format;
-    form->FAudioConverter->FOnFinishConvert = [&](TObject *) {
+    const auto handOver = form->FAudioConverter->FOnFinishConvert;
+    form->FAudioConverter->FOnFinishConvert = [&](TObject *Sender) {
         measure = MeasureAudio(form->FAudioConverter->OutputAudioFile);
         TFFDecoder sound;
         if (sound.LoadFile(form->FAudioConverter->OutputAudioFile))
             sound.GetFirstAudioStreamInfo(format);
         finished = true;
+        handOver(Sender);
     };
     ASSERT_TRUE(WaitFor([&] { return finished; }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return Host.Finished; }, 120000));
+    EXPECT_TRUE(Host.FinishedSuccess) << Host.Messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_NEAR(measure.Seconds, 2.5, 0.1);
     // The export's AAC encoder runs once, in the final encode: the sound handed over is lossless.
     EXPECT_EQ(format.CodecName, QStringLiteral("flac"));

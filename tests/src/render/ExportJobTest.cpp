@@ -2,6 +2,9 @@
 // ffprobe, the sink hearing the stages in order, no window made on the way, and a stop in any
 // stage leaving no file and no thread behind.
 #include "src/render/ExportJob.h"
+#include "platform/ffmedia/FFDecoder.h"
+#include "platform/ffmedia/FFEncoder.h"
+#include "src/audio/AudioConverter.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/TempManager.h"
 #include "src/graphics/VyqCollection.h"
@@ -335,6 +338,63 @@ TEST_F(ExportJobTest, TwoClipsWithADissolveBecomeAFilmAndTheSinkHearsEachStageIn
     EXPECT_TRUE(Host.BadShares.isEmpty());
     // The job's working files are gone with its end.
     EXPECT_FALSE(QDir(job->WorkFolder).exists());
+}
+
+// The sound the film encodes is mixed while its pictures are encoded, and the film has all of it,
+// also when the pictures were all taken before the sound was mixed.
+TEST_F(ExportJobTest, TheSoundIsMixedBesideThePicturesAndTheFilmHasAllOfIt)
+{
+    ASSERT_TRUE(TwoClipsWithADissolve(2, 1000));
+    const double seconds = double(Doc.GetProjectDuration()) / 1000.0;
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "the sound after the pictures" : "the sound as it comes");
+        const QString out = Dir.file(QStringLiteral("film%1.mp4").arg(late));
+        auto job = NewJob(out);
+        ASSERT_NE(job, nullptr);
+        bool mixing = false;
+        Host.OnStage = [&](TExportStage Stage) {
+            if (Stage == TExportStage::Video)
+                mixing = job->FAudioConverter && job->FAudioConverter->Working();
+        };
+        ASSERT_TRUE(job->Start());
+        if (late) {
+            // The mixed sound is handed over only once the last clip's decoder has ended with its
+            // frames taken, which stops the clips' decoders (StopConvert) as the job's own end does.
+            const auto handOver = job->FAudioConverter->FOnFinishConvert;
+            bool mixed = false;
+            job->FAudioConverter->FOnFinishConvert = [&](TObject *) { mixed = true; };
+            const auto lastEnded = [&] {
+                const TVideo &last = *job->VideoList.back();
+                return last.EncoderNew && !last.EncoderNew->Working() && !last.FrameInHand();
+            };
+            QElapsedTimer waited;
+            waited.start();
+            while (!(mixed && lastEnded()) && waited.elapsed() < 60000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            ASSERT_TRUE(mixed && lastEnded());
+            job->StopConvert = true;
+            handOver(nullptr);
+        }
+        ASSERT_TRUE(WaitForEnd(*job, 120000));
+        Host.OnStage = nullptr;
+        ASSERT_EQ(job->Stage(), TExportStage::Done) << Host.Calls.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(mixing);
+
+        TFFDecoder sound;
+        ASSERT_TRUE(sound.LoadFile(out));
+        sound.DesireAudioChannels = 2;
+        sound.DesireAudioSampleRate = 44100;
+        int64_t samples = 0;
+        double sum = 0;
+        while (sound.DecodeAudio(-1)) {
+            const auto *s = reinterpret_cast<const int16_t *>(sound.WaveInfo().Buffer);
+            for (int i = 0; i < sound.WaveInfo().Size / 2; ++i)
+                sum += double(s[i]) * s[i];
+            samples += sound.WaveInfo().Size / 4;
+        }
+        EXPECT_NEAR(double(samples), seconds * 44100, 2048);
+        EXPECT_GT(std::sqrt(sum / std::max<double>(1, 2.0 * double(samples))), 1000.0);
+    }
 }
 
 TEST_F(ExportJobTest, APhotoWithPanZoomAndATextLayerAreMadeWithoutAnyWindow)
