@@ -46,6 +46,16 @@ TVyqPage *PreviewPage(TMainForm &F)
     return dynamic_cast<TVyqPage *>(F.LayerView()->View()->Pages()->Items(0));
 }
 
+// The clips added as a drop adds them, their slides made.
+bool AddClips(TMainForm &F, const QStringList &Clips)
+{
+    F.AddFilesQueue()->AddFiles(Clips, false);
+    return WaitFor([&] {
+        return F.TimeLineControl()->Model()->FrameList()->Count() == Clips.size() &&
+               !FindNamed<TTimer>(F, "TimerAddNewFiles")->Enabled();
+    });
+}
+
 // One edit as the window's handlers bracket it.
 template <class TChange> void Edit(TMainForm &F, THistoryVERecordType Kind, TChange Change)
 {
@@ -85,11 +95,7 @@ TEST_F(MainWindowTest, AnEnvelopeEditThenTwoLayerEditsUndoAndRedoStepByStep)
         GTEST_SKIP() << "ffmpeg could not make the media files";
     TMainForm &f = Make();
     f.FormShow(nullptr);
-    f.AddFilesQueue()->AddFiles({media->Clip}, false);
-    ASSERT_TRUE(WaitFor([&] {
-        return f.TimeLineControl()->Model()->FrameList()->Count() == 1 &&
-               !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
-    }));
+    ASSERT_TRUE(AddClips(f, {media->Clip}));
     TVolumeMapControl *envelope = f.TimeLineControl()->Model()->FrameList()->GetFrame(0)->VolumeMapControl();
     ASSERT_NE(envelope, nullptr);
     const auto state = [&] {
@@ -128,11 +134,7 @@ TEST_F(MainWindowTest, UndoAndRedoPutTheTimeCursorBackWithTheEdit)
         GTEST_SKIP() << "ffmpeg could not make the media files";
     TMainForm &f = Make();
     f.FormShow(nullptr);
-    f.AddFilesQueue()->AddFiles({media->Clip, media->Clip2}, false);
-    ASSERT_TRUE(WaitFor([&] {
-        return f.TimeLineControl()->Model()->FrameList()->Count() == 2 &&
-               !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
-    }));
+    ASSERT_TRUE(AddClips(f, {media->Clip, media->Clip2}));
     TTimeLineBlock &block = *f.TimeLineControl()->TimeLineBlock();
     TPlayers &players = *f.Preview().Players();
     // The cursor at Ms and the preview's seek there done.
@@ -178,11 +180,7 @@ TEST_F(MainWindowTest, UndoInAnOpenedProjectKeepsThePreviewsLayers)
     const QString project = Dir.file(QStringLiteral("layers.zerazo"));
     TMainForm &f = Make();
     f.FormShow(nullptr);
-    f.AddFilesQueue()->AddFiles({media->Clip}, false);
-    ASSERT_TRUE(WaitFor([&] {
-        return f.TimeLineControl()->Model()->FrameList()->Count() == 1 &&
-               !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
-    }));
+    ASSERT_TRUE(AddClips(f, {media->Clip}));
     Edit(f, hssrtOnlyLayers, [&] { AddTextLayer(f, QStringLiteral("one")); });
     ASSERT_TRUE(f.WriteProjectFile(project));
     TTimeLineModel &model = *f.TimeLineControl()->Model();
