@@ -105,17 +105,13 @@ void TExportJob::StartVideoCreate()
     FReleaseFreedMemory.Now();
     try {
         LogMemo(QStringLiteral("Собираем видео."));
-        // A sound still being mixed shows its own progress until it is done.
-        const bool soundDone = !FAudioConverter || !FAudioConverter->Working();
         if (FExportSink.CreateVideoOpen()) {
             FExportSink.SetGauge(egDialogPrepare, 100);
-            if (soundDone)
-                FExportSink.SetGauge(egDialogAudio, 100);
+            FExportSink.SetGauge(egDialogAudio, 100);
         }
         if (FExportSink.VideoWizardOpen()) {
             FExportSink.SetGauge(egWizardPrepare, 1000);
-            if (soundDone)
-                FExportSink.SetGauge(egWizardAudio, 1000);
+            FExportSink.SetGauge(egWizardAudio, 1000);
         }
 
         ClearEarlierVideoPass();
