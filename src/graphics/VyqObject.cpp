@@ -6,12 +6,14 @@
 #include "src/graphics/VyqRegistry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace
 {
-// Serial of the unique names; only grows during a run.
-int32_t gVyqObjectCount = 0;
+// Serial of the unique names; only grows during a run. Slide pictures build views on several
+// threads at once.
+std::atomic<int32_t> gVyqObjectCount{0};
 
 std::vector<TVyqClass> &Registry()
 {
@@ -25,8 +27,7 @@ VYQ_IMPLEMENT_CLASS(TVyqObjectList)
 
 void TVyqObject::Construct(TVyqObject *Owner)
 {
-    ++gVyqObjectCount;
-    mUniqueName = ClassName() + QLatin1Char('_') + QString::number(gVyqObjectCount);
+    mUniqueName = ClassName() + QLatin1Char('_') + QString::number(gVyqObjectCount.fetch_add(1) + 1);
     mOwner = Owner;
     try {
         AttachOwner();

@@ -4,6 +4,9 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
+#include <set>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -31,6 +34,25 @@ TEST(VyqObjectModel, UniqueNamesCountEveryObjectIncludingParts)
     // The document's part is built inside its constructor and takes the next number.
     EXPECT_EQ(Serial(doc->mList), Serial(doc.get()) + 1);
     EXPECT_EQ(Serial(shape.get()), Serial(doc.get()) + 2);
+}
+
+TEST(VyqObjectModel, ObjectsMadeOnSeveralThreadsAtOnceTakeDistinctNumbers)
+{
+    // Slide pictures build their views on several threads at once.
+    constexpr int Threads = 4, Each = 20000;
+    std::vector<std::vector<int32_t>> serials(Threads);
+    {
+        std::vector<std::jthread> workers;
+        for (auto &mine : serials)
+            workers.emplace_back([&mine] {
+                for (int i = 0; i < Each; ++i)
+                    mine.push_back(Serial(VyqMake<TTestShape>().get()));
+            });
+    }
+    std::set<int32_t> distinct;
+    for (const auto &mine : serials)
+        distinct.insert(mine.begin(), mine.end());
+    EXPECT_EQ(distinct.size(), size_t(Threads * Each));
 }
 
 TEST(VyqObjectModel, OwnerListMembershipAndFreeing)
