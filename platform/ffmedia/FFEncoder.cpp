@@ -175,6 +175,32 @@ int EncoderThreads(int Asked)
     return std::clamp(threads, 1, 16);
 }
 
+// x264's lookahead (frame types and rate control, on threads of its own) holds a fast encode back on
+// many cores: x264 sizes it from its frame threads, which are held to sixteen here, and from the
+// preset, and at sixteen frame threads it gets two to five. Unless the options choose, it gets half
+// the processors, at most one per 128 rows (x264's own bound for an accurate lookahead) and no more
+// than the frame threads. Options are the encoder's own, with "x264-params" as "key=value:..." text.
+TOptionList WithX264Lookahead(TOptionList Options, int FrameThreads, int Height)
+{
+    const int Threads = std::min({rtl::UsableCores() / 2, Height / 128, FrameThreads});
+    if (Threads < 2)
+        return Options;
+    const QByteArray Own = "lookahead-threads=" + QByteArray::number(Threads);
+    for (auto &[Key, Value] : Options) {
+        if (Key == "x264opts")
+            return Options;
+        if (Key != "x264-params")
+            continue;
+        for (const QByteArray &Pair : Value.split(':'))
+            if (Pair.startsWith("lookahead-threads=") || Pair.startsWith("lookahead_threads="))
+                return Options;
+        Value = Value.isEmpty() ? Own : Value + ':' + Own;
+        return Options;
+    }
+    Options.emplace_back("x264-params", Own);
+    return Options;
+}
+
 // Slices of the conversion ahead of the graph run on this many threads at most.
 constexpr int AheadThreads = 4;
 
@@ -1140,7 +1166,10 @@ QString TRunner::OpenVideo(TOutStream &O, const AVFrame *F)
     C->sample_aspect_ratio = av_buffersink_get_sample_aspect_ratio(O.Graph.Sink());
     if (D.Aspect.num > 0)
         C->sample_aspect_ratio = av_mul_q(D.Aspect, AVRational{C->height, C->width});
-    E = OpenEncoder(O, D.VideoBitRate, D.VideoTag, D.VideoOpts, QStringLiteral("video"));
+    const TOptionList Opts = qstrcmp(Codec->name, "libx264") == 0
+                                 ? WithX264Lookahead(D.VideoOpts, EncoderThreads(D.Threads), C->height)
+                                 : D.VideoOpts;
+    E = OpenEncoder(O, D.VideoBitRate, D.VideoTag, Opts, QStringLiteral("video"));
     if (!E.isEmpty())
         return E;
     O.St->avg_frame_rate = Rate;

@@ -7,6 +7,7 @@
 #include "platform/ffmedia/FFLogger.h"
 #include "platform/gr32/Bitmap32.h"
 
+#include "platform/rtl/Cores.h"
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -630,6 +631,56 @@ TEST(FFEncoder, TranscodesACutOfAFile)
         EXPECT_EQ(P.Frames, 50) << C.Out;
         EXPECT_EQ(P.FirstCounter, 50) << C.Out; // the picture shown at 2 s comes first
     }
+}
+
+// x264 writes its settings into the film; the value of Key there, -1 when it is not written.
+int X264Setting(const QString &File, const QByteArray &Key)
+{
+    QFile F(File);
+    if (!F.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray Bytes = F.readAll();
+    const int At = Bytes.indexOf(" " + Key + "=");
+    return At < 0 ? -1 : Bytes.mid(At + Key.size() + 2, 4).split(' ').front().toInt();
+}
+
+// x264 sizes its lookahead from the frame threads, which are held to a few: on many cores it gets
+// half the processors unless the options choose, at most one for 128 rows of the picture.
+TEST(FFEncoder, TheX264LookaheadTakesHalfTheProcessorsUnlessTheOptionsChoose)
+{
+    const QString Src = CounterClip();
+    ASSERT_FALSE(Src.isEmpty());
+    const int Half = std::min(rtl::UsableCores() / 2, 8);
+    struct TCase {
+        const char *Options;
+        int Lookahead; // -1: x264's own choice
+        int Ref;
+    } Cases[] = {
+        {"", Half >= 2 ? Half : -1, -1},
+        {"-x264-params ref=1", Half >= 2 ? Half : -1, 1},
+        {"-x264-params lookahead-threads=3:ref=2", 3, 2},
+    };
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(C.Options);
+        testsupport::TempDir Dir;
+        const QString Out = Dir.file(QStringLiteral("tall.mp4"));
+        ASSERT_TRUE(
+            RunOne(Src, "", Out,
+                   QByteArray("-t 0.4 -vf scale=256:1024 -c:v libx264 -preset veryfast ") + C.Options));
+        if (C.Lookahead > 0) {
+            EXPECT_EQ(X264Setting(Out, "lookahead_threads"), C.Lookahead);
+        } else {
+            EXPECT_GE(X264Setting(Out, "lookahead_threads"), 1);
+        }
+        if (C.Ref > 0) {
+            EXPECT_EQ(X264Setting(Out, "ref"), C.Ref);
+        }
+    }
+    // A picture of few rows keeps x264's own lookahead.
+    testsupport::TempDir Dir;
+    const QString Out = Dir.file(QStringLiteral("low.mp4"));
+    ASSERT_TRUE(RunOne(Src, "", Out, "-t 0.4 -vf scale=256:128 -c:v libx264 -preset veryfast"));
+    EXPECT_EQ(X264Setting(Out, "lookahead_threads"), 1);
 }
 
 // An output's length is the time of its own frames: a filter that speeds the picture up or slows it
