@@ -175,15 +175,17 @@ int EncoderThreads(int Asked)
     return std::clamp(threads, 1, 16);
 }
 
-// x264's lookahead (frame types and rate control, on threads of its own) holds a fast encode back on
-// many cores: x264 sizes it from its frame threads, which are held to sixteen here, and from the
-// preset, and at sixteen frame threads it gets two to five. Unless the options choose, it gets half
-// the processors, at most one per 128 rows (x264's own bound for an accurate lookahead) and no more
-// than the frame threads. Options are the encoder's own, with "x264-params" as "key=value:..." text.
+// x264's lookahead (frame types and rate control, on threads of its own) holds the encode back: x264
+// sizes it from its frame threads, which are held to sixteen here, and from the preset, and gives
+// fast presets one or two threads on few processors and at most five at sixteen frame threads.
+// Unless the options choose, it gets half the processors and at least four, which keep two
+// processors busy while the frame threads wait for it, but no more than one for 128 rows (x264's
+// own bound for an accurate lookahead). Options are the encoder's own, with "x264-params" as
+// "key=value:..." text.
 TOptionList WithX264Lookahead(TOptionList Options, int FrameThreads, int Height)
 {
-    const int Threads = std::min({rtl::UsableCores() / 2, Height / 128, FrameThreads});
-    if (Threads < 2)
+    const int Threads = std::min(std::max(rtl::UsableCores() / 2, 4), Height / 128);
+    if (Threads < 2 || FrameThreads < 2)
         return Options;
     const QByteArray Own = "lookahead-threads=" + QByteArray::number(Threads);
     for (auto &[Key, Value] : Options) {

@@ -644,20 +644,20 @@ int X264Setting(const QString &File, const QByteArray &Key)
     return At < 0 ? -1 : Bytes.mid(At + Key.size() + 2, 4).split(' ').front().toInt();
 }
 
-// x264 sizes its lookahead from the frame threads, which are held to a few: on many cores it gets
-// half the processors unless the options choose, at most one for 128 rows of the picture.
-TEST(FFEncoder, TheX264LookaheadTakesHalfTheProcessorsUnlessTheOptionsChoose)
+// x264 sizes its lookahead from the frame threads, which are held to a few: it gets half the
+// processors and at least four unless the options choose, at most one for 128 rows of the picture.
+TEST(FFEncoder, TheX264LookaheadGetsHalfTheProcessorsAndAtLeastFourUnlessTheOptionsChoose)
 {
     const QString Src = CounterClip();
     ASSERT_FALSE(Src.isEmpty());
-    const int Half = std::min(rtl::UsableCores() / 2, 8);
+    const int Expected = std::min(std::max(rtl::UsableCores() / 2, 4), 8);
     struct TCase {
         const char *Options;
-        int Lookahead; // -1: x264's own choice
+        int Lookahead;
         int Ref;
     } Cases[] = {
-        {"", Half >= 2 ? Half : -1, -1},
-        {"-x264-params ref=1", Half >= 2 ? Half : -1, 1},
+        {"", Expected, -1},
+        {"-x264-params ref=1", Expected, 1},
         {"-x264-params lookahead-threads=3:ref=2", 3, 2},
     };
     for (const TCase &C : Cases) {
@@ -667,11 +667,7 @@ TEST(FFEncoder, TheX264LookaheadTakesHalfTheProcessorsUnlessTheOptionsChoose)
         ASSERT_TRUE(
             RunOne(Src, "", Out,
                    QByteArray("-t 0.4 -vf scale=256:1024 -c:v libx264 -preset veryfast ") + C.Options));
-        if (C.Lookahead > 0) {
-            EXPECT_EQ(X264Setting(Out, "lookahead_threads"), C.Lookahead);
-        } else {
-            EXPECT_GE(X264Setting(Out, "lookahead_threads"), 1);
-        }
+        EXPECT_EQ(X264Setting(Out, "lookahead_threads"), C.Lookahead);
         if (C.Ref > 0) {
             EXPECT_EQ(X264Setting(Out, "ref"), C.Ref);
         }
