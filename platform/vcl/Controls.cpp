@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
@@ -409,6 +410,17 @@ using vcl_detail::TControlWidget;
 namespace
 {
 TMouse GMouse;
+
+// The plain widget of a drawn control. Qt keeps every widget in lists that only the main thread may
+// touch, so one made on another thread can corrupt them: such a call is refused before anything is
+// made. Work off the main thread draws into documents and bitmaps, never into controls.
+TControlWidget *NewControlWidget()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+        throw EInvalidOperation(QStringLiteral("A control can only be made on the main thread"));
+    return new TControlWidget;
+}
 } // namespace
 TMouse *Mouse = &GMouse;
 
@@ -1128,7 +1140,7 @@ void TControl::PaintWindow(QPainter &) {}
 
 // ---- TWinControl
 
-TWinControl::TWinControl(TComponent *AOwner) : TWinControl(AOwner, new TControlWidget)
+TWinControl::TWinControl(TComponent *AOwner) : TWinControl(AOwner, NewControlWidget())
 {
     FWidget->setFocusPolicy(Qt::NoFocus);
 }
@@ -1451,7 +1463,7 @@ void TCustomControl::PaintWindow(QPainter &Painter)
 }
 
 TGraphicControl::TGraphicControl(TComponent *AOwner)
-    : TControl(AOwner, new TControlWidget), FIdleCanvas(MakeIdleCanvas())
+    : TControl(AOwner, NewControlWidget()), FIdleCanvas(MakeIdleCanvas())
 {
     FWidget->setFocusPolicy(Qt::NoFocus);
     SetParentColor(true);

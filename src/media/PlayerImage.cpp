@@ -13,7 +13,7 @@
 #include "src/foundation/AppLog.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/foundation/PictureLoading.h"
-#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
 #include "src/media/PlayClipSettings.h"
 #include "src/media/PlayerNewFrameHook.h"
 

@@ -18,7 +18,7 @@ class TGifReader;
 class TPlayClip;
 class TQorvQtEffects;
 class TThreadRGBFilters;
-class TVyqProjectView;
+class TVyqView;
 struct TPlayCropInfo;
 
 // Size a picture is brought down to before the GPU median filter (aspect kept): landscape pictures
@@ -126,14 +126,14 @@ public:
     // (the frame stays the black one Open made).
     bool LoadImageFromTemplate(const QString &TemplateValue, const QString &TempPath, TPoint Ratio);
     // Sets the document size and rescales every layer, each keeping its own aspect.
-    static void VyqViewSetFormatSize(TVyqProjectView *VYQ, TFloatPoint NewSize);
+    static void VyqViewSetFormatSize(TVyqView *Document, TFloatPoint NewSize);
     // Pixels at 96 dpi, sized from the frame ratio (or the source's aspect).
     void SetFormatSize();
     // Brings the layers to the position and repaints the page.
     void VyqUpdateLayers();
     // The timing thread's layer update for a predicted time in ms.
     void UpdateTemplateLayers(int64_t TimeMs);
-    TVyqProjectView *VyqView() const { return FVyqView.get(); }
+    TVyqView *VyqView() const { return FVyqView.get(); }
     int64_t VyqPrevTime() const { return FVyqPrevTime; }
     int64_t VyqNextTime() const { return FVyqNextTime; }
 
@@ -243,7 +243,10 @@ private:
     TCriticalSection CS{TLockRank::PlayerFrame};
     TCriticalSection CS_Hook{TLockRank::PlayerSource};
     bool FLayersAnimation = false;
-    std::unique_ptr<TVyqProjectView> FVyqView;
+    struct TDocumentFree {
+        void operator()(TVyqView *Document) const;
+    };
+    std::unique_ptr<TVyqView, TDocumentFree> FVyqView;
     int64_t FVyqPrevTime = -1;
     int64_t FVyqNextTime = -1;
     bool FVyqUpdateVisibleLayerLock = false;

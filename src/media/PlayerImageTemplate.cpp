@@ -9,7 +9,7 @@
 #include "src/graphics/VyqLayer.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqPage.h"
-#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
 #include "src/media/PlayClipSettings.h"
 #include "src/media/PlayerImage.h"
 #include "src/project/layers/LayerAnimationRec.h"
@@ -28,9 +28,8 @@ int32_t RoundI(double V)
     return int32_t(std::lround(V));
 }
 
-TVyqPage *FirstPage(TVyqProjectView *V)
+TVyqPage *FirstPage(TVyqView *view)
 {
-    TVyqView *view = V ? V->View() : nullptr;
     if (!view || !view->Pages() || view->Pages()->Count() < 1)
         return nullptr;
     return dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
@@ -50,13 +49,12 @@ template <typename F> void ForEachLayer(TVyqView *View, F Fn)
     }
 }
 
-// The template text into the view, its missing pictures looked for in Folder. False when the text
-// does not load: the view is then one empty page.
-bool LoadTemplateFromString(TVyqProjectView *View, QString Text, const QString &Folder)
+// The template text into the document, its missing pictures looked for in Folder. False when the
+// text does not load: the document is then one empty page.
+bool LoadTemplateFromString(TVyqView *v, QString Text, const QString &Folder)
 {
-    if (!View)
+    if (!v)
         return false;
-    TVyqView *v = View->View();
     try {
         v->UnSelectLayer(true);
         for (int32_t p = 0; v->Pages() && p < v->Pages()->Count(); ++p)
@@ -72,7 +70,7 @@ bool LoadTemplateFromString(TVyqProjectView *View, QString Text, const QString &
             loaded = v->LoadFromString(Text);
         }
         if (loaded) {
-            CorrectVyqPathLayers(View, Folder, false);
+            CorrectDocumentPathLayers(v, Folder, false);
             return true;
         }
         v->Empty();
@@ -84,16 +82,21 @@ bool LoadTemplateFromString(TVyqProjectView *View, QString Text, const QString &
     return false;
 }
 
-// View size, scale and the document's realignment after a format size change.
-void ApplyViewSize(TVyqProjectView *V, TPoint S)
+// The document's drawing size: that of its buffer.
+TPoint ViewSize(const TVyqView *View)
 {
-    TVyqView *view = V->View();
+    return TPoint{View->Buffer()->Width(), View->Buffer()->Height()};
+}
+
+// View size, scale and the document's realignment after a format size change.
+void ApplyViewSize(TVyqView *view, TPoint S)
+{
     view->Format()->SetSize(TFloatPoint{float(S.X), float(S.Y)});
-    V->SetBounds(0, 0, S.X, S.Y);
     view->Resize(S.X, S.Y);
     const TFloatPoint f = view->Format()->Size();
+    const TPoint v = ViewSize(view);
     if (f.X != 0 && f.Y != 0)
-        V->SetViewScale(TFloatPoint{float(V->Width()) / f.X, float(V->Height()) / f.Y});
+        view->SetViewScale(TFloatPoint{float(v.X) / f.X, float(v.Y) / f.Y});
 }
 } // namespace
 
@@ -105,22 +108,28 @@ TFloatPoint TPlayerImage::SizeFromRatio(float H) const
     return TFloatPoint{sh > 0 ? H / sh * FBitmapOrig->Width() : H, H};
 }
 
-void TPlayerImage::VyqViewSetFormatSize(TVyqProjectView *VYQ, TFloatPoint NewSize)
+void TPlayerImage::TDocumentFree::operator()(TVyqView *Document) const
+{
+    if (Document)
+        Document->Free();
+}
+
+void TPlayerImage::VyqViewSetFormatSize(TVyqView *view, TFloatPoint NewSize)
 {
     LogI(QStringLiteral("TPlayerImage.VyqViewSetFormatSize bgn"));
-    if (!VYQ)
+    if (!view)
         return;
-    TVyqView *view = VYQ->View();
     std::vector<TFloatPoint> sizes;
     ForEachLayer(view, [&](TVyqLayer *L) { sizes.push_back(L->LocationSize()); });
     LogI(QStringLiteral("TPlayerImage.VyqViewSetFormatSize [1]"));
     view->Format()->SetSize(NewSize);
     const TFloatPoint f = view->Format()->Size();
     if (f.X != 0 && f.Y != 0) {
-        if (VYQ->Width() > 0 && VYQ->Height() > 0)
-            VYQ->SetViewScale(TFloatPoint{float(VYQ->Width()) / f.X, float(VYQ->Height()) / f.Y});
+        const TPoint v = ViewSize(view);
+        if (v.X > 0 && v.Y > 0)
+            view->SetViewScale(TFloatPoint{float(v.X) / f.X, float(v.Y) / f.Y});
         else
-            VYQ->SetViewScale(TFloatPoint{1, 1});
+            view->SetViewScale(TFloatPoint{1, 1});
     }
     LogI(QStringLiteral("TPlayerImage.VyqViewSetFormatSize [2]"));
     size_t i = 0;
@@ -148,7 +157,7 @@ void TPlayerImage::SetFormatSize()
     if (!FVyqView)
         return;
     try {
-        TVyqFormatPrint *f = FVyqView->View()->Format();
+        TVyqFormatPrint *f = FVyqView->Format();
         f->SetUnits(u_Px);
         f->SetDpi(96);
         VyqViewSetFormatSize(FVyqView.get(), SizeFromRatio(f->Size().Y));
@@ -165,12 +174,13 @@ bool TPlayerImage::LoadImageFromTemplate(const QString &TemplateValue, const QSt
     bool animated = false;
     CS_Hook.Enter();
     try {
+        // A document without a window: this runs on the loader's thread, where no control may be made.
         FVyqView.reset();
-        FVyqView = std::make_unique<TVyqProjectView>(nullptr);
+        FVyqView.reset(VyqCreate<TVyqView>(nullptr));
         FRatio = Ratio;
-        TVyqView *view = FVyqView->View();
+        TVyqView *view = FVyqView.get();
         view->Format()->SetSize(SizeFromRatio(view->Format()->Size().Y));
-        FVyqView->SetViewScale(TFloatPoint{1, 1});
+        view->SetViewScale(TFloatPoint{1, 1});
         LogI(QStringLiteral("TPlayerImage.LoadImageFromTemplate [2]"));
         // A template that does not load is reported; the frame stays the black one of Open.
         if (LoadTemplateFromString(FVyqView.get(), TemplateValue, TempPath)) {
@@ -222,7 +232,7 @@ void TPlayerImage::PaintTemplatePage()
     TVyqPage *page = FirstPage(FVyqView.get());
     if (!page)
         return;
-    const TFloatPoint fs = FVyqView->View()->Format()->Size();
+    const TFloatPoint fs = FVyqView->Format()->Size();
     const int32_t w = std::max(RoundI(fs.X), 1), h = std::max(RoundI(fs.Y), 1);
     if (FBitmapOrig->Width() != w || FBitmapOrig->Height() != h)
         FBitmapOrig->SetSize(w, h);
@@ -270,7 +280,7 @@ void TPlayerImage::UpdateTemplateLayers(int64_t TimeMs)
 
 void TPlayerImage::RefitTemplate(int32_t H)
 {
-    const TFloatPoint fs = FVyqView->View()->Format()->Size();
+    const TFloatPoint fs = FVyqView->Format()->Size();
     TPoint s{RoundI(fs.X), RoundI(fs.Y)};
     if (s.Y <= 0 || H <= 0)
         return;

@@ -239,8 +239,8 @@ int32_t GetCountTextLayers(const TVideoItem &Item)
     // A text layer is stored under its class name: without one there is nothing to parse.
     if (Item.LayersData.trimmed().isEmpty() || !Item.LayersData.contains(QLatin1String("TVyqLayerText")))
         return 0;
-    TVyqProjectView View(nullptr);
-    if (!LoadVyqTemplateFromString(&View, Item.LayersData.trimmed()))
+    const auto View = VyqMake<TVyqView>();
+    if (!LoadVyqTemplateFromString(View.get(), Item.LayersData.trimmed()))
         return 0;
-    return CountTextLayersWithText(&View);
+    return CountTextLayersWithText(View.get());
 }

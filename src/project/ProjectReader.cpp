@@ -567,11 +567,11 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
                 t->TitleTemplateFile = templ;
                 ownPicture(t->TitleFile, t->NameImage);
                 if (FileExists(templ)) {
-                    TVyqProjectView view(nullptr);
+                    const auto view = VyqMake<TVyqView>();
                     QString key;
                     QString text;
-                    if (LoadPackedTemplateToView(key, &view, templ, dir).isEmpty() &&
-                        SaveVyqTemplateToString(&view, text))
+                    if (LoadPackedTemplateToDocument(key, view.get(), templ, dir).isEmpty() &&
+                        SaveVyqTemplateToString(view.get(), text))
                         t->LayersData = text;
                 }
             }

@@ -23,6 +23,7 @@ class TProjectFile;
 class TProjectStream;
 class TSnapshotPictures;
 class TVyqProjectView;
+class TVyqView;
 
 enum TMode : uint8_t { tmMixing, tmReplace };
 
@@ -275,7 +276,9 @@ private:
 // Document text into a view: empty text gives the blank 720 x 408 page; text before the XML header
 // is skipped. False when the text does not load (the first page is then stripped of layers).
 bool LoadVyqTemplateFromString(TVyqProjectView *VyqView, const QString &TemplateValue);
+bool LoadVyqTemplateFromString(TVyqView *Document, const QString &TemplateValue);
 bool SaveVyqTemplateToString(TVyqProjectView *VyqView, QString &TemplateValue);
+bool SaveVyqTemplateToString(TVyqView *Document, QString &TemplateValue);
 
 // The layer text as stored in "VideoItemStream": UTF-8 behind its byte-order mark. Text without the
 // mark is read in the Windows code page of older projects.

@@ -131,10 +131,11 @@ void LogPackFailure(const QString &Reason)
         AppLog->LogE(QStringLiteral("PackLayersText: ") + Reason);
 }
 
-std::unique_ptr<TVyqProjectView> NewView()
+// A document without a window: these run on worker threads too, where no control may be made.
+TVyqPtr<TVyqView> NewDocument()
 {
     RegisterVyqLibraryClasses();
-    return std::make_unique<TVyqProjectView>(nullptr);
+    return VyqMake<TVyqView>();
 }
 
 } // namespace
@@ -158,9 +159,9 @@ bool LayersTextDrawsNothing(const QString &Text)
     }
     bool Nothing = false;
     try {
-        auto Vyq = NewView();
-        if (LoadVyqTemplateFromString(Vyq.get(), Text)) {
-            TVyqView *View = Vyq->View();
+        const auto Document = NewDocument();
+        TVyqView *View = Document.get();
+        if (LoadVyqTemplateFromString(View, Text)) {
             constexpr int32_t Side = 16;
             TBitmap32 Probe(Side, Side);
             Probe.Clear(0);
@@ -185,7 +186,11 @@ bool LayersTextDrawsNothing(const QString &Text)
 
 bool LoadVyqTemplateFromString(TVyqProjectView *VyqView, const QString &TemplateValue)
 {
-    TVyqView *View = VyqView->View();
+    return LoadVyqTemplateFromString(VyqView->View(), TemplateValue);
+}
+
+bool LoadVyqTemplateFromString(TVyqView *View, const QString &TemplateValue)
+{
     if (TemplateValue.isEmpty()) {
         BlankDocument(View);
         return true;
@@ -221,9 +226,14 @@ bool LoadVyqTemplateFromString(TVyqProjectView *VyqView, const QString &Template
 
 bool SaveVyqTemplateToString(TVyqProjectView *VyqView, QString &TemplateValue)
 {
+    return SaveVyqTemplateToString(VyqView->View(), TemplateValue);
+}
+
+bool SaveVyqTemplateToString(TVyqView *View, QString &TemplateValue)
+{
     QString Text;
     try {
-        if (!VyqView->View()->SaveToString(Text))
+        if (!View->SaveToString(Text))
             return false;
     } catch (const std::exception &) {
         LogSwallowedException("SaveVyqTemplateToString");
@@ -350,8 +360,8 @@ QString TVideoItem::LoadLayersFromTemplateFile(QString &ErrorKey, const QString 
 {
     LayersData.clear();
     ErrorKey.clear();
-    auto Vyq = NewView();
-    TVyqView *View = Vyq->View();
+    const auto Document = NewDocument();
+    TVyqView *View = Document.get();
     if (FileExists(FileName) && !FVyqTempDir.isEmpty()) {
         RegisterVyqLibraryClasses();
         // Made through the library so that the blocks it reads are freed with it.
@@ -371,13 +381,13 @@ QString TVideoItem::LoadLayersFromTemplateFile(QString &ErrorKey, const QString 
                 ErrorKey = QStringLiteral("MSG_ERR_FILE_NOT_READ_1");
         }
         if (ErrorKey.isEmpty())
-            CorrectVyqPathLayers(Vyq.get(), FVyqTempDir, false);
+            CorrectDocumentPathLayers(View, FVyqTempDir, false);
         SetPixels96(View);
     } else {
         ErrorKey = QStringLiteral("MSG_INF_FILE_NOT_FOUND");
         BlankDocument(View);
     }
-    SaveVyqTemplateToString(Vyq.get(), LayersData);
+    SaveVyqTemplateToString(View, LayersData);
     return ErrorKey;
 }
 
@@ -399,19 +409,19 @@ bool PackLayersText(const QString &LayersText, const QString &TargetFile, const 
 {
     if (TextOnly)
         TextOnly->clear();
-    auto Vyq = NewView();
-    if (!LoadVyqTemplateFromString(Vyq.get(), LayersText))
+    const auto View = NewDocument();
+    if (!LoadVyqTemplateFromString(View.get(), LayersText))
         return false;
     const QString Work = LayersWorkFolder(WorkFolder);
     if (RepointAll)
-        CorrectVyqPathLayers(Vyq.get(), Work, true);
+        CorrectDocumentPathLayers(View.get(), Work, true);
     // The document goes to a new file of its own in the private temporary folder, so packs never
     // share it; inside the container it has the name readers look for.
     QString Document;
     try {
         const TVyqPtr<TVyqPacked> Packed = VyqMake<TVyqPacked>();
         const QString Name = GetTempPath() + NewGuidString() + QStringLiteral(".xml");
-        if (!SaveToNewFile(Vyq->View(), Name, Packed.get(), QStringLiteral("Project.xml")))
+        if (!SaveToNewFile(View.get(), Name, Packed.get(), QStringLiteral("Project.xml")))
             return false;
         Document = Name;
         const bool Done = Packed->Pack(TargetFile);
@@ -459,11 +469,11 @@ std::unique_ptr<TBitmap32> TVideoItem::ComposePreview(TBitmap32 &Working, TPoint
         if (TBitmap32 *Buffer = Live->View()->Buffer())
             Working.Assign(*Buffer);
     } else if (!LayersTextDrawsNothing(LayersData)) {
-        auto Vyq = NewView();
-        if (!LoadVyqTemplateFromString(Vyq.get(), LayersData))
+        const auto Document = NewDocument();
+        TVyqView *View = Document.get();
+        if (!LoadVyqTemplateFromString(View, LayersData))
             return nullptr;
-        TVyqView *View = Vyq->View();
-        CorrectVyqPathLayers(Vyq.get(), FVyqTempDir, false);
+        CorrectDocumentPathLayers(View, FVyqTempDir, false);
         if (Pixels96)
             SetPixels96(View);
         View->Format()->SetSize({float(Working.Width()), float(Working.Height())});

@@ -314,8 +314,8 @@ bool TVideoItemTitles::RebuildTitlePicture(bool RepointAll, bool TakeLayers)
     const TVyqPtr<TVyqPacked> Packed = VyqMake<TVyqPacked>();
     if (!Packed->UnPack(ProjectVYQ, FVyqTempDir))
         return false;
-    TVyqProjectView Vyq(nullptr);
-    TVyqView *View = Vyq.View();
+    const auto Document = VyqMake<TVyqView>();
+    TVyqView *View = Document.get();
     View->Empty();
     bool Taken = false;
     bool Loaded = false;
@@ -340,9 +340,9 @@ bool TVideoItemTitles::RebuildTitlePicture(bool RepointAll, bool TakeLayers)
                 Picture->SetFileName(FVyqTempDir + NameImage);
         }
     }
-    CorrectVyqPathLayers(&Vyq, FVyqTempDir, RepointAll);
+    CorrectDocumentPathLayers(View, FVyqTempDir, RepointAll);
     if (TakeLayers && Page)
-        SaveVyqTemplateToString(&Vyq, LayersData);
+        SaveVyqTemplateToString(View, LayersData);
     if (Page) {
         // The picture was drawn on the page brought to the project's shape; its stored size gives
         // that page back, so the picture comes out as it was made. The layers keep their own page.
@@ -350,7 +350,7 @@ bool TVideoItemTitles::RebuildTitlePicture(bool RepointAll, bool TakeLayers)
         if (TitleSize.X > 0 && TitleSize.Y > 0 &&
             (TitleSize.X != int32_t(std::nearbyint(DocSize.X)) ||
              TitleSize.Y != int32_t(std::nearbyint(DocSize.Y)))) {
-            SetProjectViewFormatSize(&Vyq, float(TitleSize.X), float(TitleSize.Y), false, false);
+            SetDocumentFormatSize(View, float(TitleSize.X), float(TitleSize.Y), false, false);
             DocSize = View->Format()->Size();
         }
         TBitmap32 Bmp(std::max(int32_t(std::nearbyint(DocSize.X)), 1),

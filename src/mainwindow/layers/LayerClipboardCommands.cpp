@@ -16,6 +16,7 @@
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
+#include "src/mainwindow/layers/RestingTransparency.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/project/LayerClipboard.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -224,9 +225,13 @@ bool TLayerOptionsPanel::CopySelectedLayerTracks()
         stream.Clear();
         FForm.PrepareVYQUpdate();
         TElementDocXML *root = stream.AddElementXML(QStringLiteral("CutLayer"), nullptr);
-        for (const std::vector<TLayerTrack *> *list : {&layers, &videos})
-            for (TLayerTrack *track : *list)
-                CopyLayerTrackToStream(track, root, stream, false);
+        {
+            // What goes out is the layers at rest, as a save writes them.
+            const TRestingTransparency resting(*model, FForm.Preview().LayerLock());
+            for (const std::vector<TLayerTrack *> *list : {&layers, &videos})
+                for (TLayerTrack *track : *list)
+                    CopyLayerTrackToStream(track, root, stream, false);
+        }
         stream.FlushXML();
         stream.CopyToClipboard();
         return true;

@@ -20,7 +20,6 @@ void Store(TVyqLayer &Layer, float Value)
 TRestingTransparency::TRestingTransparency(const TTimeLineModel &TimeLine, std::mutex &Layers)
     : FLayers(Layers)
 {
-    const std::lock_guard lock(FLayers);
     for (TlayersList *list : {TimeLine.LayersList(), TimeLine.VideoLayersList()}) {
         for (int32_t i = 0; list != nullptr && i < list->Count(); ++i) {
             TLayerTrack *track = list->GetLayer(i);
@@ -41,8 +40,7 @@ TRestingTransparency::TRestingTransparency(const TTimeLineModel &TimeLine, std::
 
 TRestingTransparency::~TRestingTransparency()
 {
-    const std::lock_guard lock(FLayers);
-    // A value the pass set meanwhile is newer than the one kept here.
+    // A value set meanwhile is newer than the one kept here.
     for (const TShown &s : FChanged)
         if (s.Layer->Transparent() == s.Resting)
             Store(*s.Layer, s.Shown);

@@ -39,10 +39,15 @@ TVyqPage *PageAt(const TVyqView *View, int32_t Index)
 QString LoadPackedTemplateToView(QString &ErrorKey, TVyqProjectView *View, const QString &PackedFile,
                                  const QString &Folder)
 {
+    return LoadPackedTemplateToDocument(ErrorKey, View ? View->View() : nullptr, PackedFile, Folder);
+}
+
+QString LoadPackedTemplateToDocument(QString &ErrorKey, TVyqView *document, const QString &PackedFile,
+                                     const QString &Folder)
+{
     ErrorKey.clear();
-    if (!View || PackedFile.isEmpty() || !FileExists(PackedFile))
+    if (!document || PackedFile.isEmpty() || !FileExists(PackedFile))
         return ErrorKey;
-    TVyqView *document = View->View();
     auto packed = VyqMake<TVyqPacked>();
     if (packed->UnPack(PackedFile, Folder)) {
         document->Empty();
@@ -59,10 +64,10 @@ QString LoadPackedTemplateToView(QString &ErrorKey, TVyqProjectView *View, const
         ErrorKey = QStringLiteral("MSG_ERR_FILE_NOT_READ_2");
     }
     if (ErrorKey.isEmpty())
-        CorrectVyqPathLayers(View, Folder, false);
+        CorrectDocumentPathLayers(document, Folder, false);
     document->Format()->SetUnits(u_Px);
     document->Format()->SetDpi(96);
-    if (TVyqPage *page = View->GetActivePage())
+    if (auto *page = dynamic_cast<TVyqPage *>(document->GetActivePage()))
         page->SetBorder(TFloatRect{0, 0, 0, 0});
     return ErrorKey;
 }

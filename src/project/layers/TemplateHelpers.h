@@ -14,6 +14,9 @@ class TVyqView;
 // and when PackedFile is empty or missing, in which case the view is not touched.
 QString LoadPackedTemplateToView(QString &ErrorKey, TVyqProjectView *View, const QString &PackedFile,
                                  const QString &Folder);
+// The same into a document held without a view.
+QString LoadPackedTemplateToDocument(QString &ErrorKey, TVyqView *Document, const QString &PackedFile,
+                                     const QString &Folder);
 
 // Points the first page's picture layers (all, or those whose file is missing) and its background
 // picture into Folder, keeping their file names, and makes them visible and enabled.

@@ -1,6 +1,7 @@
 #include "platform/vcl/Controls.h"
 #include "VclTestSupport.h"
 #include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/PropertyTable.h"
 
@@ -15,7 +16,10 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -584,4 +588,30 @@ TEST(ClipboardTest, TextAndPrivateFormatsRoundTripAndOpenGathersThem)
 
     cb->Clear();
     EXPECT_FALSE(cb->HasFormat(768));
+}
+
+// Qt's widget lists belong to the main thread: a drawn control asked for on another thread is
+// refused before any widget is made, and one made on the main thread still is.
+TEST(ControlsThreads, ADrawnControlIsMadeOnlyOnTheMainThread)
+{
+    const std::vector<std::function<void()>> makers = {
+        [] { TCustomControl c(nullptr); },
+        [] { TPaintBox c(nullptr); },
+    };
+    const qsizetype widgets = QApplication::allWidgets().size();
+    for (size_t i = 0; i < makers.size(); ++i) {
+        SCOPED_TRACE(i);
+        bool refused = false;
+        std::thread worker([&] {
+            try {
+                makers[i]();
+            } catch (const EInvalidOperation &) {
+                refused = true;
+            }
+        });
+        worker.join();
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(QApplication::allWidgets().size(), widgets);
+        EXPECT_NO_THROW(makers[i]());
+    }
 }

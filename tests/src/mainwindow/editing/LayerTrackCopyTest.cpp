@@ -13,18 +13,22 @@
 #include "src/graphics/VyqText.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
+#include "src/mainwindow/layers/RestingTransparency.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/project/LayerClipboard.h"
 #include "src/project/storage/ProjectStream.h"
 #include "src/project/storage/SimploXML.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
+#include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineRows.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
 #include <QApplication>
+#include <mutex>
+#include <thread>
 
 using testsupport::AddFilesAndWait;
 using testsupport::DeselectEverything;
@@ -188,6 +192,29 @@ TEST_F(LayerTrackCopyTest, ALayerCopiedWhileFadedIsWrittenAtItsRestingTransparen
                                                   stream.GetElementXML(QStringLiteral("VyqData"), item));
     ASSERT_NE(params, nullptr);
     EXPECT_DOUBLE_EQ(stream.ReadDouble(params, QStringLiteral("Transparent"), -1), 0.25);
+}
+
+// A video layer's player hands its pictures over under the layer lock; a copy, a save or an undo
+// note that writes the layers holds that lock until it is done, so no picture is replaced while it
+// is being read.
+TEST(RestingTransparency, HoldsTheLayerLockUntilTheLayersAreWritten)
+{
+    TTimeLineModel model;
+    std::mutex layers;
+    const auto takenByAPlayer = [&] {
+        bool taken = false;
+        std::thread([&] {
+            taken = layers.try_lock();
+            if (taken)
+                layers.unlock();
+        }).join();
+        return taken;
+    };
+    {
+        const TRestingTransparency resting(model, layers);
+        EXPECT_FALSE(takenByAPlayer());
+    }
+    EXPECT_TRUE(takenByAPlayer());
 }
 
 TEST_F(LayerTrackCopyTest, DuplicatedSoundTracksTakeTheirPlaces)

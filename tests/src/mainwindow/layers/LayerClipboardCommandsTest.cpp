@@ -133,6 +133,30 @@ TEST_F(LayerClipboardCommandsTest, CopyPutsTheSelectedTracksIntoOneStreamAndCutN
     EXPECT_EQ(f.History()->Count(), records + 1);
 }
 
+// The menu's copy writes what a save writes: the layer at rest, whatever fade the preview had set.
+TEST_F(LayerClipboardCommandsTest, ALayerCopiedWhileFadedIsWrittenAtItsRestingTransparency)
+{
+    TMainForm &f = Start();
+    TVyqLayer *layer = AddText(f, QStringLiteral("fading"));
+    TLayerTrack *track = f.TimeLineControl()->Model()->LayersList()->GetLayer(0);
+    track->GetVyqRecFromIndex(0)->Transparent = 0.25;
+    layer->FastChangeTransparent = true;
+    layer->SetTransparent(0.9f);
+    layer->FastChangeTransparent = false;
+    track->SetSelect(true);
+    f.LayerOptions().PopupMenuVYQItemCopyLayerClick(nullptr);
+
+    TProjectStream stream;
+    ASSERT_TRUE(stream.LoadFromClipboard());
+    TElementDocXML *item = stream.GetRoot()->Elements().front().get();
+    TElementDocXML *params = stream.GetElementXML(QStringLiteral("VyqLayer_0"),
+                                                  stream.GetElementXML(QStringLiteral("VyqData"), item));
+    ASSERT_NE(params, nullptr);
+    EXPECT_DOUBLE_EQ(stream.ReadDouble(params, QStringLiteral("Transparent"), -1), 0.25);
+    // The preview's fade is back once the copy is done.
+    EXPECT_FLOAT_EQ(layer->Transparent(), 0.9f);
+}
+
 TEST_F(LayerClipboardCommandsTest, PastingIntoAProjectWithoutSlidesDoesNothing)
 {
     TMainForm &f = Start();

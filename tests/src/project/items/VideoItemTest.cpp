@@ -10,9 +10,14 @@
 #include "src/effects/ToneEffects.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/TempManager.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFill.h"
 #include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqText.h"
+#include "src/graphics/VyqView.h"
 #include "src/project/BlurredBackground.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
@@ -27,6 +32,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 #include <sys/time.h>
+#include <thread>
 #include <unistd.h>
 
 using testsupport::TempDir;
@@ -955,6 +961,43 @@ TEST_F(VideoItemTest, PhotoPicturesAreLimitedAndPreviewsComposed)
     EXPECT_EQ(Card->Width(), 64);
     Title.LayersData = QStringLiteral("<?xml version=\"1.0\"?><broken");
     EXPECT_EQ(Title.GetPreview(TPoint{64, 36}, 0, false), nullptr);
+}
+
+// Storyboard pictures are made on worker threads: an item's layers are drawn there as on the main
+// thread, with no control made for them.
+TEST_F(VideoItemTest, APreviewWithLayersIsComposedOnAWorkerThreadAsOnTheMainOne)
+{
+    TVideoItemTitles Title;
+    {
+        TVyqProjectView Doc(nullptr);
+        ASSERT_TRUE(LoadVyqTemplateFromString(&Doc, QString()));
+        auto *Page = dynamic_cast<TVyqPage *>(Doc.View()->Pages()->Items(0));
+        ASSERT_NE(Page, nullptr);
+        Page->Fill()->SetSolid(0xFFFF0000);
+        Page->Fill()->SetEnable(true);
+        VyqCreate<TVyqLayerText>(Page->Layers())->Text()->SetText(QStringLiteral("Hello"));
+        ASSERT_TRUE(SaveVyqTemplateToString(&Doc, Title.LayersData));
+    }
+    const auto OnMain = Title.GetPreview(TPoint{64, 36}, 0, false);
+    ASSERT_NE(OnMain, nullptr);
+    EXPECT_EQ(OnMain->Pixel(32, 18) & 0x00FFFFFF, 0xFF0000u);
+
+    std::unique_ptr<TBitmap32> OnWorker;
+    QString Error;
+    std::thread Worker([&] {
+        try {
+            OnWorker = Title.GetPreview(TPoint{64, 36}, 0, false);
+        } catch (const std::exception &E) {
+            Error = QString::fromUtf8(E.what());
+        }
+    });
+    Worker.join();
+    ASSERT_NE(OnWorker, nullptr) << qPrintable(Error);
+    ASSERT_EQ(OnWorker->Width(), OnMain->Width());
+    ASSERT_EQ(OnWorker->Height(), OnMain->Height());
+    for (int y = 0; y < OnMain->Height(); ++y)
+        for (int x = 0; x < OnMain->Width(); ++x)
+            ASSERT_EQ(OnWorker->Pixel(x, y), OnMain->Pixel(x, y)) << x << "," << y;
 }
 
 TEST_F(VideoItemTest, ProbeFallbacksForLengthAndAspect)
