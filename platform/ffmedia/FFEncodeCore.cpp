@@ -370,7 +370,8 @@ TGraph::~TGraph()
     avfilter_graph_free(&FGraph);
 }
 
-QString TGraph::Finish(const QString &Filters, const char *Src, const char *SinkName, const QByteArray &Args)
+QString TGraph::Finish(const QString &Filters, const char *Src, const char *SinkName, const QByteArray &Args,
+                       const char *ScaleOptions)
 {
     avfilter_graph_free(&FGraph);
     FLastPts = INT64_MIN;
@@ -380,6 +381,8 @@ QString TGraph::Finish(const QString &Filters, const char *Src, const char *Sink
     if (!FGraph)
         return QStringLiteral("Out of memory");
     FGraph->nb_threads = 0;
+    if (ScaleOptions && !(FGraph->scale_sws_opts = av_strdup(ScaleOptions)))
+        return QStringLiteral("Out of memory");
     int R = avfilter_graph_create_filter(&FSrc, avfilter_get_by_name(Src), "in", Args.constData(), nullptr,
                                          FGraph);
     if (R >= 0)
@@ -407,7 +410,7 @@ QString TGraph::Finish(const QString &Filters, const char *Src, const char *Sink
 }
 
 QString TGraph::BuildVideo(int W, int H, AVPixelFormat Fmt, AVRational Tb, AVRational SAR,
-                           const QString &Filters)
+                           const QString &Filters, const char *ScaleOptions)
 {
     if (SAR.num <= 0 || SAR.den <= 0)
         SAR = {1, 1};
@@ -420,7 +423,7 @@ QString TGraph::BuildVideo(int W, int H, AVPixelFormat Fmt, AVRational Tb, AVRat
                                 .arg(SAR.num)
                                 .arg(SAR.den)
                                 .toUtf8();
-    const QString E = Finish(Filters, "buffer", "buffersink", Args);
+    const QString E = Finish(Filters, "buffer", "buffersink", Args, ScaleOptions);
     FVideo = E.isEmpty();
     return E;
 }

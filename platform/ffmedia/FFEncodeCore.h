@@ -85,8 +85,9 @@ public:
     TGraph(const TGraph &) = delete;
     TGraph &operator=(const TGraph &) = delete;
 
+    // ScaleOptions: those of the conversions the graph puts in itself ("flags=..."); empty for its own.
     QString BuildVideo(int W, int H, AVPixelFormat Fmt, AVRational TimeBase, AVRational SAR,
-                       const QString &Filters);
+                       const QString &Filters, const char *ScaleOptions = nullptr);
     QString BuildAudio(int Rate, const AVChannelLayout &Layout, AVSampleFormat Fmt, AVRational TimeBase,
                        const QString &Filters);
     void SetFrameSize(int Samples);
@@ -97,7 +98,8 @@ public:
     AVFilterContext *Sink() const { return FSink; }
 
 private:
-    QString Finish(const QString &Filters, const char *Src, const char *Sink, const QByteArray &Args);
+    QString Finish(const QString &Filters, const char *Src, const char *Sink, const QByteArray &Args,
+                   const char *ScaleOptions = nullptr);
     AVFilterGraph *FGraph = nullptr;
     AVFilterContext *FSrc = nullptr;
     AVFilterContext *FSink = nullptr;

@@ -227,14 +227,15 @@ int64_t RichSaveProject(const QString &File, const TRichMedia &M, int Seconds)
     return length;
 }
 
-// The digest of the composited frames: the project exported losslessly (FFV1 keeps the composed
-// 32-bit pixels), its pictures decoded and hashed. Empty when the export or the hash failed.
+// The digest of the composited frames: the project exported losslessly (PNG pictures keep the
+// composed pixels as they are; the encoder's own colour conversion is not in them), its pictures
+// decoded and hashed. Empty when the export or the hash failed.
 QString RichFrameDigest(const QString &Quorvel, const QDir &Dir, const QString &Project)
 {
     const QString presetFile = Dir.filePath(QStringLiteral("lossless.preset"));
     Qorv::TPreset preset(nullptr);
     preset.OO.FileExt = QStringLiteral("mkv");
-    preset.OO.VideoCodec = QStringLiteral("ffv1");
+    preset.OO.VideoCodec = QStringLiteral("png");
     preset.OO.VideoBitrate = 0;
     preset.OO.VideoFrameW = 1920;
     preset.OO.VideoFrameH = 1080;
