@@ -453,7 +453,16 @@ int main(int argc, char *argv[])
         const double wall = bench::Median(ours.Walls) / bench::Median(x264.Walls);
         const double cpu = bench::Median(ours.Cpus) / bench::Median(x264.Cpus);
         const double peak = bench::Median(ours.Peaks) / bench::Median(x264.Peaks);
+        // Each run's two sides follow each other: their ratio holds when the machine's speed drifts
+        // from one run to the next, as the ratio of the medians does not.
+        std::vector<double> paired;
+        for (size_t i = 0; i < ours.Walls.size() && i < x264.Walls.size(); ++i)
+            paired.push_back(ours.Walls[i] / x264.Walls[i]);
         std::printf("  wall / x264 %.2f (goal <= 1.50) %s\n", wall, wall <= 1.5 ? "met" : "NOT MET");
+        if (!paired.empty())
+            std::printf("  wall / x264 run by run, median %.2f (from %.2f to %.2f)\n", bench::Median(paired),
+                        *std::min_element(paired.begin(), paired.end()),
+                        *std::max_element(paired.begin(), paired.end()));
         std::printf("  cpu  / x264 %.2f\n", cpu);
         std::printf("  peak / x264 %.2f (goal <= 1.30) %s\n", peak, peak <= 1.3 ? "met" : "NOT MET");
     }
