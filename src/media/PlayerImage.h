@@ -4,6 +4,7 @@
 // the frames (pan-zoom of photo clips through OpenGL).
 #include "platform/ffmedia/FFTypes.h"
 #include "platform/vcl/SyncObjs.h"
+#include "src/graphics/VyqObject.h"
 #include "src/media/MediaEngineUtils.h"
 #include "src/media/PlayClipSettings.h"
 #include "src/media/PlayerCustom.h"
@@ -243,10 +244,7 @@ private:
     TCriticalSection CS{TLockRank::PlayerFrame};
     TCriticalSection CS_Hook{TLockRank::PlayerSource};
     bool FLayersAnimation = false;
-    struct TDocumentFree {
-        void operator()(TVyqView *Document) const;
-    };
-    std::unique_ptr<TVyqView, TDocumentFree> FVyqView;
+    TVyqPtr<TVyqView> FVyqView;
     int64_t FVyqPrevTime = -1;
     int64_t FVyqNextTime = -1;
     bool FVyqUpdateVisibleLayerLock = false;

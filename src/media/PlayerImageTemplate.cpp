@@ -108,12 +108,6 @@ TFloatPoint TPlayerImage::SizeFromRatio(float H) const
     return TFloatPoint{sh > 0 ? H / sh * FBitmapOrig->Width() : H, H};
 }
 
-void TPlayerImage::TDocumentFree::operator()(TVyqView *Document) const
-{
-    if (Document)
-        Document->Free();
-}
-
 void TPlayerImage::VyqViewSetFormatSize(TVyqView *view, TFloatPoint NewSize)
 {
     LogI(QStringLiteral("TPlayerImage.VyqViewSetFormatSize bgn"));
@@ -176,7 +170,7 @@ bool TPlayerImage::LoadImageFromTemplate(const QString &TemplateValue, const QSt
     try {
         // A document without a window: this runs on the loader's thread, where no control may be made.
         FVyqView.reset();
-        FVyqView.reset(VyqCreate<TVyqView>(nullptr));
+        FVyqView = VyqMake<TVyqView>();
         FRatio = Ratio;
         TVyqView *view = FVyqView.get();
         view->Format()->SetSize(SizeFromRatio(view->Format()->Size().Y));
