@@ -128,14 +128,16 @@ protected:
         return project;
     }
 
-    QString PresetFile()
+    // Small frames by default; the stop tests take full HD, so the run is still going when it is
+    // stopped, however fast the machine.
+    QString PresetFile(int Width = 320, int Height = 180)
     {
         Qorv::TPreset preset(nullptr);
         preset.OO.FileExt = QStringLiteral("mp4");
         preset.OO.VideoCodec = QStringLiteral("h264");
         preset.OO.VideoPreset = QStringLiteral("h264_fast");
-        preset.OO.VideoFrameW = 320;
-        preset.OO.VideoFrameH = 180;
+        preset.OO.VideoFrameW = Width;
+        preset.OO.VideoFrameH = Height;
         preset.OO.VideoFrameRate = QStringLiteral("25");
         preset.OO.VideoBitrate = 1000000;
         preset.OO.AudioCodec = QStringLiteral("aac");
@@ -605,7 +607,7 @@ TEST_F(CommandLineExportTest, AStopSignalEndsTheRunWithNothingLeft)
 {
     const QString project = Project(40);
     ASSERT_FALSE(project.isEmpty());
-    const QString preset = PresetFile();
+    const QString preset = PresetFile(1920, 1080);
     const struct {
         int Signal;
         int Status;
@@ -644,7 +646,7 @@ TEST_F(CommandLineExportTest, WhatAKilledRunLeftGoesAtTheNextStart)
 {
     const QString project = Project(40);
     ASSERT_FALSE(project.isEmpty());
-    const QString preset = PresetFile();
+    const QString preset = PresetFile(1920, 1080);
     const QString out = Dir.file(QStringLiteral("film.mp4"));
     TempDir data, temp;
     {
