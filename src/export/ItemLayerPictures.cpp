@@ -57,7 +57,7 @@ TPoint ItemPicturesSize(bool DialogOpen, const QString &DialogFrameSize)
 }
 
 bool GetImages(TProjectVideoEditor &Editor, TTimeLineModel &TimeLine, TPoint Size, QStringList &Images,
-               QString &Error)
+               QString &Error, TItemPictures Pictures)
 {
     Images.clear();
     Error.clear();
@@ -81,6 +81,20 @@ bool GetImages(TProjectVideoEditor &Editor, TTimeLineModel &TimeLine, TPoint Siz
                 ItemMessage("MSG_ITEM_LAYERS_NOT_READ",
                             "The layers of item %S could not be read; the video was not saved.", j, *item);
             return false;
+        }
+        const auto notWritten = [&] {
+            Error = ItemMessage("MSG_ITEM_PICTURE_NOT_SAVED",
+                                "The picture of the layers of item %S could not be written; the video was "
+                                "not saved.",
+                                j, *item);
+            return false;
+        };
+        // Without its folder the item's own pictures have no place, whoever draws the layers.
+        if (item->VyqTempDir().isEmpty())
+            return notWritten();
+        if (Pictures == TItemPictures::LayersChecked) {
+            Images.append(QString());
+            continue;
         }
         if (auto *title = dynamic_cast<TVideoItemTitles *>(item)) {
             title->FAnimatedLayers = !document->UserData().isEmpty();
@@ -107,14 +121,8 @@ bool GetImages(TProjectVideoEditor &Editor, TTimeLineModel &TimeLine, TPoint Siz
             picture.Clear(0);
             page->Print(&picture);
         }
-        if (item->VyqTempDir().isEmpty() || !SaveBitmap32ToFile(picture, file, -1)) {
-            Error =
-                ItemMessage("MSG_ITEM_PICTURE_NOT_SAVED",
-                            "The picture of the layers of item %S could not be written; the video was not "
-                            "saved.",
-                            j, *item);
-            return false;
-        }
+        if (!SaveBitmap32ToFile(picture, file, -1))
+            return notWritten();
         Images.append(file);
     }
     return true;

@@ -15,9 +15,13 @@ class TTimeLineModel;
 // after it is none (without an "x" the whole text is read as the height); else 1920 x 1080.
 TPoint ItemPicturesSize(bool DialogOpen, const QString &DialogFrameSize);
 
+// Whether the pictures are drawn and written, or the items' layers only read: an export that reads
+// none of the pictures (it draws the layers itself) still stops at an item whose layers do not load.
+enum class TItemPictures { Drawn, LayersChecked };
+
 // Fills Images with one picture per storyboard item, drawn at Size (a title card's page takes the
-// project's aspect at Size's height; a document without pages gives a transparent picture). False,
-// with Error naming the item, when an item's layers do not load or its picture cannot be written:
-// the export must not go on without it.
+// project's aspect at Size's height; a document without pages gives a transparent picture); with
+// LayersChecked, one empty name per item. False, with Error naming the item, when an item's layers
+// do not load or its picture cannot be written: the export must not go on without it.
 bool GetImages(TProjectVideoEditor &Editor, TTimeLineModel &TimeLine, TPoint Size, QStringList &Images,
-               QString &Error);
+               QString &Error, TItemPictures Pictures = TItemPictures::Drawn);

@@ -401,11 +401,12 @@ bool TSaveVideoDriver::RunSaveVideo(TObject *, const QString &FileName, const Qo
             return false;
         }
         input.Kind = TExportKind::Project;
-        // The items' own layers go with them: an item whose picture cannot be made stops the export.
+        // The items' own layers go with them: an item whose layers cannot be read stops the export.
+        // The job draws them itself, so no picture of them is written.
         QStringList images;
         QString error;
         const TPoint imageSize = ItemPicturesSize(FHost.CreateVideoOpen(), ConvertOptions.FrameSize);
-        if (!GetImages(*editor, *timeline, imageSize, images, error)) {
+        if (!GetImages(*editor, *timeline, imageSize, images, error, TItemPictures::LayersChecked)) {
             FHost.MessageBox(error, 0x10, QString());
             return false;
         }

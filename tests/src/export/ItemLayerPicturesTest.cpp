@@ -129,3 +129,25 @@ TEST_F(ItemLayerPicturesTest, UnreadableLayersOrAnUnwritableFolderStopNamingTheI
     EXPECT_TRUE(error.contains(QLatin1String("could not be written"))) << error.toStdString();
     QFile::remove(folder.chopped(1));
 }
+
+TEST_F(ItemLayerPicturesTest, LayersCheckedReadsTheLayersButDrawsNothing)
+{
+    auto *title = Add<TVideoItemTitles>(PageDocument(400, 300, 0xFFFF0000u));
+    auto *photo = Add<TVideoItemPhoto>(PageDocument(320, 180, 0xFF00FF00u));
+    const QString written[] = {title->VyqTempDir() + QStringLiteral("ClearTemplate.png"),
+                               photo->VyqTempDir() + QStringLiteral("ClearTemplate.png")};
+    for (const QString &f : written)
+        QFile::remove(f);
+
+    QStringList images;
+    QString error;
+    ASSERT_TRUE(GetImages(Doc, TimeLine, TPoint{1920, 1080}, images, error, TItemPictures::LayersChecked))
+        << error.toStdString();
+    EXPECT_EQ(images, (QStringList{QString(), QString()}));
+    for (const QString &f : written)
+        EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+
+    photo->LayersData = QStringLiteral("<?xml version=\"1.0\"?><not a document");
+    EXPECT_FALSE(GetImages(Doc, TimeLine, TPoint{1920, 1080}, images, error, TItemPictures::LayersChecked));
+    EXPECT_TRUE(error.contains(QLatin1String("item 2"))) << error.toStdString();
+}
