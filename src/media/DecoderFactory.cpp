@@ -451,9 +451,15 @@ bool DecodeFrameToBitmap(const QString &FileName, int64_t Time, std::unique_ptr<
         return false;
     bool Result = false;
     try {
+        // The file's first picture is decoded on one thread: with one per core the decoder only
+        // gives it after taking a packet for each of them, and decodes as many pictures for it.
+        TFFDecoder *FF = nullptr;
         if (auto *New = dynamic_cast<TDecoderNew *>(Dec.get())) {
-            New->FFDecoder()->SetBitmapBitsPixel(32);
-            New->FFDecoder()->SetVideoFilters(VideoFilters);
+            FF = New->FFDecoder();
+            FF->SetBitmapBitsPixel(32);
+            FF->SetVideoFilters(VideoFilters);
+            if (Time <= 0)
+                FF->VideoThreads = 1;
         }
         if (!Dec->LoadFile(FileName)) {
             Dec->CloseFile();
@@ -485,6 +491,8 @@ bool DecodeFrameToBitmap(const QString &FileName, int64_t Time, std::unique_ptr<
                     Result = Dec->CopyToBitmap(*Bitmap);
             } else {
                 Dec->CloseFile();
+                if (FF != nullptr)
+                    FF->VideoThreads = 1;
                 if (Dec->LoadFile(FileName) && Dec->Decode(Dec->FirstVideoStreamIndex()))
                     Result = Dec->CopyToBitmap(*Bitmap);
             }
