@@ -1,5 +1,7 @@
 // The job's components, its set-up and tear-down, its timers and its stages' start and end.
 #include "src/render/ExportJob.h"
+
+#include "src/render/ClipFileFacts.h"
 #include "src/render/LateSound.h"
 
 #include "platform/ffmedia/FFAdapters.h"
@@ -104,7 +106,7 @@ TExportJob::TExportJob(TExportSource &ASource, TExportSink &ASink)
     FFEncoderVideoJoin = std::make_unique<TFFEncoder>();
     FFJoiner = std::make_unique<TFFJoiner>();
     FFLogger = std::make_unique<TFFLogger>();
-    FFDecoder1 = std::make_unique<TFFDecoder>();
+    ClipFiles = std::make_unique<TClipFiles>();
 
     try {
         FormCreate(nullptr);

@@ -37,6 +37,7 @@ class TObject;
 struct TOutputOptions;
 class TBitmap;
 class TBitmap32;
+class TClipFiles;
 class TDecoderOld;
 class TDecoderVideoLayers;
 class TElementDocXML;
@@ -405,7 +406,8 @@ public:
     std::unique_ptr<TFFEncoder> FFEncoderVideoJoin;
     std::unique_ptr<TFFJoiner> FFJoiner;
     std::unique_ptr<TFFLogger> FFLogger;
-    std::unique_ptr<TFFDecoder> FFDecoder1;
+    // The clips' files as the job reads them before their pass.
+    std::unique_ptr<TClipFiles> ClipFiles;
     // Job state.
     QStringList Images;
     // The job's outputs while they are written (see StagedOutput).

@@ -12,6 +12,7 @@
 #include "src/foundation/SystemRoutines.h"
 #include "src/presets/wz_Codecs.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/render/ClipFileFacts.h"
 #include "src/render/ExportJob.h"
 #include "src/render/ExportQueries.h"
 #include "src/render/FrmMainShared.h"
@@ -114,26 +115,23 @@ bool TExportJob::MeasureClipSound(TVideo &clip)
     if (disc) {
         if (!MeasureDiscClipSound(clip) && clip.Audio->Mode != render::tmReplace)
             clip.Audio->Mode = render::tmReplace;
-    } else {
-        FFDecoder1->CloseFile();
-        if (!FFDecoder1->LoadFile(clip.FileName))
+    }
+    const TClipFileFacts *file = disc ? nullptr : &ClipFiles->Find(clip.FileName);
+    if (file != nullptr) {
+        if (!file->Opened)
             LogMemo(QStringLiteral("Ошибка открытия файла ") + clip.FileName);
-        if (FFDecoder1->AudioStreamCount() == 0 && clip.Audio->Mode != render::tmReplace)
+        if (file->AudioStreams == 0 && clip.Audio->Mode != render::tmReplace)
             clip.Audio->Mode = render::tmReplace;
     }
     LogMemo(QStringLiteral("Загружаем файл"));
     LogMemo(QStringLiteral("Вычисляем стартовую позицию"));
     LogMemo(QStringLiteral("Вычисляем конечную позицию"));
     if (!disc) {
-        if (clip.OrigTimeLength == -1) {
-            TVideoStreamInfo video;
-            FFDecoder1->GetFirstVideoStreamInfo(video);
-            clip.OrigTimeLength = video.Duration - clip.OrigTimeStart;
-        }
+        if (clip.OrigTimeLength == -1)
+            clip.OrigTimeLength = file->Video.Duration - clip.OrigTimeStart;
         const double speed = clip.FSpeedVideo > 0 ? double(clip.FSpeedVideo) : 1.0;
         clip.TimeStart = RoundEven(double(clip.OrigTimeStart) / speed);
         clip.TimeLength = RoundEven(double(clip.OrigTimeLength) / speed);
-        FFDecoder1->CloseFile();
     }
     return disc;
 }

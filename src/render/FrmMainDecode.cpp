@@ -8,6 +8,7 @@
 #include "src/effects/ThreadRGBFilters.h"
 #include "src/foundation/AppLog.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/render/ClipFileFacts.h"
 #include "src/render/ExportJob.h"
 #include "src/render/FrmMainShared.h"
 #include "src/render/RenderHost.h"
@@ -96,11 +97,10 @@ bool TExportJob::PrepareClipTask(int32_t Index, int64_t &RunningTime)
     // The source as shown, measured from the file.
     TPoint shown{-1, -1};
     if (fileInput) {
-        TFFDecoder &probe = *FFDecoder1;
-        TVideoStreamInfo info;
-        const bool readable = probe.LoadFile(video.FileName) && probe.VideoStreamCount() > 0 &&
-                              probe.GetFirstVideoStreamInfo(info) && info.Width > 0 && info.Height > 0;
-        probe.CloseFile();
+        const TClipFileFacts &file = ClipFiles->Find(video.FileName);
+        const TVideoStreamInfo &info = file.Video;
+        const bool readable =
+            file.Opened && file.VideoStreams > 0 && file.VideoRead && info.Width > 0 && info.Height > 0;
         if (!readable) {
             VideoSetupFailed(QStringLiteral("The clip has no picture that can be read: ") + video.FileName);
             return false;

@@ -1,4 +1,6 @@
 #include "src/render/RenderClipList.h"
+
+#include "src/render/ClipFileFacts.h"
 #include "src/render/FrmMainShared.h"
 
 #include "platform/ffmedia/FFDecoder.h"
@@ -85,17 +87,12 @@ void FillVideoFile(TExportJob &Form, TVideo &Video, TVideoItemFile &Item)
     // The offset of the sound against the picture, and the clip's default sound stream.
     if (Item.isDVD)
         return;
-    TFFDecoder &probe = *Form.FFDecoder1;
-    probe.CloseFile();
-    if (!probe.LoadFile(Video.FileName))
+    const TClipFileFacts &file = Form.ClipFiles->Find(Video.FileName);
+    if (!file.Opened)
         return;
-    TAudioStreamInfo audio;
-    TVideoStreamInfo video;
-    if (probe.AudioStreamCount() > 0 && probe.GetFirstAudioStreamInfo(audio) &&
-        probe.GetFirstVideoStreamInfo(video))
-        Item.SetAudioDelayRelativeToVideo((audio.StartTime - video.StartTime) / 1000);
-    Video.DefaultAudioStreamIndex = probe.FirstAudioStreamIndex();
-    probe.CloseFile();
+    if (file.AudioStreams > 0 && file.AudioRead && file.VideoRead)
+        Item.SetAudioDelayRelativeToVideo((file.Audio.StartTime - file.Video.StartTime) / 1000);
+    Video.DefaultAudioStreamIndex = file.FirstAudioStreamIndex;
 }
 
 void FillStill(TVideo &Video, const TVideoItem &Item)
@@ -227,6 +224,18 @@ bool FillProjectClipList(TExportJob &Form, TProjectVideoEditor &Editor, TTimeLin
     TFrameList *slides = TimeLine.FrameList();
     const int32_t slideCount = slides != nullptr ? slides->Count() : 0;
     int32_t slideClip = 0;
+
+    // The clips' files are opened side by side before they are read one by one.
+    QStringList files;
+    for (int32_t j = 0; j < slideCount; ++j) {
+        TFrame *slide = slides->GetFrame(j);
+        const auto *item =
+            slide != nullptr ? dynamic_cast<const TVideoItemFile *>(slide->DataPointer()) : nullptr;
+        if (item != nullptr && !item->isDVD && !SourceFileMissing(*item))
+            files.append(ItemFile(*item));
+    }
+    Form.ClipFiles->Clear();
+    Form.ClipFiles->ProbeAll(files);
 
     for (int32_t j = 0; j < slideCount; ++j) {
         TFrame *slide = slides->GetFrame(j);
