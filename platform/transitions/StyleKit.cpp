@@ -1,10 +1,11 @@
 #include "platform/transitions/StyleKit.h"
 
+#include "platform/rtl/Bands.h"
+#include "platform/rtl/Cores.h"
 #include "platform/vcl/Graphics.h"
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -36,23 +37,19 @@ void ForRowBands(int32_t W, int32_t H, const std::function<void(int32_t, int32_t
 {
     if (H <= 0)
         return;
-    // Below about a full HD frame the thread start costs more than it saves.
+    // Below about a full HD frame handing the rows out costs more than it saves.
     constexpr int64_t ThreadedArea = 1280 * 720;
-    const int32_t cores = int32_t(std::max(1u, std::thread::hardware_concurrency()));
-    const int32_t bands = int64_t(W) * H >= ThreadedArea ? std::min({cores, 4, H}) : 1;
+    const int32_t bands = int64_t(W) * H >= ThreadedArea ? std::min({rtl::UsableCores(), 4, H}) : 1;
     if (bands <= 1) {
         Body(0, H);
         return;
     }
-    std::vector<std::jthread> workers;
-    workers.reserve(bands - 1);
     const int32_t step = (H + bands - 1) / bands;
-    for (int32_t b = 1; b < bands; ++b) {
+    rtl::RunBands(bands, [&](int32_t b) {
         const int32_t first = b * step, end = std::min(H, first + step);
         if (first < end)
-            workers.emplace_back([&Body, first, end] { Body(first, end); });
-    }
-    Body(0, std::min(H, step));
+            Body(first, end);
+    });
 }
 
 namespace

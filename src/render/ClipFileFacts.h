@@ -1,7 +1,7 @@
 #pragma once
 // What an export reads of its clips' files before their pass (the sound's offset to the picture, the
 // picture's size and length, the streams there are): each file is opened once, and the project's
-// files side by side, where the job opened each one again for every question, one after another.
+// files side by side, however many questions are asked of it.
 #include "platform/ffmedia/FFTypes.h"
 
 #include <QHash>
