@@ -52,17 +52,13 @@ struct TRun {
 
 // Kept threads for bands: one for each core but the caller's, let go after a second without work
 // so that an idle program holds none.
-QThreadPool &Pool()
-{
-    static QThreadPool P;
-    static const bool Set = [] {
-        P.setMaxThreadCount(std::max(UsableCores() - 1, 1));
-        P.setExpiryTimeout(1000);
-        return true;
-    }();
-    (void)Set;
-    return P;
-}
+struct TBandPool : QThreadPool {
+    TBandPool()
+    {
+        setMaxThreadCount(std::max(UsableCores() - 1, 1));
+        setExpiryTimeout(1000);
+    }
+};
 
 } // namespace
 
@@ -76,9 +72,9 @@ void Run(int32_t Count, TCall Call, const void *Band)
     R->Band = Band;
     // Only threads free now are asked: a band queued behind other work would wait for nothing, as
     // the caller takes what is left.
-    QThreadPool &P = Pool();
+    static TBandPool Pool;
     for (int32_t i = 1; i < Count; ++i)
-        if (!P.tryStart([R] { R->Take(); }))
+        if (!Pool.tryStart([R] { R->Take(); }))
             break;
     R->Take();
     std::unique_lock<std::mutex> L(R->Lock);
