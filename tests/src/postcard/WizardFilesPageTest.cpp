@@ -155,8 +155,8 @@ TEST_F(FilesPage, LongLoadsShowTheProgressAndItsStopKeepsWhatCameIn)
     if (Screen) {
         EXPECT_EQ(Screen->Cursor(), crDefault);
     }
-    // How many came in before the Stop was seen depends on the machine's speed; never all of them.
-    EXPECT_LT(added, 3);
+    // The Stop is pressed as the dialog shows, so it is seen after the first file, however fast.
+    EXPECT_EQ(added, 1);
     EXPECT_EQ(int32_t(form->FileItems.size()), added);
     EXPECT_EQ(form->BrowserFiles->ImageCount(), added);
     // The page works again afterwards.
