@@ -1,4 +1,5 @@
 #include "src/mainwindow/media/FilesPanelAdapter.h"
+#include "src/mainwindow/media/SaveFrame.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/StringList.h"
@@ -345,6 +346,7 @@ public:
     QString ChooseFrameFile(const QString &FileName) override
     {
         TSaveDialog dialog(&FForm);
+        SetUpSaveFrameDialog(dialog);
         dialog.FileName = FileName;
         return dialog.Execute() ? dialog.FileName : QString();
     }

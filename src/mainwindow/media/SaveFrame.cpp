@@ -128,6 +128,16 @@ bool FrameAtSourceSize(const TVideoItem &Item, int64_t PTS, TBitmap32 &B)
     return ComposeFrame(O, B, C, Env) && !B.Empty();
 }
 
+void SetUpSaveFrameDialog(TSaveDialog &Dialog)
+{
+    Dialog.SetName(QStringLiteral("SaveFrameDialog"));
+    Dialog.DefaultExt = QStringLiteral("jpg");
+    Dialog.Filter =
+        ReadLangString(QStringLiteral("MainForm"), QStringLiteral("MainForm.SaveFrameDialog.Filter"),
+                       QString::fromUtf16(u"Файлы JPEG|*.jpg;*.jpeg|Файлы BMP|*.bmp"));
+    Dialog.Options = {ofOverwritePrompt, ofHideReadOnly, ofPathMustExist, ofEnableSizing};
+}
+
 QString ProposedFrameName(const QString &Prefix, const QString &ClipFile, int64_t PositionMs)
 {
     const QString time = FormatMicrosecondsTime(std::max<int64_t>(PositionMs, 0) * 1000, true, true)
@@ -234,12 +244,7 @@ void TPreviewPart::ButtonFrameSaveClick(TObject *)
 
     TPlayerCustom *player = ctx->FPlayer();
     TSaveDialog dialog(&FForm);
-    dialog.SetName(QStringLiteral("SaveFrameDialog"));
-    dialog.DefaultExt = QStringLiteral("jpg");
-    dialog.Filter =
-        ReadLangString(QStringLiteral("MainForm"), QStringLiteral("MainForm.SaveFrameDialog.Filter"),
-                       QString::fromUtf16(u"Файлы JPEG|*.jpg;*.jpeg|Файлы BMP|*.bmp"));
-    dialog.Options = {ofOverwritePrompt, ofHideReadOnly, ofPathMustExist, ofEnableSizing};
+    SetUpSaveFrameDialog(dialog);
     dialog.FileName =
         ProposedFrameName(CAPTION_FRAME, player ? player->FileName() : QString(), ProgressBar->Position());
     if (!dialog.Execute()) {

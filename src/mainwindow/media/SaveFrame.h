@@ -7,12 +7,17 @@
 #include <cstdint>
 
 class TBitmap32;
+class TSaveDialog;
 class TVideoItem;
 class TVyqPage;
 
 // The name the save dialog proposes: Prefix, a blank, the clip file's name without its folder and
 // last extension, and the position as " (hh-mm-ss.zzz)".
 QString ProposedFrameName(const QString &Prefix, const QString &ClipFile, int64_t PositionMs);
+
+// The main window's frame-save dialog, as both frame-save commands show it: JPEG or BMP, and it asks
+// before replacing a file.
+void SetUpSaveFrameDialog(TSaveDialog &Dialog);
 
 // B := Item's frame at PTS (microseconds into the file) at the source's own size, with its crop,
 // rotation and effects as the preview composes them, but not yet widened to its proportions; a

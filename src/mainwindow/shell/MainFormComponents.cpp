@@ -169,6 +169,7 @@ void TMainForm::CreateComponents()
     OpenPrjDialog->SetName(QStringLiteral("OpenPrjDialog"));
     SavePrjDialog = new TSaveDialog(this);
     SavePrjDialog->SetName(QStringLiteral("SavePrjDialog"));
+    SavePrjDialog->Options = {ofOverwritePrompt, ofHideReadOnly, ofPathMustExist, ofEnableSizing};
 
     TimerStart = MakeTimer(this, "TimerStart", 200);
     TimerLoadBkp = MakeTimer(this, "TimerLoadBkp", 100);

@@ -1,0 +1,130 @@
+// Saving a project over a file that exists asks first, and a No leaves the file as it was.
+#include "tests/src/mainwindow/MainWindowFixture.h"
+
+#include "platform/vcl/Menus.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/mainwindow/shell/MenuBarPart.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "tests/common/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+
+using testsupport::MainWindowTest;
+
+namespace
+{
+
+// Answers, at their show events, the file dialog with a typed name (none: the proposed one) and the question
+// it asks with a button; after a No the file dialog, still open, is cancelled.
+class TSaveOverAnswers : public QObject
+{
+public:
+    TSaveOverAnswers(QString Typed, QMessageBox::StandardButton Answer)
+        : FTyped(std::move(Typed)), FAnswer(Answer)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~TSaveOverAnswers() override { qApp->removeEventFilter(this); }
+    int32_t FileDialogs = 0;
+    QStringList Questions;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() != QEvent::Show || !Watched->isWidgetType() ||
+            !static_cast<QWidget *>(Watched)->isWindow())
+            return false;
+        if (auto *dialog = qobject_cast<QFileDialog *>(Watched)) {
+            ++FileDialogs;
+            FDialog = dialog;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!FDialog)
+                        return;
+                    if (auto *edit = FDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                        edit && !FTyped.isEmpty())
+                        edit->setText(FTyped);
+                    QMetaObject::invokeMethod(FDialog, "accept");
+                },
+                Qt::QueuedConnection);
+        } else if (auto *box = qobject_cast<QMessageBox *>(Watched)) {
+            Questions << box->text();
+            QPointer<QMessageBox> alive(box);
+            QMetaObject::invokeMethod(
+                this,
+                [this, alive] {
+                    if (alive)
+                        if (QAbstractButton *b = alive->button(FAnswer))
+                            b->click();
+                    if (FAnswer == QMessageBox::No && FDialog)
+                        FDialog->reject();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QString FTyped;
+    QMessageBox::StandardButton FAnswer;
+    QPointer<QFileDialog> FDialog;
+};
+
+class SaveOverQuestion : public MainWindowTest
+{
+protected:
+    testsupport::TempDir Dir;
+};
+
+TEST_F(SaveOverQuestion, SavingOverAnExistingFileAsksAndOnlyYesReplacesIt)
+{
+    struct Case {
+        const char *Name;
+        bool SaveAs; // File > Save project as..., else Save of a project never saved
+        QMessageBox::StandardButton Answer;
+    } cases[] = {
+        {"victim.mp4", true, QMessageBox::No},
+        {"victim.mp4", true, QMessageBox::Yes},
+        // Named like the new project: Enter in the proposed name replaces it only after a Yes.
+        {"", false, QMessageBox::No},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + (c.SaveAs ? " save as, " : " save, ") +
+                     (c.Answer == QMessageBox::Yes ? "yes" : "no"));
+        TMainForm &f = Make();
+        const QString name =
+            *c.Name ? QString::fromLatin1(c.Name) : f.ProjectEditor()->Name + QStringLiteral(".zerazo");
+        const QString victim = Dir.file(name);
+        const QByteArray before("not a project, somebody's video");
+        testsupport::WriteFileBytes(victim, before);
+        const QString folder = ProgramOptions.FPathPrj;
+        ProgramOptions.FPathPrj = Dir.path() + QLatin1Char('/');
+        TSaveOverAnswers answers(c.SaveAs ? victim : QString(), c.Answer);
+        if (c.SaveAs) {
+            f.MenuItemFileSaveProjectAsClick(nullptr);
+        } else {
+            f.MenuBar().Item("MenuItemFileSaveProject")->SetEnabled(true);
+            f.MenuItemFileSaveProjectClick(f.MenuBar().Item("MenuItemFileSaveProject"));
+        }
+        ProgramOptions.FPathPrj = folder;
+        EXPECT_EQ(answers.FileDialogs, 1);
+        ASSERT_EQ(answers.Questions.size(), 1);
+        EXPECT_TRUE(answers.Questions[0].contains(name)) << answers.Questions[0].toStdString();
+        if (c.Answer == QMessageBox::No) {
+            EXPECT_EQ(testsupport::ReadFileBytes(victim), before);
+            EXPECT_TRUE(f.ProjectEditor()->PrjFileName().isEmpty());
+        } else {
+            EXPECT_NE(testsupport::ReadFileBytes(victim), before);
+            EXPECT_EQ(QFileInfo(f.ProjectEditor()->PrjFileName()).fileName(), name);
+        }
+        Form.reset();
+    }
+}
+
+} // namespace
