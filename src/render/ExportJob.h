@@ -23,6 +23,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -420,6 +421,9 @@ public:
 
     // Frame composition; the flags are shared with the encoder and decoder threads.
     std::atomic<bool> StopConvert{false};
+    // Called on the composing thread before the film's frame at TimeStamp (µs) is made; set
+    // before the pictures' pass starts. Lets a test hold the pass at a known frame.
+    std::function<void(int64_t TimeStamp)> BeforeFrame;
     std::atomic<int32_t> NumberActiv{0};
     std::atomic<int64_t> FinishConvert{0};
     render::TFadePositions FFadePositions;

@@ -263,6 +263,8 @@ int32_t TExportJob::AddOutputTask()
             .toLocal8Bit();
     FIA->OnReadFrameCanvas = [this](TFrameInputAdapter *Sender, TBitmap32 &Canvas,
                                     const TInputFrameInfo &Info) {
+        if (BeforeFrame)
+            BeforeFrame(Info.TimeStamp);
         return FIAReadFrameCanvas(Sender, Canvas, Info);
     };
     // The next frames are composed while this one is converted and encoded.

@@ -7,10 +7,12 @@
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
+#include "WaitSteps.h"
 
 #include "platform/vcl/SkinControls.h"
 #include "src/export/VideoWizard.h"
 #include "src/foundation/ImageButton.h"
+#include "src/foundation/Languages.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/preview/Players.h"
@@ -170,6 +172,15 @@ void ControlsOlderDvdFromEachEntry(gui::TGuiDriver &D, const QString &Language)
     ControlsExpectOlderDvdWizard(D, Language + QStringLiteral(" from MenuItemFileCreateDVD"));
 }
 
+// Settings > Language > Item; done once the window has taken the language Index.
+void ControlsChooseLanguage(gui::TGuiDriver &D, const char *Item, int32_t Index)
+{
+    D.ClickMenu({QStringLiteral("MenuBarLabel5"), QStringLiteral("MI_Language"), QString::fromLatin1(Item)});
+    D.WaitForMain(QStringLiteral("the language %1 taken").arg(QString::fromLatin1(Item)),
+                  [Index] { return LanguageIndex == Index; });
+    gui::WaitMenusClosed(D);
+}
+
 } // namespace
 
 GUI_PHASE(ControlsAnswerVariant)
@@ -223,13 +234,9 @@ GUI_PHASE(ControlsAnswer)
 
     D.Run(QStringLiteral("in French too"), [&] {
         D.Settle(500);
-        D.ClickMenu(
-            {QStringLiteral("MenuBarLabel5"), QStringLiteral("MI_Language"), QStringLiteral("MI_French")});
-        D.Settle(800);
+        ControlsChooseLanguage(D, "MI_French", LANG_FRENCH);
         ControlsDvdFromEveryEntry(D, QStringLiteral("French"));
-        D.ClickMenu(
-            {QStringLiteral("MenuBarLabel5"), QStringLiteral("MI_Language"), QStringLiteral("MI_English")});
-        D.Settle(800);
+        ControlsChooseLanguage(D, "MI_English", LANG_ENGLISH);
     });
 
     gui::SaveAndExitStep(D, C.File(QStringLiteral("controls.zerazo")));
@@ -253,13 +260,9 @@ GUI_PHASE(ControlsAnswerOlderDvd)
 
     D.Run(QStringLiteral("in French too"), [&] {
         D.Settle(500);
-        D.ClickMenu(
-            {QStringLiteral("MenuBarLabel5"), QStringLiteral("MI_Language"), QStringLiteral("MI_French")});
-        D.Settle(800);
+        ControlsChooseLanguage(D, "MI_French", LANG_FRENCH);
         ControlsOlderDvdFromEachEntry(D, QStringLiteral("French"));
-        D.ClickMenu(
-            {QStringLiteral("MenuBarLabel5"), QStringLiteral("MI_Language"), QStringLiteral("MI_English")});
-        D.Settle(800);
+        ControlsChooseLanguage(D, "MI_English", LANG_ENGLISH);
     });
 
     gui::SaveAndExitStep(D, C.File(QStringLiteral("controls-older.zerazo")));

@@ -9,6 +9,8 @@
 #include "TitlesSteps.h"
 
 #include "src/clipeditors/FormEditPreset.h"
+#include "src/cutting/ClipPlayer.h"
+#include "src/cutting/DlgCutVideo.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/project/VideoItem.h"
@@ -92,6 +94,15 @@ void PanelSelectClip(gui::TGuiDriver &D, int Index)
         return D.OnMain([] { return Main()->TimeLineControl()->Model()->FrameIndex(); }) == Index;
     });
     D.Settle(300);
+}
+
+// The trim window's player position once it has its file open and stands still, else -1.
+int64_t PanelTrimTime(gui::TGuiDriver &D)
+{
+    return D.OnMain([] {
+        TMyFFPlayer *p = FormCutVideo ? FormCutVideo->Player.get() : nullptr;
+        return p && p->Opening() && !p->Seeking() ? p->Time() : int64_t(-1);
+    });
 }
 
 void PanelOpen(gui::TGuiDriver &D)
@@ -178,12 +189,20 @@ GUI_PHASE(PanelEdits)
         D.WaitShown(QStringLiteral("ButtonCut"));
         D.Click(QStringLiteral("ButtonCut"));
         D.WaitWindow(QStringLiteral("FormCutVideo"));
-        D.Settle(1500);
-        for (int i = 0; i < 25; ++i)
+        // A step taken before the player has the clip open, or while it is still on the last step,
+        // is dropped: each waits for the one before it.
+        D.WaitFor(QStringLiteral("the trim window's player to open the clip"),
+                  [&] { return PanelTrimTime(D) >= 0; });
+        for (int i = 0; i < 25; ++i) {
+            const int64_t before = PanelTrimTime(D);
+            if (i > 0)
+                D.PastDoubleClick();
             D.Click(QStringLiteral("FormCutVideo.ButtonNextStep"));
-        D.Settle(600);
+            D.WaitFor(QStringLiteral("frame step %1").arg(i + 1), [&] { return PanelTrimTime(D) > before; });
+        }
         D.Click(QStringLiteral("FormCutVideo.CutBeginButton"));
-        D.Settle(300);
+        D.WaitForMain(QStringLiteral("the cut start set"),
+                      [] { return FormCutVideo && FormCutVideo->CutModified; });
         D.Click(QStringLiteral("FormCutVideo.ButtonSave"));
         D.WaitFor(QStringLiteral("the trim window to close"),
                   [&] { return !D.WindowShown(QStringLiteral("FormCutVideo")); });

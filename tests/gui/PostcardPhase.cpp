@@ -55,8 +55,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -177,9 +179,10 @@ QByteArray FileBytes(const QString &Path)
 class TTemplateServerScope
 {
 public:
-    explicit TTemplateServerScope(gui::TGuiDriver &D) : FD(D) {}
+    explicit TTemplateServerScope(gui::TGuiDriver &D) : FD(D), FHold(std::make_shared<THold>()) {}
     ~TTemplateServerScope()
     {
+        LetReplyGo();
         try {
             FD.OnMain([this] { Restore(); });
         } catch (const std::exception &E) {
@@ -205,9 +208,14 @@ public:
              packtest::File(QStringLiteral("Backgrounds^^^") + name + QStringLiteral("_bg1.jpg"),
                             Background)});
         Server = std::make_unique<nettest::TLocalHttpServer>(
-            QByteArray(KServerCert), QByteArray(KServerKey), [package](const nettest::THttpRequest &R) {
-                // A slow server: the progress dialog stays up long enough to be seen.
-                std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+            QByteArray(KServerCert), QByteArray(KServerKey),
+            [package, hold = FHold](const nettest::THttpRequest &R) {
+                // The reply waits until the test has seen the progress dialog, however slow the
+                // machine; the time-out only guards against a test that never looks.
+                {
+                    std::unique_lock<std::mutex> g(hold->Lock);
+                    hold->Changed.wait_for(g, std::chrono::seconds(60), [&] { return hold->Open; });
+                }
                 nettest::THttpReply reply;
                 if (R.Target != KDownloadPackage) {
                     reply.Status = 404;
@@ -246,6 +254,16 @@ public:
 
     std::vector<nettest::THttpRequest> Requests() const { return Server->Requests(); }
 
+    // The server answers the requests held so far and every later one at once.
+    void LetReplyGo()
+    {
+        {
+            std::lock_guard<std::mutex> g(FHold->Lock);
+            FHold->Open = true;
+        }
+        FHold->Changed.notify_all();
+    }
+
     QByteArray Content;
     QByteArray Background;
 
@@ -269,7 +287,14 @@ private:
         SetIdentityAndAddresses();
     }
 
+    struct THold {
+        std::mutex Lock;
+        std::condition_variable Changed;
+        bool Open = false;
+    };
+
     gui::TGuiDriver &FD;
+    std::shared_ptr<THold> FHold;
     std::unique_ptr<nettest::TLocalHttpServer> Server;
     bool FActive = false;
     QString FProgramFolder;
@@ -481,11 +506,32 @@ void AddWizardFiles(gui::TGuiDriver &D, const QString &Folder, const QStringList
         What, [&] { return WizardFiles(D) == Count; }, 30000);
 }
 
-// The files page's browser shows a thumbnail of Colour; Missing is the failure.
+// Waits until the wizard's preview shows the same picture on two looks apart: what is compared
+// with it later is the settled picture, not one on its way.
+void WaitViewStill(gui::TGuiDriver &D)
+{
+    const QRect view = D.ControlRect(QStringLiteral("FormWizardPostcard.VyqProjectView"));
+    D.WaitFor(
+        QStringLiteral("the wizard's preview to hold still"),
+        [&] {
+            const QImage first = D.Grab(view);
+            QThread::msleep(300);
+            return first == D.Grab(view);
+        },
+        30000);
+}
+
+// Waits until the files page's browser shows a thumbnail of Colour (made on a worker); Missing is
+// the failure.
 void ExpectFileThumbnail(gui::TGuiDriver &D, const QColor &Colour, const QString &Missing)
 {
-    const QImage files = D.Grab(D.ControlRect(QStringLiteral("FormWizardPostcard.BrowserFiles")));
-    D.Expect(gui::ShareNear(files, files.rect(), Colour, 50) > 0.01, Missing);
+    D.WaitFor(
+        Missing,
+        [&] {
+            const QImage files = D.Grab(D.ControlRect(QStringLiteral("FormWizardPostcard.BrowserFiles")));
+            return gui::ShareNear(files, files.rect(), Colour, 50) > 0.01;
+        },
+        30000);
 }
 
 } // namespace
@@ -509,10 +555,9 @@ GUI_PHASE(Postcard)
                   D.Expect(!QFile::exists(content),
                            QStringLiteral("the content is in the user's folder already"));
                   OpenPostcardWizard(D);
-                  D.Settle(500);
+                  D.WaitFor(QStringLiteral("the download badge to show"),
+                            [&] { return BadgeShare(D, KDownloadTemplate) > 0.4; });
                   D.Shot(QStringLiteral("postcard-download-badge"));
-                  D.Expect(BadgeShare(D, KDownloadTemplate) > 0.4,
-                           QStringLiteral("the download badge does not show"));
                   D.Expect(BadgeShare(D, KTemplate) < 0.1,
                            QStringLiteral("an installed template shows the download badge"));
               });
@@ -521,9 +566,10 @@ GUI_PHASE(Postcard)
                   "Next fetches the content into the user's templates folder and opens the files page"),
               [&] {
                   ClickTemplateThenNext(D, TemplatePoint(D, KDownloadTemplate));
-                  D.WaitWindow(QStringLiteral("ProgressForm"), 10000);
+                  D.WaitWindow(QStringLiteral("ProgressForm"), 30000);
                   D.Settle(300);
                   D.Shot(QStringLiteral("postcard-download-progress"));
+                  server.LetReplyGo();
                   D.WaitFor(
                       QStringLiteral("the download to end"),
                       [&] { return !D.WindowShown(QStringLiteral("ProgressForm")); }, 60000);
@@ -546,10 +592,9 @@ GUI_PHASE(Postcard)
               [&] {
                   WizardBackTo(D, QStringLiteral("the templates page"), 0);
                   D.WaitShown(QStringLiteral("FormWizardPostcard.BrowserTemplates"));
-                  D.Settle(300);
+                  D.WaitFor(QStringLiteral("the badge to go after the download"),
+                            [&] { return BadgeShare(D, KDownloadTemplate) < 0.1; });
                   D.Shot(QStringLiteral("postcard-downloaded"));
-                  D.Expect(BadgeShare(D, KDownloadTemplate) < 0.1,
-                           QStringLiteral("the badge stayed after the download"));
                   D.Click(QStringLiteral("FormWizardPostcard.ButtonClose"));
                   D.WaitGone(QStringLiteral("FormWizardPostcard.BrowserTemplates"), 15000);
               });
@@ -579,18 +624,22 @@ GUI_PHASE(Postcard)
         const QPoint at = TemplatePoint(D, KTemplate);
         D.Expect(!at.isNull(), QStringLiteral("the template is not listed"));
         D.Display().MoveTo(at);
-        D.Settle(1500);
+        // The demo starts once its file is decoded; it moves from then on.
         const QRect area(at - QPoint(50, 40), QSize(240, 130));
-        const QImage first = D.Grab(area);
-        QThread::msleep(1200);
-        const QImage later = D.Grab(area);
+        D.WaitFor(
+            QStringLiteral("the demo to move"),
+            [&] {
+                const QImage first = D.Grab(area);
+                QThread::msleep(1200);
+                return gui::DifferentPixels(first, D.Grab(area)) > 200;
+            },
+            30000);
         D.Shot(QStringLiteral("postcard-demo"));
-        D.Expect(gui::DifferentPixels(first, later) > 200, QStringLiteral("the demo does not move"));
         D.Display().Click(at);
-        D.Settle(300);
-        D.Expect(
-            D.ControlText(QStringLiteral("FormWizardPostcard.LabelHintTemplate")).contains(QLatin1Char('2')),
-            QStringLiteral("the hint does not ask for the template's two photos"));
+        D.WaitFor(QStringLiteral("the hint to ask for the template's two photos"), [&] {
+            return D.ControlText(QStringLiteral("FormWizardPostcard.LabelHintTemplate"))
+                .contains(QLatin1Char('2'));
+        });
     });
 
     D.Run(QStringLiteral("the surplus video is asked about: No keeps it and its template"), [&] {
@@ -605,9 +654,10 @@ GUI_PHASE(Postcard)
             const QRect cell = TemplateCell(D, Name);
             return gui::ShareNear(D.Grab(cell), QRect(QPoint(), cell.size()), KSelection, 20);
         };
-        const double onVideoTemplate = frame(KVideoTemplate);
-        D.Expect(onVideoTemplate > 0.02 && onVideoTemplate > frame(KTemplate) + 0.01,
-                 QStringLiteral("the video template is not selected again"));
+        D.WaitFor(QStringLiteral("the video template selected again"), [&] {
+            const double onVideoTemplate = frame(KVideoTemplate);
+            return onVideoTemplate > 0.02 && onVideoTemplate > frame(KTemplate) + 0.01;
+        });
     });
 
     D.Run(QStringLiteral("picked again, Yes lets the video go and the files page opens empty"), [&] {
@@ -644,10 +694,9 @@ GUI_PHASE(Postcard)
     D.Run(QStringLiteral("the music page shows the template's music"), [&] {
         WizardNextTo(D, QStringLiteral("the music page"), 2, 30000);
         D.WaitShown(QStringLiteral("FormWizardPostcard.ListBoxMusic"));
-        D.Settle(300);
+        D.WaitForMain(QStringLiteral("the template's track listed"),
+                      [] { return Wizard() && Wizard()->ListBoxMusic->Count() == 1; });
         D.Shot(QStringLiteral("postcard-music"));
-        D.Expect(D.OnMain([] { return Wizard()->ListBoxMusic->Count(); }) == 1,
-                 QStringLiteral("the template's track is not listed"));
     });
 
     D.Run(QStringLiteral("the music volume is set in the faders dialog"), [&] {
@@ -668,10 +717,17 @@ GUI_PHASE(Postcard)
     D.Run(QStringLiteral("the editor page shows the filled template"), [&] {
         D.Expect(NextEnabled(D), QStringLiteral("the editor page is not offered"));
         WizardNextToEditor(D, QStringLiteral("the editor page"));
-        D.Settle(1500);
+        D.WaitFor(
+            QStringLiteral("the preview to light up"),
+            [&] {
+                const QImage view =
+                    D.Grab(D.ControlRect(QStringLiteral("FormWizardPostcard.VyqProjectView")));
+                return gui::ShareNotDark(view, view.rect()) > 0.5;
+            },
+            30000);
+        // The first picture may still be followed by the settled one.
+        WaitViewStill(D);
         D.Shot(QStringLiteral("postcard-editor"));
-        const QImage view = D.Grab(D.ControlRect(QStringLiteral("FormWizardPostcard.VyqProjectView")));
-        D.Expect(gui::ShareNotDark(view, view.rect()) > 0.5, QStringLiteral("the preview is dark"));
     });
 
     D.Run(QStringLiteral("a greeting typed on the editor page shows in the preview"), [&] {
@@ -683,26 +739,25 @@ GUI_PHASE(Postcard)
         D.Settle(200);
         D.Keys(QStringLiteral("Ctrl+A"));
         D.Type(QStringLiteral("WWW MMM WWW"));
-        D.Settle(1500);
-        const QImage after = D.Grab(view);
+        D.WaitFor(
+            QStringLiteral("the greeting to show"),
+            [&] { return gui::DifferentPixels(before, D.Grab(view)) > 300; }, 30000);
         D.Shot(QStringLiteral("postcard-greeting"));
-        D.Expect(gui::DifferentPixels(before, after) > 300, QStringLiteral("the greeting does not show"));
     });
 
     D.Run(QStringLiteral("the preview's sound button mutes and unmutes"), [&] {
         const QRect button = D.ControlRect(QStringLiteral("FormWizardPostcard.ButtonPlayerMute"));
         const QImage on = D.Grab(button);
         D.Click(QStringLiteral("FormWizardPostcard.ButtonPlayerMute"));
-        D.Settle(300);
+        D.WaitForMain(QStringLiteral("the click to mute the preview"),
+                      [] { return Wizard() && Wizard()->ButtonPlayerMute->Tag() == 1; });
+        D.WaitFor(QStringLiteral("the button to look muted"),
+                  [&] { return gui::DifferentPixels(on, D.Grab(button)) > 10; });
         D.Shot(QStringLiteral("postcard-muted"));
-        D.Expect(D.OnMain([] { return Wizard()->ButtonPlayerMute->Tag() == 1; }),
-                 QStringLiteral("the click did not mute the preview"));
-        D.Expect(gui::DifferentPixels(on, D.Grab(button)) > 10,
-                 QStringLiteral("the button does not look muted"));
+        D.PastDoubleClick();
         D.Click(QStringLiteral("FormWizardPostcard.ButtonPlayerMute"));
-        D.Settle(300);
-        D.Expect(D.OnMain([] { return Wizard()->ButtonPlayerMute->Tag() == 0; }),
-                 QStringLiteral("the second click did not give the sound back"));
+        D.WaitForMain(QStringLiteral("the second click to give the sound back"),
+                      [] { return Wizard() && Wizard()->ButtonPlayerMute->Tag() == 0; });
     });
 
     D.Run(QStringLiteral("a slide picked on the wizard's timeline shows in the preview"), [&] {
@@ -726,21 +781,21 @@ GUI_PHASE(Postcard)
             QStringLiteral("the third slide in the preview"),
             [&] { return D.OnMain([] { return Wizard()->EditorParts().Players->FilePlayIndex(); }) == 2; },
             10000);
-        D.Settle(1500);
+        D.WaitFor(
+            QStringLiteral("the picked slide to show"),
+            [&] { return gui::DifferentPixels(before, D.Grab(view)) > 300; }, 30000);
         D.Shot(QStringLiteral("postcard-timeline-pick"));
-        D.Expect(gui::DifferentPixels(before, D.Grab(view)) > 300,
-                 QStringLiteral("the picked slide does not show"));
     });
 
     D.Run(QStringLiteral("the finished postcard opens on the storyboard"), [&] {
         D.Click(QStringLiteral("FormWizardPostcard.ButtonNext"));
         D.WaitShown(QStringLiteral("FormWizardPostcard.ButtonEditPostcard"));
-        D.Settle(300);
-        D.Shot(QStringLiteral("postcard-finish"));
         const QRect picture = D.ControlRect(QStringLiteral("FormWizardPostcard.ImageFinish"));
-        D.Expect(gui::ShareNear(D.Grab(picture), QRect(QPoint(), picture.size()), QColor(0x3D, 0xB3, 0x5A),
-                                40) > 0.05,
-                 QStringLiteral("the finish picture does not show"));
+        D.WaitFor(QStringLiteral("the finish picture to show"), [&] {
+            return gui::ShareNear(D.Grab(picture), QRect(QPoint(), picture.size()), QColor(0x3D, 0xB3, 0x5A),
+                                  40) > 0.05;
+        });
+        D.Shot(QStringLiteral("postcard-finish"));
         D.Expect(!D.ControlRect(QStringLiteral("FormWizardPostcard.LabelHintFinish")).isEmpty(),
                  QStringLiteral("the finish hint does not show"));
         D.Click(QStringLiteral("FormWizardPostcard.ButtonEditPostcard"));
@@ -748,15 +803,18 @@ GUI_PHASE(Postcard)
         D.WaitFor(
             QStringLiteral("the postcard's slides"), [&] { return Slides(D) >= 3; }, 30000);
         D.WaitShown(QStringLiteral("ButtonAddFiles"));
-        D.Settle(1500);
+        // The slides of both photos: small boxes of their colours on the slide row, drawn once their
+        // thumbnails are made.
+        const auto shows = [&](const QColor &Colour) {
+            const QImage board = D.Grab(D.ControlRect(QStringLiteral("TimeLine")));
+            return gui::ShareNear(board, board.rect(), Colour, 60) * double(board.width()) * board.height() >
+                   60;
+        };
+        D.WaitFor(
+            QStringLiteral("the storyboard to show the red photo"), [&] { return shows(KRed); }, 30000);
+        D.WaitFor(
+            QStringLiteral("the storyboard to show the green photo"), [&] { return shows(KGreen); }, 30000);
         D.Shot(QStringLiteral("postcard-storyboard"));
-        // The slides of both photos: small boxes of their colours on the slide row.
-        const QImage board = D.Grab(D.ControlRect(QStringLiteral("TimeLine")));
-        const double pixels = double(board.width()) * board.height();
-        D.Expect(gui::ShareNear(board, board.rect(), KRed, 60) * pixels > 60,
-                 QStringLiteral("the storyboard does not show the red photo"));
-        D.Expect(gui::ShareNear(board, board.rect(), KGreen, 60) * pixels > 60,
-                 QStringLiteral("the storyboard does not show the green photo"));
     });
 
     gui::SaveAndExitStep(D, C.File(QString::fromLatin1(KProject)));
@@ -841,11 +899,10 @@ GUI_PHASE(PostcardGreetings)
         WizardNextTo(D, QStringLiteral("the music page"), 2, 30000);
         D.Settle(300);
         WizardNextToEditor(D, QStringLiteral("the editor page"));
-        D.Settle(1500);
+        gui::WaitBoxShows(D, QStringLiteral("the first clip in the preview"),
+                          D.ControlRect(QStringLiteral("FormWizardPostcard.VyqProjectView")), {KBlue}, 0.3,
+                          30000, 60);
         D.Shot(QStringLiteral("postcard-editor-first"));
-        const QRect view = D.ControlRect(QStringLiteral("FormWizardPostcard.VyqProjectView"));
-        D.Expect(gui::ShareNear(D.Grab(view), QRect(QPoint(), view.size()), KBlue, 60) > 0.3,
-                 QStringLiteral("the preview does not show the first clip"));
         const QRect edit = FirstTextEdit(D);
         D.Expect(!edit.isEmpty(), QStringLiteral("no greeting to edit"));
         D.Display().Click(edit.center());

@@ -118,9 +118,10 @@ TEST(CameraTest, OneSharedPreviewShowsTheMovingPicture)
     // The size changes and the preview follows; a size no capability has changes nothing.
     EXPECT_FALSE(G.SetVideoMode(QStringLiteral("Cam"), QStringLiteral("800x600"), -1, &P));
     ASSERT_TRUE(G.SetVideoMode(QStringLiteral("Cam"), QStringLiteral("1280x720"), -1, &P));
+    // A picture of the old size may still be on its way: one of the new size must follow.
     Shown.clear();
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !Shown.empty(); }, 10000));
-    EXPECT_EQ(Shown.back().size(), QSize(1280, 720));
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return !Shown.empty() && Shown.back().size() == QSize(1280, 720); }, 10000));
 
     // Stopped, the device is free and nothing is painted.
     G.Stop();

@@ -8,6 +8,7 @@
 #include "platform/gr32/Bitmap32.h"
 
 #include "platform/rtl/Cores.h"
+#include "platform/vcl/SyncObjs.h"
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -393,12 +394,12 @@ TEST(FFEncoder, ALateSoundLetsThePicturesGoOnAndComesWhole)
 {
     constexpr int Rate = 44100;
     struct TCase {
-        int Frames;     // pictures of the film, at 25 a second
-        int BeginAfter; // the sound begins once this many pictures were read, or after WaitMs
-        int WaitMs;
+        int Frames;           // pictures of the film, at 25 a second
+        int BeginAfter;       // the sound begins once this many pictures were read and HoldMs more passed
+        int HoldMs;           // time for the pictures to run on as far as they may
         int MinRead, MaxRead; // pictures read when the sound began
     };
-    for (const TCase &C : {TCase{50, 25, 20000, 25, 50}, TCase{200, 1000, 1500, 100, 135}}) {
+    for (const TCase &C : {TCase{50, 25, 0, 25, 50}, TCase{200, 100, 1500, 100, 135}}) {
         SCOPED_TRACE(C.Frames);
         testsupport::TempDir Dir;
         // Late, then in time; the films of both.
@@ -418,13 +419,19 @@ TEST(FFEncoder, ALateSoundLetsThePicturesGoOnAndComesWhole)
                 Read = int(Info.FrameNumber) + 1;
                 return ReadFrameOk;
             };
-            QElapsedTimer Waited;
+            // Counted in pictures, not time, so a slow machine reads as many before the sound; a
+            // reader that stops short still gets its sound after the guard.
+            QElapsedTimer Waited, Held;
             Waited.start();
             bool Begun = !Wave.Late;
             int64_t Sent = 0;
             Wave.OnReadWaveData = [&](TWaveInputAdapter *, uint8_t *Data, const TInputWaveInfo &Info) {
                 if (!Begun) {
-                    if (Read < C.BeginAfter && Waited.elapsed() < C.WaitMs)
+                    if (Read < C.BeginAfter && Waited.elapsed() < 30000)
+                        return ReadTryAgain;
+                    if (!Held.isValid())
+                        Held.start();
+                    if (Held.elapsed() < C.HoldMs)
                         return ReadTryAgain;
                     Begun = true;
                     ReadWhenBegun = Read;
@@ -1147,12 +1154,21 @@ TEST(FFEncoder, TheEndOfARunIsGivenOnceToWhoeverAsksFirst)
     EXPECT_TRUE(End->Finished) << End->ExceptionMsg.toStdString();
     EXPECT_FALSE(E.TakeRunEnd());
 
-    // A new run has a record of its own; one stopped at once did not finish.
+    // A new run has a record of its own; one stopped at its first sound did not finish.
     QCoreApplication::processEvents();
     Run.Done = false;
     ASSERT_TRUE(Run.StartAndWait(E));
     EXPECT_TRUE(E.TakeRunEnd());
+    // Held at its first sound until the stop is asked, so a fast run cannot end first.
+    TSimpleEvent AtSound, StopAsked;
+    E.OnAudioInputHook = [&](TFFEncoder *, const TAudioHookInfo &) {
+        AtSound.SetEvent();
+        StopAsked.WaitFor(20000);
+    };
     ASSERT_TRUE(E.Start(1));
+    EXPECT_EQ(AtSound.WaitFor(20000), wrSignaled);
+    E.Stop(false);
+    StopAsked.SetEvent();
     E.Stop(true);
     const std::optional<TTerminateInfo> Stopped = E.TakeRunEnd();
     ASSERT_TRUE(Stopped);

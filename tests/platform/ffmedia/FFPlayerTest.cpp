@@ -95,11 +95,14 @@ struct TRecorder {
 // A window's picture area: counts what it was given.
 struct TRecordingSurface : TFFVideoSurface {
     std::atomic<int> Shown{0}, Cleared{0};
+    std::atomic<int64_t> LastPts{-1};
     std::atomic<TColor> Color{0};
-    void ShowFrame(const TBitmap32 &Frame, int64_t) override
+    void ShowFrame(const TBitmap32 &Frame, int64_t Pts) override
     {
-        if (Frame.Width() == 640 && Frame.Height() == 480)
+        if (Frame.Width() == 640 && Frame.Height() == 480) {
+            LastPts = Pts;
             ++Shown;
+        }
     }
     void ClearFrame(TColor BackColor) override
     {
@@ -455,9 +458,10 @@ TEST_F(FFPlayerTest, CallsFromOtherThreadsSurviveOpenAndStop)
         TFFPlayer P;
         std::atomic<bool> Done{false};
         std::atomic<int> Opened{0}, Failed{0};
+        // A fixed number of rounds, not a time: a loaded machine opens fewer files a second.
+        constexpr int Rounds = 8;
         std::thread Worker([&] {
-            const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-            for (int I = 0; std::chrono::steady_clock::now() < End; ++I) {
+            for (int I = 0; I < Rounds; ++I) {
                 if (P.Open(File, nullptr, I % 2 == 0))
                     ++Opened;
                 else
@@ -500,7 +504,7 @@ TEST_F(FFPlayerTest, CallsFromOtherThreadsSurviveOpenAndStop)
             }
         }
         Worker.join();
-        EXPECT_GE(Opened, 3);
+        EXPECT_EQ(Opened, Rounds);
         EXPECT_EQ(Failed, 0) << P.LastErrMsg().toStdString();
         EXPECT_FALSE(P.HasPlayState());
         CheckSynchronize(0);
@@ -534,17 +538,9 @@ TEST_F(FFPlayerTest, StepModeEndOfStreamAndScreenRedraws)
     P.Seek(1000000, {}, true);
     EXPECT_FALSE(P.FrameStepMode()) << "a seek leaves frame-step mode";
 
-    // The seek's own frame reaches the surface from the player's thread: count once it has.
-    int Last = -1;
-    auto Still = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitUntil([&] {
-        const auto Now = std::chrono::steady_clock::now();
-        if (Surface.Shown != Last) {
-            Last = Surface.Shown;
-            Still = Now;
-        }
-        return Now - Still >= std::chrono::milliseconds(300);
-    }));
+    // The seek's own frame reaches the surface from the player's thread, after the pictures of the
+    // steps before it: count once it has.
+    ASSERT_TRUE(WaitUntil([&] { return Surface.LastPts == 1000000; }));
     const int Shown = Surface.Shown, Cleared = Surface.Cleared;
     P.UploadScreen();
     EXPECT_EQ(Surface.Shown, Shown + 1);

@@ -12,7 +12,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
-#include <QTimer>
+#include <QPointer>
 
 #include <functional>
 
@@ -31,25 +31,54 @@ template <typename D> D *ShownDialog()
     return nullptr;
 }
 
-// Acts on the modal dialog once it is up (Execute blocks until it closes); a dialog that never
-// appears fails the test, and one left open is rejected so that the test cannot hang.
-template <typename D> void WhenShown(std::function<void(D *)> Act, int Tries = 150)
+// Acts on the modal dialog of type D while Execute runs it: taken at its show event and run from
+// the first pass of its own loop, never on a poll. One left open is rejected so that the test
+// cannot hang; one never shown fails the test.
+template <typename D> class TWhenShown : public QObject
 {
-    QTimer::singleShot(20, [Act, Tries] {
-        if (D *dialog = ShownDialog<D>()) {
-            Act(dialog);
-            if (dialog->isVisible()) {
-                ADD_FAILURE() << "dialog still open";
-                dialog->reject();
-            }
-            return;
-        }
-        if (Tries > 0)
-            WhenShown<D>(Act, Tries - 1);
-        else
+public:
+    explicit TWhenShown(std::function<void(D *)> Act) : FAct(std::move(Act))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~TWhenShown() override
+    {
+        qApp->removeEventFilter(this);
+        if (!FActed)
             ADD_FAILURE() << "no dialog shown";
-    });
-}
+    }
+    TWhenShown(const TWhenShown &) = delete;
+    TWhenShown &operator=(const TWhenShown &) = delete;
+
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() != QEvent::Show || FTaken)
+            return false;
+        auto *dialog = qobject_cast<D *>(Watched);
+        if (!dialog || !dialog->isWindow())
+            return false;
+        FTaken = true;
+        // Queued: the dialog's own show handling ends first, and its modal loop runs by then.
+        QMetaObject::invokeMethod(
+            this,
+            [this, alive = QPointer<D>(dialog)] {
+                if (!alive || !alive->isVisible())
+                    return;
+                FActed = true;
+                FAct(alive);
+                if (alive && alive->isVisible()) {
+                    ADD_FAILURE() << "dialog still open";
+                    alive->reject();
+                }
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<void(D *)> FAct;
+    bool FTaken = false, FActed = false;
+};
 
 void Touch(const QString &Path)
 {
@@ -119,7 +148,7 @@ TEST_P(TSaveTest, ChosenNameGetsTheFilterOrDefaultExtension)
     int shown = 0;
     dialog.OnShow = [&](TObject *) { ++shown; };
     const QString typed = QString::fromUtf8(GetParam().Typed);
-    WhenShown<QFileDialog>([typed](QFileDialog *D) {
+    TWhenShown<QFileDialog> answer([typed](QFileDialog *D) {
         // As typed: selectFile leaves a focused name field alone.
         auto *name = D->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
@@ -146,19 +175,21 @@ TEST(Dialogs, OpenDialogReturnsEveryChosenFileAndCancelKeepsTheOldName)
     dialog.Filter = QStringLiteral("Text|*.txt");
     dialog.InitialDir = dir.path();
     dialog.Options.Include(ofAllowMultiSelect);
-    WhenShown<QFileDialog>([](QFileDialog *D) {
-        auto *name = D->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(QStringLiteral("\"a.txt\" \"b.txt\""));
-        static_cast<QDialog *>(D)->accept();
-    });
-    ASSERT_TRUE(dialog.Execute());
+    {
+        TWhenShown<QFileDialog> answer([](QFileDialog *D) {
+            auto *name = D->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QStringLiteral("\"a.txt\" \"b.txt\""));
+            static_cast<QDialog *>(D)->accept();
+        });
+        ASSERT_TRUE(dialog.Execute());
+    }
     ASSERT_EQ(dialog.Files().Count(), 2);
     EXPECT_TRUE(dialog.Files().IndexOf(dir.file(QStringLiteral("b.txt"))) >= 0);
     EXPECT_EQ(dialog.FileName, dialog.Files()[0]);
 
     const QString before = dialog.FileName;
-    WhenShown<QFileDialog>([](QFileDialog *D) { D->reject(); });
+    TWhenShown<QFileDialog> answer([](QFileDialog *D) { D->reject(); });
     EXPECT_FALSE(dialog.Execute());
     EXPECT_EQ(dialog.FileName, before);
 }
@@ -190,30 +221,28 @@ TEST_P(TOpenOrderTest, FilesChosenTogetherKeepTheUsersOrderWhileTheFolderLoads)
     dialog.InitialDir = dir.path();
     dialog.Options.Include(ofAllowMultiSelect);
     const bool typed = GetParam().Typed;
-    WhenShown<QFileDialog>(
-        [&](QFileDialog *D) {
-            auto *name = D->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            auto *list = D->findChild<QListView *>(QStringLiteral("listView"));
-            auto *model = D->findChild<QFileSystemModel *>();
-            ASSERT_TRUE(name && list && model);
-            if (typed) {
-                name->setFocus();
-                name->setText(QLatin1Char('"') + chosen.join(QStringLiteral("\" \"")) + QLatin1Char('"'));
-            } else {
-                for (const QString &f : chosen)
-                    list->selectionModel()->select(model->index(dir.file(f)),
-                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
-            }
-            // Let the listing finish and the list sort itself before the user presses Open.
-            QDeadlineTimer deadline(20000);
-            while (model->rowCount(model->index(dir.path())) < 4005 && !deadline.hasExpired())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QDeadlineTimer settle(300);
-            while (!settle.hasExpired())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            static_cast<QDialog *>(D)->accept();
-        },
-        500);
+    TWhenShown<QFileDialog> answer([&](QFileDialog *D) {
+        auto *name = D->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        auto *list = D->findChild<QListView *>(QStringLiteral("listView"));
+        auto *model = D->findChild<QFileSystemModel *>();
+        ASSERT_TRUE(name && list && model);
+        if (typed) {
+            name->setFocus();
+            name->setText(QLatin1Char('"') + chosen.join(QStringLiteral("\" \"")) + QLatin1Char('"'));
+        } else {
+            for (const QString &f : chosen)
+                list->selectionModel()->select(model->index(dir.file(f)),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        // Let the listing finish and the list sort itself before the user presses Open.
+        QDeadlineTimer deadline(20000);
+        while (model->rowCount(model->index(dir.path())) < 4005 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QDeadlineTimer settle(300);
+        while (!settle.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        static_cast<QDialog *>(D)->accept();
+    });
     ASSERT_TRUE(dialog.Execute());
     QStringList got;
     for (int i = 0; i < dialog.Files().Count(); ++i)
@@ -232,7 +261,7 @@ TEST(Dialogs, ColorDialogStartsAtColorAndReturnsTheChoice)
     TColorDialog dialog(nullptr);
     dialog.Color = RGB(10, 20, 30);
     QColor startedAt;
-    WhenShown<QColorDialog>([&](QColorDialog *D) {
+    TWhenShown<QColorDialog> answer([&](QColorDialog *D) {
         startedAt = D->currentColor();
         D->setCurrentColor(QColor(200, 100, 50));
         static_cast<QDialog *>(D)->accept();
@@ -246,7 +275,7 @@ TEST(Dialogs, SelectDirectoryReturnsTheChosenFolder)
 {
     testsupport::TempDir dir;
     QString folder = dir.path();
-    WhenShown<QFileDialog>([](QFileDialog *D) { static_cast<QDialog *>(D)->accept(); });
+    TWhenShown<QFileDialog> answer([](QFileDialog *D) { static_cast<QDialog *>(D)->accept(); });
     ASSERT_TRUE(SelectDirectory(QStringLiteral("Pick"), QStringLiteral("/"), folder));
     EXPECT_EQ(QDir(folder).canonicalPath(), QDir(dir.path()).canonicalPath());
 }

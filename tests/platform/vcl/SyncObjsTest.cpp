@@ -44,8 +44,9 @@ TEST(TEventTest, OneSetOfAnAutoResetEventWakesExactlyOneOfTwoWaiters)
                 ++woken;
         });
     event.SetEvent();
-    // The second waiter needs a second set; until then exactly one got through.
-    for (int i = 0; i < 200 && woken.load() == 0; ++i)
+    // The second waiter needs a second set; until then exactly one got through. The first one may
+    // be slow to start on a loaded machine: only a hang ends this wait.
+    for (int i = 0; i < 2000 && woken.load() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(woken.load(), 1);

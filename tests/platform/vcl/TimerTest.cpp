@@ -35,12 +35,12 @@ TEST(TTimerTest, DisablingAndEnablingRestartsTheCountdown)
     QElapsedTimer sinceRearm;
     qint64 firedAfter = -1;
     timer.SetInterval(600);
+    // Only ticks after the re-arming count: a stall of this thread may let the first countdown end.
     timer.SetOnTimer([&](TObject *) {
-        if (fired++ == 0)
+        if (sinceRearm.isValid() && fired++ == 0)
             firedAfter = sinceRearm.elapsed();
     });
     PumpUntil([] { return false; }, 400);
-    ASSERT_EQ(fired, 0);
     timer.SetEnabled(false);
     timer.SetEnabled(true);
     sinceRearm.start();

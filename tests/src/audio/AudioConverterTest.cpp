@@ -1,5 +1,6 @@
 // Laying the project's sound out as playlists and converting it for an export.
 #include "src/audio/AudioConverter.h"
+#include "platform/vcl/Timer.h"
 #include "src/audio/ActionsMusic.h"
 #include "src/audio/BassPlaylist.h"
 #include "src/audio/BassPlaylistsConverter.h"
@@ -207,16 +208,29 @@ TEST(AudioConverter, StopBetweenStagesEndsTheConversion)
     C.StartConvert(Dir.file(QStringLiteral("audio.wav")), O, 1000, true);
     TBassPlaylistsConverter *M = C.Converter();
 
+    // The stop comes at the tick that would start the final stage, the playlist stage's encoder
+    // idle: taken at that tick, so that the final stage cannot start before it.
+    bool Stopped = false, StillWorking = false, StoppedWorking = true;
+    const TNotifyEvent Tick = M->TimerStages()->OnTimer();
+    M->TimerStages()->SetOnTimer([&, Tick](TObject *Sender) {
+        if (!Stopped && M->FConvertedAudioMerge.size() == 1 && !M->Working() && !M->FinalAudioStarting) {
+            Stopped = true;
+            StillWorking = C.Working();
+            C.Stop();
+            StoppedWorking = C.Working();
+            return;
+        }
+        Tick(Sender);
+    });
     QElapsedTimer Clock;
     Clock.start();
-    // Wait for the end of the playlist stage: the encoder idles until the next tick.
-    while (!(M->FConvertedAudioMerge.size() == 1 && !M->Working()) && Clock.elapsed() < 30000) {
+    while (!Stopped && Finished == 0 && Clock.elapsed() < 30000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
         QThread::msleep(1);
     }
-    ASSERT_FALSE(M->Working());
-    ASSERT_TRUE(C.Working());
-    C.Stop();
+    ASSERT_TRUE(Stopped) << "the playlist stage never ended";
+    ASSERT_TRUE(StillWorking);
+    EXPECT_FALSE(StoppedWorking);
     EXPECT_FALSE(C.Working());
     Clock.restart();
     while (Clock.elapsed() < 1500) {

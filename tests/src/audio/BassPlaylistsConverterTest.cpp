@@ -1,6 +1,7 @@
 // Mixing audio playlists into one file for an export.
 #include "src/audio/BassPlaylistsConverter.h"
 #include "platform/ffmedia/FFDecoder.h"
+#include "platform/vcl/Timer.h"
 #include "src/audio/BassPlaylist.h"
 #include "src/timeline/VolumeMapControl.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
@@ -332,13 +333,16 @@ TEST(BassPlaylistsConverter, FaultsEndTheJobWithAnError)
         int Finished = 0;
         C.FFinishConverter = [&](TObject *) { ++Finished; };
         C.StartConvert(Dir.file(QStringLiteral("audio.wav")), &All, WavOptions(), 1000, true);
+        // Removed at the tick that starts the final stage, the first stage's encoder idle: taken at
+        // that tick, so that the final stage cannot open the file before it goes.
         bool Removed = false;
-        ASSERT_TRUE(ServeUntil([&] { return Finished > 0; }, 30000,
-                               [&] {
-                                   if (!Removed && !C.FConvertedAudioMerge.isEmpty() && !C.Working() &&
-                                       !C.FinalAudioStarting)
-                                       Removed = QFile::remove(C.FConvertedAudioMerge.front());
-                               }));
+        const TNotifyEvent Tick = C.TimerStages()->OnTimer();
+        C.TimerStages()->SetOnTimer([&, Tick](TObject *Sender) {
+            if (!Removed && !C.FConvertedAudioMerge.isEmpty() && !C.Working() && !C.FinalAudioStarting)
+                Removed = QFile::remove(C.FConvertedAudioMerge.front());
+            Tick(Sender);
+        });
+        ASSERT_TRUE(ServeUntil([&] { return Finished > 0; }, 30000));
         EXPECT_TRUE(Removed);
         EXPECT_FALSE(C.ErrorMessage().isEmpty());
         EXPECT_TRUE(C.FOutputFile.isEmpty());

@@ -197,9 +197,8 @@ TEST_F(FormAudioRecord, AFailedRecordingIsReportedAndLeavesNoRecord)
             M.SetModalResult(mrOk);
         });
         F.ButtonStartRecordClick(F.ButtonStartRecord);
-        if (F.Working()) // a failure found by the worker ends the run
-            for (int I = 0; I < 100 && F.Working(); ++I)
-                Spin(20);
+        // A failure found by the worker ends the run and tells of it a moment later.
+        SpinUntil([&] { return !F.Working() && Boxes > 0; }, 20000);
         Spin(100);
         F.UpdateRecordButtons(nullptr);
         EXPECT_EQ(Boxes, 1);

@@ -438,6 +438,8 @@ TEST_F(FrameAudioRecord, FailuresAreReportedAndLeaveNoTrackNorUndoStep)
         });
         std::unique_ptr<TFrameAudioRecord> F = Make();
         C.Run(*F);
+        // The box may come a moment after the failure; a second one would come soon after it.
+        SpinUntil([&] { return Boxes > 0; }, 20000);
         Spin(100);
         EXPECT_EQ(Boxes, 1);
         EXPECT_FALSE(F->LastError().isEmpty());

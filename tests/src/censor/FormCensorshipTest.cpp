@@ -76,7 +76,8 @@ void AnswerBox(int32_t Answer, int Tries = 300)
     });
 }
 
-void WaitUntil(const std::function<bool()> &Done, int Ms = 3000)
+// Only a guard against a hang: the frames come from a decoder, slow on a loaded machine.
+void WaitUntil(const std::function<bool()> &Done, int Ms = 30000)
 {
     QElapsedTimer t;
     t.start();

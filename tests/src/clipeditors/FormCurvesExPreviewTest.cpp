@@ -11,7 +11,6 @@
 #include "tests/common/MainThreadWait.h"
 #include "tests/src/clipeditors/CurvesTestMedia.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -204,26 +203,15 @@ TEST(CurvesExPreviewPlayers, PhotoPlayerHandsItsFramesToTheHookAndBarMovesSeekOn
         },
         [&] { return Player->CurrentPTS(); }, [&] { return Player->FrameDuration(); },
         [&] { return Player->Paused(); });
-    // Each move restarts the wait; a machine that stalls past it between two moves may seek.
-    QElapsedTimer Gap;
-    qint64 Longest = 0;
+    // Moves in a row, with no turn of the main loop between them (the timer ticks only there, so
+    // however slow the machine, none comes between two moves): nothing is sought yet.
     for (int64_t T : {500000, 900000, 1500000, 2100000}) {
-        if (Gap.isValid())
-            Longest = std::max(Longest, Gap.elapsed());
         Seek.MoveTo(T);
-        Gap.start();
-        WaitUntil([] { return false; }, 30);
+        EXPECT_TRUE(Seek.Pending());
     }
-    Longest = std::max(Longest, Gap.elapsed());
-    const bool Stalled = Longest >= 200;
-    if (!Stalled) {
-        EXPECT_TRUE(Seeks.empty());
-    }
+    EXPECT_TRUE(Seeks.empty());
     ASSERT_TRUE(WaitUntil([&] { return !Seek.Pending(); }, 10000));
-    ASSERT_FALSE(Seeks.empty());
-    if (!Stalled) {
-        EXPECT_EQ(Seeks.size(), 1u);
-    }
+    ASSERT_EQ(Seeks.size(), 1u);
     EXPECT_EQ(Seeks.back(), 2100000);
     EXPECT_NEAR(double(Player->CurrentPTS()), 2100000.0, double(Player->FrameDuration()));
     Player->StopThread();

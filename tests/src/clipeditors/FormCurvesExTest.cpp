@@ -26,7 +26,6 @@
 #include "tests/src/clipeditors/CurvesTestMedia.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -390,23 +389,13 @@ TEST(CurvesExWindow, PhotoBarMovesSeekOnceToTheLastAndPlayAtTheEndStartsAgain)
     TPlayerImage &P = *Form.Player;
     EXPECT_TRUE(P.Paused());
 
-    // Moves less than 200 ms apart: nothing is sought until the pause after the last one (a machine
-    // that stalls longer between two moves may seek sooner).
-    QElapsedTimer Gap;
-    Gap.start();
+    // Moves in a row: nothing is sought until the pause after the last one. No turn of the main loop
+    // comes between them, so however slow the machine the seek timer cannot tick in between.
     Form.ProgressBarChangePosBegin(500);
-    qint64 Longest = 0;
-    for (int64_t Ms : {900, 1700, 2400}) {
-        Longest = std::max(Longest, Gap.elapsed());
+    for (int64_t Ms : {900, 1700, 2400})
         Form.ProgressBarChangePosMoving(Ms);
-        Gap.start();
-        testsupport::WaitUntil([] { return false; }, 20);
-    }
-    Longest = std::max(Longest, Gap.elapsed());
-    if (Longest < 200) {
-        EXPECT_TRUE(Form.SeekTimer->Pending());
-        EXPECT_EQ(P.CurrentPTS(), 0);
-    }
+    EXPECT_TRUE(Form.SeekTimer->Pending());
+    EXPECT_EQ(P.CurrentPTS(), 0);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !Form.SeekTimer->Pending(); }, 10000));
     EXPECT_NEAR(double(P.CurrentPTS()), 2400000.0, double(P.FrameDuration()));
     Form.ProgressBarChangePosEnd(3000);

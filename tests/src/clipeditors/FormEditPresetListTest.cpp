@@ -231,7 +231,8 @@ TEST_F(EditPresetList, ADebouncedDragWritesAtRestAndAtItsEndAsOneStep)
     Form->TrackBarBrightness->SetPosition(10);
     Form->TrackBarBrightness->SetPosition(20);
     EXPECT_EQ(Host.Writes, 0);
-    Pause(350);
+    // At rest the debounce timer writes once.
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Host.Writes > 0; }));
     EXPECT_EQ(Host.Writes, 1);
     Form->TrackBarBrightness->SetPosition(30);
     Form->TrackBarBrightness->SetPosition(40);

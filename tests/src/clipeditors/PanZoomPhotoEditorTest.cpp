@@ -196,7 +196,7 @@ TEST_F(PanZoomPhotoEditorTest, PreviewShowsThePhotoAsSoonAsTheEditorOpens)
 {
     auto f = Open();
     const TBitmap32 &preview = f->Image32Preview->Bitmap();
-    testsupport::WaitUntil([&] { return preview.Width() > 0; }, 5000);
+    testsupport::WaitUntil([&] { return preview.Width() > 0; });
     ASSERT_GT(preview.Width(), 0) << "the preview stays empty until the user plays or seeks";
     EXPECT_GT(preview.Height(), 0);
 }
@@ -214,12 +214,12 @@ TEST_F(PanZoomPhotoEditorTest, APresetChangesThePreviewAtOnce)
     ASSERT_TRUE(halves.save(FItem->PhotoFile, "PNG"));
     auto f = Open();
     const TBitmap32 &preview = f->Image32Preview->Bitmap();
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return preview.Width() > 0; }, 5000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return preview.Width() > 0; }));
     // Let the first frame settle before taking it as the still picture.
     testsupport::WaitUntil([] { return false; }, 300);
     const QImage still = preview.Image().copy();
     f->SelectPresetEntry(4);
-    const bool changed = testsupport::WaitUntil([&] { return preview.Image() != still; }, 3000);
+    const bool changed = testsupport::WaitUntil([&] { return preview.Image() != still; });
     EXPECT_TRUE(changed) << "the preview keeps the picture from before the preset";
 }
 

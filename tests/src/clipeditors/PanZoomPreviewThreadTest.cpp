@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -33,21 +34,20 @@ int Counter(const TBitmap32 &B, int32_t Angle = 0)
 }
 
 // The real decoder with a seek that fails and, when asked, decoding that stops after a few frames
-// or a pause at the start of each seek.
+// or a hold at the start of each seek.
 class TScriptedDecoder : public TDecoderNew
 {
 public:
     bool FailSeek = false;
     int DecodeLimit = -1;
-    std::chrono::milliseconds SeekPause{0};
-    std::atomic<bool> *Seeking = nullptr;
+    // Runs on the thread at the start of each seek.
+    std::function<void()> OnSeek;
 
     using TDecoderNew::Decode;
     bool Seek(int64_t APTS, TSeekFlags ASeekFlags) override
     {
-        if (Seeking)
-            *Seeking = true;
-        std::this_thread::sleep_for(SeekPause);
+        if (OnSeek)
+            OnSeek();
         return !FailSeek && TDecoderNew::Seek(APTS, ASeekFlags);
     }
     bool Decode(int32_t AStreamIndex) override
@@ -211,6 +211,7 @@ TEST(PanZoomPreviewThread, AFrameThatCannotBeDecodedIsReportedAndAStoppedRenderI
         EXPECT_TRUE(got.empty());
     }
     std::atomic<bool> seeking{false};
+    std::atomic<TUpdatePreviewTherad *> closing{nullptr};
     {
         TUpdatePreviewTherad thread(
             {mediafixtures::CounterClip(), 0, {0, 0}},
@@ -219,9 +220,16 @@ TEST(PanZoomPreviewThread, AFrameThatCannotBeDecodedIsReportedAndAStoppedRenderI
             },
             [&](bool Start, int64_t PTS) { failed.emplace_back(Start, PTS); },
             Scripted([&](TScriptedDecoder &d) {
-                d.SeekPause = std::chrono::milliseconds(300);
-                d.Seeking = &seeking;
+                d.OnSeek = [&] {
+                    seeking = true;
+                    // Held until the editor closes, so that the render cannot end before it.
+                    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                    while (!(closing.load() && closing.load()->Terminated()) &&
+                           std::chrono::steady_clock::now() < end)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                };
             }));
+        closing = &thread;
         thread.SetSeekPTSStart(1000000);
         ASSERT_TRUE(ServeUntil([&] { return seeking.load(); }));
         // Closing the editor now: the render ends, and its still is dropped.

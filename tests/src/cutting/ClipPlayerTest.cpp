@@ -218,7 +218,7 @@ TEST_F(ClipPlayerTest, PlayAtTheEndRestartsFromTheStart)
 
     P.PlayPause();
     EXPECT_TRUE(P.Mute()) << "the restart keeps the mute state";
-    ASSERT_TRUE(WaitUntil([&] { return P.Playing(); }, 3000)) << "playback resumes shortly after the seek";
+    ASSERT_TRUE(WaitUntil([&] { return P.Playing(); })) << "playback resumes after the seek";
     EXPECT_LT(P.Time(), 1500000);
     // The surface in the panel shows the counter from the start again.
     auto *Surface = dynamic_cast<TClipVideoSurface *>(Panel->Controls(0));

@@ -245,10 +245,11 @@ TEST(DlgCrop, VideoClipShowsTheFrameAtThePosition)
     bool playEnabled = false;
     WhenCropShown(
         [&](TFormCrop &D) {
-            // The preview tick copies the picture a moment after it came.
+            // The preview tick copies the picture a moment after it came; the bound is only a guard
+            // against a hang.
             QElapsedTimer t;
             t.start();
-            while (t.elapsed() < 3000 && frame != 25) {
+            while (t.elapsed() < 20000 && frame != 25) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
                 const TBitmap32 &b = D.PreviewImage->Bitmap();
                 size = {b.Width(), b.Height()};

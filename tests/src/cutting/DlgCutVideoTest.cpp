@@ -69,6 +69,17 @@ void Wait(int Ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+// Serves the main loop until Done; the bound is only a guard against a hang (decoding is slow on a
+// loaded machine).
+bool ServeUntil(const std::function<bool()> &Done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Done() && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return Done();
+}
+
 struct TTrim {
     int64_t Begin = 0, End = 0;
     int32_t Show(const QString &File, std::function<void(TFormCutVideo &)> Act, int32_t Result = mrOk,
@@ -98,12 +109,13 @@ TEST(DlgCutVideo, FrameStepsShowTheNeighbouringFrames)
         D.ProgressBar->SetPosition(D.Player->Time());
         before = ShownFrame(D);
         D.ButtonNextStepClick(D.ButtonNextStep);
-        Wait(200);
+        ServeUntil([&] { return ShownFrame(D) != before; });
         next = ShownFrame(D);
         D.Player->Seek(1000000, true);
         D.ProgressBar->SetPosition(D.Player->Time());
+        ServeUntil([&] { return ShownFrame(D) == before; });
         D.ButtonBackStepClick(D.ButtonBackStep);
-        Wait(200);
+        ServeUntil([&] { return ShownFrame(D) != before; });
         back = ShownFrame(D);
     });
     // No frame duration given: the 25 frames a second of the stream decide.
@@ -122,9 +134,10 @@ TEST(DlgCutVideo, PlayOnTheLastFrameStartsAgainFromTheBeginning)
     int64_t restarted = -1;
     trim.Show(clip, [&](TFormCutVideo &D) {
         // Within one frame of the end.
-        D.Player->Seek(D.ProgressBar->Max() - 20000, true);
+        const int64_t end = D.ProgressBar->Max() - 20000;
+        D.Player->Seek(end, true);
         D.ButtonPlayClick(D.ButtonPlay);
-        Wait(100);
+        ServeUntil([&] { return D.Player->Playing() && D.Player->Time() < end; });
         restarted = D.Player->Time();
         D.Player->Pause();
     });
@@ -146,7 +159,7 @@ TEST(DlgCutVideo, AfterAMarkerDragPlayGoesOnFromThePlayhead)
         D.ProgressBarChangePosMoving(D.ProgressBar, msLeftCut, 3000000);
         D.ProgressBarChangePosEnd(D.ProgressBar, msLeftCut, 3000000);
         D.ButtonPlayClick(D.ButtonPlay);
-        Wait(100);
+        ServeUntil([&] { return D.Player->Playing(); });
         resumed = D.Player->Time();
         D.Player->Pause();
     });
@@ -528,7 +541,8 @@ TEST(DlgCutVideo, ASoundPlaysFromTheBarsPositionAndTheBracketMarksThePlayersPosi
                 D.ProgressBarChangePosEnd(D.ProgressBar, msProgress, clicked);
                 D.ButtonPlayClick(D.ButtonPlay);
                 started = D.Player->Time();
-                Wait(400);
+                // Played on: the time moved past the click.
+                ServeUntil([&] { return D.Player->Time() > clicked; });
                 later = D.Player->Time();
                 D.ProgressTimerTimer(D.ProgressTimer);
                 D.CutBeginButtonClick(D.CutBeginButton);

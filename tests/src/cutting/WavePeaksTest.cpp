@@ -365,7 +365,8 @@ TEST(ThreadExtractWaves, DestroyingAPausedWorkerReturns)
             W->Thread.reset();
             Done = true;
         });
-        const bool Returned = WaitUntil([&] { return Done.load(); }, 3000);
+        // Only a hang fails: a loaded machine is slow to join the worker.
+        const bool Returned = WaitUntil([&] { return Done.load(); }, 10000);
         EXPECT_TRUE(Returned) << "mid pass " << MidPass;
         if (!Returned)
             Thread->ResumeExtract(); // lets a hung worker go, so the test ends

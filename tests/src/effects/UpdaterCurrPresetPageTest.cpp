@@ -20,7 +20,6 @@
 #include <chrono>
 #include <functional>
 #include <map>
-#include <thread>
 
 namespace
 {
@@ -28,7 +27,13 @@ namespace
 class THost : public IPresetThumbnailHost
 {
 public:
-    QString PresetCategoryCaption() override { return Caption; }
+    QString PresetCategoryCaption() override
+    {
+        // Asked for first as the thread hands a finished thumbnail over.
+        if (OnHandOver)
+            OnHandOver();
+        return Caption;
+    }
     void StorePresetThumbnail(int32_t Index, const TBitmap32 &Thumbnail) override
     {
         Stored[Index] = Thumbnail.Width() * 10000 + Thumbnail.Height();
@@ -41,6 +46,7 @@ public:
     std::map<int32_t, int32_t> Stored;
     std::map<int32_t, TColor32> Pixels;
     int32_t StoreCount = 0;
+    std::function<void()> OnHandOver;
 };
 
 // Serves the thread's calls until Done holds or 10 s went by.
@@ -149,12 +155,18 @@ TEST(PresetThumbnailThread, ACategorySwitchMidRunStoresNothingForTheOldOne)
 TEST(PresetThumbnailThread, AFrameGivenWhileAThumbnailIsDrawnReplacesIt)
 {
     TPage page;
+    TUpdaterCurrPresetPage *thread = nullptr;
+    bool given = false;
+    // The user picks another clip just as the thread hands over the red thumbnail of item 0.
+    page.Host.OnHandOver = [&] {
+        if (given)
+            return;
+        given = true;
+        EXPECT_EQ(page.View.ImageTag(0), TUpdaterCurrPresetPage::TagBusy);
+        thread->NewUpdate(*SolidFrame(64, 36, Color32(10, 10, 240)));
+    };
     auto t = page.Start(nullptr);
-    // Item 0 is busy: the thread draws it from the red frame while the user picks another clip.
-    ASSERT_TRUE(PumpUntil([&] { return page.View.ImageTag(0) == TUpdaterCurrPresetPage::TagBusy; }));
-    // Unserved, the thread finishes the red thumbnail and waits to hand it over.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    t->NewUpdate(*SolidFrame(64, 36, Color32(10, 10, 240)));
+    thread = t.get();
     ASSERT_TRUE(PumpUntil([&] { return AllTags(page.View, TUpdaterCurrPresetPage::TagDone); }));
     // Both grey items show the blue frame; the red thumbnail of item 0 was never stored as done.
     EXPECT_EQ(page.Host.Pixels[0], page.Host.Pixels[3]);

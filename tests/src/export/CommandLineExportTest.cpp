@@ -128,8 +128,8 @@ protected:
         return project;
     }
 
-    // Small frames by default; the stop tests take full HD, so the run is still going when it is
-    // stopped, however fast the machine.
+    // Small frames by default; the stop tests take full HD, so the run lasts well past the line
+    // they stop it at.
     QString PresetFile(int Width = 320, int Height = 180)
     {
         Qorv::TPreset preset(nullptr);
@@ -579,9 +579,13 @@ QStringList TemplateFolders(const QString &DataHome)
         .entryList({QStringLiteral("template_*")}, QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
-// Starts an export of its own data and temporary folders and waits until it writes the film.
+// Starts an export of its own data and temporary folders and waits until it writes the film: a
+// line of the pictures' pass past its start, which the encoder's own progress gives. The line that
+// opens the pass comes before the film's file is made.
 bool StartExport(QProcess &P, const QStringList &Args, const QString &DataHome, const QString &Temp)
 {
+    static const QRegularExpression writing(QStringLiteral("^video ([0-9]+\\.[0-9]) s of"),
+                                            QRegularExpression::MultilineOption);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), DataHome);
     env.insert(QStringLiteral("TMPDIR"), Temp);
@@ -595,8 +599,9 @@ bool StartExport(QProcess &P, const QStringList &Args, const QString &DataHome, 
     while (waited.elapsed() < 120000 && P.state() == QProcess::Running) {
         P.waitForReadyRead(200);
         out += P.readAllStandardOutput();
-        if (out.contains("video "))
-            return true;
+        for (auto m = writing.globalMatch(QString::fromLatin1(out)); m.hasNext();)
+            if (m.next().captured(1).toDouble() > 0)
+                return true;
     }
     return false;
 }

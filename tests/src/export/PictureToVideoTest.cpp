@@ -13,6 +13,7 @@
 #include <QSet>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 using testsupport::TempDir;
 
@@ -210,9 +211,18 @@ TEST(PictureToVideoRun, ClosingMidwayStopsWithoutLaterEvents)
     TRun run(dir.path());
     for (int i = 0; i < 7; ++i)
         run.Add(QString(), 4000000);
+    // Closed as the first progress is told: the first part may end as fast as it likes, its end
+    // is told after that.
+    bool stopped = false;
+    const auto told = run.Conv.OnProgress;
+    run.Conv.OnProgress = [&](int32_t Percent) {
+        told(Percent);
+        if (!std::exchange(stopped, true))
+            run.Conv.StopAll();
+    };
     ASSERT_TRUE(run.Conv.Convert());
-    ASSERT_TRUE(WaitFor([&] { return run.Progress > 0; }, 30000));
-    run.Conv.StopAll();
+    ASSERT_TRUE(WaitFor([&] { return stopped; }, 30000));
+    EXPECT_GT(run.Progress, 0);
     EXPECT_FALSE(run.Conv.Working());
     WaitFor([] { return false; }, 300);
     EXPECT_FALSE(run.Ended);

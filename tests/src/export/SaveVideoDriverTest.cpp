@@ -25,10 +25,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
 #include <unistd.h>
 
 using testsupport::TempDir;
@@ -73,6 +77,52 @@ TAudioMeasure MeasureAudio(const QString &File)
     m.Seconds = double(samples) / 2 / 8000.0;
     return m;
 }
+
+// Holds a job's pictures' pass at the frame of From (µs) until the job is stopped or the hold let
+// go: the pass is then surely under way, whatever the machine's speed, and cannot end by itself.
+class TFrameHold
+{
+public:
+    TFrameHold(TExportJob &Job, int64_t From)
+    {
+        // The state is the hook's too: a job that outlives the hold finds it let go.
+        Job.BeforeFrame = [state = FState, &Job, From](int64_t TimeStamp) {
+            if (TimeStamp < From)
+                return;
+            std::unique_lock<std::mutex> lock(state->Lock);
+            state->Held = true;
+            // The stop's joins wait for this thread: the flag lets it go. The guard only ends a
+            // test that never lets go.
+            const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (!state->Released && !Job.StopConvert && std::chrono::steady_clock::now() < guard)
+                state->Changed.wait_for(lock, std::chrono::milliseconds(10));
+        };
+    }
+    ~TFrameHold() { Release(); }
+    TFrameHold(const TFrameHold &) = delete;
+    TFrameHold &operator=(const TFrameHold &) = delete;
+
+    bool Held()
+    {
+        std::lock_guard<std::mutex> lock(FState->Lock);
+        return FState->Held;
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(FState->Lock);
+        FState->Released = true;
+        FState->Changed.notify_all();
+    }
+
+private:
+    struct TState {
+        std::mutex Lock;
+        std::condition_variable Changed;
+        bool Held = false;
+        bool Released = false;
+    };
+    std::shared_ptr<TState> FState = std::make_shared<TState>();
+};
 
 // Parts of outputs being written in Folder.
 QStringList Parts(const QString &Folder)
@@ -489,17 +539,19 @@ TEST_F(SaveVideoDriverTest, StopInTheMiddleLeavesNoOutputAndNoForm)
 
 TEST_F(SaveVideoDriverTest, StopInTheVideoPassAsksFirstAndThenLeavesNothingBehind)
 {
-    // Long enough that the pass is still running when it is asked to stop.
-    const QString a = Clip(QStringLiteral("a.mkv"), 30);
+    const QString a = Clip(QStringLiteral("a.mkv"), 3);
     ASSERT_FALSE(a.isEmpty());
-    AddClip(a, 30000);
+    AddClip(a, 3000);
     const QString out = Dir.file(QStringLiteral("stopped.mp4"));
     const int threads = testsupport::ThreadCount();
     ASSERT_TRUE(Driver.CanStartSaveVideo(nullptr, out, &Preset, 0, false));
     ASSERT_TRUE(Driver.StartSaveVideo(nullptr));
     TExportJob *form = Driver.Job();
     const QString sound = form->ProjectAudioFileName();
-    ASSERT_TRUE(WaitFor([&] { return form->ProgressVideo > 0; }, 60000))
+    // The pass starts from the event loop: held at its second second, it is running when asked.
+    ASSERT_FALSE(form->FFEncoderMain->Working());
+    TFrameHold hold(*form, 1000000);
+    ASSERT_TRUE(WaitFor([&] { return hold.Held(); }, 60000))
         << Host.Messages.join(QLatin1Char('\n')).toStdString();
     // The film is written beside its name until it is complete.
     ASSERT_FALSE(QFileInfo::exists(out));
@@ -528,9 +580,9 @@ TEST_F(SaveVideoDriverTest, StopInTheVideoPassAsksFirstAndThenLeavesNothingBehin
 
 TEST_F(SaveVideoDriverTest, AStoppedOrFailedExportKeepsTheFileThatWasThere)
 {
-    const QString a = Clip(QStringLiteral("a.mkv"), 30);
+    const QString a = Clip(QStringLiteral("a.mkv"), 3);
     ASSERT_FALSE(a.isEmpty());
-    AddClip(a, 30000);
+    AddClip(a, 3000);
     const QString out = Dir.file(QStringLiteral("film.mp4"));
     enum TEnd { StopInSound, StopInFilm, FailInFilm };
     for (const TEnd end : {StopInSound, StopInFilm, FailInFilm}) {
@@ -539,8 +591,10 @@ TEST_F(SaveVideoDriverTest, AStoppedOrFailedExportKeepsTheFileThatWasThere)
         ASSERT_TRUE(Driver.CanStartSaveVideo(nullptr, out, &Preset, 0, false));
         ASSERT_TRUE(Driver.StartSaveVideo(nullptr));
         TExportJob *form = Driver.Job();
+        // The film's end is met while its pass is held at its second second.
+        TFrameHold hold(*form, 1000000);
         if (end != StopInSound) {
-            ASSERT_TRUE(WaitFor([&] { return form->ProgressVideo > 0; }, 60000)) << end;
+            ASSERT_TRUE(WaitFor([&] { return hold.Held(); }, 60000)) << end;
         }
         if (end == FailInFilm) {
             // The film's encoder fails as it would on a write error.

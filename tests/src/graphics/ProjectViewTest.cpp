@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QWidget>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -145,6 +146,16 @@ void Pump(int Ms)
     while (t.elapsed() < Ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
+
+// Serves the main loop until Done; the bound is only a guard against a hang.
+bool PumpUntil(const std::function<bool()> &Done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Done() && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return Done();
+}
 } // namespace
 
 // The document is changed by commands and by worker threads, outside any paint: the control must
@@ -168,13 +179,11 @@ TEST(VyqProjectView, AChangeOutsideAPaintIsShown)
     auto *rect = VyqCreate<TVyqLayerShapeRect>(page->Layers());
     rect->Fill()->SetSolid(0xFFE0A020);
     rect->SetLocation({40, 40, 120, 100});
-    Pump(100);
-    EXPECT_GE(counter.Paints, 1);
+    EXPECT_TRUE(PumpUntil([&] { return counter.Paints >= 1; }));
 
     counter.Paints = 0;
     std::thread worker([&] { VyqBracketed(*rect, 0, [&] { rect->Fill()->SetSolid(0xFF2060C0); }); });
     worker.join();
-    Pump(100);
-    EXPECT_GE(counter.Paints, 1);
+    EXPECT_TRUE(PumpUntil([&] { return counter.Paints >= 1; }));
     control.Widget()->removeEventFilter(&counter);
 }

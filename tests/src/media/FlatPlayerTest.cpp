@@ -76,7 +76,8 @@ void Attach(void *H, TSeen &S)
 
 bool WaitUntil(const std::function<bool()> &Done)
 {
-    const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // Only a guard against a hang: decoding is slow on a loaded machine.
+    const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!Done()) {
         if (std::chrono::steady_clock::now() >= End)
             return false;
@@ -147,7 +148,14 @@ TEST_F(FlatPlayer, PlaysSeeksAndSharesItsDecoder)
     EXPECT_EQ(Counter(B), 25);
 
     OldMediaLib.Player_Resume(H);
-    ASSERT_TRUE(WaitUntil([&] { return OldMediaLib.Player_CurrentPTS(H) > 1300000; }));
+    // Played on until pictures and a position came through while playing, however many a slow
+    // machine drops.
+    ASSERT_TRUE(WaitUntil([&] {
+        if (OldMediaLib.Player_CurrentPTS(H) <= 1300000)
+            return false;
+        std::lock_guard L(Seen.M);
+        return Seen.Times.size() >= 5 && !Seen.Positions.empty();
+    }));
     EXPECT_EQ(OldMediaLib.Player_PlayState(H), psResume);
 
     // The player's decoder answers the decoder entries; freeing that handle leaves the player alone.

@@ -19,7 +19,8 @@ namespace
 
 bool WaitUntil(const std::function<bool()> &Done)
 {
-    const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // Only a guard against a hang: decoding is slow on a loaded machine.
+    const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!Done()) {
         if (std::chrono::steady_clock::now() >= End)
             return false;

@@ -50,9 +50,10 @@ public:
     void WndProc(TMessage &Message) override
     {
         if (Message.Msg == WM_COPYDATA) {
+            // Taken before the link restarts its timer, so a stall here only lengthens the wait.
+            ArrivedAt.push_back(Clock.elapsed());
             if (Link)
                 Link->ParseWMCopyData(Message);
-            ArrivedAt.push_back(Clock.elapsed());
             Message.Result = 1;
             return;
         }
@@ -119,9 +120,11 @@ TEST_F(ActionsScreenCastTest, PathsCloseTogetherAreAddedAsOneBatch)
     testsupport::WriteFileBytes(File2, "x");
     testsupport::WriteFileBytes(File3, "x");
     Host.StartShown = true;
+    // 50 ms apart with no event served between them: the batch's timer cannot run out in a gap
+    // however slow the machine, and it counts from the last path.
     for (const QString &P : {File, File2, File3}) {
         SendPath(&Window, 0, P);
-        testsupport::WaitUntil([] { return false; }, 50);
+        QThread::msleep(50);
     }
     ASSERT_EQ(Window.ArrivedAt.size(), 3u);
     const qint64 Third = Window.ArrivedAt[2];
@@ -153,7 +156,8 @@ TEST_F(ActionsScreenCastTest, OnlyTheStartedRecorderReachesTheEditor)
     // The recorder: this test program again, running only the sender below.
     Link->Program = QCoreApplication::applicationFilePath();
     qputenv("GTEST_FILTER", "ScreenCastSender.*");
-    // 50 ms apart: the two accepted paths fall within one batch.
+    // Sent in one write: the two accepted paths fall within one batch however slowly either
+    // process runs.
     const QStringList Plan{"1|" + File2, "0|" + Dir.path(), "0|" + File, "0|" + File2};
     qputenv("QV_SCREENCAST_SEND", Plan.join('\n').toUtf8());
     const bool Started = Link->StartScreenRecorder();
@@ -186,13 +190,14 @@ TEST(ScreenCastSender, Send)
     QLocalSocket Socket;
     Socket.connectToServer(Args[1]);
     ASSERT_TRUE(Socket.waitForConnected(5000));
+    QByteArray Frames;
     for (const QString &Line : Plan.split('\n')) {
         const QString Path = Line.section('|', 1);
         const QByteArray Bytes(reinterpret_cast<const char *>(Path.utf16()), Path.size() * 2);
-        Socket.write(TActionsScreenCast::Frame(Line.section('|', 0, 0).toULongLong(), Bytes));
-        Socket.waitForBytesWritten(1000);
-        QThread::msleep(50);
+        Frames += TActionsScreenCast::Frame(Line.section('|', 0, 0).toULongLong(), Bytes);
     }
+    Socket.write(Frames);
+    Socket.waitForBytesWritten(5000);
     if (Socket.state() == QLocalSocket::ConnectedState)
         Socket.waitForDisconnected(3000);
 }

@@ -128,8 +128,10 @@ TEST(FootageDownload, CancelLeavesNoFileAndNoError)
     });
     TempDir dir;
     std::atomic<bool> stop{false};
+    // Cancel comes once the server has the request, so it falls within the transfer however fast
+    // or slow the machine: the body never ends.
     std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        server.WaitForRequests(1, 20000);
         stop = true;
     });
     const auto start = std::chrono::steady_clock::now();
@@ -137,6 +139,7 @@ TEST(FootageDownload, CancelLeavesNoFileAndNoError)
         server.Url("/big.plvcvdt"), dir.file("big.plvcvdt"), dir.file("tmp"), {}, stop);
     const auto took = std::chrono::steady_clock::now() - start;
     canceller.join();
+    EXPECT_EQ(server.Requests().size(), 1u);
     EXPECT_TRUE(cancelled.Cancelled);
     EXPECT_TRUE(cancelled.Error.isEmpty()) << cancelled.Error.toStdString();
     EXPECT_LT(took, std::chrono::seconds(5)); // the read time-out is 10 s

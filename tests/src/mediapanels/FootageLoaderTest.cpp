@@ -59,9 +59,10 @@ TEST(FootageLoader, OpensOnceAndRetriesBrokenClipsThreeTimes)
     EXPECT_EQ(player.Opens["sea.plvcvdt"], 1);
     EXPECT_TRUE(loader.LoadFileName().isEmpty());
 
-    // The clip that plays already is not opened again.
+    // The clip that plays already is not opened again: its request is served and dropped.
     loader.SetLoadFileName("sea.plvcvdt");
-    Pump(300);
+    Pump(3000, [&] { return loader.LoadFileName().isEmpty(); });
+    EXPECT_TRUE(loader.LoadFileName().isEmpty());
     EXPECT_EQ(player.Opens["sea.plvcvdt"], 1);
 
     // A broken clip: three tries, then the loader waits for another request.

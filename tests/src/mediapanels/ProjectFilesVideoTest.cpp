@@ -12,6 +12,7 @@
 #include "tests/src/mediapanels/BinStubHost.h"
 #include "tests/src/mediapanels/BinTestMedia.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -129,10 +130,16 @@ TEST_F(ProjectFilesVideoTest, ABarDragWhilePlayingPausesSeeksAndResumes)
         Frame->ProgressBarVideoChangePosMoving(Ms);
         testsupport::WaitUntil([] { return false; }, 20);
     }
+    // It plays on from the release: however long this thread is held meanwhile, it is no further
+    // on than that time past the release.
+    QElapsedTimer sinceRelease;
+    sinceRelease.start();
     Frame->ProgressBarVideoChangePosEnd(1000);
     EXPECT_TRUE(Playing()) << "playback goes on after the release";
     EXPECT_TRUE(Host.Video.PlayDown);
-    EXPECT_NEAR(Player().CurrentTime() / 1000, 1000, 120);
+    const int64_t releasedAt = Player().CurrentTime() / 1000;
+    EXPECT_GE(releasedAt, 1000 - 120);
+    EXPECT_LE(releasedAt, 1000 + 120 + sinceRelease.elapsed());
     EXPECT_FALSE(Frame->TimerSoundProgress->Enabled());
 
     // While paused the drag leaves it paused.
@@ -152,7 +159,14 @@ TEST_F(ProjectFilesVideoTest, StepsStopAtBothEndsAndMuteFollowsTheButton)
     EXPECT_EQ(Host.Video.BarPosition, 0);
     // The first step shows the first picture, the next one moves on.
     Frame->ButtonNextVideoStepClick(nullptr);
-    testsupport::WaitUntil([&] { return Player().CurrentTime() >= 40'000; }, 500);
+    // The next step waits for this one's picture: two steps at once are one.
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+            TBitmap32 Shown;
+            int64_t PTS = -1;
+            return Player().Player().CopyCurrentFrame(Shown, PTS);
+        },
+        10000));
     Frame->ButtonNextVideoStepClick(nullptr);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return Host.Video.BarPosition >= 40; }, 3000))
         << "the position event moves the bar";

@@ -6,6 +6,7 @@
 #include "src/mediapanels/RecordingPlayer.h"
 #include "tests/common/MainThreadWait.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/SkinControls.h"
@@ -91,7 +92,8 @@ TEST(WebcamFormTest, PreviewRecordAndCameraLostMidRecording)
         // A full recording ends with the result buttons and the file kept as the current recording.
         F.ButtonStartClick(&F);
         ASSERT_TRUE(F.Recording());
-        testsupport::WaitUntil([] { return false; }, 1500);
+        // Stopped once more than a second is in, however slowly the pictures come.
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return F.FCurrentDuration > 1'100'000; }, 30000));
         F.ButtonStartClick(&F);
         ASSERT_TRUE(testsupport::WaitUntil([&] { return F.ButtonAddToPrj->Visible(); }, 10000));
         EXPECT_TRUE(QFileInfo(RecordFileName).size() > 0);
@@ -109,7 +111,9 @@ TEST(WebcamFormTest, PreviewRecordAndCameraLostMidRecording)
         EXPECT_TRUE(F.ButtonStart->Visible());
         F.ButtonStartClick(&F);
         ASSERT_TRUE(F.Recording());
-        testsupport::WaitUntil([] { return false; }, 1500);
+        // Pulled out once some of the recording is written.
+        ASSERT_TRUE(
+            testsupport::WaitUntil([&] { return F.FCurrentDuration > 0 && F.FCurrentSize > 0; }, 30000));
         Table.Remove(ckVideo, QStringLiteral("Cam"));
         ASSERT_TRUE(testsupport::WaitUntil([&] { return !F.Recording() && !F.CameraOn(); }, 10000));
         EXPECT_TRUE(
@@ -183,18 +187,14 @@ TEST(WebcamFormTest, WithoutACameraTheButtonsThatNeedOneLookDisabledAndTurnOnSay
         bool Shown = false;
         QString Listed;
         int Connect = 0;
-        QTimer::singleShot(50, [&] {
-            for (QWidget *W : QApplication::topLevelWidgets())
-                if (auto *D =
-                        dynamic_cast<TFormWebConnect *>(W->isVisible() ? TControl::FromWidget(W) : nullptr)) {
-                    Shown = true;
-                    if (D->ComboBoxVDevice->ItemIndex() >= 0)
-                        Listed = D->ComboBoxVDevice->Items()[D->ComboBoxVDevice->ItemIndex()];
-                    Connect = D->ButtonConnect->Enabled()
-                                  ? 0
-                                  : WebcamDarkestGrey(D->ButtonConnect) - WebcamDarkestGrey(D->ButtonCancel);
-                    D->SetModalResult(mrCancel);
-                }
+        testsupport::TFormAnswer<TFormWebConnect> Connecting([&](TFormWebConnect &D) {
+            Shown = true;
+            if (D.ComboBoxVDevice->ItemIndex() >= 0)
+                Listed = D.ComboBoxVDevice->Items()[D.ComboBoxVDevice->ItemIndex()];
+            Connect = D.ButtonConnect->Enabled()
+                          ? 0
+                          : WebcamDarkestGrey(D.ButtonConnect) - WebcamDarkestGrey(D.ButtonCancel);
+            D.SetModalResult(mrCancel);
         });
         F.ButtonConnectionClick(&F);
         EXPECT_TRUE(Shown);

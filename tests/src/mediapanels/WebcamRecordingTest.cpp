@@ -10,12 +10,12 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <atomic>
 
 namespace
 {
@@ -194,6 +194,18 @@ TEST(WebcamRecordingTest, CameraSettingsStoredPerDevice)
     EXPECT_EQ(T.ADeviceName, QStringLiteral("Без звука"));
 }
 
+// Runs R until it reports more than Us recorded, however late its first picture comes.
+void RecordFor(TWebcamRecorder &R, int64_t Us)
+{
+    std::atomic<int64_t> Recorded{0};
+    R.Encoder().OnProgress = [&Recorded](TFFEncoder *, const TProgressInfo &I) {
+        Recorded = I.CurrentDuration;
+    };
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Recorded > Us; }, 30000));
+    R.Stop(true);
+    R.Encoder().OnProgress = nullptr;
+}
+
 TEST(WebcamRecordingTest, RecordsCameraAndMicrophoneIntoMkv)
 {
     TStandIns S;
@@ -211,9 +223,11 @@ TEST(WebcamRecordingTest, RecordsCameraAndMicrophoneIntoMkv)
         O.FPS = 30;
         TWebcamRecorder R;
         const QString File = Dir.file(QString::fromLatin1(C.Name) + QStringLiteral(".mkv"));
+        QElapsedTimer Wall;
+        Wall.start();
         ASSERT_EQ(R.Start(O, QStringLiteral("Cam"), C.Audio, File), QString());
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        R.Stop(true);
+        RecordFor(R, 3'000'000);
+        const double Ran = Wall.elapsed() / 1000.0;
         const auto End = R.Encoder().TakeRunEnd();
         ASSERT_TRUE(End && !End->Exception) << (End ? End->ExceptionMsg.toStdString() : "no end");
         const TStreams P = Probe(File);
@@ -222,7 +236,9 @@ TEST(WebcamRecordingTest, RecordsCameraAndMicrophoneIntoMkv)
         if (C.Streams == 2) {
             EXPECT_EQ(P.Codecs[1], AV_CODEC_ID_MP3);
         }
-        EXPECT_NEAR(P.Seconds, 3.0, 0.5);
+        // What was reported (give or take the last pictures), at most the time it ran.
+        EXPECT_GE(P.Seconds, 3.0 - 0.1);
+        EXPECT_LE(P.Seconds, Ran + 0.5);
         EXPECT_NEAR(P.VideoRate, 30.0, 0.5);
         EXPECT_EQ(P.Size, QSize(640, 480));
     }
@@ -234,8 +250,7 @@ TEST(WebcamRecordingTest, RecordsCameraAndMicrophoneIntoMkv)
     TWebcamRecorder R;
     const QString File = Dir.file(QStringLiteral("hd.mkv"));
     ASSERT_EQ(R.Start(O, QStringLiteral("Cam"), QString(), File), QString());
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    R.Stop(true);
+    RecordFor(R, 0);
     EXPECT_EQ(Probe(File).Size, QSize(1280, 720));
 
     // Refused: nothing to record, or a device that is not there.

@@ -7,12 +7,10 @@
 #include "platform/vcl/SkinControls.h"
 #include "platform/win/Registry.h"
 #include "platform/win/Windows.h"
-
-#include <QApplication>
-#include <QTimer>
-#include <QWidget>
+#include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace
 {
@@ -268,29 +266,28 @@ TEST(WebcamSettingsTest, CameraLostClosesWithoutPuttingBack)
     EXPECT_FALSE(WebCamSettingsDeviceLost());
 
     TRecordOptions O = S.Options();
+    // Answered once the dialog shows.
     auto FlipAnd = [](TModalResult Result, bool Lost) {
-        QTimer::singleShot(200, [=] {
-            for (QWidget *W : QApplication::topLevelWidgets())
-                if (auto *F = dynamic_cast<TFormWebCamSettings *>(W->isVisible() ? TControl::FromWidget(W)
-                                                                                 : nullptr)) {
-                    F->chkHorizFlip->SetChecked(true);
-                    F->chkHorizFlipClick(F->chkHorizFlip);
-                    if (Lost)
-                        CloseWebCamSettings(); // what the tool's device poll does when the camera goes
-                    else
-                        F->SetModalResult(Result);
-                }
+        return std::make_unique<testsupport::TFormAnswer<TFormWebCamSettings>>([=](TFormWebCamSettings &F) {
+            F.chkHorizFlip->SetChecked(true);
+            F.chkHorizFlipClick(F.chkHorizFlip);
+            if (Lost)
+                CloseWebCamSettings(); // what the tool's device poll does when the camera goes
+            else
+                F.SetModalResult(Result);
         });
     };
-    FlipAnd(mrCancel, true);
+    auto Answer = FlipAnd(mrCancel, true);
     EXPECT_FALSE(ShowWebCamSettings(nullptr, false, O));
+    EXPECT_EQ(Answer->Shown, 1);
     EXPECT_TRUE(WebCamSettingsDeviceLost());
     EXPECT_EQ(S.Cam->Flip(), fmHorizontal); // not put back
 
     // The next dialog starts afresh and puts the camera back when cancelled.
     S.Cam->SetFlip(0);
-    FlipAnd(mrCancel, false);
+    Answer = FlipAnd(mrCancel, false);
     EXPECT_FALSE(ShowWebCamSettings(nullptr, false, O));
+    EXPECT_EQ(Answer->Shown, 1);
     EXPECT_FALSE(WebCamSettingsDeviceLost());
     EXPECT_EQ(S.Cam->Flip(), 0);
 }

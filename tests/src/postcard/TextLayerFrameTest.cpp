@@ -158,14 +158,15 @@ TEST(TextLayerFrame, TypingWritesAtOnceAndOnceMoreAfterAPause)
     EXPECT_EQ(e.Host.Active, TEditing::Layer(track, 0));
 
     e.Type(f, QStringLiteral("H"));
+    // Timed from before the last key restarts the pause, so a stall of this thread only adds to it.
+    QElapsedTimer t;
+    t.start();
     e.Type(f, QStringLiteral("Hi"));
     EXPECT_EQ(e.Host.Writes, (QStringList{QStringLiteral("H"), QStringLiteral("Hi")}));
     EXPECT_TRUE(e.Frames->TimerVYQUpdate()->Enabled());
     EXPECT_EQ(track.Title, QStringLiteral("Hi"));
     EXPECT_EQ(e.Frames->Items()[0].Text, QStringLiteral("Hi"));
 
-    QElapsedTimer t;
-    t.start();
     WaitFor([&] { return e.Host.Writes.size() == 3; }, 3000);
     EXPECT_GE(t.elapsed(), 300);
     EXPECT_EQ(e.Host.Writes, (QStringList{QStringLiteral("H"), QStringLiteral("Hi"), QStringLiteral("Hi")}));

@@ -917,7 +917,7 @@ TEST(WizardPostcardForm, TheShownViewIsTheComposedFrame)
         TPlayerCustom *p = parts.Players->MainPlayer();
         return parts.Players->FilePlayIndex() == 0 && p && p->CurrentPTS() > 900000;
     }));
-    testsupport::WaitUntil([] { return false; }, 600);
+    ASSERT_TRUE(WaitPresenterRests(form));
 
     TBitmap32 composed;
     ASSERT_TRUE(ComposedPreview(form, composed));
@@ -954,7 +954,7 @@ void PreviewFrame(TFormWizardPostcard &Form, TBitmap32 &Out)
     Out.Assign(*page->Bitmap());
 }
 
-// The preview standing at the start of the first slide, a few presenter ticks later.
+// The preview standing at the start of the first slide, drawn there by the presenter.
 bool PreviewAtStart(TFormWizardPostcard &Form)
 {
     postcard::TWizardEditor &parts = Form.EditorParts();
@@ -965,8 +965,7 @@ bool PreviewAtStart(TFormWizardPostcard &Form)
                    p->CurrentPTS() < 100000;
         },
         10000);
-    testsupport::WaitUntil([] { return false; }, 600);
-    return there;
+    return there && WaitPresenterRests(Form);
 }
 
 } // namespace

@@ -71,6 +71,12 @@ inline bool WaitEditorLaidOut(TFormWizardPostcard &Form)
     return WaitFor([&] { return !Form.TimerVyqProjectViewRealign->Enabled(); });
 }
 
+// Nothing playing, the presenter has drawn all it was asked to once its timer rests.
+inline bool WaitPresenterRests(TFormWizardPostcard &Form)
+{
+    return WaitFor([&] { return !Form.TimerView->Enabled(); }, 10000);
+}
+
 inline int32_t IndexOf(const TFormWizardPostcard &Form, const char *Name)
 {
     for (size_t i = 0; i < Form.Templates().size(); ++i)

@@ -139,8 +139,8 @@ TEST_F(ImageScrollBarTest, HeldTrackStepsTowardThePointer)
     if (::Mouse->CursorPos().X != target.X)
         GTEST_SKIP() << "this platform does not move the pointer";
     Press(FBar, 140, 8);
-    EXPECT_EQ(FBar->Position(), 0); // no step before the first tick
-    Pump(3000, [this] { return FBar->Position() == 90; });
+    EXPECT_EQ(FBar->Position(), 0);                         // no step before the first tick
+    Pump(20000, [this] { return FBar->Position() == 90; }); // the bound only guards against a hang
     EXPECT_EQ(FBar->Position(), 90); // stops at the end; the pointer is beyond the thumb
     Release(FBar, 140, 8);
 

@@ -64,6 +64,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 using testsupport::AddFilesAndWait;
@@ -625,9 +626,23 @@ TEST_F(CataloguePagesTest, AVideoTransitionPlaysItsClipOverThePicturesAndOpensIt
     EXPECT_NEAR(preview.VideoPlayer().FrameDelay(), 0.04, 1e-9);
     EXPECT_NEAR(double(preview.VideoPlayer().MediaDuration()), 2000000.0, 50000.0);
     EXPECT_DOUBLE_EQ(preview.VideoPlayer().PlaybackSpeed(), 1.0);
-    ASSERT_TRUE(WaitFor([&] { return preview.ProgressBarTransition->Position() > 400; }));
+    // Paused from the bar's own update once it passes 400: however late the main thread runs, the
+    // clip cannot reach its end between that update and the press.
+    const auto paused = std::make_shared<bool>(false);
+    const TNotifyEvent progress = preview.PicShowPreview->OnProgress;
+    preview.PicShowPreview->OnProgress = [progress, paused, p = &preview](TObject *Sender) {
+        progress(Sender);
+        if (!*paused && p->Playing() && p->ProgressBarTransition->Position() > 400) {
+            *paused = true;
+            p->ButtonTransitionPlayClick(nullptr);
+        }
+    };
+    const bool pausedMidClip = WaitFor([&] { return *paused; });
+    preview.PicShowPreview->OnProgress = progress;
+    ASSERT_TRUE(pausedMidClip);
+    EXPECT_FALSE(preview.Playing());
+    EXPECT_LT(preview.ProgressBarTransition->Position(), preview.ProgressBarTransition->Max());
     // The clip's picture lies over the step.
-    preview.ButtonTransitionPlayClick(nullptr);
     ASSERT_TRUE(WaitFor([&] { return preview.VideoFrameSize().width() > 0; }));
     const QImage over = preview.PicShowPreview->Frame();
     const auto blend = std::exchange(preview.PicShowPreview->OnAfterNewFrame, nullptr);

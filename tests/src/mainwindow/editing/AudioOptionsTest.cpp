@@ -21,8 +21,7 @@
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
-
-#include <QTimer>
+#include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <cmath>
 #include <vector>
@@ -393,20 +392,6 @@ QString AudioOptionsVoiceWav()
                                 QStringLiteral("-f"), QStringLiteral("wav")});
 }
 
-// Runs Act on the trim dialog once it shows, then ends it with OK; Shown tells whether it did.
-void AudioOptionsWhenTrimShown(std::function<void(TFormCutVideo &)> Act, bool &Shown, int Tries = 500)
-{
-    QTimer::singleShot(10, QCoreApplication::instance(), [Act, &Shown, Tries] {
-        if (FormCutVideo && FormCutVideo->Showing()) {
-            Shown = true;
-            Act(*FormCutVideo);
-            FormCutVideo->SetModalResult(mrOk);
-        } else if (Tries > 0) {
-            AudioOptionsWhenTrimShown(Act, Shown, Tries - 1);
-        }
-    });
-}
-
 } // namespace
 
 TEST_F(AudioOptionsTest, TheTrimButtonTrimsTheTrackInTheDialogAndThePanelShowsTheNewLength)
@@ -417,19 +402,18 @@ TEST_F(AudioOptionsTest, TheTrimButtonTrimsTheTrackInTheDialogAndThePanelShowsTh
     voice->FileName = wav;
     voice->Duration = voice->CutEnd = 3000;
     TFormAudioOptions &d = Open(Model().RecordsTrackList(), 0);
-    bool shown = false;
     int64_t stepped = -1;
-    AudioOptionsWhenTrimShown(
-        [&](TFormCutVideo &D) {
-            // One press of the start's up arrow: a step the ear can follow, not a block of the file.
-            D.UpDownMouseDown(D.ButtonUpLeft);
-            D.UpDownMouseUp(D.ButtonUpLeft);
-            stepped = D.ProgressBar->CutBegin();
-            D.CutEdit->SetText(QStringLiteral("00:00:00.500 - 00:00:02.000"));
-        },
-        shown);
+    // Answered as it shows, then ended with OK.
+    testsupport::TFormAnswer<TFormCutVideo> answer([&](TFormCutVideo &D) {
+        // One press of the start's up arrow: a step the ear can follow, not a block of the file.
+        D.UpDownMouseDown(D.ButtonUpLeft);
+        D.UpDownMouseUp(D.ButtonUpLeft);
+        stepped = D.ProgressBar->CutBegin();
+        D.CutEdit->SetText(QStringLiteral("00:00:00.500 - 00:00:02.000"));
+        D.SetModalResult(mrOk);
+    });
     d.ButtonCut->Click();
-    EXPECT_TRUE(shown);
+    EXPECT_EQ(answer.Shown, 1);
     EXPECT_EQ(stepped, 50000);
     EXPECT_EQ(voice->CutBegin, 500);
     EXPECT_EQ(voice->CutEnd, 2000);

@@ -84,6 +84,7 @@
 #include "tests/src/mainwindow/layers/PreviewMouseDrive.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 #include "tests/src/mainwindow/media/TitleTemplates.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -94,7 +95,6 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSlider>
-#include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -109,6 +109,7 @@ using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 using testsupport::Model;
 using testsupport::PreviewPage;
+using testsupport::TFormAnswer;
 using testsupport::TModalAnswers;
 using testsupport::WaitFor;
 
@@ -1020,17 +1021,14 @@ TEST_F(EditWalkTest, APictureLayerDroppedOnTheSlideRowBecomesAClipInOneUndoStep)
 namespace
 {
 
-// Runs Act on the trim dialog once it shows, then accepts it.
-void WhenTrimShown(const std::function<void(TFormCutVideo &)> &Act, int Tries = 500)
+// While kept, runs Act on the trim dialog as it shows, then accepts it.
+[[nodiscard]] std::unique_ptr<TFormAnswer<TFormCutVideo>>
+WhenTrimShown(std::function<void(TFormCutVideo &)> Act)
 {
-    QTimer::singleShot(10, QCoreApplication::instance(), [=] {
-        if (FormCutVideo && FormCutVideo->Showing()) {
-            Act(*FormCutVideo);
-            FormCutVideo->CutModified = true;
-            FormCutVideo->SetModalResult(mrOk);
-        } else if (Tries > 0) {
-            WhenTrimShown(Act, Tries - 1);
-        }
+    return std::make_unique<TFormAnswer<TFormCutVideo>>([Act = std::move(Act)](TFormCutVideo &D) {
+        Act(D);
+        D.CutModified = true;
+        D.SetModalResult(mrOk);
     });
 }
 
@@ -1192,7 +1190,7 @@ TEST_F(EditWalkTest, EveryTrackOptionsEditIsOneUndoStepThatUndoAndRedoWalkExactl
          click(&TFormAudioOptions::SpeedResetButton)},
         {"Trimming set from the panel, the music", open(false, false),
          [&] {
-             WhenTrimShown(
+             const auto answer = WhenTrimShown(
                  [](TFormCutVideo &D) { D.ProgressBar->SetCutEnd(D.ProgressBar->CutEnd() - 300000); });
              if (!click(&TFormAudioOptions::ButtonCut)())
                  return false;
@@ -1394,19 +1392,12 @@ TEST_F(EditWalkTest, SlidesDroppedOnTheLayerRowsBecomeLayersInOneUndoStepEach)
 namespace
 {
 
-// Answers the crop window once it shows: Act on it, then OK.
-void WhenCropShown(std::function<void(TFormCrop &)> Act, int Tries = 500)
+// While kept, answers the crop window as it shows: Act on it, then OK.
+[[nodiscard]] std::unique_ptr<TFormAnswer<TFormCrop>> WhenCropShown(std::function<void(TFormCrop &)> Act)
 {
-    QTimer::singleShot(10, QCoreApplication::instance(), [=] {
-        if (FormCrop && FormCrop->Showing()) {
-            Act(*FormCrop);
-            FormCrop->SetModalResult(mrOk);
-            return;
-        }
-        if (Tries > 0)
-            WhenCropShown(Act, Tries - 1);
-        else
-            ADD_FAILURE() << "crop window never shown";
+    return std::make_unique<TFormAnswer<TFormCrop>>([Act = std::move(Act)](TFormCrop &D) {
+        Act(D);
+        D.SetModalResult(mrOk);
     });
 }
 
@@ -1449,30 +1440,21 @@ void SetTransition(TTimeLineModel &M, int32_t Index, int32_t Ms)
     slide->SetEffectDuration(Ms);
 }
 
-// Answers the censorship window once it shows: one area added, then Save.
-void WhenCensorshipShown(int Tries = 500)
+// While kept, answers the censorship window as it shows: one area added, then Save.
+[[nodiscard]] std::unique_ptr<TFormAnswer<TFormCensorship>> WhenCensorshipShown()
 {
-    QTimer::singleShot(10, QCoreApplication::instance(), [=] {
-        if (FormCensorship && FormCensorship->Showing()) {
-            FormCensorship->ButtonAddArea_Click(nullptr);
-            FormCensorship->SetModalResult(mrOk);
-        } else if (Tries > 0) {
-            WhenCensorshipShown(Tries - 1);
-        } else {
-            ADD_FAILURE() << "censorship window never shown";
-        }
+    return std::make_unique<TFormAnswer<TFormCensorship>>([](TFormCensorship &D) {
+        D.ButtonAddArea_Click(nullptr);
+        D.SetModalResult(mrOk);
     });
 }
 
-void WhenPhotoLengthShown(double Seconds, int Tries = 500)
+// While kept, answers the photo length window as it shows with Seconds.
+[[nodiscard]] std::unique_ptr<TFormAnswer<TFormCutPhoto>> WhenPhotoLengthShown(double Seconds)
 {
-    QTimer::singleShot(10, QCoreApplication::instance(), [=] {
-        if (FormCutPhoto && FormCutPhoto->Showing()) {
-            FormCutPhoto->EditDuration->SetValue(Seconds);
-            FormCutPhoto->SetModalResult(mrOk);
-        } else if (Tries > 0) {
-            WhenPhotoLengthShown(Seconds, Tries - 1);
-        }
+    return std::make_unique<TFormAnswer<TFormCutPhoto>>([Seconds](TFormCutPhoto &D) {
+        D.EditDuration->SetValue(Seconds);
+        D.SetModalResult(mrOk);
     });
 }
 
@@ -1510,13 +1492,16 @@ TEST_F(EditWalkTest, TheClipToolsAreOneUndoStepEach)
         return m.VideoLayersList()->GetVideoLayer(0)->Speed() == 3.0f;
     };
     const auto crop = [&] {
-        WhenCropShown([](TFormCrop &D) { D.MoreClearButtonClick(D.MoreClearButton); });
+        const auto answer = WhenCropShown([](TFormCrop &D) { D.MoreClearButtonClick(D.MoreClearButton); });
         f.ItemCropClick(nullptr);
+        EXPECT_EQ(answer->Shown, 1) << "crop window";
         return true;
     };
     const auto censor = [&] {
-        WhenCensorshipShown();
-        return ClickMenuItem(f, QStringLiteral("MenuItemCensor"));
+        const auto answer = WhenCensorshipShown();
+        const bool clicked = ClickMenuItem(f, QStringLiteral("MenuItemCensor"));
+        EXPECT_EQ(answer->Shown, clicked ? 1 : 0) << "censorship window";
+        return clicked;
     };
     const std::vector<TEditCase> cases = {
         {"Speed bar, one drag", [&] { m.SelectVideoLayer(0); }, dragSpeed},
@@ -1557,7 +1542,7 @@ TEST_F(EditWalkTest, TheToolStripsDivideAndTrimAreOneUndoStepEach)
     const auto tool = [&](const char *Name) { return [&f, Name] { return ClickTool(f, Name); }; };
     const auto trimmed = [&](std::function<void(TFormCutVideo &)> Act) {
         return [&f, Act] {
-            WhenTrimShown(Act);
+            const auto answer = WhenTrimShown(Act);
             return ClickTool(f, "SpeedButtonToolsCut");
         };
     };
@@ -1586,7 +1571,7 @@ TEST_F(EditWalkTest, TheToolStripsDivideAndTrimAreOneUndoStepEach)
          trimmed([](TFormCutVideo &D) { D.ProgressBar->SetCutEnd(D.ProgressBar->CutEnd() - 300000); })},
         {"Trim, a photo", [&] { m.SelectFrame(1, false, false); },
          [&] {
-             WhenPhotoLengthShown(2.5);
+             const auto answer = WhenPhotoLengthShown(2.5);
              return ClickTool(f, "SpeedButtonToolsCut");
          }},
         // Only the transitions beside the divided clip are the divide's to fit.
@@ -1658,7 +1643,7 @@ TEST_F(EditWalkTest, ATrimFitsTheTransitionsBesideTheClipInItsOwnStep)
         {"the video's end in the trim window",
          2,
          [&] {
-             WhenTrimShown(
+             const auto answer = WhenTrimShown(
                  [](TFormCutVideo &D) { D.ProgressBar->SetCutEnd(D.ProgressBar->CutEnd() - 500000); });
              return ClickTool(f, "SpeedButtonToolsCut");
          },
@@ -1666,7 +1651,7 @@ TEST_F(EditWalkTest, ATrimFitsTheTransitionsBesideTheClipInItsOwnStep)
         {"the second photo's length",
          1,
          [&] {
-             WhenPhotoLengthShown(1.5);
+             const auto answer = WhenPhotoLengthShown(1.5);
              return ClickTool(f, "SpeedButtonToolsCut");
          },
          {750, 750, 0}},
@@ -2063,7 +2048,7 @@ TEST_F(EditWalkTest, EveryChangeInEachClipPanelSectionIsAnUndoStepOfItsOwn)
         s.SpeedBoxEnter(s.SpeedBox);
         WalkGestures(f, {{"trim",
                           [&] {
-                              WhenTrimShown([](TFormCutVideo &D) {
+                              const auto answer = WhenTrimShown([](TFormCutVideo &D) {
                                   D.ProgressBar->SetCutBegin(D.ProgressBar->CutBegin() + 300000);
                               });
                               ASSERT_TRUE(ClickTool(f, "SpeedButtonToolsCut"));

@@ -10,12 +10,12 @@
 #include "src/mainwindow/editing/UnplugAudio.h"
 #include "src/media/DvdSources.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 
 using testsupport::MainWindowTest;
 using testsupport::TModalAnswers;
@@ -253,19 +253,19 @@ TEST_F(UnplugAudioTest, AFailingEncodeLeavesNothing)
 
 TEST_F(UnplugAudioTest, CancelLeavesNothing)
 {
-    bool pressed = false;
-    QTimer watch;
-    watch.setInterval(5);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!pressed && ProgressForm && ProgressForm->Visible() && ProgressForm->CancelBtn->Enabled()) {
-            pressed = true;
-            ProgressForm->CancelBtn->Click();
-        }
-    });
     const QString Long = LongSource();
     ASSERT_FALSE(Long.isEmpty()) << "ffmpeg could not make the long source";
-    watch.start();
+    // Cancel is pressed at the first pass of the window's loop: ten minutes of sound are never
+    // written by then, however fast the machine.
+    bool pressed = false;
+    testsupport::TFormAnswer<TProgressForm> cancel([&](TProgressForm &P) {
+        if (P.CancelBtn->Enabled()) {
+            pressed = true;
+            P.CancelBtn->Click();
+        }
+    });
     EXPECT_TRUE(Run(Long).isEmpty());
+    EXPECT_EQ(cancel.Shown, 1);
     EXPECT_TRUE(pressed);
     EXPECT_EQ(Answers.BoxTexts, QStringList{MSG_TRACK_UNLINK_STOP});
     EXPECT_TRUE(Left().isEmpty()) << Left().join(QLatin1Char('|')).toStdString();

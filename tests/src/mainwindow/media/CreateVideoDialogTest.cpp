@@ -543,9 +543,13 @@ TEST_F(MainWindowTest, TheOlderDialogsFilmHoldsTheSlideItemRenderedByTheConverte
         [&](TFormCreateVideo &d) {
             if (d.PageControlMain->ActivePage() == d.PageQuality && !d.RenderForm) {
                 d.SpeedButtonNext->Click();
-                return false;
-            }
-            if (pause == stWaiting && !d.RenderForm && d.PicToVideo && d.PicToVideo->Working()) {
+                // The slide's conversion starts within the click: paused there, before any of its
+                // reports is served, however fast it runs.
+                if (pause != stWaiting)
+                    return false;
+                EXPECT_TRUE(!d.RenderForm && d.PicToVideo && d.PicToVideo->Working());
+                if (!d.PicToVideo)
+                    return false;
                 d.SpeedButtonPause->Click();
                 EXPECT_TRUE(d.PicToVideo->Paused());
                 gaugeAtPause = d.GaugePrepareFiles->Progress();

@@ -193,16 +193,14 @@ TEST_F(PreviewPlaybackTest, ANextClipNotReadyAtTheTransitionHoldsThePlayUntilItI
         SCOPED_TRACE(userPauses ? "paused during the hold" : "held");
         TMainForm &f = Project();
         TPlayers &players = *f.Preview().Players();
+        // The play opens the next clip before it starts; it counts as still opening from there, before
+        // any event of the play is served, so how far the play gets meanwhile decides nothing.
         f.ButtonPlayClick(PlayButton(f));
-        ASSERT_TRUE(WaitUntil([&] { return players.Playing(); }));
-        // The next clip is opened ahead while the first plays; it counts as still opening from here.
-        ASSERT_TRUE(WaitUntil([&] {
-            TPlayerContext *next = players.GetNextPlayerContext();
-            return next && next->isReady() && next->IndexVideo() == 1;
-        }));
         TPlayerContext *next = players.GetNextPlayerContext();
+        ASSERT_TRUE(next && next->isReady() && next->IndexVideo() == 1);
         next->SetReady(false);
         ASSERT_LT(f.Preview().Position(), 900);
+        ASSERT_TRUE(WaitUntil([&] { return players.Playing(); }));
         ASSERT_TRUE(
             WaitUntil([&] { return players.MainPlayer()->Paused() && f.Preview().Position() >= 900; }));
         QElapsedTimer t;
@@ -237,11 +235,11 @@ TEST_F(PreviewPlaybackTest, PlayingASecondMovesThePositionAndPausingHoldsIt)
     EXPECT_EQ(f.Preview().Position(), 0);
     f.ButtonPlayClick(PlayButton(f));
     ASSERT_TRUE(WaitUntil([&] { return f.Preview().Players()->Playing(); }));
-    QElapsedTimer t;
-    t.start();
-    WaitUntil([&] { return t.elapsed() >= 1000; });
-    EXPECT_GT(f.Preview().Position(), 300);
-    EXPECT_GT(f.TimeLineControl()->TimeLineBlock()->TimePosition(), 300);
+    // Waited for, not timed: a loaded machine may take longer to get there.
+    EXPECT_TRUE(WaitUntil([&] {
+        return f.Preview().Position() > 300 && f.TimeLineControl()->TimeLineBlock()->TimePosition() > 300;
+    })) << f.Preview().Position()
+        << " " << f.TimeLineControl()->TimeLineBlock()->TimePosition();
     // A reset of the audio output leaves the preview playing.
     f.TimerBassPlayerReinitTimer(nullptr);
     EXPECT_TRUE(f.Preview().Players()->Playing());

@@ -54,9 +54,9 @@ TEST_F(VoiceOverPanelTest, AnEditingCommandStopsTheRecordingWhichLandsWhereItBeg
     TTimeLineBlock &block = *f.TimeLineControl()->TimeLineBlock();
     block.SetTimePosition(3000);
     Panel->ButtonStartRecordClick(Panel->ButtonStartRecord);
-    ASSERT_TRUE(WaitFor([&] { return Panel->Working(); }, 3000)) << Panel->LastError().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Panel->Working(); })) << Panel->LastError().toStdString();
     EXPECT_TRUE(block.LayerRecords->SelectInterval().isRecWorking);
-    ASSERT_TRUE(WaitFor([&] { return block.TimePosition() >= 4000; }, 3000)); // the cursor runs along
+    ASSERT_TRUE(WaitFor([&] { return block.TimePosition() >= 4000; })); // the cursor runs along
 
     testsupport::TModalAnswers Answers;
     Answers.Box(1);
@@ -70,8 +70,7 @@ TEST_F(VoiceOverPanelTest, AnEditingCommandStopsTheRecordingWhichLandsWhereItBeg
     EXPECT_EQ(f.History()->Count(), 1);
     // The break timer tells the user, runs the add once more (nothing left to add, no step) and
     // clears the row's mark.
-    ASSERT_TRUE(
-        WaitFor([&] { return !Answers.BoxTexts.isEmpty() && !Panel->TimerBreakRecord->Enabled(); }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return !Answers.BoxTexts.isEmpty() && !Panel->TimerBreakRecord->Enabled(); }));
     EXPECT_EQ(Answers.BoxTexts.size(), 1);
     EXPECT_EQ(row.Count(), 1);
     EXPECT_EQ(f.History()->Count(), 1);

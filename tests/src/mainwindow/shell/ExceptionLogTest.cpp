@@ -10,10 +10,10 @@
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProductInfo.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <QCoreApplication>
 #include <QStringList>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -123,20 +123,13 @@ TEST(ExceptionLog, TheDefaultReportShowsTheWindowAndEndsTheApplication)
     TApplication app;
     QStringList shownLines;
     bool shownAsGlobal = false;
-    auto poll = std::make_shared<std::function<void(int)>>();
-    *poll = [&shownLines, &shownAsGlobal, poll](int Left) {
-        if (ExceptionForm == nullptr || !ExceptionForm->Visible()) {
-            if (Left > 0)
-                QTimer::singleShot(10, QCoreApplication::instance(), [poll, Left] { (*poll)(Left - 1); });
-            return;
-        }
-        shownAsGlobal = true;
-        const TStrings &lines = ExceptionForm->MessageMemo->Lines();
+    testsupport::TFormAnswer<TExceptionForm> answer([&](TExceptionForm &Form) {
+        shownAsGlobal = ExceptionForm == &Form;
+        const TStrings &lines = Form.MessageMemo->Lines();
         for (int32_t i = 0; i < lines.Count(); ++i)
             shownLines << lines.Strings(i);
-        ExceptionForm->SetModalResult(mrCancel);
-    };
-    QTimer::singleShot(0, QCoreApplication::instance(), [poll] { (*poll)(500); });
+        Form.SetModalResult(mrCancel);
+    });
     uint32_t now = 0;
     {
         TExceptionLog log([&now] { return now += 100; });
@@ -144,7 +137,7 @@ TEST(ExceptionLog, TheDefaultReportShowsTheWindowAndEndsTheApplication)
             EXPECT_TRUE(log.NewException(Exception(QStringLiteral("boom"))));
         EXPECT_FALSE(log.NewException(EInOutError(QStringLiteral("disk full"))));
     }
-    *poll = nullptr; // breaks the self-reference
+    EXPECT_EQ(answer.Shown, 1);
     EXPECT_TRUE(shownAsGlobal);
     EXPECT_TRUE(shownLines.contains(QStringLiteral("Type: EInOutError")));
     EXPECT_TRUE(shownLines.contains(QStringLiteral("Msg: disk full")));

@@ -11,6 +11,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/audiotools/FadersForm.h"
 #include "src/compose/LayerState.h"
@@ -223,8 +224,14 @@ TEST_F(MainWindowTest, ASavedPostcardHoldsTheWizardsFilesAndMusicAndFilmsWhatThe
             return parts.Players->FilePlayIndex() == 0 && p &&
                    std::abs(p->CurrentPTS() - (first->CutBegin + 1000) * 1000) < 20000;
         }));
-        // A few presenter ticks draw that frame.
-        testsupport::WaitUntil([] { return false; }, 600);
+        // The presenter has drawn that frame once its timer rests with no repaint asked for, and
+        // the layers stand at 1 s once no time waits for the worker and their still window holds it.
+        const postcard::TVisibleLayers &layers = parts.Layers;
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
+            return !W.TimerView->Enabled() && W.TimerView->Tag() == 0 &&
+                   layers.FVyqUpdateVisibleLayerTimeOld == layers.FVyqUpdateVisibleLayerTime &&
+                   layers.FVyqPrevTime <= 1000 && 1000 < layers.FVyqNextTime;
+        }));
         ASSERT_TRUE(PreviewPicture(W, previewAt1s));
         ShownView(W, shownAt1s);
 

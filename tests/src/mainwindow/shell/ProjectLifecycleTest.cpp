@@ -398,24 +398,27 @@ TEST_F(ProjectLifecycle, APathHandedOverThatIsNoProjectLeavesTheOpenProjectAndDo
     other.join();
     ASSERT_EQ(sent, 5);
 
-    // A reader left waiting on the pipe is let go after a while, so a failure shows as time.
+    // A reader of the pipe would wait there for a writer. The write end opens only while a reader
+    // holds the pipe, so a probe from this side finds such a reader whenever it comes, lets it go
+    // and counts it: a wait shows as a count, never as time.
     std::atomic<bool> handled{false};
-    std::thread unblock([&] {
-        for (int i = 0; i < 100 && !handled; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!handled) {
+    std::atomic<int> readers{0};
+    std::thread probe([&] {
+        while (!handled) {
             const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0)
+            if (fd >= 0) {
+                ++readers;
                 ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
     TModalAnswers answers;
     answers.Box(IDOK);
-    t.restart();
     f.InstanceParams();
     handled = true;
-    unblock.join();
-    EXPECT_LT(t.elapsed(), 5000);
+    probe.join();
+    EXPECT_EQ(readers, 0);
     // Only the regular file is reported; nothing was asked about the open project.
     EXPECT_EQ(answers.BoxTexts, QStringList{MSG_ERR_PROJECT_LOAD});
     EXPECT_EQ(Summary(f).join(u'|').toStdString(), before.join(u'|').toStdString());

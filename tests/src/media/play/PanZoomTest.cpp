@@ -48,8 +48,8 @@ TEST(ThreadPlayerNewRender, PanZoomOfCentreEqualsCentreCropScaled)
         GTEST_SKIP() << "no OpenGL context can be made on this machine";
     TMessageReceiver window;
     TThreadPlayerNewRender render(nullptr, nullptr, &window);
-    // The context is made on the thread's first round.
-    for (int i = 0; i < 500 && !render.FRenderOpenGL->HasContext(); ++i)
+    // The context is made on the thread's first round; the bound only guards against a hang.
+    for (int i = 0; i < 5000 && !render.FRenderOpenGL->HasContext(); ++i)
         QThread::msleep(2);
     if (!render.FRenderOpenGL->HasContext())
         GTEST_SKIP() << "the render thread could not make an OpenGL context";
@@ -130,7 +130,7 @@ TEST(PlayerImagePanZoom, PhotoClipFramesShowTheEasedRectangle)
     ASSERT_TRUE(player.Open(path, &clip, nullptr, &window, true, 0, 0)) << player.LastErrMsg().toStdString();
 
     bool ready = false;
-    for (int i = 0; i < 2500 && !ready; ++i) {
+    for (int i = 0; i < 10000 && !ready; ++i) {
         QThread::msleep(2);
         std::lock_guard<std::mutex> g(lock);
         ready = got && got->Width() == 640;
