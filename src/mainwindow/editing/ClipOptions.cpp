@@ -25,6 +25,7 @@
 #include "src/preview/Players.h"
 #include "src/project/ClipTiming.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItem.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
@@ -264,6 +265,23 @@ void TClipOptions::Refresh()
         return;
     }
     Panel()->RefrOptions();
+}
+
+int32_t TClipOptions::ShownClipID() const
+{
+    const TVideoItem *item = Visible() ? FHost->ItemAt(FHost->SelectedIndex()) : nullptr;
+    return item ? item->ID() : -1;
+}
+
+void TClipOptions::CloseIfClipGone(int32_t ClipID)
+{
+    if (ClipID < 0 || !Visible())
+        return;
+    const TTimeLineModel *m = FHost->TimeLineModel();
+    for (int32_t i = 0; m && i < m->FrameList()->Count(); ++i)
+        if (const TVideoItem *item = FHost->ItemAt(i); item && item->ID() == ClipID)
+            return;
+    Close();
 }
 
 void TClipOptions::RefrDurationOptions()

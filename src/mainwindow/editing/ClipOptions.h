@@ -33,6 +33,12 @@ public:
     // A left click while the background pipette is down disarms it; on the preview it takes the
     // colour under the mouse as the clip's background. True when the click was the picker's.
     bool PipetteClick(const TMsg &Msg);
+    // The ID of the clip a shown panel edits (the selected one), -1 when none shows. An undo or a
+    // redo makes the clips anew, their IDs stay.
+    int32_t ShownClipID() const;
+    // After an undo or a redo: a panel whose clip (of ShownClipID from before) is gone closes
+    // rather than edit the clip selected in its place.
+    void CloseIfClipGone(int32_t ClipID);
     // The tool buttons were tested again: a shown panel re-applies its background section's rule.
     void ToolStateChanged();
     // The window is going: the panel is freed, shown or not, and none is made again.

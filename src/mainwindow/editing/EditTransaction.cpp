@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/project/ProjectVideoEditor.h"
 
 #include <exception>
 #include <utility>
@@ -17,6 +18,11 @@ void DropNewestRecord(THistoryVEManager &History)
     if (!Newest || !History.Locked())
         return;
     const THistoryVERecordType Kind = Newest->RecordType;
+    // Taking the record marked the project changed; the mark goes with it (the record holds the
+    // mark from before whenever it captured the project).
+    if (TProjectVideoEditor *Editor = History.VEContainer();
+        Editor && Editor->StoryBoard && History.OwnerForm())
+        Editor->SetModified(Newest->EditorModified);
     History.DelLastRecord();
     History.LastRecordType = Kind;
 }

@@ -19,6 +19,7 @@
 #include "src/mainwindow/catalogues/TransitionPreview.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/editing/CensorshipAdapter.h"
+#include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/editing/DeleteMove.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/ItemRefreshHandler.h"
@@ -405,15 +406,21 @@ void TMainForm::CreateHistory()
 
 void TMainForm::SpeedButtonUndoClick()
 {
+    const int32_t panelClip = FClipOptions ? FClipOptions->ShownClipID() : -1;
     if (FUndoCommands->SpeedButtonUndoClick())
         FEffectsPage->RefreshAfterHistory();
+    if (FClipOptions)
+        FClipOptions->CloseIfClipGone(panelClip);
     UndoRedoTestEnable();
 }
 
 void TMainForm::SpeedButtonRedoClick()
 {
+    const int32_t panelClip = FClipOptions ? FClipOptions->ShownClipID() : -1;
     if (FUndoCommands->SpeedButtonRedoClick())
         FEffectsPage->RefreshAfterHistory();
+    if (FClipOptions)
+        FClipOptions->CloseIfClipGone(panelClip);
     UndoRedoTestEnable();
 }
 

@@ -155,6 +155,9 @@ void TAddFilesQueue::AddNewFiles(bool Drop, int32_t Index, bool Update)
             OpenBracket();
 
         const TNewFileRec Entry = NewFiles.front();
+        const int32_t OldClips = ClipCount();
+        const int32_t OldMusic = MusicCount();
+        const int32_t OldRecords = RecordCount();
         TAddClipResult Clip;
         FHost.LockPaint();
         try {
@@ -218,7 +221,9 @@ void TAddFilesQueue::AddNewFiles(bool Drop, int32_t Index, bool Update)
         }
 
         FEditor.UpdateFromTimeLine();
-        FEditor.FModified = true;
+        // A file that could not be added leaves the project as it was: nothing to save.
+        if (ClipCount() != OldClips || MusicCount() != OldMusic || RecordCount() != OldRecords)
+            FEditor.FModified = true;
         FHost.StepEnded(Clip.VideoLayersHint);
         StepOpen = false;
         FHost.EndAddStep();

@@ -15,6 +15,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/sharedforms/DroppedFiles.h"
 #include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
@@ -192,8 +193,11 @@ HRESULT TMainDropTarget::Drop(IDataObject *DataObj, uint32_t, TPoint Pt, uint32_
             Add.SendEvent(QStringLiteral("AddVideoInVideo"), {QStringLiteral("Timeline")});
             FHost.AddFilesToVideoLayers(Names, Hit.Time);
         } else if (IsDragOnlyPhotos && Clips > 0 && Hit.InTimeline && Hit.Row == TDropRow::Layers) {
+            const int32_t OldLayers = TimeLine ? TimeLine->LayersList()->Count() : 0;
             FHost.AddFilesToLayers(Names, Hit.Time);
-            Editor.FModified = true;
+            // Pictures that could not be read add no layer and leave the project as it was.
+            if (TimeLine && TimeLine->LayersList()->Count() != OldLayers)
+                Editor.FModified = true;
             Add.SetPlayerPosition(Hit.Time);
         } else if (FQueue.IsDragOnlyAudio && Hit.InTimeline &&
                    (Hit.Row == TDropRow::Music || Hit.Row == TDropRow::Voice) && TimeLine) {

@@ -237,6 +237,30 @@ void TMainForm::LoadProjectReplacing(const QString &FileName, TMemoryStream *Str
     Preview().Players()->SeekLock = false;
     Preview().Players()->PlayersStop(true);
     Preview().VideoLayers()->PlayersStop(true);
+
+    // The open project as it stands, given back when the user cancels the load at a missing file.
+    struct TKept {
+        TMemoryStream Project;
+        QString FileName, Name, Caption, Backup, OlderBackup;
+        bool Modified = false;
+    } kept;
+    if (!Stream) {
+        try {
+            SaveTemplate();
+            if (Editor->SaveProjectToStream(&kept.Project)) {
+                kept.FileName = Editor->PrjFileName();
+                kept.Name = Editor->Name;
+                kept.Caption = Caption();
+                kept.Backup = Editor->Backups().FFileNameBkp;
+                kept.OlderBackup = Editor->Backups().FFileNameBkpOld;
+                kept.Modified = Editor->Modified();
+            }
+        } catch (const std::exception &E) {
+            kept.Project.Clear();
+            if (AppLog)
+                AppLog->LogW(QStringLiteral("ProjectOpen keep: ") + QString::fromUtf8(E.what()));
+        }
+    }
     Editor->SetLayersData(QString());
 
     {
@@ -283,6 +307,22 @@ void TMainForm::LoadProjectReplacing(const QString &FileName, TMemoryStream *Str
         const auto *damaged = dynamic_cast<const EProjectDamaged *>(&E);
         ShowMessageBoxStyled(damaged ? damaged->Message() : MSG_ERR_PROJECT_LOAD, MB_OK | MB_ICONERROR,
                              QString(), nullptr);
+    }
+    if (!loaded && Editor->LoadCancelled() && kept.Project.Size() > 0) {
+        try {
+            loaded = Editor->LoadProjectFromStream(&kept.Project);
+        } catch (const std::exception &E) {
+            if (AppLog)
+                AppLog->LogW(QStringLiteral("ProjectOpen restore: ") + QString::fromUtf8(E.what()));
+        }
+        if (loaded) {
+            Editor->SetPrjFileName(kept.FileName);
+            Editor->Name = kept.Name;
+            SetCaption(kept.Caption);
+            Editor->Backups().FFileNameBkp = kept.Backup;
+            Editor->Backups().FFileNameBkpOld = kept.OlderBackup;
+            Editor->SetModified(kept.Modified);
+        }
     }
     if (!loaded) {
         // The old project is gone and the file's is not there: the window holds a new project,
