@@ -4,12 +4,16 @@
 
 #include "platform/ffmedia/FFEncoder.h"
 
+#include <alsa/asoundlib.h>
+
 extern "C" {
 #include <libavdevice/avdevice.h>
 #include <libavformat/avformat.h>
 }
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace
@@ -22,9 +26,27 @@ const AVInputFormat *DeviceFormat(const char *Name)
     return av_find_input_format(Name);
 }
 
+// One field of an ALSA name hint, empty when the hint has none.
+QString AlsaHintField(const void *Hint, const char *Field)
+{
+    const std::unique_ptr<char, decltype(&std::free)> Value(snd_device_name_get_hint(Hint, Field),
+                                                            &std::free);
+    return Value ? QString::fromUtf8(Value.get()) : QString();
+}
+
 // The sources of one libavdevice input; false when it cannot list them (no server, no driver).
 bool ListSources(const char *Format, int32_t Kind, TCaptureDeviceTable &Table)
 {
+    if (std::strcmp(Format, "alsa") == 0) {
+        // libavdevice's own ALSA list reads descriptions unchecked: a PCM of the user's own
+        // configuration without one would crash it.
+        std::vector<TCaptureSource> Sources;
+        if (!AlsaCaptureSources(Sources))
+            return false;
+        for (const TCaptureDevice &D : RealCaptureDevices(QString::fromLatin1(Format), Sources))
+            Table.Add(Kind, D);
+        return true;
+    }
     const AVInputFormat *F = DeviceFormat(Format);
     if (!F)
         return false;
@@ -66,6 +88,31 @@ QString AlsaCardOf(const QString &Name)
 }
 
 } // namespace
+
+bool AlsaCaptureSources(std::vector<TCaptureSource> &Out)
+{
+    void **Raw = nullptr;
+    if (snd_device_name_hint(-1, "pcm", &Raw) < 0 || !Raw)
+        return false;
+    const std::unique_ptr<void *, decltype(&snd_device_name_free_hint)> Hints(Raw,
+                                                                              &snd_device_name_free_hint);
+    for (void **H = Hints.get(); *H; ++H) {
+        const std::unique_ptr<char, decltype(&std::free)> Io(snd_device_name_get_hint(*H, "IOID"),
+                                                             &std::free);
+        if (Io && std::strcmp(Io.get(), "Input") != 0)
+            continue;
+        const QString Name = AlsaHintField(*H, "NAME");
+        if (Name.isEmpty())
+            continue;
+        // As libavdevice gives it: the description's last line, when that is not empty.
+        QString Description = AlsaHintField(*H, "DESC");
+        const qsizetype Break = Description.lastIndexOf(QLatin1Char('\n'));
+        if (Break >= 0 && Break + 1 < Description.size())
+            Description = Description.mid(Break + 1);
+        Out.push_back({Name, Description});
+    }
+    return true;
+}
 
 std::vector<TCaptureDevice> RealCaptureDevices(const QString &Format,
                                                const std::vector<TCaptureSource> &Sources)

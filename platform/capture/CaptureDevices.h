@@ -24,6 +24,10 @@ struct TCaptureSource {
     QString Name;
     QString Description;
 };
+// ALSA's capture PCMs from its name hints, appended to Out: the name, and the description as
+// libavdevice gives it (its last line; empty for a PCM defined without one). False when ALSA cannot
+// list them.
+bool AlsaCaptureSources(std::vector<TCaptureSource> &Out);
 // The entries of Format's list that are real devices, by friendly name: ALSA's cards (each once), a
 // sound server's sources but its monitors, every camera.
 std::vector<TCaptureDevice> RealCaptureDevices(const QString &Format,
