@@ -6,6 +6,7 @@
 #include "platform/rtl/SwallowedException.h"
 #include "src/project/storage/SimploXML.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +41,9 @@ public:
     TSavingStream(const QString &FileName, const QString &ATarget)
         : TFileStream(FileName, fmCreate | fmExclusive), Target(ATarget)
     {
+        // Held while the save runs and let go when the process ends, however it ends: a later save
+        // tells a dead save's file from one another copy is still writing.
+        ::flock(Handle(), LOCK_EX | LOCK_NB);
     }
     int64_t Write(const void *buffer, int64_t count) override
     {
@@ -116,6 +121,39 @@ void TProjectFile::CloseFile()
     FAttachMode = false;
     FFileState = pfsClosed;
 }
+
+namespace
+{
+
+// The temporary files of Target's saves that no running save holds: what a killed save left.
+void RemoveDeadSaves(const QString &Target)
+{
+    const QFileInfo target(Target);
+    const QString prefix = QLatin1Char('.') + target.fileName() + QLatin1Char('.');
+    const QString suffix = QStringLiteral(".saving");
+    QDir folder(target.absolutePath());
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!name.startsWith(prefix) || !name.endsWith(suffix) ||
+            name.size() <= prefix.size() + suffix.size())
+            continue;
+        const QString tag = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
+        bool hex = false;
+        tag.toUInt(&hex, 16);
+        const QString path = folder.filePath(name);
+        if (!hex || tag.size() > 8)
+            continue;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {
+        };
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(QFile::encodeName(path).constData());
+        ::close(fd);
+    }
+}
+
+} // namespace
 
 void TProjectFile::OpenFile(bool ReadOnly, int32_t OffsetFromEnd, bool AutoClose)
 {
@@ -202,6 +240,7 @@ void TProjectFile::FlushXML()
     if (std::rename(QFile::encodeName(FTempName).constData(), QFile::encodeName(target).constData()) != 0)
         throw EWriteError(QStringLiteral("Cannot save \"%1\": %2").arg(target, SystemError()));
     FTempName.clear();
+    RemoveDeadSaves(target);
     SyncFolder(ExtractFileDir(target));
 }
 

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -339,6 +340,41 @@ TEST_F(ProjectFileTest, InterruptedSaveLeavesTheOldFile)
         pf.AddElementXML(QStringLiteral("Other"), nullptr);
     }
     EXPECT_EQ(ReadFileBytes(path), old);
+}
+
+// What a killed save left beside the project goes at its next save; a save still running in another
+// copy (its file held) and the files of other projects stay.
+TEST_F(ProjectFileTest, ASaveRemovesWhatKilledSavesOfItsProjectLeft)
+{
+    const QString path = Dir.file("film.zerazo");
+    const QString dead[] = {Dir.file(".film.zerazo.deadbeef.saving"), Dir.file(".film.zerazo.7.saving")};
+    const QString running = Dir.file(".film.zerazo.1234abcd.saving");
+    const QString others[] = {Dir.file(".other.zerazo.deadbeef.saving"),
+                              Dir.file(".film.zerazo.notours.saving"),
+                              Dir.file("film.zerazo.deadbeef.saving")};
+    for (const QString &f : dead)
+        WriteFileBytes(f, QByteArray(1000, 'x'));
+    for (const QString &f : others)
+        WriteFileBytes(f, "keep");
+    WriteFileBytes(running, "being written");
+    QFile held(running);
+    ASSERT_TRUE(held.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+
+    TProjectFile pf;
+    pf.SetFileName(path);
+    pf.OpenFile(false, 0, false);
+    pf.WriteString(pf.AddElementXML(QStringLiteral("Project"), nullptr), QStringLiteral("V"),
+                   QStringLiteral("1"));
+    pf.FlushXML();
+    pf.CloseFile();
+
+    EXPECT_TRUE(QFileInfo(path).isFile());
+    for (const QString &f : dead)
+        EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    for (const QString &f : others)
+        EXPECT_EQ(ReadFileBytes(f), QByteArray("keep")) << f.toStdString();
+    EXPECT_EQ(ReadFileBytes(running), QByteArray("being written"));
 }
 
 TEST_F(ProjectFileTest, FileMadeReadOnlyIsNotSavedOver)
