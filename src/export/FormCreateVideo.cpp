@@ -406,9 +406,21 @@ void TFormCreateVideo::FormCloseQuery(TObject *, bool &CanClose)
     if (PictureConvertError)
         return;
     // Only a run that still goes is worth the question; an ended one closes.
-    if (PageControlMain->ActivePage() == PageProgress && Running())
-        CanClose =
-            ShowMessageBoxStyled(MSG_BREAK_CONVERT, MB_YESNO | MB_ICONQUESTION, QString(), nullptr) == IDYES;
+    if (PageControlMain->ActivePage() != PageProgress || !Running())
+        return;
+    // The run waits for the answer: a Yes must not find the film finished and kept meanwhile.
+    const bool holdHere = SpeedButtonPause->Tag() == 0;
+    const bool timerOn = TimerVideo->Enabled();
+    if (holdHere) {
+        PauseRun(true);
+        TimerVideo->SetEnabled(false);
+    }
+    CanClose =
+        ShowMessageBoxStyled(MSG_BREAK_CONVERT, MB_YESNO | MB_ICONQUESTION, QString(), nullptr) == IDYES;
+    if (holdHere && !CanClose) {
+        TimerVideo->SetEnabled(timerOn);
+        PauseRun(false);
+    }
 }
 
 void TFormCreateVideo::FormClose(TObject *, TCloseAction &)

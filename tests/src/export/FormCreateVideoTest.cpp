@@ -24,6 +24,7 @@
 #include "src/tracking/TrackingAPI.h"
 #include "tests/common/RunTracking.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -468,6 +469,44 @@ TEST_F(FormCreateVideoTest, TheHdRouteSavesTheFilmToTheEndPage)
     EXPECT_EQ(Source.Played, QStringList{output});
     f.Close();
     EXPECT_EQ(f.ModalResult(), mrOk);
+}
+
+// The stop question holds the run while it is up: a Yes given after the film could have ended stops
+// it all the same, and a No lets it go on from where it was.
+TEST_F(FormCreateVideoTest, TheStopQuestionHoldsTheRunAndItsYesLeavesNoFilm)
+{
+    const QString clip = Clip(QStringLiteral("clip.mp4"), 3);
+    ASSERT_FALSE(clip.isEmpty());
+    AddClip(clip, 3000);
+    TFormCreateVideo &f = Open();
+    const QString output = Dir.file(QStringLiteral("film.mp4"));
+    SaveAs(f, output);
+    ASSERT_EQ(f.PageControlMain->ActivePage(), f.PageProgress);
+    ASSERT_TRUE(f.RenderForm && f.RenderForm->FAudioConverter && f.RenderForm->FAudioConverter->Working());
+    TAudioConverter &sound = *f.RenderForm->FAudioConverter;
+
+    struct Step {
+        TModalResult Answer;
+        bool Closes;
+    };
+    for (const Step step : {Step{mrNo, false}, Step{mrYes, true}}) {
+        bool heldWhileAsked = false;
+        testsupport::TFormAnswer<TMessageForm> asked([&](TMessageForm &M) {
+            heldWhileAsked = sound.Paused();
+            M.SetModalResult(step.Answer);
+        });
+        f.Close();
+        EXPECT_EQ(asked.Shown, 1);
+        EXPECT_TRUE(heldWhileAsked) << step.Answer;
+        EXPECT_EQ(f.Visible(), !step.Closes);
+        if (!step.Closes) {
+            EXPECT_FALSE(sound.Paused());
+            EXPECT_EQ(f.SpeedButtonPause->Tag(), 0);
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(output));
+    EXPECT_EQ(QDir(Dir.path()).entryList({QStringLiteral("*film*")}, QDir::Files | QDir::Hidden),
+              QStringList());
 }
 
 TEST_F(FormCreateVideoTest, RefusalsAndFailuresEndTheRunWithoutTheEndPage)
