@@ -231,6 +231,8 @@ protected:
     // Refuses the stored item of Item as damaged (an exception of the run-time layer naming it): it
     // would last longer than MaxItemDurationMs.
     [[noreturn]] static void RaiseTooLong(TContainerXML &XML, TElementDocXML *Item);
+    // Refuses the stored item of Item as damaged: a length or cut point it cannot hold.
+    [[noreturn]] static void RaiseBadLength(TContainerXML &XML, TElementDocXML *Item);
     // Refuses the stored item of Item as damaged with Message, "%S" in it naming the item.
     [[noreturn]] static void RaiseDamaged(TContainerXML &XML, TElementDocXML *Item, QString Message);
     // Refuses a stored playback speed outside the speeds a clip can be given.

@@ -271,6 +271,11 @@ void TVideoItemFile::ReadKind(TContainerXML &XML, TElementDocXML *Item, TReader 
     if (FFileDuration > MaxItemDurationMs * 1000)
         RaiseTooLong(XML, Item);
     const int64_t Own = FFileDuration > 0 ? (FFileDuration + 999) / 1000 : MaxItemDurationMs;
+    // A cut before the clip, or one starting past its end (a second of slack for lengths stored
+    // rounded), was never written: held inside, it would play a part that was never cut. A cut end
+    // past the end reads as "to the end".
+    if (Reader != rdStream && (CutBegin < 0 || CutEnd < 0 || CutBegin > Own + 1000))
+        RaiseBadLength(XML, Item);
     CutBegin = std::clamp<int64_t>(CutBegin, 0, Own);
     CutEnd = std::clamp<int64_t>(CutEnd, 0, Own);
     const double Speed = UpdateVideo.SpeedVideo;

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -151,6 +152,8 @@ void TVideoItem::ReadCensors(TContainerXML &XML, TElementDocXML *Item, bool Whol
         S.ClearKeyPoints(*A);
         const int64_t PointCount = count(E, QStringLiteral("PointCount"), 0);
         damaged(PointCount < 0);
+        // Points are stored only for a count above 0.
+        damaged(PointCount == 0 && XML.TagExists(E, QStringLiteral("StreamPointData")));
         if (PointCount <= 0)
             continue;
         damaged(DataSize <= 0 || DataSize > MaxAreaDataSize);
@@ -164,9 +167,9 @@ void TVideoItem::ReadCensors(TContainerXML &XML, TElementDocXML *Item, bool Whol
             LogSwallowedException("TVideoItem.ReadCensors");
             continue;
         }
-        // Only as many points as the stored bytes hold.
+        // Only as many points as the stored bytes hold; a count that names fewer drops the rest.
         const int64_t Stored = std::min<int64_t>(PointCount, Points.Size() / DataSize);
-        damaged(Stored < PointCount);
+        damaged(Points.Size() / DataSize != PointCount);
         for (int64_t p = 0; p < Stored; ++p) {
             const int32_t Index = S.AddKeyPoint(*A);
             TCensorKeyPoint *K =
@@ -364,7 +367,10 @@ void TVideoItem::ReadBase(TContainerXML &XML, TElementDocXML *Item, TReader Read
     TElementDocXML *Stab = XML.GetElementXML(QStringLiteral("VideoStabFilter"), Item);
     UpdateVideo.VideoStabFilter = int32_t(XML.ReadInteger(Stab, QStringLiteral("VideoStabFilterIndex"), 0));
     TElementDocXML *Sp = XML.GetElementXML(QStringLiteral("SpeedEffect"), Item);
-    UpdateVideo.SpeedVideo = float(XML.ReadDouble(Sp, QStringLiteral("SpeedVideo"), 1.0));
+    // A stored speed that is no number is damage, not the default speed.
+    UpdateVideo.SpeedVideo = XML.TagExists(Sp, QStringLiteral("SpeedVideo"))
+                                 ? float(XML.ReadDouble(Sp, QStringLiteral("SpeedVideo"), std::nan("")))
+                                 : 1.0f;
     UpdateVideo.SpeedItemIndex = int32_t(XML.ReadInteger(Sp, QStringLiteral("SpeedItemIndex"), 3));
     TSharpnessFilter &Sh = UpdateVideo.SharpnessFilter;
     TElementDocXML *ShE = XML.GetElementXML(QStringLiteral("SharpnessFilter"), Item);
@@ -394,6 +400,8 @@ void TVideoItem::ReadBase(TContainerXML &XML, TElementDocXML *Item, TReader Read
     Duration = XML.ReadInteger(Item, QStringLiteral("Duration"), Duration);
     if (Duration > MaxItemDurationMs)
         RaiseTooLong(XML, Item);
+    if (Reader != rdStream && Duration < 0)
+        RaiseBadLength(XML, Item);
     // A clip's speed is checked with its cut, which a too slow speed makes too long first.
     if (TypeItem != 1)
         CheckStoredSpeed(XML, Item);
@@ -518,6 +526,13 @@ void TVideoItem::RaiseTooLong(TContainerXML &XML, TElementDocXML *Item)
     RaiseDamaged(XML, Item,
                  ItemDamageText("MSG_ITEM_TOO_LONG",
                                 "The project is damaged: the item \"%S\" lasts longer than a day."));
+}
+
+void TVideoItem::RaiseBadLength(TContainerXML &XML, TElementDocXML *Item)
+{
+    RaiseDamaged(XML, Item,
+                 ItemDamageText("MSG_ITEM_LENGTH", "The project is damaged: the item \"%S\" has a length or "
+                                                   "a cut outside what it can hold."));
 }
 
 void TVideoItem::CheckStoredSpeed(TContainerXML &XML, TElementDocXML *Item) const

@@ -776,16 +776,20 @@ TEST_F(ProjectLoadTest, StoredTimesAreHeldInsideTheirItemOrRefusedAtOnce)
         v->Transition.Duration = 0;
         return std::unique_ptr<TVideoItem>(std::move(v));
     };
+    const char *cutOutside = "has a length or a cut outside what it can hold";
     const struct {
         const char *Name;
         std::function<std::unique_ptr<TVideoItem>()> Make;
-        // The cut the load keeps; both -1 when the project is refused.
+        // The cut the load keeps; both -1 when the project is refused, for Refused.
         int64_t Begin, End;
+        const char *Refused = "lasts longer than a day";
     } rows[] = {
         {"cut end of 2^31 - 1 ms, length stored", [&] { return video(2000000, 0, 2147483647); }, 0, 2000},
         {"cut end of 2^32 ms, length not stored", [&] { return video(0, 0, 4294967296); }, 0, 2000},
-        {"cut begin of 2^32 ms", [&] { return video(2000000, 4294967296, 500); }, 500, 2000},
-        {"negative cut", [&] { return video(2000000, -4294967296, -5); }, 0, 0},
+        {"cut begin of 2^32 ms", [&] { return video(2000000, 4294967296, 500); }, -1, -1, cutOutside},
+        {"cut begin of 2^63 - 1 ms, length not stored", [&] { return video(0, INT64_MAX, 500); }, -1, -1,
+         cutOutside},
+        {"negative cut", [&] { return video(2000000, -4294967296, -5); }, -1, -1, cutOutside},
         {"clip of 24 days", [&] { return video(2147483647000, 0, 2000); }, -1, -1},
         {"2 s played at a 100000th of its speed", [&] { return video(2000000, 0, 2000, 1e-5f); }, -1, -1},
         {"photo of 24 days", [&] { return std::unique_ptr<TVideoItem>(Photo(picture, 2147483647)); }, -1, -1},
@@ -810,7 +814,7 @@ TEST_F(ProjectLoadTest, StoredTimesAreHeldInsideTheirItemOrRefusedAtOnce)
         EXPECT_LT(took.elapsed(), 10000); // never a walk through days of frames
         if (row.End < 0) {
             EXPECT_FALSE(loaded);
-            EXPECT_TRUE(refusal.contains(QStringLiteral("lasts longer than a day"))) << refusal.toStdString();
+            EXPECT_TRUE(refusal.contains(QLatin1String(row.Refused))) << refusal.toStdString();
             const QString name = item->TypeItem == 1 ? clip : picture;
             EXPECT_TRUE(refusal.contains(QLatin1Char('"') + name + QLatin1Char('"')))
                 << refusal.toStdString();
