@@ -10,6 +10,7 @@
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/SimploXML.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/project/DirectoryContainer.h"
 #include "tests/src/project/doc/DocFixtures.h"
 
 #include <QtEndian>
@@ -18,21 +19,7 @@
 namespace
 {
 
-// A project container with no embedded data: the directory text, its unit count before it and its
-// position after it.
-void WriteDirectory(const QString &File, const QString &Text)
-{
-    QByteArray bytes;
-    const int32_t count = qToLittleEndian(int32_t(Text.size()));
-    bytes.append(reinterpret_cast<const char *>(&count), sizeof(count));
-    for (const QChar c : Text) {
-        const char16_t unit = qToLittleEndian(c.unicode());
-        bytes.append(reinterpret_cast<const char *>(&unit), sizeof(unit));
-    }
-    const int64_t position = 0;
-    bytes.append(reinterpret_cast<const char *>(&position), sizeof(position));
-    testsupport::WriteFileBytes(File, bytes);
-}
+using testsupport::WriteDirectory;
 
 QString ProjectText(const QString &Item)
 {
