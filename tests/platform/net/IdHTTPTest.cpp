@@ -128,7 +128,8 @@ TEST(IdHTTP, SilentServerEndsWithReadTimeoutAndStoppedServerWithSocketError)
     QElapsedTimer t;
     t.start();
     EXPECT_THROW(http.Get(silent.Url()), EIdReadTimeout);
-    EXPECT_LT(t.elapsed(), 5000);
+    // The server never answers, so only a time-out ends the wait: the one set, not the default.
+    EXPECT_LT(t.elapsed(), TIdHTTP::DefaultReadTimeout / 2);
 
     TLocalHttpServer stopped;
     const QString url = stopped.Url();
@@ -298,15 +299,14 @@ TEST(IdHTTP, WorkEventsReportTheSizeAndTheBytesReadAndDisconnectCutsTheTransfer)
         r.Silent = true;
         return r;
     });
+    // Only the stop can end this wait as a closed connection; the read time-out would raise its own.
     TIdHTTP waiting;
+    waiting.SetReadTimeout(TIdHTTP::DefaultReadTimeout);
     std::thread stopper([&] {
-        silent.WaitForRequests(1, 5000);
+        silent.WaitForRequests(1, 30000);
         waiting.Disconnect();
     });
-    QElapsedTimer t;
-    t.start();
     EXPECT_THROW(waiting.Get(silent.Url()), EIdConnClosedGracefully);
-    EXPECT_LT(t.elapsed(), 5000);
     stopper.join();
 }
 

@@ -8,9 +8,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -35,6 +42,96 @@ nettest::THttpReply Reply(const QByteArray &Body, int Status = 200)
     reply.Body = Body;
     return reply;
 }
+
+// Answers one request with the head and the first part of Body, then drips one byte every 200 ms
+// and never sends the last: the client's read time-out never fires, so only the client hanging up
+// ends the transfer before the server gives up (60 s). The server records which of the two came.
+class TDripServer
+{
+public:
+    TDripServer(QByteArray Body, qsizetype FirstPart)
+    {
+        std::promise<quint16> ready;
+        std::future<quint16> port = ready.get_future();
+        FThread =
+            std::thread([this, Body = std::move(Body), FirstPart, &ready] { Run(Body, FirstPart, ready); });
+        FPort = port.get();
+    }
+    ~TDripServer()
+    {
+        FStop = true;
+        FThread.join();
+    }
+    TDripServer(const TDripServer &) = delete;
+    TDripServer &operator=(const TDripServer &) = delete;
+
+    QString Url(const QString &Path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(FPort).arg(Path);
+    }
+    bool WaitForRequest(int Ms)
+    {
+        std::unique_lock<std::mutex> l(FLock);
+        return FCond.wait_for(l, std::chrono::milliseconds(Ms), [this] { return FRequested; });
+    }
+    bool WaitForEnd(int Ms)
+    {
+        std::unique_lock<std::mutex> l(FLock);
+        return FCond.wait_for(l, std::chrono::milliseconds(Ms), [this] { return FEnded; });
+    }
+    bool ClientHungUp() const { return FHungUp; }
+
+private:
+    void Run(const QByteArray &Body, qsizetype FirstPart, std::promise<quint16> &Ready)
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        Ready.set_value(server.serverPort());
+        std::unique_ptr<QTcpSocket> s;
+        while (!FStop && !s)
+            if (server.waitForNewConnection(50))
+                s.reset(server.nextPendingConnection());
+        if (s) {
+            QByteArray head;
+            while (!FStop && !head.contains("\r\n\r\n") && s->state() == QAbstractSocket::ConnectedState)
+                if (s->waitForReadyRead(100))
+                    head += s->readAll();
+            Signal(FRequested);
+            s->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                     QByteArray::number(Body.size()) + "\r\nConnection: close\r\n\r\n" +
+                     Body.left(FirstPart));
+            s->waitForBytesWritten(2000);
+            std::chrono::steady_clock::time_point giveUp =
+                std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            for (qsizetype at = FirstPart;
+                 !FStop && at + 1 < Body.size() && std::chrono::steady_clock::now() < giveUp; ++at) {
+                if (s->state() != QAbstractSocket::ConnectedState)
+                    break;
+                s->write(Body.mid(at, 1));
+                s->waitForBytesWritten(200);
+                s->waitForReadyRead(200);
+            }
+            FHungUp = s->state() != QAbstractSocket::ConnectedState;
+        }
+        Signal(FEnded);
+    }
+    void Signal(bool &Flag)
+    {
+        {
+            std::lock_guard<std::mutex> g(FLock);
+            Flag = true;
+        }
+        FCond.notify_all();
+    }
+
+    std::thread FThread;
+    quint16 FPort = 0;
+    std::atomic<bool> FStop{false};
+    std::atomic<bool> FHungUp{false};
+    std::mutex FLock;
+    std::condition_variable FCond;
+    bool FRequested = false, FEnded = false;
+};
 
 TEST(FootageDownload, ScrambleCoversTheFirst64KiBOnly)
 {
@@ -119,30 +216,26 @@ TEST(FootageDownload, LoopbackDownloads)
 
 TEST(FootageDownload, CancelLeavesNoFileAndNoError)
 {
-    // The server sends part of the clip and stalls: Cancel must not wait for the read time-out.
+    // Part of the clip, then a drip that keeps the read time-out from ever firing: the transfer
+    // ends early only if Cancel cuts it.
     const QByteArray clip = SampleClip(4 * 1024 * 1024);
-    nettest::TLocalHttpServer server([&](const nettest::THttpRequest &) {
-        nettest::THttpReply reply = Reply(PackFootage(clip));
-        reply.StallAfter = 256 * 1024;
-        return reply;
-    });
+    TDripServer server(PackFootage(clip), 256 * 1024);
     TempDir dir;
     std::atomic<bool> stop{false};
     // Cancel comes once the server has the request, so it falls within the transfer however fast
     // or slow the machine: the body never ends.
     std::thread canceller([&] {
-        server.WaitForRequests(1, 20000);
+        server.WaitForRequest(20000);
         stop = true;
     });
-    const auto start = std::chrono::steady_clock::now();
     const footage::TDownloadOutcome cancelled = footage::DownloadFootage(
         server.Url("/big.plvcvdt"), dir.file("big.plvcvdt"), dir.file("tmp"), {}, stop);
-    const auto took = std::chrono::steady_clock::now() - start;
     canceller.join();
-    EXPECT_EQ(server.Requests().size(), 1u);
     EXPECT_TRUE(cancelled.Cancelled);
     EXPECT_TRUE(cancelled.Error.isEmpty()) << cancelled.Error.toStdString();
-    EXPECT_LT(took, std::chrono::seconds(5)); // the read time-out is 10 s
+    // The client hung up while the server still dripped, not the server giving up.
+    ASSERT_TRUE(server.WaitForEnd(90000));
+    EXPECT_TRUE(server.ClientHungUp());
     EXPECT_FALSE(QFile::exists(dir.file("big.plvcvdt")));
     EXPECT_TRUE(QDir(dir.file("tmp")).isEmpty());
 }

@@ -45,17 +45,42 @@ TEST(ProjectFilesPreviewTest, ABarDragSeeksAtMostEvery100MsThenResumes)
     TStubPlayer Player;
     Player.Clock.start();
     TBinVideoTransport T(Player);
+    EXPECT_EQ(T.SeekTimer()->Interval(), 100u);
+    // Moves alone never seek: only a tick of the timer does, once, to the latest position.
     T.BarBegin(100);
     EXPECT_TRUE(Player.IsPaused);
-    // A move every 10 ms for 350 ms.
+    T.BarMoving(110);
+    T.BarMoving(120);
+    EXPECT_TRUE(Player.Seeks.empty());
+    EXPECT_TRUE(T.SeekTimer()->Enabled());
+    T.SeekTimerTimer();
+    EXPECT_EQ(Player.Seeks, std::vector<int64_t>{120'000});
+    EXPECT_FALSE(T.SeekTimer()->Enabled());
+    T.BarMoving(130);
+    EXPECT_TRUE(T.SeekTimer()->Enabled());
+    EXPECT_TRUE(T.BarEnd(140));
+    EXPECT_FALSE(T.SeekTimer()->Enabled());
+
+    // The real timer: a move every 10 ms for 350 ms; the ticks delivered are counted.
+    Player.Seeks.clear();
+    Player.SeekAt.clear();
+    int Ticks = 0;
+    const TNotifyEvent Tick = T.SeekTimer()->OnTimer();
+    T.SeekTimer()->SetOnTimer([&](TObject *Sender) {
+        ++Ticks;
+        Tick(Sender);
+    });
+    Player.IsPaused = false;
+    T.BarBegin(100);
     for (int64_t Ms = 110; Ms <= 450; Ms += 10) {
         T.BarMoving(Ms);
         testsupport::WaitUntil([] { return false; }, 10);
     }
     // The release asks the caller to resume: the bin resumes through its play toggle.
     EXPECT_TRUE(T.BarEnd(460));
-    ASSERT_GE(Player.Seeks.size(), 2u);
-    EXPECT_LE(qint64(Player.Seeks.size()), Player.Clock.elapsed() / 100 + 2);
+    // The loop spends at least 350 ms in the event loop, so the 100 ms timer came due.
+    ASSERT_GE(Ticks, 1);
+    EXPECT_EQ(qint64(Player.Seeks.size()), Ticks + 1);
     // A coarse timer may fire up to 5% early, and the clock counts whole milliseconds.
     for (size_t I = 1; I + 1 < Player.SeekAt.size(); ++I)
         EXPECT_GE(Player.SeekAt[I] - Player.SeekAt[I - 1], 90);

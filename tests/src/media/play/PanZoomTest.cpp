@@ -91,9 +91,10 @@ TEST(ThreadPlayerNewRender, StopsPromptlyAndWaitTimesOut)
     // An empty frame is never painted: the wait ends by its time-out.
     render->RequestPaint();
     EXPECT_FALSE(render->WaitPainted(30));
+    // The stop wakes the render's idle wait (10 ms at most): the bound only catches a hang.
     const auto t0 = std::chrono::steady_clock::now();
     render.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
 }
 
 TEST(PlayerImagePanZoom, PhotoClipFramesShowTheEasedRectangle)

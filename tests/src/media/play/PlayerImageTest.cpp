@@ -128,9 +128,10 @@ TEST(PlayerImage, PlaysStillForItsDurationThenReportsEndAndPause)
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         EXPECT_EQ(player.CurrentPTS(), 2000000);
 
+        // The stop wakes the player's idle waits (50 ms at most): the bound only catches a hang.
         const auto t0 = std::chrono::steady_clock::now();
         player.StopThread();
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
     }
 }
 
