@@ -33,17 +33,36 @@
 #include "src/tracking/TrackingAPI.h"
 
 #include <array>
+#include <utility>
 
 namespace
 {
 
+// A step that took its record registers as the panel's open one (a spell of typing or a drag holds
+// it past the change that took it), so that the panel's next edit can end it first.
 class TPanelStep : public TPanelEdit
 {
 public:
-    explicit TPanelStep(THistoryVEManager *History) : FEdit(History, thssrtStandard) {}
-    void Commit(bool Changed) override { FEdit.Commit(Changed); }
+    TPanelStep(THistoryVEManager *History, TPanelStep *&Open) : FOpen(Open), FEdit(History, thssrtStandard)
+    {
+        if (FEdit.Recorded())
+            FOpen = this;
+    }
+    ~TPanelStep() override { Unregister(); }
+    void Commit(bool Changed) override
+    {
+        Unregister();
+        FEdit.Commit(Changed);
+    }
 
 private:
+    void Unregister()
+    {
+        if (FOpen == this)
+            FOpen = nullptr;
+    }
+
+    TPanelStep *&FOpen;
     TEditTransaction FEdit;
 };
 
@@ -71,7 +90,11 @@ public:
     TProjectVideoEditor *ProjectEditor() const override { return F.ProjectEditor(); }
     void RepaintTimeline() override { F.TimeLineControl()->ForceRepaint(); }
 
-    std::unique_ptr<TPanelEdit> BeginEdit() override { return std::make_unique<TPanelStep>(F.History()); }
+    std::unique_ptr<TPanelEdit> BeginEdit() override
+    {
+        EndOpenStep();
+        return std::make_unique<TPanelStep>(F.History(), FOpenStep);
+    }
     void MarkModified() override
     {
         if (F.ProjectEditor())
@@ -156,15 +179,21 @@ public:
     }
 
     bool OpenTitleEditor(int32_t Index) override { return ::OpenTitleEditor(F, Index); }
-    void TrimClip() override { F.SpeedButtonToolsCutClick(&F); }
+    void TrimClip() override
+    {
+        EndOpenStep();
+        F.SpeedButtonToolsCutClick(&F);
+    }
     bool MirrorClip(bool Vertical, bool On) override
     {
+        EndOpenStep();
         TVideoItem *item = ItemAt(SelectedIndex());
         return item && F.ProjectEditor() &&
                ::MirrorClip(*F.ProjectEditor(), F.History(), F.ManagerEffects(), item, Vertical, On);
     }
     bool ToggleStabilization() override
     {
+        EndOpenStep();
         TVideoItem *item = ItemAt(SelectedIndex());
         return item && F.ProjectEditor() &&
                ::ToggleStabilization(*F.ProjectEditor(), F.History(), item) !=
@@ -172,6 +201,7 @@ public:
     }
     void DetachAudio(bool Restore) override
     {
+        EndOpenStep();
         if (Restore)
             F.PopupMenuTimeLineRecoverAudioClick(nullptr);
         else
@@ -209,9 +239,19 @@ public:
     void StopAudioRecording() override {}
 
 private:
+    // A change taken while an earlier step is still open (a volume typed and taken with Enter keeps
+    // the focus and its step) would join that step, locked out of a record of its own: the earlier
+    // step ends here, kept, and later commits of its owner find it ended.
+    void EndOpenStep()
+    {
+        if (TPanelStep *open = std::exchange(FOpenStep, nullptr))
+            open->Commit(true);
+    }
+
     TMainForm &F;
     TClipOptions &FOptions;
     std::array<bool, 5> FUsageSent{};
+    TPanelStep *FOpenStep = nullptr;
 };
 
 } // namespace

@@ -1,0 +1,116 @@
+// The clip panel's committed changes are an undo step each: a volume typed and taken with Enter
+// stays its own step when the next change of the panel comes while the focus is still in the edit.
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win/Windows.h"
+#include "src/clipeditors/panel/BackgroundSection.h"
+#include "src/clipeditors/panel/EnhanceSection.h"
+#include "src/clipeditors/panel/FiltersSection.h"
+#include "src/clipeditors/panel/FormOptions.h"
+#include "src/clipeditors/panel/SoundSection.h"
+#include "src/foundation/SpinEdits.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/ClipOptions.h"
+#include "src/project/VideoItem.h"
+#include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/editing/WindowTimeline.h"
+#include "tests/src/mainwindow/media/MediaFixture.h"
+
+#include <functional>
+
+using testsupport::AddFilesAndWait;
+using testsupport::MainWindowTest;
+using testsupport::Model;
+
+namespace
+{
+
+TVideoItem &Clip(TMainForm &F)
+{
+    return *Model(F).FrameList()->GetFrame(0)->DataPointer();
+}
+
+bool Sharpened(const TVideoItem &Item)
+{
+    return Item.UpdateVideo.SharpnessFilter.FilterType != 0;
+}
+
+bool Flipped(const TVideoItem &Item)
+{
+    bool horizontal = false, vertical = false;
+    Item.GetFlips(horizontal, vertical);
+    return horizontal;
+}
+
+TEST_F(MainWindowTest, AVolumeTakenWithEnterIsAStepOfItsOwnBeforeThePanelsNextChange)
+{
+    const mediatest::TMediaFiles *media = mediatest::MediaFiles();
+    if (media == nullptr)
+        GTEST_SKIP() << "ffmpeg could not make the media files";
+    const struct {
+        const char *Name;
+        std::function<void(TFormOptions &)> Edit;
+        std::function<bool(const TVideoItem &)> Done;
+    } cases[] = {
+        {"a sharpening choice",
+         [](TFormOptions &p) {
+             p.ShowCategory(TOptionsCategory::Improvement);
+             TsComboBox *box = static_cast<TFiltersSection &>(*p.Filters).SharpnessBox;
+             box->OnEnter(box);
+             box->SetItemIndex(1);
+             box->OnChange(box);
+         },
+         Sharpened},
+        {"mute", [](TFormOptions &p) { p.Sound->SpeedButtonMute->OnClick(p.Sound->SpeedButtonMute); },
+         [](const TVideoItem &i) { return i.Mute; }},
+        {"mirrored",
+         [](TFormOptions &p) {
+             static_cast<TBackgroundSection &>(*p.Background).CheckBoxHFlip->SetChecked(true);
+         },
+         Flipped},
+        {"stabilisation",
+         [](TFormOptions &p) {
+             p.ShowCategory(TOptionsCategory::Improvement);
+             static_cast<TEnhanceSection &>(*p.Enhance).VideoStabFilterBox->SetChecked(true);
+         },
+         [](const TVideoItem &i) { return i.UpdateVideo.VideoStabFilter == 1; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMainForm &f = Make();
+        f.FormShow(nullptr);
+        ASSERT_TRUE(AddFilesAndWait(f, {media->Clip}, 1));
+        f.ClearHistory();
+        Model(f).SelectFrame(0, false, false);
+        OpenClipOptions(f, TOptionsCategory::General);
+        ASSERT_TRUE(f.ClipOptions().Visible());
+        TFormOptions &panel = *f.ClipOptions().Panel();
+        const double before = Clip(f).GainVolume;
+
+        // Typed and taken with Enter; the focus stays in the edit.
+        TsWzDecimalSpinEdit *volume = panel.Sound->EditAudioVolumePrc;
+        volume->OnEnter(volume);
+        volume->SetText(QStringLiteral("60"));
+        uint16_t key = VK_RETURN;
+        volume->OnKeyDown(volume, key, TShiftState{});
+        const double typed = Clip(f).GainVolume;
+        ASSERT_NE(typed, before);
+        ASSERT_FALSE(c.Done(Clip(f)));
+
+        c.Edit(panel);
+        ASSERT_TRUE(c.Done(Clip(f)));
+        ASSERT_DOUBLE_EQ(Clip(f).GainVolume, typed);
+
+        f.SpeedButtonUndoClick();
+        EXPECT_FALSE(c.Done(Clip(f))) << "the second change was not undone";
+        EXPECT_DOUBLE_EQ(Clip(f).GainVolume, typed) << "one Undo took the volume back too";
+        f.SpeedButtonUndoClick();
+        EXPECT_DOUBLE_EQ(Clip(f).GainVolume, before);
+        EXPECT_FALSE(c.Done(Clip(f)));
+        EXPECT_FALSE(f.History()->Locked());
+        Form.reset();
+    }
+}
+
+} // namespace
