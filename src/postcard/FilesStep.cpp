@@ -205,9 +205,10 @@ QStringList FilesToAdd(const TFileNeeds &Need, const TFileNeeds &Have, const QSt
 
 QString LeftOutFilesMessage(const QStringList &Files, const QStringList &Taken, const TFileNeeds &Need)
 {
-    constexpr qsizetype shown = 10;
+    // One a line up to this many; the rest share lines the box wraps, so that a folder's worth of
+    // names keeps the box on the screen and every file is still named.
+    constexpr qsizetype ownLines = 10;
     QStringList names;
-    qsizetype left = 0;
     // Taken keeps the order of Files.
     qsizetype next = 0;
     for (const QString &file : Files) {
@@ -215,15 +216,15 @@ QString LeftOutFilesMessage(const QStringList &Files, const QStringList &Taken, 
             ++next;
             continue;
         }
-        if (++left <= shown)
-            names << QFileInfo(file).fileName();
+        names << QFileInfo(file).fileName();
     }
-    if (left == 0)
+    if (names.isEmpty())
         return {};
-    if (left > shown)
-        names << QStringLiteral("...");
-    return MSG_INF_FILES_LEFT_OUT + QStringLiteral("\r\n") + names.join(QStringLiteral("\r\n")) +
-           QStringLiteral("\r\n\r\n") + TemplateNeedsHint(true, Need);
+    QString list = names.mid(0, ownLines).join(QStringLiteral("\r\n"));
+    if (names.size() > ownLines)
+        list += QStringLiteral("\r\n") + names.mid(ownLines).join(QStringLiteral(", "));
+    return MSG_INF_FILES_LEFT_OUT + QStringLiteral("\r\n") + list + QStringLiteral("\r\n\r\n") +
+           TemplateNeedsHint(true, Need);
 }
 
 void SetWizardFile(TWizardFileItem &Item, const QString &File)

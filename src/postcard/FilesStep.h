@@ -51,7 +51,8 @@ inline constexpr int64_t kPostcardPhotoDuration = 7000;
 QStringList FilesToAdd(const TFileNeeds &Need, const TFileNeeds &Have, const QStringList &Files);
 
 // What the add command tells about the files of Files it did not take (Taken is what it took): their
-// names, at most ten, and what the template takes. Empty when every file was taken.
+// names, every one (one a line for the first ten), and what the template takes. Empty when every
+// file was taken.
 QString LeftOutFilesMessage(const QStringList &Files, const QStringList &Taken, const TFileNeeds &Need);
 
 // Replacing the file of one thumbnail (a video when TargetVideo): the dialog's filter, and the first

@@ -528,12 +528,11 @@ int32_t TFormWizardPostcard::AddFiles(const QStringList &Files)
         return 0;
     const QStringList taken = postcard::FilesToAdd(FNeed, postcard::CountWizardFileKinds(FileItems), Files);
     std::vector<int32_t> added;
-    bool stopped = false;
     {
         TFilesLoading loading(*this, Files.size() > 4);
         BrowserFiles->LockUpdate();
         for (qsizetype k = 0; k < taken.size(); ++k) {
-            if ((stopped = loading.Stopped()))
+            if (loading.Stopped())
                 break;
             const QString &file = taken[k];
             TWizardFileItem &item = FileItems[size_t(AddWizardFileItem(FileItems))];
@@ -559,9 +558,9 @@ int32_t TFormWizardPostcard::AddFiles(const QStringList &Files)
             BrowserFiles->ScrollToImage(BrowserFiles->ImageCount() - 1);
         UpdateComponents();
     }
-    // A file the template has no place for is named, never dropped unseen.
-    if (const QString leftOut = postcard::LeftOutFilesMessage(Files, taken, FNeed);
-        !leftOut.isEmpty() && !stopped)
+    // A file the template has no place for is named, never dropped unseen, even after a Stop: the
+    // files the Stop kept out had a place and are not named.
+    if (const QString leftOut = postcard::LeftOutFilesMessage(Files, taken, FNeed); !leftOut.isEmpty())
         ShowMessageBoxStyled(leftOut, MessageInfo, QString(), nullptr);
     return int32_t(added.size());
 }

@@ -163,7 +163,7 @@ TEST(FilesStep, AddingTakesWhatTheTemplateMisses)
         EXPECT_EQ(lines.mid(1, lines.size() - 3).join(u' '), QString::fromLatin1(c.LeftOut)) << c.Case;
         EXPECT_EQ(lines.last(), postcard::TemplateNeedsHint(true, c.Need)) << c.Case;
     }
-    // A folder's worth names ten and says there are more.
+    // A folder's worth names ten a line and every one after them on a line the box wraps.
     QStringList many;
     for (int i = 0; i < 14; ++i)
         many << QStringLiteral("/f/%1.png").arg(i);
@@ -173,7 +173,8 @@ TEST(FilesStep, AddingTakesWhatTheTemplateMisses)
               (QStringList{QStringLiteral("1.png"), QStringLiteral("2.png"), QStringLiteral("3.png"),
                            QStringLiteral("4.png"), QStringLiteral("5.png"), QStringLiteral("6.png"),
                            QStringLiteral("7.png"), QStringLiteral("8.png"), QStringLiteral("9.png"),
-                           QStringLiteral("10.png"), QStringLiteral("...")}));
+                           QStringLiteral("10.png"), QStringLiteral("11.png, 12.png, 13.png")}));
+    EXPECT_EQ(lines.last(), postcard::TemplateNeedsHint(true, {0, 1, 0}));
 
     // The same file again keeps its sound and display time; another file starts afresh.
     TWizardFileItem video;
