@@ -214,6 +214,8 @@ void TThreadSearchPauses::Execute()
             const TParams P = Snapshot();
             const TSearchPausesState S = FSearchPausesState;
             if (P.FileName.isEmpty() || S == spsFinish || S == spsError) {
+                if (P.FileName.isEmpty())
+                    ReleaseSource();
                 Rest(400);
                 continue;
             }
@@ -243,8 +245,20 @@ void TThreadSearchPauses::Execute()
     }
 }
 
+void TThreadSearchPauses::ReleaseSource()
+{
+    if (!FHoldsSource)
+        return;
+    FHoldsSource = false;
+    // The envelope of a long file is tens of megabytes: clear() alone would keep them.
+    std::vector<int16_t>().swap(WaveData);
+    TPauseIntervals().swap(FFound);
+    FFDecoder->CloseFile();
+}
+
 void TThreadSearchPauses::OpenSourceFile(const TParams &P)
 {
+    FHoldsSource = true;
     WaveData.clear();
     FFound.clear();
     MaxVolume = 0;

@@ -112,6 +112,8 @@ private:
     bool Rest(int32_t Ms);
     void Wake();
 
+    // Without a file name: the decoder's file and the envelope are let go.
+    void ReleaseSource();
     void OpenSourceFile(const TParams &P);
     void ExtractWaveData(const TParams &P);
     void AddSamples(const int16_t *Samples, int32_t Count);
@@ -153,6 +155,7 @@ private:
     int32_t SamplesPerPoint = 10;
     int32_t MaxVolume = 0;
     bool IsErrorOpen = false;
+    bool FHoldsSource = false;
     int64_t FSum = 0;
     int32_t FCount = 0;
     int32_t FLastProgress = -1;

@@ -41,6 +41,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -1083,6 +1084,16 @@ void TFormRemovingPauses::ButtonFindPausesClick()
     FThreadSearchPauses->SetSofteningBufferDuration(buffer);
     FSearchEnded = false;
     FThreadSearchPauses->StartSearchPauses();
+    // Cancel stops the search at once: a close of the window only presses Cancel and waits for the
+    // work to end, and a stopped search sends no end, so the window is closed here afterwards.
+    progress->CancelBtn->OnClick = [this, p = progress.get(),
+                                    pressed = progress->CancelBtn->OnClick](TObject *Sender) {
+        if (pressed)
+            pressed(Sender);
+        StopSearch();
+        QMetaObject::invokeMethod(
+            p->Widget(), [p] { p->SetModalResult(mrCancel); }, Qt::QueuedConnection);
+    };
     // The end may come before the window shows: the modal run then ends at once.
     progress->OnShow = [this, p = progress.get()](TObject *) {
         if (FSearchEnded)
@@ -1093,9 +1104,9 @@ void TFormRemovingPauses::ButtonFindPausesClick()
     const bool stopped = progress->Stop;
     progress.reset();
     if (stopped) {
-        FThreadSearchPauses->BreakExtractData();
-        FThreadSearchPauses->BreakSearchPauses();
-        FThreadSearchPauses->SetFileName(QString());
+        StopSearch();
+        // A cancelled search lists nothing, as it began.
+        ClearFragments();
         ShowMessageBox(PausesLang("MSG_WORK_WAS_STOPPED", u"Процесс поиска остановлен пользователем."), 64);
     } else if (!FSearchError.isEmpty()) {
         ShowMessageBox(FSearchError, 64);
@@ -1105,6 +1116,14 @@ void TFormRemovingPauses::ButtonFindPausesClick()
     }
     RefreshList();
     RefreshRuler();
+}
+
+void TFormRemovingPauses::StopSearch()
+{
+    FThreadSearchPauses->BreakExtractData();
+    FThreadSearchPauses->BreakSearchPauses();
+    // Without a file the worker lets go of it and of its sound; the next search decodes again.
+    FThreadSearchPauses->SetFileName(QString());
 }
 
 void TFormRemovingPauses::CloseProgress()

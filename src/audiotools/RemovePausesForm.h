@@ -192,6 +192,8 @@ private:
     void ApplyFocusedEdit();
     void SeekTo(int64_t Us);
     void CloseProgress();
+    // Ends the running search, whatever it is doing, and keeps nothing of it.
+    void StopSearch();
     void ReadSearchSettings(double &Threshold, int32_t &MinPauseMs, int32_t &BufferMs);
     void ClampSearchEdit(TsEdit *Edit);
     void DrawFragment(int32_t Index, const TRect &Rect, bool Selected);
