@@ -279,9 +279,14 @@ void AddMusic(TAddFilesQueue &Queue, const QStringList &Files, const QStringList
         } else if (Queue.DropTrackInfo.Index >= 0) {
             int32_t P = Queue.DropTrackInfo.Index + (Queue.DropTrackInfo.FromRigth ? 1 : 0);
             int64_t At = S;
+            // A time on a track's very start is on that track: left there, N would lie over it on
+            // the row's one level.
+            const auto Inside = [&At](const TMusicTrack *T) {
+                return T && At >= T->TimeStart() && At < T->TimeEnd();
+            };
             if (P < Row.Count()) {
                 const TMusicTrack *Before = P > 0 ? Row.GetTrack(P - 1) : nullptr;
-                if (Before && At > Before->TimeStart() && At < Before->TimeEnd()) {
+                if (Inside(Before)) {
                     if (At <= Before->TimeStart() + Before->GetCutDuration() / 2) {
                         At = Before->TimeStart();
                         P -= 1;
@@ -303,8 +308,7 @@ void AddMusic(TAddFilesQueue &Queue, const QStringList &Files, const QStringList
                 const int64_t G = std::max<int64_t>(0, T->TimeStart() - At);
                 if (G < N->Duration)
                     Row.MoveTracksForTime(At, N->Duration - G, 0);
-            } else if (const TMusicTrack *Last = Row.GetTrack(Row.Count() - 1);
-                       Last && At > Last->TimeStart() && At < Last->TimeEnd()) {
+            } else if (const TMusicTrack *Last = Row.GetTrack(Row.Count() - 1); Inside(Last)) {
                 N->SetTimeStart(Last->TimeEnd());
             }
             N->SetLevel(0);
