@@ -4,6 +4,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SwallowedException.h"
 #include "platform/win/Registry.h"
+#include "src/foundation/AppLog.h"
 #include "src/foundation/FileRoutines.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
@@ -11,6 +12,12 @@
 #include "src/project/storage/ProjectFile.h"
 
 #include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -57,6 +64,73 @@ QString NumberedProjectFile(int32_t Number)
 }
 } // namespace
 
+QString TBackupHold::LockName(const QString &Backup)
+{
+    // Hidden beside the backup: the folder's listing shows the backups only.
+    return ExtractFilePath(Backup) + QLatin1Char('.') + ExtractFileName(Backup) + QStringLiteral(".lock");
+}
+
+TBackupHold::TBackupHold(const QString &Backup) : FBackup(Backup)
+{
+    const QByteArray name = QFile::encodeName(LockName(Backup));
+    // A holder removes the lock file while it holds it: a lock got on a file no longer under the
+    // name is let go and the name tried again.
+    for (int32_t attempt = 0; attempt < 8; ++attempt) {
+        FFile = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (FFile < 0)
+            return;
+        if (::flock(FFile, LOCK_EX | LOCK_NB) != 0) {
+            FBusy = errno == EWOULDBLOCK;
+            ::close(FFile);
+            FFile = -1;
+            return;
+        }
+        struct stat held {
+        }, named{};
+        if (::fstat(FFile, &held) == 0 && ::stat(name.constData(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            return;
+        ::close(FFile);
+        FFile = -1;
+    }
+}
+
+TBackupHold::~TBackupHold()
+{
+    if (FFile >= 0)
+        ::close(FFile);
+}
+
+void TBackupHold::RemoveLockFile()
+{
+    if (FFile >= 0)
+        ::unlink(QFile::encodeName(LockName(FBackup)).constData());
+}
+
+bool TProjectBackups::Hold(const QString &Backup)
+{
+    if (Backup.isEmpty())
+        return false;
+    if (std::any_of(FHolds.begin(), FHolds.end(), [&](const auto &H) { return H->Backup() == Backup; }))
+        return true;
+    auto hold = std::make_unique<TBackupHold>(Backup);
+    if (!hold->Held())
+        return !hold->Busy();
+    FHolds.push_back(std::move(hold));
+    return true;
+}
+
+void TProjectBackups::Release(const QString &Backup)
+{
+    const auto it =
+        std::find_if(FHolds.begin(), FHolds.end(), [&](const auto &H) { return H->Backup() == Backup; });
+    if (it == FHolds.end())
+        return;
+    if (!FileExists(Backup))
+        (*it)->RemoveLockFile();
+    FHolds.erase(it);
+}
+
 QString TProjectBackups::BackupTimeStamp(const QDateTime &Moment)
 {
     const QDate d = Moment.date();
@@ -84,18 +158,25 @@ void TProjectBackups::GenFileNameBkp()
     DelFileNameBkp();
     const QString stamp = BackupTimeStamp(QDateTime::currentDateTime());
     FFileNameBkp = folder + stamp + BackupExt;
-    for (int32_t n = 1; FileExists(FFileNameBkp); ++n)
+    // A name another copy holds is taken too, though its backup is not written yet.
+    for (int32_t n = 1; FileExists(FFileNameBkp) || FileExists(TBackupHold::LockName(FFileNameBkp)); ++n)
         FFileNameBkp = folder + stamp + QLatin1Char('(') + QString::number(n) + QLatin1Char(')') + BackupExt;
 }
 
 void TProjectBackups::DelFileNameBkp()
 {
+    const QString was = FFileNameBkp;
     DeleteBackupFile(FFileNameBkp);
+    if (FFileNameBkp.isEmpty())
+        Release(was);
 }
 
 void TProjectBackups::DelFileNameBkpOld()
 {
+    const QString was = FFileNameBkpOld;
     DeleteBackupFile(FFileNameBkpOld);
+    if (FFileNameBkpOld.isEmpty())
+        Release(was);
 }
 
 void TProjectBackups::DelBkpFromRegisrty()
@@ -117,6 +198,11 @@ void TProjectBackups::SaveProjectBkp()
             else
                 GenFileNameBkp();
         }
+        // The backup a start-up may offer is held before it is written and named in the settings,
+        // so no other copy takes it for a left-over while this copy runs.
+        if (prj.isEmpty() && !Hold(FFileNameBkp) && AppLog)
+            AppLog->LogW(QStringLiteral("TProjectBackups.SaveProjectBkp: backup held by another copy: ") +
+                         FFileNameBkp);
         // The container writes a temporary file and renames it over the backup only once it is
         // complete, so a failed write never leaves a damaged backup behind.
         TProjectFile file;

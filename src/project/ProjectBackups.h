@@ -5,8 +5,36 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class TProjectFile;
+
+// Marks a backup as belonging to this running copy: an exclusive lock on ".<backup>.lock", taken
+// without waiting. The kernel lets go of it when the copy ends, however it ends, so another copy
+// finds free only the backup of a copy that is gone.
+class TBackupHold
+{
+public:
+    explicit TBackupHold(const QString &Backup);
+    ~TBackupHold();
+    TBackupHold(const TBackupHold &) = delete;
+    TBackupHold &operator=(const TBackupHold &) = delete;
+
+    bool Held() const { return FFile >= 0; }
+    // Another open of the lock file holds it (not only: the lock file could not be had).
+    bool Busy() const { return FBusy; }
+    const QString &Backup() const { return FBackup; }
+    // The lock file goes with the backup it marked; only while held, so no copy locks a file
+    // that is no longer under the name.
+    void RemoveLockFile();
+    static QString LockName(const QString &Backup);
+
+private:
+    QString FBackup;
+    int FFile = -1;
+    bool FBusy = false;
+};
 
 // What the backups need of the project document.
 class TProjectBackupHost
@@ -37,6 +65,12 @@ public:
     // the saved file.
     void ProjectSaved(const QString &PrjFileName);
 
+    // Holds Backup for this copy (true when held already); false only when another running copy
+    // holds it. Without a lock file to be had the backup goes unheld, as it was before locks.
+    bool Hold(const QString &Backup);
+    // Lets go of Backup (its lock file goes when the backup is gone).
+    void Release(const QString &Backup);
+
     static void DelBkpFromRegisrty();
     // The number for the next default project name (may store a higher one).
     static int32_t GetPrjCurrentNumber();
@@ -55,4 +89,5 @@ public:
 
 private:
     TProjectBackupHost &FHost;
+    std::vector<std::unique_ptr<TBackupHold>> FHolds;
 };

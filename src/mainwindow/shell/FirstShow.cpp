@@ -133,6 +133,10 @@ void TMainForm::FormShow(TObject *)
                     TProjectBackups::DelBkpFromRegisrty();
                 }
             }
+            // The backup of a project another running copy holds is that copy's, not a left-over;
+            // this copy holds it while it offers it.
+            if (!bkp.isEmpty() && !(Editor && Editor->Backups().Hold(bkp)))
+                bkp.clear();
         } catch (const std::exception &E) {
             if (AppLog)
                 AppLog->LogW(QStringLiteral("FormShow LastBackupFile: ") + QString::fromUtf8(E.what()));
@@ -189,8 +193,8 @@ void TMainForm::TimerLoadBkpTimer(TObject *)
         ShowMessageBoxStyled(MSG_QUE_CREATE_BACKUP, MB_YESNO | MB_ICONQUESTION, QString(), nullptr);
     if (answer == IDYES)
         OpenProjectWithSavePrompt(FBkpFile);
-    else
-        DeleteFile(FBkpFile);
+    else if (DeleteFile(FBkpFile) && Editor)
+        Editor->Backups().Release(FBkpFile);
     TimerPrjBakup->SetEnabled(true);
 }
 

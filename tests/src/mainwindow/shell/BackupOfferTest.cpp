@@ -1,0 +1,174 @@
+// The start-up offer of a new project's backup: only a backup no running copy holds is a left-over.
+// A copy holds the backup of its project by a lock the kernel lets go of when the copy ends.
+#include "tests/src/mainwindow/MainWindowFixture.h"
+
+#include "platform/rtl/FileUtils.h"
+#include "platform/vcl/Timer.h"
+#include "platform/win/Registry.h"
+#include "platform/win/Windows.h"
+#include "src/foundation/SettingsKey.h"
+#include "src/foundation/StringTable.h"
+#include "src/project/ProjectBackups.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "tests/common/TestSupport.h"
+
+#include <QFile>
+#include <QImage>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using testsupport::FindNamed;
+using testsupport::MainWindowTest;
+using testsupport::TModalAnswers;
+
+namespace
+{
+
+class BackupOffer : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        TProjectBackups::DelBkpFromRegisrty();
+        QImage img(64, 36, QImage::Format_RGB32);
+        img.fill(Qt::darkCyan);
+        PhotoFile = Dir.file(QStringLiteral("photo.png"));
+        ASSERT_TRUE(img.save(PhotoFile));
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        TProjectBackups::DelBkpFromRegisrty();
+    }
+
+    // A window with a modified new project writes its backup and goes without its closing steps,
+    // as after a crash; the backup named in the settings is returned.
+    QString LeaveBackup()
+    {
+        TMainForm &f = Make();
+        auto *photo = new TVideoItemPhoto;
+        photo->PhotoFile = PhotoFile;
+        photo->Duration = 3000;
+        f.ProjectEditor()->AddItem(photo, true);
+        f.ProjectEditor()->SetModified(true);
+        f.TimerPrjBakupTimer(nullptr);
+        const QString backup = Registered();
+        // Held by the window that wrote it.
+        EXPECT_FALSE(TBackupHold(backup).Held());
+        Form.reset();
+        return backup;
+    }
+
+    static QString Registered()
+    {
+        TRegistry reg;
+        if (!OpenSettingsKey(&reg) || !reg.ValueExists(QStringLiteral("LastBackupFile")))
+            return {};
+        return reg.ReadString(QStringLiteral("LastBackupFile"));
+    }
+
+    // A new window's start: true when it offers a backup.
+    bool StartOffers()
+    {
+        TMainForm &f = Make();
+        f.FormShow(nullptr);
+        const bool offers = FindNamed<TTimer>(f, "TimerLoadBkp")->Enabled();
+        EXPECT_NE(offers, FindNamed<TTimer>(f, "TimerPrjBakup")->Enabled());
+        return offers;
+    }
+
+    testsupport::TempDir Dir;
+    QString PhotoFile;
+};
+
+TEST_F(BackupOffer, ABackupAnotherCopyHoldsIsNotOfferedAndStaysForIt)
+{
+    const QString backup = LeaveBackup();
+    ASSERT_FALSE(backup.isEmpty());
+    ASSERT_TRUE(FileExists(backup));
+    {
+        // Another open of the lock file stands for the running copy that holds the project.
+        TBackupHold running(backup);
+        ASSERT_TRUE(running.Held());
+        EXPECT_FALSE(StartOffers());
+        Form.reset();
+        EXPECT_TRUE(FileExists(backup));
+        EXPECT_EQ(Registered(), backup);
+    }
+    // That copy gone, the backup is offered, and the offering copy holds it while it asks.
+    ASSERT_TRUE(StartOffers());
+    EXPECT_FALSE(TBackupHold(backup).Held());
+    TModalAnswers answers;
+    answers.Box(IDNO);
+    Form->TimerLoadBkpTimer(nullptr);
+    EXPECT_EQ(answers.BoxTexts, QStringList{MSG_QUE_CREATE_BACKUP});
+    EXPECT_FALSE(FileExists(backup));
+    // The lock file goes with the backup.
+    EXPECT_FALSE(FileExists(TBackupHold::LockName(backup)));
+}
+
+TEST_F(BackupOffer, ABackupLoadedAtStartStaysHeldUntilItsSuccessorIsWritten)
+{
+    const QString backup = LeaveBackup();
+    ASSERT_TRUE(StartOffers());
+    TModalAnswers answers;
+    answers.Box(IDYES);
+    Form->TimerLoadBkpTimer(nullptr);
+    EXPECT_EQ(answers.BoxTexts, QStringList{MSG_QUE_CREATE_BACKUP});
+    ASSERT_EQ(Form->TimeLineControl()->Model()->FrameList()->Count(), 1);
+    // Still named in the settings and still there, yet no left-over for a third copy.
+    EXPECT_EQ(Registered(), backup);
+    EXPECT_FALSE(TBackupHold(backup).Held());
+    // The next backup replaces it, held in its turn.
+    Form->ProjectEditor()->SetModified(true);
+    Form->TimerPrjBakupTimer(nullptr);
+    const QString next = Registered();
+    ASSERT_NE(next, backup);
+    EXPECT_FALSE(FileExists(backup));
+    EXPECT_FALSE(TBackupHold(next).Held());
+}
+
+TEST_F(BackupOffer, TheBackupOfAKilledCopyIsOfferedOnceItIsGone)
+{
+    const QString backup = LeaveBackup();
+    ASSERT_FALSE(backup.isEmpty());
+    // A child process holds the backup as a running copy does, then is killed.
+    const QByteArray lock = QFile::encodeName(TBackupHold::LockName(backup));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const char ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? '1' : '0';
+        if (::write(ready[1], &ok, 1) != 1)
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    pollfd p{ready[0], POLLIN, 0};
+    char ok = 0;
+    const bool heard = ::poll(&p, 1, 10000) == 1 && ::read(ready[0], &ok, 1) == 1;
+    ::close(ready[0]);
+    const bool offeredWhileHeld = heard && ok == '1' && StartOffers();
+    Form.reset();
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(heard);
+    ASSERT_EQ(ok, '1');
+    EXPECT_FALSE(offeredWhileHeld);
+    EXPECT_TRUE(FileExists(backup));
+    EXPECT_TRUE(StartOffers());
+}
+
+} // namespace
