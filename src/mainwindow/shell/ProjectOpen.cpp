@@ -201,6 +201,30 @@ void TMainForm::LoadProjectReplacing(const QString &FileName, TMemoryStream *Str
     CloseStartScreen(*this);
     // The bin lets go of the old project's files before they are replaced.
     FilesPanelProjectClosing(*this);
+    // The open project as it stands, given back when the user cancels the load at a missing file.
+    // Taken before the preview thread is paused: its slide pictures are made on that thread.
+    struct TKept {
+        TMemoryStream Project;
+        QString FileName, Name, Caption, Backup, OlderBackup;
+        bool Modified = false;
+    } kept;
+    if (!Stream) {
+        try {
+            SaveTemplate();
+            if (Editor->SaveProjectToStream(&kept.Project)) {
+                kept.FileName = Editor->PrjFileName();
+                kept.Name = Editor->Name;
+                kept.Caption = Caption();
+                kept.Backup = Editor->Backups().FFileNameBkp;
+                kept.OlderBackup = Editor->Backups().FFileNameBkpOld;
+                kept.Modified = Editor->Modified();
+            }
+        } catch (const std::exception &E) {
+            kept.Project.Clear();
+            if (AppLog)
+                AppLog->LogW(QStringLiteral("ProjectOpen keep: ") + QString::fromUtf8(E.what()));
+        }
+    }
     SetEnabled(false);
     if (PreviewRefresher)
         PreviewRefresher->Pause();
@@ -238,29 +262,6 @@ void TMainForm::LoadProjectReplacing(const QString &FileName, TMemoryStream *Str
     Preview().Players()->PlayersStop(true);
     Preview().VideoLayers()->PlayersStop(true);
 
-    // The open project as it stands, given back when the user cancels the load at a missing file.
-    struct TKept {
-        TMemoryStream Project;
-        QString FileName, Name, Caption, Backup, OlderBackup;
-        bool Modified = false;
-    } kept;
-    if (!Stream) {
-        try {
-            SaveTemplate();
-            if (Editor->SaveProjectToStream(&kept.Project)) {
-                kept.FileName = Editor->PrjFileName();
-                kept.Name = Editor->Name;
-                kept.Caption = Caption();
-                kept.Backup = Editor->Backups().FFileNameBkp;
-                kept.OlderBackup = Editor->Backups().FFileNameBkpOld;
-                kept.Modified = Editor->Modified();
-            }
-        } catch (const std::exception &E) {
-            kept.Project.Clear();
-            if (AppLog)
-                AppLog->LogW(QStringLiteral("ProjectOpen keep: ") + QString::fromUtf8(E.what()));
-        }
-    }
     Editor->SetLayersData(QString());
 
     {

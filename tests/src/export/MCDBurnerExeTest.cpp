@@ -6,6 +6,7 @@
 #include "platform/rtl/StringList.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/ProgramConsts.h"
+#include "tests/common/CaptureLog.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDeadlineTimer>
@@ -38,20 +39,7 @@ bool WaitFor(const std::function<bool()> &Done, int TimeoutMs = 10000)
     return Done();
 }
 
-// Collects the log lines while it is the application log.
-class TCaptureLog : public TAppLog
-{
-public:
-    TCaptureLog() : FOld(AppLog) { AppLog = this; }
-    ~TCaptureLog() override { AppLog = FOld; }
-    QStringList Lines;
-
-protected:
-    void WriteLine(const QString &Line) override { Lines << Line; }
-
-private:
-    TAppLog *FOld;
-};
+using testsupport::TCaptureLog;
 
 // A program folder whose recorder is a shell script; the stand-in recorder gets a script and a log.
 class RecorderClientTest : public ::testing::Test
@@ -197,8 +185,8 @@ TEST_F(RecorderClientTest, TheConnectionAndTheAnnouncementsAreLogged)
         QStringLiteral("I: TMCDBurnerExe.WMCopyData Bgn"),
         QStringLiteral("I: TMCDBurnerExe.WMCopyData dwData= $FF"),
     };
-    ASSERT_GE(Log.Lines.size(), Expected.size());
-    EXPECT_EQ(Log.Lines.mid(0, Expected.size()), Expected);
+    ASSERT_GE(Log.Taken().size(), Expected.size());
+    EXPECT_EQ(Log.Taken().mid(0, Expected.size()), Expected);
 }
 
 TEST_F(RecorderClientTest, EveryCallIsOneCommandAndItsReplyCutToTheResultType)

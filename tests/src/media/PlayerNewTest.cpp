@@ -7,6 +7,7 @@
 #include "src/media/DvdSources.h"
 #include "src/media/OldMediaLibrary.h"
 #include "src/media/PlayerUnit.h"
+#include "tests/common/CaptureLog.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
 
 #include <QDir>
@@ -28,26 +29,7 @@ namespace
 
 using testsupport::ThreadCount;
 
-// Collects the log lines while it is the application log.
-class TCaptureLog : public TAppLog
-{
-public:
-    TCaptureLog() : FOld(AppLog) { AppLog = this; }
-    ~TCaptureLog() override { AppLog = FOld; }
-    QStringList Lines;
-
-protected:
-    // The player's threads log too.
-    void WriteLine(const QString &Line) override
-    {
-        std::lock_guard<std::mutex> L(FLinesLock);
-        Lines << Line;
-    }
-
-private:
-    TAppLog *FOld;
-    std::mutex FLinesLock;
-};
+using testsupport::TCaptureLog;
 
 bool AnyContains(const QStringList &Lines, const QString &Text)
 {
@@ -106,9 +88,9 @@ TEST_F(PlayerNewTest, SettingsWithoutFile)
 
     TCaptureLog Log;
     P.Seek(int64_t(1000000), TSeekFlags{sfBackward}, true);
-    EXPECT_TRUE(AnyContains(Log.Lines, QStringLiteral("TPlayerNew.Seek bgn")));
-    EXPECT_TRUE(AnyContains(Log.Lines, QStringLiteral("TPlayerNew.Seek end")));
-    EXPECT_FALSE(AnyContains(Log.Lines, QStringLiteral("(FPlayer).Seek")));
+    EXPECT_TRUE(AnyContains(Log.Taken(), QStringLiteral("TPlayerNew.Seek bgn")));
+    EXPECT_TRUE(AnyContains(Log.Taken(), QStringLiteral("TPlayerNew.Seek end")));
+    EXPECT_FALSE(AnyContains(Log.Taken(), QStringLiteral("(FPlayer).Seek")));
     EXPECT_EQ(P.CurrentFrame(), nullptr);
     EXPECT_FALSE(P.Seeking());
 }
@@ -140,7 +122,7 @@ TEST_F(PlayerNewTest, PlaysThroughTheHookAndStepsAndSeeks)
 
     P.Seek(int64_t(2000000), TSeekFlags{}, true);
     EXPECT_TRUE(
-        AnyContains(Log.Lines, QStringLiteral("(FPlayer).Seek [APTS= 2000000  ASeekFlags= ()  AWait=1]")));
+        AnyContains(Log.Taken(), QStringLiteral("(FPlayer).Seek [APTS= 2000000  ASeekFlags= ()  AWait=1]")));
     EXPECT_EQ(P.CurrentPTS(), 2000000);
     P.StepToNextFrame();
     EXPECT_TRUE(P.Paused());
@@ -199,8 +181,8 @@ TEST_F(PlayerNewTest, StepEndsItsWaitWhenThePauseNeverTakes)
     EXPECT_LT(Waited, 20000);
     EXPECT_GT(Undone, 1); // the pause was asked for again once the step had not taken
     EXPECT_TRUE(AnyContains(
-        Log.Lines, QStringLiteral("TPlayerNew.StepToNextFrame: the player did not pause within 5000 ms")));
-    EXPECT_TRUE(AnyContains(Log.Lines, QStringLiteral("TPlayerNew.StepToNextFrame end")));
+        Log.Taken(), QStringLiteral("TPlayerNew.StepToNextFrame: the player did not pause within 5000 ms")));
+    EXPECT_TRUE(AnyContains(Log.Taken(), QStringLiteral("TPlayerNew.StepToNextFrame end")));
     P.SetOnState(nullptr);
     P.Stop(true);
 }
@@ -241,7 +223,7 @@ TEST_F(PlayerNewTest, BadFileIsLoggedAndAnsweredFalse)
     EXPECT_FALSE(P.Open(File, nullptr, nullptr, nullptr, false, 0, 0));
     EXPECT_EQ(Failed, 1);
     EXPECT_FALSE(P.LastErrMsg().isEmpty());
-    EXPECT_TRUE(AnyContains(Log.Lines, QStringLiteral("TPlayerNew.Open = false: ") + P.LastErrMsg()));
+    EXPECT_TRUE(AnyContains(Log.Taken(), QStringLiteral("TPlayerNew.Open = false: ") + P.LastErrMsg()));
 }
 
 TEST_F(PlayerNewTest, UnitStartUpRunsOnce)
@@ -249,8 +231,8 @@ TEST_F(PlayerNewTest, UnitStartUpRunsOnce)
     TCaptureLog Log;
     PlayerUnitInitialization();
     PlayerUnitInitialization();
-    EXPECT_EQ(Log.Lines.filter(QStringLiteral("wzFFMpegOld: initialization bgn")).size(), 1);
-    EXPECT_EQ(Log.Lines.filter(QStringLiteral("wzFFMpegOld: initialization end")).size(), 1);
+    EXPECT_EQ(Log.Taken().filter(QStringLiteral("wzFFMpegOld: initialization bgn")).size(), 1);
+    EXPECT_EQ(Log.Taken().filter(QStringLiteral("wzFFMpegOld: initialization end")).size(), 1);
     // The older back end and the DVD sources come up with the unit and go with it.
     EXPECT_NE(OldMediaLibraryHandle(), nullptr);
     EXPECT_NE(DVDRipper, nullptr);

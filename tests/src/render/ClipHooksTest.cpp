@@ -17,6 +17,7 @@
 #include "src/render/RenderClipList.h"
 #include "src/render/Video.h"
 #include "src/timeline/TimeLineModel.h"
+#include "tests/common/CaptureLog.h"
 #include "tests/common/TestSupport.h"
 
 #include <QStringList>
@@ -35,29 +36,7 @@ namespace
 constexpr auto Patience = std::chrono::seconds(10);
 constexpr TColor32 Green = Color32(0, 255, 0);
 
-class TCaptureLog : public TAppLog
-{
-public:
-    TCaptureLog() : FOld(AppLog) { AppLog = this; }
-    ~TCaptureLog() override { AppLog = FOld; }
-    QStringList Taken()
-    {
-        std::lock_guard<std::mutex> lock(FLock);
-        return FLines;
-    }
-
-protected:
-    void WriteLine(const QString &Line) override
-    {
-        std::lock_guard<std::mutex> lock(FLock);
-        FLines << Line;
-    }
-
-private:
-    TAppLog *FOld;
-    std::mutex FLock;
-    QStringList FLines;
-};
+using testsupport::TCaptureLog;
 
 ::testing::AssertionResult Near(TColor32 Actual, TColor32 Expected, int Tolerance = 12)
 {

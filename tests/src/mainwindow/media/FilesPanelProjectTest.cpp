@@ -21,6 +21,7 @@
 #include "src/project/VideoItemPhoto.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "tests/common/CaptureLog.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
 using testsupport::FindNamed;
@@ -88,6 +89,7 @@ TEST_F(FilesPanelProjectTest, OpenedProjectsShowTheirOwnFilesAndANewProjectNone)
 
     TFramePanelFilesNew &panel = ShownPanel();
     TModalAnswers answers;
+    testsupport::TCaptureLog log;
     Form->ProjectOpen(a);
     EXPECT_EQ(BinPaths(panel), Sorted({Media->Clip, Media->Jpeg, Media->Mp3}));
     EXPECT_EQ(panel.Page(), TFramePanelFilesNew::pgFiles);
@@ -116,6 +118,9 @@ TEST_F(FilesPanelProjectTest, OpenedProjectsShowTheirOwnFilesAndANewProjectNone)
     EXPECT_EQ(BinPaths(panel), Sorted({Media->Clip, Media->Jpeg, Media->Mp3}));
     EXPECT_EQ(panel.Page(), TFramePanelFilesNew::pgFiles);
     EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();
+    // Opening over a project whose slide pictures are still being made keeps it whole at once:
+    // the pictures are not waited for behind the paused preview thread.
+    EXPECT_EQ(log.Containing(QStringLiteral("not made in time")), QStringList());
 }
 
 TEST_F(FilesPanelProjectTest, FilesOnlyInTheBinAreSavedWithTheProjectAndComeBack)
@@ -134,12 +139,14 @@ TEST_F(FilesPanelProjectTest, FilesOnlyInTheBinAreSavedWithTheProjectAndComeBack
     ASSERT_EQ(BinPaths(panel), Sorted({Media->Clip, Media->Turned}));
     ASSERT_TRUE(Form->WriteProjectFile(p2));
 
+    testsupport::TCaptureLog log;
     Form->ProjectOpen(p1);
     EXPECT_EQ(BinPaths(panel), Sorted({Media->Clip2, Media->Jpeg}));
     Form->ProjectOpen(p2);
     EXPECT_EQ(BinPaths(panel), Sorted({Media->Clip, Media->Turned}));
     EXPECT_EQ(Sorted(Form->ProjectEditor()->ProjectFiles()), Sorted({Media->Clip, Media->Turned}));
     EXPECT_EQ(panel.Page(), TFramePanelFilesNew::pgFiles);
+    EXPECT_EQ(log.Containing(QStringLiteral("not made in time")), QStringList());
 }
 
 TEST_F(FilesPanelProjectTest, AFilmTheWizardMadeListsItsFilesOnTheBinsPage)
