@@ -1032,6 +1032,7 @@ bool TProjectVideoEditor::LoadProject(const QString &FileName, TItemEffectIconsR
         FPrjFileName.clear();
     }
     UpdateCaption();
+    RecordDiskStamp();
     if (StoryBoard->FrameList()->Count() > 0)
         StoryBoard->SelectFrame(0, true, true);
     return true;

@@ -22,6 +22,9 @@
 #include "src/timeline/VolumeMapControl.h"
 #include "src/timeline/WavePaintData.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -158,6 +161,39 @@ void TProjectVideoEditor::SetRatio(int32_t X, int32_t Y)
 void TProjectVideoEditor::SetPrjFileName(const QString &Value)
 {
     SetRecentPrjFileName(FPrjFileName, RecentFile.get(), Value);
+}
+
+namespace
+{
+
+struct TFileState {
+    int64_t Size = -1;
+    int64_t Modified = 0;
+};
+
+TFileState FileStateOf(const QString &FileName)
+{
+    const QFileInfo info(FileName);
+    if (!info.exists())
+        return {};
+    return {info.size(), info.lastModified().toMSecsSinceEpoch()};
+}
+
+} // namespace
+
+void TProjectVideoEditor::RecordDiskStamp()
+{
+    const TFileState state = FileStateOf(FPrjFileName);
+    FDiskStamp = {FPrjFileName, state.Size, state.Modified};
+}
+
+bool TProjectVideoEditor::ProjectFileChangedOnDisk() const
+{
+    // Only a file this document has read or written is compared; a removed one loses nothing.
+    if (FPrjFileName.isEmpty() || FDiskStamp.Path != FPrjFileName || FDiskStamp.Size < 0)
+        return false;
+    const TFileState now = FileStateOf(FPrjFileName);
+    return now.Size >= 0 && (now.Size != FDiskStamp.Size || now.Modified != FDiskStamp.Modified);
 }
 
 void TProjectVideoEditor::SetProgramTemp(const QString &Value)

@@ -186,6 +186,9 @@ public:
     void WriteProjectBackup(TProjectFile &File) override;
     void SetPrjFileName(const QString &Value);
     void SaveProjectBkp() { FBackups.SaveProjectBkp(); }
+    // The project file was written by someone else (another copy of the program, say) since this
+    // document last read or wrote it: saving over it would lose their work.
+    bool ProjectFileChangedOnDisk() const;
 
     // Recent lists. ProgramTemp: the folder of their files (ending in a separator); setting it
     // hands the two menus below to RecentFile and loads the lists.
@@ -284,6 +287,13 @@ private:
     bool FVideoPostCard = false;
     bool FProjectFilesExists = false;
     QString FPrjFileName;
+    // The project file as this document last read or wrote it.
+    struct TDiskStamp {
+        QString Path;
+        int64_t Size = -1;
+        int64_t Modified = 0;
+    } FDiskStamp;
+    void RecordDiskStamp();
     bool FPrjLoadFlag = false;
     TProjectBackups FBackups;
     bool FMixMusic = true;

@@ -236,6 +236,7 @@ void TProjectVideoEditor::SaveProject(const QString &FileName, bool fBackup, boo
     Name = name;
     UpdateCaption();
     SetPrjFileName(FileName);
+    RecordDiskStamp();
     FModified = false;
 }
 

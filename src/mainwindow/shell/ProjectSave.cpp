@@ -7,6 +7,7 @@
 #include "platform/vcl/Timer.h"
 #include "platform/win/Windows.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
@@ -86,6 +87,17 @@ bool TMainForm::WriteProjectFile(const QString &FileName)
 bool TMainForm::SaveProjectUnderItsName()
 {
     const QString name = CurrentExtensionName(Editor->PrjFileName());
+    // Another copy of the program may have saved its own work there meanwhile.
+    if (name == Editor->PrjFileName() && Editor->ProjectFileChangedOnDisk()) {
+        const QString question = ReadLangString(
+            QStringLiteral("VERSION190"), QStringLiteral("MSG_QUE_PROJECT_CHANGED_ON_DISK"),
+            QStringLiteral("The project file was changed elsewhere after it was opened or last "
+                           "saved here (by another copy of the program, say). Replace it with "
+                           "this project?"));
+        if (ShowMessageBoxStyled(question + QStringLiteral("\r\n\r\n") + name, MB_YESNO | MB_ICONWARNING,
+                                 QString(), nullptr) != IDYES)
+            return false;
+    }
     return WriteProjectFile(name);
 }
 

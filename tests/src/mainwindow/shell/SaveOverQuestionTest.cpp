@@ -2,13 +2,16 @@
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "platform/vcl/Menus.h"
+#include "platform/win/Windows.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "tests/common/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -124,6 +127,48 @@ TEST_F(SaveOverQuestion, SavingOverAnExistingFileAsksAndOnlyYesReplacesIt)
             EXPECT_EQ(QFileInfo(f.ProjectEditor()->PrjFileName()).fileName(), name);
         }
         Form.reset();
+    }
+}
+
+TEST_F(SaveOverQuestion, SavingOverAProjectAnotherCopyChangedAsksAndOnlyYesReplacesIt)
+{
+    const QByteArray theirs("<another copy's project>");
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        TMainForm &f = Make();
+        const QString project = Dir.file(QStringLiteral("shared.zerazo"));
+        ASSERT_TRUE(f.WriteProjectFile(project));
+        {
+            // Our own saves and a reopen are no change made elsewhere.
+            testsupport::TModalAnswers none;
+            f.MenuItemFileSaveProjectClick(nullptr);
+            f.ProjectOpen(project);
+            f.MenuItemFileSaveProjectClick(nullptr);
+            EXPECT_EQ(none.BoxTexts, QStringList());
+        }
+        // The other copy's save, an hour later by the file's clock.
+        testsupport::WriteFileBytes(project, theirs);
+        QFile file(project);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+        file.close();
+        f.ProjectEditor()->SetModified(true);
+
+        testsupport::TModalAnswers answers;
+        answers.Box(yes ? IDYES : IDNO);
+        f.MenuItemFileSaveProjectClick(nullptr);
+        ASSERT_EQ(answers.BoxTexts.size(), 1);
+        EXPECT_TRUE(answers.BoxTexts[0].contains(project)) << answers.BoxTexts[0].toStdString();
+        if (yes) {
+            EXPECT_NE(testsupport::ReadFileBytes(project), theirs);
+            EXPECT_FALSE(f.ProjectEditor()->Modified());
+        } else {
+            EXPECT_EQ(testsupport::ReadFileBytes(project), theirs);
+            EXPECT_TRUE(f.ProjectEditor()->Modified()) << "nothing was saved";
+        }
+        Form.reset();
+        QFile::remove(project);
     }
 }
 
