@@ -213,9 +213,9 @@ public:
     // Opens a project saved into Stream (the postcard wizard's film) as ProjectOpen opens a file: the
     // same finish, a new project after a failed load, no file name, no recent entry.
     void ProjectOpenFromStream(TMemoryStream &Stream);
-    // The postcard wizard (shell/PostcardWizard.cpp): the save prompt, a new project, the wizard; its
-    // postcard opens in the editor. Sender tells where it was started from: the start screen's or the
-    // files panel's button, the File or the Tools menu.
+    // The postcard wizard (shell/PostcardWizard.cpp): the save prompt, the wizard; its postcard opens
+    // in a new project in the editor, and until then the open project stays. Sender tells where it was
+    // started from: the start screen's or the files panel's button, the File or the Tools menu.
     void ItemNewWizardPostcardClick(TObject *Sender);
     void MenuItemFileSaveProjectClick(TObject *Sender);
     void MenuItemFileSaveProjectAsClick(TObject *Sender);

@@ -63,6 +63,9 @@ bool TMainFormRemovePausesHost::PutPartsInProject(const TVideoItemFile &Source,
                                                   const std::vector<TCutRec> &Pauses, bool Replace,
                                                   const std::function<bool(int32_t Percent)> &Progress)
 {
+    // Opened from the start screen: the parts go into a new project, which the editor shows.
+    if (!Replace && StartPanelShown())
+        FForm.MI_NewProjectClick(nullptr);
     TProjectVideoEditor &editor = *FForm.ProjectEditor();
     TTimeLineModel &model = *FForm.TimeLineModel();
     const TVideoItem *source = &Source;

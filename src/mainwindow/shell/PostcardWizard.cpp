@@ -1,5 +1,5 @@
-// The postcard command: the save prompt, a new project, the wizard, and its postcard in the editor or
-// straight on to saving the video.
+// The postcard command: the save prompt, the wizard, and its postcard in a new project in the editor
+// or straight on to saving the video.
 #include "src/mainwindow/shell/PostcardWizard.h"
 
 #include "platform/rtl/FileUtils.h"
@@ -114,6 +114,9 @@ void TMainFormPostcardHost::SetProjectRatio(TPoint Ratio, postcard::TRatioItem I
 
 void TMainFormPostcardHost::NewProject()
 {
+    // The user answered the offer to save before the wizard: the new project asks nothing more.
+    if (SaveOffered)
+        FForm.ProjectEditor()->SetModified(false);
     FForm.MI_NewProjectClick(nullptr);
 }
 
@@ -147,23 +150,9 @@ void TMainForm::ItemNewWizardPostcardClick(TObject *Sender)
 {
     EditingHost().StopPreviews(false);
 
-    if (Editor->Modified()) {
-        const int32_t answer =
-            ShowMessageBoxStyled(MSG_PROJECT_CHANGE, MB_YESNOCANCEL | MB_ICONINFORMATION, QString(), nullptr);
-        if (answer == IDCANCEL)
-            return;
-        if (answer == IDYES) {
-            MenuItemFileSaveProjectClick(Sender);
-            // A save that failed leaves the project modified: it is not replaced.
-            if (Editor->PrjFileName().isEmpty() || Editor->Modified())
-                return;
-        }
-    }
-    if (!sPanelStart->Visible()) {
-        // Answered above: the new project asks nothing.
-        Editor->SetModified(false);
-        MI_NewProjectClick(nullptr);
-    }
+    // The open project stays until the wizard makes the postcard: it is only offered for saving now.
+    if (!SavePromptBeforeNew())
+        return;
 
     fTrkTpPrj = 0;
     if (const QString source = PostcardWizardSource(Sender); !source.isEmpty())
@@ -186,6 +175,7 @@ void TMainForm::ItemNewWizardPostcardClick(TObject *Sender)
     } restore{*this, title};
 
     TMainFormPostcardHost host(*this, AppDataPath);
+    host.SaveOffered = true;
     auto wizard = std::make_unique<TFormWizardPostcard>(
         nullptr, host, ProgramFolder + QStringLiteral("Templates/POSTCARD/STANDART/"));
     if (Application)

@@ -21,6 +21,9 @@ public:
     void SetProjectRatio(TPoint Ratio, postcard::TRatioItem Item) override;
     void NewProject() override;
 
+    // The open project was offered for saving when the wizard opened.
+    bool SaveOffered = false;
+
 private:
     TMainForm &FForm;
     QString FAppDataPath;

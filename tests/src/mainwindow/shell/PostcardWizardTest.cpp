@@ -118,13 +118,13 @@ TEST_F(PostcardCommandTest, AChangedProjectIsOfferedForSavingFirst)
     EXPECT_TRUE(f.ProjectEditor()->Modified());
     EXPECT_EQ(f.TimeLineModel()->FrameList()->Count(), 1);
 
-    // No: a new project asks nothing more, and the wizard comes.
+    // No: the wizard comes, and its Cancel leaves the project as it was.
     answers.Box(IDNO);
     f.ItemNewWizardPostcardClick(nullptr);
     EXPECT_EQ(answers.BoxTexts.size(), 2);
     EXPECT_EQ(wizard.Answer.Shown, 1);
-    EXPECT_FALSE(f.ProjectEditor()->Modified());
-    EXPECT_EQ(f.TimeLineModel()->FrameList()->Count(), 0);
+    EXPECT_TRUE(f.ProjectEditor()->Modified());
+    EXPECT_EQ(f.TimeLineModel()->FrameList()->Count(), 1);
     EXPECT_TRUE(f.Enabled());
 }
 
