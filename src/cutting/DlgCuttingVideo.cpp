@@ -93,7 +93,9 @@ TsBitBtn *MakeButton(TFormCuttingVideo *Form, TWinControl *Parent, const char *N
 class TWindowSaveAsk : public TCuttingSaveAsk
 {
 public:
-    TWindowSaveAsk(TFormCuttingVideo &Form, const QString &SourceFile) : FForm(Form), FSourceFile(SourceFile)
+    // Owner: the window the question belongs to (the one on top), else the tool.
+    TWindowSaveAsk(TFormCuttingVideo &Form, const QString &SourceFile, TComponent *Owner = nullptr)
+        : FForm(Form), FSourceFile(SourceFile), FOwner(Owner != nullptr ? Owner : &Form)
     {
     }
     bool AskFileName(QString &Name) override
@@ -114,12 +116,18 @@ public:
     }
     bool AskReplace(const QStringList &Existing) override
     {
-        return ShowMessageBox(ReplaceFragmentsQuestion(Existing), MB_YESNO | MB_ICONQUESTION) == IDYES;
+        // Owned by the window on top, so that it is drawn above it with or without a window manager.
+        TMessageDialogStyle style;
+        InitMessageDialogStyle(style);
+        style.Owner = FOwner;
+        return ShowMessageBoxStyled(ReplaceFragmentsQuestion(Existing), MB_YESNO | MB_ICONQUESTION, QString(),
+                                    &style) == IDYES;
     }
 
 private:
     TFormCuttingVideo &FForm;
     QString FSourceFile;
+    TComponent *FOwner;
 };
 
 } // namespace
@@ -988,8 +996,9 @@ int32_t TFormCuttingVideo::RunCreateVideoDialog(bool SourceFormat, const QString
     dialog->SetWidth(Width());
     dialog->SetHeight(Height());
     QString written = Name;
-    source.ConfirmOutput = [this, &written, count = int32_t(cuts.size())](const QString &OutputFile) {
-        TWindowSaveAsk ask(*this, FVideo->VideoFile);
+    source.ConfirmOutput = [this, &written, owner = dialog.get(),
+                            count = int32_t(cuts.size())](const QString &OutputFile) {
+        TWindowSaveAsk ask(*this, FVideo->VideoFile, owner);
         written = OutputFile;
         return FSaving.ConfirmOtherFormatName(ask, OutputFile, count);
     };
@@ -1048,7 +1057,7 @@ int32_t TFormCuttingVideo::RunSaveVideoWizard()
         if (!driver->CanStartSaveVideo(Sender, DstFileName, Preset, PresetMode, LogoActive))
             return false;
         // The fragments take numbered names beside the chosen one: those are what would be replaced.
-        TWindowSaveAsk ask(*this, FVideo->VideoFile);
+        TWindowSaveAsk ask(*this, FVideo->VideoFile, dynamic_cast<TComponent *>(Sender));
         if (!FSaving.ConfirmOtherFormatName(ask, DstFileName, count))
             return false;
         chosen = DstFileName;
@@ -1057,7 +1066,16 @@ int32_t TFormCuttingVideo::RunSaveVideoWizard()
     params.OnStartConvertEvent = [driver](TObject *Sender, std::shared_ptr<const bool>) {
         return driver->StartSaveVideo(Sender);
     };
-    params.OnStopConvertEvent = [driver](TObject *Sender) { return driver->StopSaveVideo(Sender); };
+    // The names the fragments take are asked about here, not the chosen name, which nothing writes.
+    params.CallerAsksReplace = true;
+    params.OnStopConvertEvent = [driver](TObject *Sender) {
+        if (!driver->StopSaveVideo(Sender))
+            return false;
+        // A stopped job sends the wizard no end of its own: without this it stays on its progress page.
+        if (auto *wizard = dynamic_cast<TForm *>(Sender))
+            wizard->SetModalResult(vwrStopped);
+        return true;
+    };
     params.OnShowEvent = [this](TObject *) { Hide(); };
     params.AppDataManager = ::AppDataManager;
     const int32_t result = ShowVideoWizard(this, params);

@@ -951,7 +951,7 @@ void TFormVideoWizard::ButtonSaveClick(TObject *)
             }
             outputFile = own + name + QLatin1Char('.') + extension;
         }
-        if (FileExists(outputFile)) {
+        if (!VideoWizardParams.CallerAsksReplace && FileExists(outputFile)) {
             const QString text =
                 QString(MSG_VW_QUE_REPLACE_FILE).replace(QStringLiteral("%s"), ExtractFileName(outputFile));
             if (Question(text, MB_YESNO) != IDYES)

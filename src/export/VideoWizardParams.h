@@ -60,6 +60,9 @@ struct TVideoWizardParams {
     TOnFinishConvertEvent OnFinishConvertEvent;
     TOnStopConvertEvent OnStopConvertEvent;
     TOnShowEvent OnShowEvent;
+    // The caller's can-start event asks about the files its job would replace (the cutting tool
+    // writes numbered fragments beside the chosen name, never the name itself): the wizard does not.
+    bool CallerAsksReplace = false;
     bool LogoActive = false;
     TOnShowLogoEditorEvent LogoEditorEvent;
     QString DefaultTempDVDPath;

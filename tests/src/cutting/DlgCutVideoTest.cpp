@@ -531,7 +531,10 @@ TEST(DlgCutVideo, ASoundPlaysFromTheBarsPositionAndTheBracketMarksThePlayersPosi
         SCOPED_TRACE(file.toStdString());
         TFormCutVideo form(nullptr);
         form.SetIsAudio(true);
-        int64_t clicked = -1, started = -1, later = -1, mark = -1, reported = -1;
+        // The player's time runs on while the test looks: each reading may be as far past the click
+        // as the time the test took since, however long the machine kept it waiting.
+        int64_t clicked = -1, started = -1, startedWithin = 0, later = -1, laterWithin = 0;
+        int64_t mark = -1, before = -1, after = -1;
         WhenTrimShown(
             [&](TFormCutVideo &D) {
                 // A click on the bar at 40 %, then play.
@@ -539,23 +542,30 @@ TEST(DlgCutVideo, ASoundPlaysFromTheBarsPositionAndTheBracketMarksThePlayersPosi
                 D.ProgressBarChangePosBegin(D.ProgressBar, msProgress, clicked);
                 D.ProgressBar->SetPosition(clicked);
                 D.ProgressBarChangePosEnd(D.ProgressBar, msProgress, clicked);
+                QElapsedTimer sincePlay;
+                sincePlay.start();
                 D.ButtonPlayClick(D.ButtonPlay);
                 started = D.Player->Time();
+                startedWithin = sincePlay.nsecsElapsed() / 1000;
                 // Played on: the time moved past the click.
                 ServeUntil([&] { return D.Player->Time() > clicked; });
                 later = D.Player->Time();
+                laterWithin = sincePlay.nsecsElapsed() / 1000;
                 D.ProgressTimerTimer(D.ProgressTimer);
+                before = D.Player->Time();
                 D.CutBeginButtonClick(D.CutBeginButton);
-                reported = D.Player->Time();
+                after = D.Player->Time();
                 mark = D.ProgressBar->CutBegin();
                 D.Player->Pause();
             },
             mrCancel);
         int64_t begin = 0, end = 0;
         form.ShowModalEx(QStringLiteral("Trim"), file, TCropInfo{}, 0, begin, end, 0, false, 50000.0);
-        EXPECT_NEAR(double(started), double(clicked), 50000.0);
+        EXPECT_NEAR(double(started), double(clicked), 50000.0 + double(startedWithin));
         EXPECT_GT(later, clicked);
-        EXPECT_LT(later, clicked + 3000000);
-        EXPECT_NEAR(double(mark), double(reported), 40000.0);
+        EXPECT_LT(later, clicked + 3000000 + laterWithin);
+        // "[" marks a time the player was at while the button was pressed.
+        EXPECT_GE(mark, before - 40000);
+        EXPECT_LE(mark, after + 40000);
     }
 }
