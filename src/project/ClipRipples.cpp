@@ -252,11 +252,16 @@ TRippleResult ApplyLengthToAllPhotos(TProjectVideoEditor &Editor, int32_t Select
             const int64_t NewEnd = OldEnd - D + L;
             if (i < Count - 1)
                 OldEnd = std::max(NewEnd, OldEnd - Half);
-            if (Links.Layers)
-                T.DelLayersToTimeInterval(T.LayersList(), int32_t(NewEnd), int32_t(OldEnd), true, 0);
+            // The layers after it move back with the clips, by the whole change: the stretch cut out
+            // stops half a transition short and would leave them over the next clip.
+            if (Links.Layers) {
+                T.DelLayersToTimeInterval(T.LayersList(), int32_t(NewEnd), int32_t(OldEnd), false, 0);
+                T.MoveLayers(T.LayersList(), NewEnd, L - D);
+            }
             if (Links.VideoLayers) {
-                T.DelLayersToTimeInterval(T.VideoLayersList(), int32_t(NewEnd), int32_t(OldEnd), true, 0);
+                T.DelLayersToTimeInterval(T.VideoLayersList(), int32_t(NewEnd), int32_t(OldEnd), false, 0);
                 CorrectVideoLayersCutting(Editor);
+                T.MoveLayers(T.VideoLayersList(), NewEnd, L - D);
             }
             if (Links.Musics)
                 T.DelTracksToTimeInterval(T.TrackList(), int32_t(NewEnd), int32_t(OldEnd), true, 0);

@@ -45,8 +45,8 @@ TRippleResult SetPhotoLengthFromPanZoom(TProjectVideoEditor &Editor, int32_t Ind
 // apply-to-all-photos button's enabled state.
 bool CanApplyLengthToAllPhotos(const TProjectVideoEditor &Editor, int32_t SelectedIndex);
 // Every other photo takes the length of the clip at SelectedIndex; titles, slides and videos keep
-// theirs. A shrinking photo cuts the stretch it gives up out of every linked row, all rows moving
-// back by that stretch.
+// theirs. A shrinking photo cuts the stretch it gives up out of every linked row; the layers after
+// it move back by the whole change, music and voice by that stretch.
 TRippleResult ApplyLengthToAllPhotos(TProjectVideoEditor &Editor, int32_t SelectedIndex);
 
 // How many items of the linked rows ApplyLengthToAllPhotos(SelectedIndex) would delete.

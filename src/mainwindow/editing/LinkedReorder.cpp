@@ -63,25 +63,29 @@ bool Measure(TTimeLineModel &T, int32_t OldIndex, int32_t NewIndex, TReorder &R)
     R.Target = NewSlide->DataPointer();
     R.Dur = SlideLength(M, *OldSlide);
     R.Trans = M.Transition.Duration;
-    const TVideoItem *Before = OldIndex > 0 ? ItemAt(OldIndex - 1) : nullptr;
-    R.LayerStart = StartMs(M) + (Before ? Before->Transition.Duration / 2 : 0);
-    R.LayerEnd = StartMs(M) + Round(double(M.GetCutDuration()) / ItemSpeed(M) - double(R.Trans / 2));
+    // A layer is on the clip whose start (where selecting the clip puts the cursor) is the last
+    // one at or before the layer's start: one that starts in the incoming transition is on it too.
+    const TVideoItem *Next = ItemAt(OldIndex + 1);
+    R.LayerStart = StartMs(M);
+    R.LayerEnd = Next ? StartMs(*Next) : StartMs(M) + Round(double(M.GetCutDuration()) / ItemSpeed(M));
     R.TrackStart = StartMs(M);
     R.TrackEnd = R.TrackStart + Round(double(M.GetCutDuration()) / ItemSpeed(M) - double(R.Trans));
     R.Left = NewIndex < OldIndex;
     if (R.Left) {
-        const TVideoItem *BeforeTarget = NewIndex > 0 ? ItemAt(NewIndex - 1) : nullptr;
         R.Delta = StartMs(M) - StartMs(Tg);
         R.TrackBound = StartMs(Tg);
-        R.LayerBound = R.TrackBound + (BeforeTarget ? BeforeTarget->Transition.Duration / 2 : 0);
+        R.LayerBound = R.TrackBound;
     } else {
         const TVideoItem *BeforeTarget = ItemAt(NewIndex - 1);
         const TVideoItem *After = ItemAt(OldIndex + 1);
         if (!BeforeTarget || !After)
             return false;
         const int64_t TargetEnd = StartMs(Tg) + SlideLength(Tg, *NewSlide);
-        R.TrackBound = TargetEnd;
-        R.LayerBound = TargetEnd - BeforeTarget->Transition.Duration / 2;
+        // The clips jumped over end where the clip after them starts, not at the end of its
+        // incoming transition: what starts in that transition stays with that clip.
+        const TVideoItem *AfterTarget = ItemAt(NewIndex + 1);
+        R.TrackBound = AfterTarget ? StartMs(*AfterTarget) : TargetEnd;
+        R.LayerBound = R.TrackBound;
         R.Delta = TargetEnd - Tg.Transition.Duration - StartMs(*After);
     }
     return true;

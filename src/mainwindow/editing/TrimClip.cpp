@@ -48,9 +48,9 @@ void DeleteFromLinkedRows(TProjectVideoEditor &Editor, int64_t Start, int64_t En
         T.DelTracksToTimeInterval(T.RecordsTrackList(), Clamp32(Start), Clamp32(End), Closing, Transition);
 }
 
-// One still clip to Duration with its linked rows; Closing as the chosen clip (false) or as the
-// others of apply-to-all (true: deleted spans close, nothing moves afterwards).
-bool StillToDuration(TProjectVideoEditor &Editor, int32_t Index, int64_t Duration, bool Others)
+// One still clip to Duration with its linked rows: what follows it moves by the whole change, so
+// that it stays with the clips after it.
+bool StillToDuration(TProjectVideoEditor &Editor, int32_t Index, int64_t Duration)
 {
     TFrameList &frames = *Editor.StoryBoard->FrameList();
     TFrame *slide = frames.GetFrame(Index);
@@ -69,9 +69,8 @@ bool StillToDuration(TProjectVideoEditor &Editor, int32_t Index, int64_t Duratio
         const int64_t start = end - cd + Duration;
         if (!last)
             end -= T / 2;
-        DeleteFromLinkedRows(Editor, start, end, Others, 0);
-        if (!Others)
-            MoveLinkedRows(Editor, start, Duration - cd);
+        DeleteFromLinkedRows(Editor, start, end, false, 0);
+        MoveLinkedRows(Editor, start, Duration - cd);
     } else if (cd < Duration) {
         const int64_t start = off + Trunc(double(cd) / SafeSpeed(slide->Speed())) - T / 2;
         MoveLinkedRows(Editor, start, Duration - cd);
@@ -190,12 +189,12 @@ bool TrimStillClip(TProjectVideoEditor &Editor, int32_t Index, int64_t Duration,
     if (!item || Duration <= 0 || Duration > MaxItemDurationMs)
         return false;
     const int32_t kind = item->TypeItem;
-    bool changed = StillToDuration(Editor, Index, Duration, false);
+    bool changed = StillToDuration(Editor, Index, Duration);
     if (ApplyAll)
         for (int32_t i = 0; i < frames->Count(); ++i) {
             const TVideoItem *other = frames->GetFrame(i)->DataPointer();
             if (i != Index && other && other->TypeItem == kind)
-                changed = StillToDuration(Editor, i, Duration, true) || changed;
+                changed = StillToDuration(Editor, i, Duration) || changed;
         }
     if (changed)
         Editor.FModified = true;

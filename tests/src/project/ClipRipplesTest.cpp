@@ -264,18 +264,42 @@ TEST(ClipRipplesTest, ApplyLengthToAllPhotos)
     EXPECT_EQ(Mixed.Item(3).Duration, 2000);
     EXPECT_EQ(Mixed.Item(2).GetCutDuration(), 6000);
 
-    // A shrinking clip cuts [new end, old end - half its transition) out of the rows, all of them
-    // moving back by that stretch; a layer reaching into it is shortened. The last clip gives up
-    // everything up to its old end.
+    // A shrinking clip cuts [new end, old end - half its transition) out of the rows; a layer
+    // reaching into it is shortened. The layers after it move back with the clips, by the whole
+    // change; the tracks by that stretch. The last clip gives up everything up to its old end.
     TRipple Cut({{1000}, {5000, 400}, {2000, 400}});
     const TSpans Rows = {{1500, 2500}, {5700, 5750}, {5900, 6100}, {7000, 7200}, {7700, 7900}};
     const TSpans After = {{1500, 2000}, {2100, 2300}, {2900, 3100}};
     Cut.AddLayers(Rows);
     Cut.AddTracks(Rows);
     ClipRipples::ApplyLengthToAllPhotos(Cut.Doc, 0);
-    EXPECT_EQ(Cut.Layers(), After);
+    EXPECT_EQ(Cut.Layers(), (TSpans{{1500, 2000}, {1900, 2100}, {2700, 2900}}));
     EXPECT_EQ(Cut.Musics(), After);
     EXPECT_EQ(Cut.Records(), After);
+}
+
+// Four 7 s photos with 2 s transitions, the first already at 4 s: after the button every photo
+// starts 2 s after the one before, and each layer keeps its offset in its own photo; one beyond its
+// photo's new end goes.
+TEST(ClipRipplesTest, ApplyLengthToAllPhotosKeepsEachLayerOnItsPhoto)
+{
+    TRipple R({{4000, 2000}, {7000, 2000}, {7000, 2000}, {7000, 2000}});
+    ASSERT_EQ(R.StartMs(2), 7000);
+    R.AddLayers({{1000, 2000},
+                 {2000 + 1000, 2000 + 2000},
+                 {2000 + 4500, 2000 + 4600},
+                 {7000 + 1040, 7000 + 3040},
+                 {12000 + 1500, 12000 + 2500}});
+    EXPECT_TRUE(ClipRipples::ApplyLengthToAllPhotos(R.Doc, 0).ClipsChanged);
+    for (const int32_t i : {0, 1, 2, 3}) {
+        EXPECT_EQ(R.Item(i).Duration, 4000);
+        EXPECT_EQ(R.Item(i).Transition.Duration, 2000);
+        EXPECT_EQ(R.StartMs(i), i * 2000);
+    }
+    EXPECT_EQ(R.Layers(), (TSpans{{1000, 2000},
+                                  {2000 + 1000, 2000 + 2000},
+                                  {4000 + 1040, 4000 + 3040},
+                                  {6000 + 1500, 6000 + 2500}}));
 }
 
 TEST(ClipRipplesTest, ApplyLengthToAllPhotosLeavesTheTitlesTheirLengths)
