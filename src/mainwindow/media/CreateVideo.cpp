@@ -15,6 +15,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/media/CreateVideoDialog.h"
+#include "src/mainwindow/media/ExportLeftOut.h"
 #include "src/mainwindow/media/MainFormRenderHost.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
@@ -136,6 +137,8 @@ void TMainForm::CreateVideo(TCreateVideoPreset CreateVideoPreset)
 {
     if (CreateVideoProjectEmpty())
         return;
+    if (!ConfirmExportLeavesOut(*TimeLine->Model(), Editor->GetProjectDuration()))
+        return;
     BackupBeforeExport();
     TimerPrjBakup->SetEnabled(false);
     try {
@@ -155,6 +158,8 @@ void TMainForm::CreateVideo(TCreateVideoPreset CreateVideoPreset)
 void TMainForm::ButtonConvertClick(TObject *)
 {
     if (CreateVideoProjectEmpty())
+        return;
+    if (!ConfirmExportLeavesOut(*TimeLine->Model(), Editor->GetProjectDuration()))
         return;
     BackupBeforeExport();
     try {
