@@ -379,6 +379,12 @@ GUI_PHASE(Reopen)
 
     D.Run(QStringLiteral("the video is saved through the wizard"), [&] {
         D.Click(QStringLiteral("ButtonConvert"));
+        // The caption outlasts the short film: the program names it before the wizard opens.
+        const QString question = D.ControlText(QStringLiteral("Message"));
+        D.Expect(question.contains(QStringLiteral("past the end of the film")),
+                 QStringLiteral("the question says \"%1\"").arg(question));
+        D.Shot(QStringLiteral("past-the-end"));
+        D.ClickButton(QStringLiteral("OK"));
         gui::SaveThroughVideoWizard(D, KExportName, C.Work, QStringLiteral("wizard"),
                                     QStringLiteral("wizard-done"));
         D.WaitFor(QStringLiteral("the wizard to close"),

@@ -155,11 +155,13 @@ void TMainForm::CreateVideo(TCreateVideoPreset CreateVideoPreset)
     TimerPrjBakup->SetEnabled(true);
 }
 
-void TMainForm::ButtonConvertClick(TObject *)
+void TMainForm::ButtonConvertClick(TObject *Sender)
 {
     if (CreateVideoProjectEmpty())
         return;
-    if (!ConfirmExportLeavesOut(*TimeLine->Model(), Editor->GetProjectDuration()))
+    // The postcard wizard's own save (Sender is the window) made the film to its template's length:
+    // its music running on past it is the template's, cut by design.
+    if (Sender != this && !ConfirmExportLeavesOut(*TimeLine->Model(), Editor->GetProjectDuration()))
         return;
     BackupBeforeExport();
     try {
