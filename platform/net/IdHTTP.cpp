@@ -5,21 +5,22 @@
 #include "platform/rtl/SwallowedException.h"
 
 #include <QDir>
-#include <QEventLoop>
+#include <QElapsedTimer>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslError>
 #include <QSslSocket>
 #include <QStringDecoder>
-#include <QTimer>
+#include <QTcpSocket>
 #include <QUrl>
-#include <exception>
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <zlib.h>
 
 namespace
 {
@@ -76,6 +77,337 @@ std::optional<QList<QSslCertificate>> CaCertificatesFromEnvironment()
     return cas;
 }
 
+// Slices of the blocking waits, so a stop is seen within a few tens of milliseconds.
+constexpr int PollMs = 50;
+// After a body of the announced length the server has this long to close the connection it was asked
+// to close; a byte instead means the body is longer than announced.
+constexpr int CloseGraceMs = 2000;
+constexpr qsizetype MaxHeadBytes = 64 * 1024;
+
+// One request on a connection of its own, with blocking waits on the calling thread. The network
+// access manager reads exactly the announced length and drops what follows unseen, so a longer body
+// would pass there for a whole one.
+class TConnection
+{
+public:
+    enum TFill { fData, fClosed, fQuiet };
+
+    TConnection(int TimeoutMs, std::function<bool()> Stopped)
+        : FTimeoutMs(TimeoutMs), FStopped(std::move(Stopped))
+    {
+    }
+
+    void Open(const QUrl &Url)
+    {
+        const bool tls = Url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+        const auto port = static_cast<quint16>(Url.port(tls ? 443 : 80));
+        QElapsedTimer idle;
+        idle.start();
+        if (!tls) {
+            FSocket = std::make_unique<QTcpSocket>();
+            FSocket->connectToHost(Url.host(), port);
+            while (FSocket->state() != QAbstractSocket::ConnectedState) {
+                Check(idle);
+                if (FSocket->state() == QAbstractSocket::UnconnectedState)
+                    throw EIdSocketError(FSocket->errorString());
+                FSocket->waitForConnected(PollMs);
+            }
+            return;
+        }
+        auto ssl = std::make_unique<QSslSocket>();
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        // Authorities the program itself added stay trusted.
+        if (auto cas = CaCertificatesFromEnvironment())
+            config.setCaCertificates(config.caCertificates() + *cas);
+        ssl->setSslConfiguration(config);
+        QObject::connect(ssl.get(), &QSslSocket::sslErrors, ssl.get(),
+                         [this](const QList<QSslError> &E) { FSslErrors = E; });
+        ssl->connectToHostEncrypted(Url.host(), port);
+        while (!ssl->isEncrypted()) {
+            Check(idle);
+            if (ssl->state() == QAbstractSocket::UnconnectedState) {
+                QStringList texts;
+                for (const QSslError &e : FSslErrors)
+                    texts += e.errorString();
+                throw EIdSocketError(
+                    texts.isEmpty()
+                        ? ssl->errorString()
+                        : QStringLiteral("SSL handshake failed: %1").arg(texts.join(QStringLiteral("; "))));
+            }
+            ssl->waitForEncrypted(PollMs);
+        }
+        FSocket = std::move(ssl);
+    }
+
+    void Send(const QByteArray &Data)
+    {
+        FSocket->write(Data);
+        QElapsedTimer idle;
+        idle.start();
+        while (FSocket->bytesToWrite() > 0) {
+            Check(idle);
+            if (FSocket->state() != QAbstractSocket::ConnectedState)
+                throw EIdSocketError(FSocket->errorString());
+            if (FSocket->waitForBytesWritten(PollMs))
+                idle.restart();
+        }
+    }
+
+    // Waits for more bytes into Buffer, or the connection's end; QuietMs > 0 gives up after that long
+    // without data.
+    TFill Fill(int QuietMs = 0)
+    {
+        QElapsedTimer idle;
+        idle.start();
+        for (;;) {
+            if (FStopped())
+                throw EIdConnClosedGracefully(QStringLiteral("Connection closed."));
+            if (FSocket->bytesAvailable() > 0) {
+                Buffer += FSocket->readAll();
+                return fData;
+            }
+            if (FSocket->state() != QAbstractSocket::ConnectedState) {
+                const auto e = FSocket->error();
+                if (e != QAbstractSocket::RemoteHostClosedError && e != QAbstractSocket::UnknownSocketError)
+                    throw EIdSocketError(FSocket->errorString());
+                return fClosed;
+            }
+            if (QuietMs > 0 && idle.elapsed() >= QuietMs)
+                return fQuiet;
+            Check(idle);
+            FSocket->waitForReadyRead(PollMs);
+        }
+    }
+
+    int TimeoutMs() const { return FTimeoutMs; }
+
+    QByteArray Buffer;
+
+private:
+    void Check(const QElapsedTimer &Idle) const
+    {
+        if (FStopped())
+            throw EIdConnClosedGracefully(QStringLiteral("Connection closed."));
+        if (Idle.elapsed() >= FTimeoutMs)
+            throw EIdReadTimeout(QStringLiteral("Read timed out."));
+    }
+
+    int FTimeoutMs;
+    std::function<bool()> FStopped;
+    std::unique_ptr<QTcpSocket> FSocket;
+    QList<QSslError> FSslErrors;
+};
+
+struct THead {
+    int32_t Code = 0;
+    QString Reason;
+    QList<QPair<QByteArray, QByteArray>> Fields; // names in lower case
+
+    // The values of every field of that name, joined as one list.
+    QByteArray Field(const QByteArray &Name) const
+    {
+        QByteArrayList values;
+        for (const auto &f : Fields)
+            if (f.first == Name)
+                values += f.second;
+        return values.join(", ");
+    }
+};
+
+// Reads the final head, past any interim (1xx) ones.
+THead ReadHead(TConnection &C)
+{
+    for (;;) {
+        qsizetype end = C.Buffer.indexOf("\r\n\r\n");
+        while (end < 0) {
+            if (C.Buffer.size() > MaxHeadBytes)
+                throw EIdSocketError(QStringLiteral("The reply's head is too long."));
+            if (C.Fill() == TConnection::fClosed)
+                throw EIdSocketError(C.Buffer.isEmpty()
+                                         ? QStringLiteral("The server closed the connection without a reply.")
+                                         : QStringLiteral("The connection closed within the reply's head."));
+            end = C.Buffer.indexOf("\r\n\r\n");
+        }
+        const QByteArrayList lines = C.Buffer.left(end).split('\n');
+        C.Buffer.remove(0, end + 4);
+        const QByteArray status = lines.value(0).trimmed();
+        const qsizetype sp1 = status.indexOf(' ');
+        const qsizetype sp2 = status.indexOf(' ', sp1 + 1);
+        bool ok = false;
+        THead h;
+        h.Code = status.mid(sp1 + 1, sp2 < 0 ? -1 : sp2 - sp1 - 1).toInt(&ok);
+        if (!status.startsWith("HTTP/1.") || sp1 < 0 || !ok || h.Code < 100 || h.Code > 999)
+            throw EIdSocketError(QStringLiteral("The server's reply is not HTTP."));
+        h.Reason = sp2 < 0 ? QString() : QString::fromLatin1(status.mid(sp2 + 1));
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon > 0)
+                h.Fields.append(
+                    {lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed()});
+        }
+        if (h.Code >= 200 || h.Code == 101)
+            return h;
+    }
+}
+
+using TTake = std::function<void(const char *Data, qsizetype Size)>;
+
+EIdSocketError Longer(int64_t Announced)
+{
+    return EIdSocketError(
+        QStringLiteral("The server sent more than the %1 bytes it announced.").arg(Announced));
+}
+
+QByteArray ReadLine(TConnection &C, const QString &Cut)
+{
+    qsizetype eol = C.Buffer.indexOf("\r\n");
+    while (eol < 0) {
+        if (C.Buffer.size() > MaxHeadBytes)
+            throw EIdSocketError(QStringLiteral("The reply's chunked body is malformed."));
+        if (C.Fill() == TConnection::fClosed)
+            throw EIdSocketError(Cut);
+        eol = C.Buffer.indexOf("\r\n");
+    }
+    const QByteArray line = C.Buffer.left(eol);
+    C.Buffer.remove(0, eol + 2);
+    return line;
+}
+
+void ReadChunked(TConnection &C, const TTake &Take)
+{
+    const QString cut = QStringLiteral("The connection closed within the chunked body.");
+    const QString malformed = QStringLiteral("The reply's chunked body is malformed.");
+    for (;;) {
+        QByteArray line = ReadLine(C, cut);
+        const qsizetype semi = line.indexOf(';');
+        if (semi >= 0)
+            line.truncate(semi);
+        bool ok = false;
+        int64_t left = line.trimmed().toLongLong(&ok, 16);
+        if (!ok || left < 0)
+            throw EIdSocketError(malformed);
+        if (left == 0)
+            break;
+        while (left > 0) {
+            if (C.Buffer.isEmpty() && C.Fill() == TConnection::fClosed)
+                throw EIdSocketError(cut);
+            const auto n = static_cast<qsizetype>(std::min<int64_t>(C.Buffer.size(), left));
+            Take(C.Buffer.constData(), n);
+            C.Buffer.remove(0, n);
+            left -= n;
+        }
+        if (!ReadLine(C, cut).isEmpty())
+            throw EIdSocketError(malformed);
+    }
+    // Trailer fields up to the empty line.
+    while (!ReadLine(C, cut).isEmpty()) {
+    }
+}
+
+// The body as the head frames it: chunked, the announced length, or up to the connection's close.
+void ReadBody(TConnection &C, bool Chunked, int64_t Announced, const TTake &Take)
+{
+    if (Chunked) {
+        ReadChunked(C, Take);
+        return;
+    }
+    if (Announced < 0) {
+        do {
+            if (!C.Buffer.isEmpty())
+                Take(C.Buffer.constData(), C.Buffer.size());
+            C.Buffer.clear();
+        } while (C.Fill() != TConnection::fClosed);
+        return;
+    }
+    int64_t got = 0;
+    for (;;) {
+        const auto n = static_cast<qsizetype>(std::min<int64_t>(C.Buffer.size(), Announced - got));
+        if (n > 0) {
+            Take(C.Buffer.constData(), n);
+            C.Buffer.remove(0, n);
+            got += n;
+        }
+        if (!C.Buffer.isEmpty())
+            throw Longer(Announced);
+        if (got == Announced)
+            break;
+        if (C.Fill() == TConnection::fClosed)
+            throw EIdSocketError(
+                QStringLiteral("The connection closed after %1 of %2 bytes.").arg(got).arg(Announced));
+    }
+    // Asked to close after the reply, the server ends here; any byte more belongs to a longer body.
+    if (C.Fill(std::min(CloseGraceMs, C.TimeoutMs())) == TConnection::fData)
+        throw Longer(Announced);
+}
+
+// Undoes a gzip or deflate content coding as the bytes arrive.
+class TInflater
+{
+public:
+    TInflater()
+    {
+        // 32 more window bits: the gzip and zlib wrappers are both recognised.
+        if (inflateInit2(&FStream, MAX_WBITS + 32) != Z_OK)
+            throw EIdException(QStringLiteral("The decompressor could not start."));
+    }
+    ~TInflater() { inflateEnd(&FStream); }
+    TInflater(const TInflater &) = delete;
+    TInflater &operator=(const TInflater &) = delete;
+
+    QByteArray Feed(const char *Data, qsizetype Size)
+    {
+        QByteArray out;
+        if (FEnded)
+            return out;
+        FStream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(Data));
+        FStream.avail_in = static_cast<uInt>(Size);
+        char buffer[64 * 1024];
+        while (FStream.avail_in > 0 && !FEnded) {
+            FStream.next_out = reinterpret_cast<Bytef *>(buffer);
+            FStream.avail_out = sizeof buffer;
+            const int rc = inflate(&FStream, Z_NO_FLUSH);
+            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+                throw Damaged();
+            out.append(buffer, static_cast<qsizetype>(sizeof buffer - FStream.avail_out));
+            FEnded = rc == Z_STREAM_END;
+            if (rc == Z_BUF_ERROR)
+                break;
+        }
+        return out;
+    }
+    void Finish() const
+    {
+        if (!FEnded)
+            throw Damaged();
+    }
+
+private:
+    static EIdSocketError Damaged()
+    {
+        return EIdSocketError(QStringLiteral("The reply's compressed body is damaged."));
+    }
+
+    z_stream FStream{};
+    bool FEnded = false;
+};
+
+bool IsRedirect(int32_t Code)
+{
+    return Code == 301 || Code == 302 || Code == 303 || Code == 307 || Code == 308;
+}
+
+// The language field the network access manager sends by itself.
+QByteArray AcceptLanguage()
+{
+    const QString locale = QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-'));
+    if (locale == QLatin1String("C"))
+        return "en,*";
+    if (locale.startsWith(QLatin1String("en-")))
+        return (locale + QStringLiteral(",*")).toLatin1();
+    return (locale + QStringLiteral(",en,*")).toLatin1();
+}
+
 QByteArray ReadWhole(TStream *S)
 {
     QByteArray data;
@@ -99,172 +431,135 @@ QByteArray TIdHTTP::DoRequest(const QByteArray &Verb, const QString &URL, const 
                               const QString &ContentType, TStream *Sink)
 {
     Response = TIdHTTPResponse();
-    const QUrl url(URL);
-    if (!IsAllowedUrl(url))
+    const QUrl start(URL);
+    if (!IsAllowedUrl(start))
         throw EIdException(
             QStringLiteral("Address refused (only https, or http to this machine): %1").arg(URL));
 
-    QNetworkAccessManager nam;
-    nam.setRedirectPolicy(FHandleRedirects ? QNetworkRequest::UserVerifiedRedirectPolicy
-                                           : QNetworkRequest::ManualRedirectPolicy);
-    QNetworkRequest req(url);
-    req.setMaximumRedirectsAllowed(std::max(FRedirectMaximum, 0));
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) {
-        // Authorities the program itself added stay trusted.
-        if (auto cas = CaCertificatesFromEnvironment())
-            ssl.setCaCertificates(ssl.caCertificates() + *cas);
-    }
-    req.setSslConfiguration(ssl);
-    if (!Request.UserAgent.isEmpty())
-        req.setHeader(QNetworkRequest::UserAgentHeader, Request.UserAgent);
-    if (!Request.Accept.isEmpty())
-        req.setRawHeader("Accept", Request.Accept.toLatin1());
-    if (Body != nullptr && !ContentType.isEmpty())
-        req.setHeader(QNetworkRequest::ContentTypeHeader, ContentType);
-
-    QEventLoop loop;
-    QTimer idle;
-    idle.setSingleShot(true);
-    idle.setInterval(FReadTimeout > 0 ? FReadTimeout : DefaultReadTimeout);
-    bool timedOut = false;
-    bool tooLarge = false;
-    bool stopped = false;
-    QString refusedRedirect;
-    // A successful reply's body goes to Sink as it arrives; without a sink, and for error replies,
-    // it is kept here.
-    QByteArray kept;
-    int64_t bodyBytes = 0;
-    std::exception_ptr sinkFailure;
     const int64_t sinkStart = Sink != nullptr ? Sink->Position() : 0;
-
-    std::unique_ptr<QNetworkReply> reply(Verb == "GET"     ? nam.get(req)
-                                         : Body != nullptr ? nam.sendCustomRequest(req, Verb, *Body)
-                                                           : nam.sendCustomRequest(req, Verb));
-    QNetworkReply *r = reply.get();
-    const auto drain = [&] {
-        const QByteArray chunk = r->readAll();
-        if (chunk.isEmpty() || sinkFailure)
-            return;
-        const int32_t code = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (code < 200 || code >= 300) {
-            kept += chunk;
-            return;
-        }
-        bodyBytes += chunk.size();
-        if (Sink == nullptr) {
-            kept += chunk;
-            return;
-        }
-        try {
-            Sink->WriteBuffer(chunk.constData(), chunk.size());
-        } catch (...) {
-            sinkFailure = std::current_exception();
-            r->abort();
-        }
+    const auto tooLarge = [this] {
+        return EIdException(QStringLiteral("Reply larger than %1 bytes.").arg(FMaxContentLength));
     };
-    QObject::connect(r, &QNetworkReply::readyRead, &loop, drain);
-    const auto kick = [&idle] { idle.start(); };
-    QObject::connect(r, &QNetworkReply::downloadProgress, &loop, kick);
-    if (FMaxContentLength > 0)
-        QObject::connect(r, &QNetworkReply::downloadProgress, &loop,
-                         [this, r, &tooLarge](qint64 Received, qint64 Total) {
-                             if (!tooLarge && (Received > FMaxContentLength || Total > FMaxContentLength)) {
-                                 tooLarge = true;
-                                 r->abort();
-                             }
-                         });
-    bool begun = false;
-    const auto work = [&](TWorkMode Mode, qint64 Done, qint64 Total) {
-        if (!begun && OnWorkBegin)
-            OnWorkBegin(Mode, std::max<qint64>(Total, 0));
-        begun = true;
-        if (OnWork)
-            OnWork(Mode, Done);
-        if (StopAsked() && !stopped) {
-            stopped = true;
-            r->abort();
-        }
-    };
-    QObject::connect(r, &QNetworkReply::downloadProgress, &loop,
-                     [&](qint64 Done, qint64 Total) { work(wmRead, Done, Total); });
-    // A stop from another thread between progress steps.
-    QTimer poll;
-    poll.setInterval(50);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (StopAsked() && !stopped) {
-            stopped = true;
-            r->abort();
-        }
-    });
-    poll.start();
-    QObject::connect(r, &QNetworkReply::uploadProgress, &loop, kick);
-    QObject::connect(r, &QNetworkReply::metaDataChanged, &loop, kick);
-    QObject::connect(r, &QNetworkReply::redirected, &loop, [&, r](const QUrl &To) {
-        const QUrl target = r->url().resolved(To);
-        if (IsSameServer(url, target) && IsAllowedUrl(target)) {
-            kept.clear();
-            idle.start();
-            Q_EMIT r->redirectAllowed();
-        } else {
-            refusedRedirect = target.toString();
-            r->abort();
-        }
-    });
-    QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&idle, &QTimer::timeout, &loop, [&timedOut, r] {
-        timedOut = true;
-        r->abort();
-    });
-    idle.start();
-    if (StopAsked()) {
-        stopped = true;
-        r->abort();
-    }
-    if (!r->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    idle.stop();
-    poll.stop();
-    if (!stopped && !timedOut && !tooLarge && refusedRedirect.isEmpty())
-        drain();
-
-    Response.ResponseCode = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    Response.ResponseText = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    Response.Location = r->url().toString();
-    const QString ct = r->header(QNetworkRequest::ContentTypeHeader).toString();
-    Response.ContentType = ct.section(QLatin1Char(';'), 0, 0).trimmed();
-    for (const QString &param : ct.split(QLatin1Char(';')).mid(1)) {
-        const QString p = param.trimmed();
-        if (p.startsWith(QLatin1String("charset="), Qt::CaseInsensitive))
-            Response.CharSet = p.mid(8).remove(QLatin1Char('"')).trimmed();
-    }
-    const QVariant len = r->header(QNetworkRequest::ContentLengthHeader);
-    Response.ContentLength = len.isValid() ? len.toLongLong() : -1;
-
     try {
-        if (stopped)
-            throw EIdConnClosedGracefully(QStringLiteral("Connection closed."));
-        if (timedOut)
-            throw EIdReadTimeout(QStringLiteral("Read timed out."));
-        if (tooLarge)
-            throw EIdException(QStringLiteral("Reply larger than %1 bytes.").arg(FMaxContentLength));
-        if (!refusedRedirect.isEmpty())
-            throw EIdException(
-                QStringLiteral("Redirect refused (only to the same server): %1").arg(refusedRedirect));
-        if (sinkFailure)
-            std::rethrow_exception(sinkFailure);
-        const int32_t code = Response.ResponseCode;
-        if (r->error() != QNetworkReply::NoError && code < 300)
-            throw EIdSocketError(r->errorString());
-        if (code >= 300)
-            throw EIdHTTPProtocolException(
-                code, QStringLiteral("HTTP/1.1 %1 %2").arg(code).arg(Response.ResponseText), kept);
-        // A connection that closes early ends the reply without an error of its own.
-        if (Response.ContentLength >= 0 && bodyBytes != Response.ContentLength && Verb != "HEAD")
-            throw EIdSocketError(QStringLiteral("The connection closed after %1 of %2 bytes.")
-                                     .arg(bodyBytes)
-                                     .arg(Response.ContentLength));
+        QUrl url = start;
+        for (int32_t hops = 0;; ++hops) {
+            Response = TIdHTTPResponse();
+            Response.Location = url.toString();
+            TConnection conn(FReadTimeout > 0 ? FReadTimeout : DefaultReadTimeout,
+                             [this] { return StopAsked(); });
+            conn.Open(url);
+
+            QByteArray target =
+                url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+            if (!target.startsWith('/'))
+                target.prepend('/');
+            QByteArray head = Verb + ' ' + target + " HTTP/1.1\r\nHost: " +
+                              url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() +
+                              "\r\n";
+            if (!Request.UserAgent.isEmpty())
+                head += "User-Agent: " + Request.UserAgent.toUtf8() + "\r\n";
+            if (!Request.Accept.isEmpty())
+                head += "Accept: " + Request.Accept.toLatin1() + "\r\n";
+            // No content coding asked for; the close marks the end of a body sent without a length.
+            head += "Accept-Encoding: identity\r\nAccept-Language: " + AcceptLanguage() +
+                    "\r\nConnection: close\r\n";
+            if (Body != nullptr) {
+                if (!ContentType.isEmpty())
+                    head += "Content-Type: " + ContentType.toUtf8() + "\r\n";
+                head += "Content-Length: " + QByteArray::number(Body->size()) + "\r\n";
+            }
+            head += "\r\n";
+            conn.Send(Body != nullptr ? head + *Body : head);
+
+            const THead reply = ReadHead(conn);
+            const int32_t code = reply.Code;
+            Response.ResponseCode = code;
+            Response.ResponseText = reply.Reason;
+            const QString ct = QString::fromUtf8(reply.Field("content-type"));
+            Response.ContentType = ct.section(QLatin1Char(';'), 0, 0).trimmed();
+            for (const QString &param : ct.split(QLatin1Char(';')).mid(1)) {
+                const QString p = param.trimmed();
+                if (p.startsWith(QLatin1String("charset="), Qt::CaseInsensitive))
+                    Response.CharSet = p.mid(8).remove(QLatin1Char('"')).trimmed();
+            }
+            const bool chunked = reply.Field("transfer-encoding").toLower().contains("chunked");
+            if (!chunked && !reply.Field("content-length").isEmpty()) {
+                // Repeated fields must agree.
+                bool ok = true;
+                const QByteArrayList values = reply.Field("content-length").split(',');
+                for (const QByteArray &v : values) {
+                    bool one = false;
+                    const int64_t n = v.trimmed().toLongLong(&one);
+                    ok = ok && one && n >= 0 && (Response.ContentLength < 0 || n == Response.ContentLength);
+                    Response.ContentLength = n;
+                }
+                if (!ok)
+                    throw EIdSocketError(QStringLiteral("The reply's length is malformed."));
+            }
+
+            const QByteArray location = reply.Field("location");
+            if (FHandleRedirects && IsRedirect(code) && !location.isEmpty() &&
+                hops < std::max(FRedirectMaximum, 0)) {
+                const QUrl to = url.resolved(QUrl::fromEncoded(location));
+                if (!IsSameServer(start, to) || !IsAllowedUrl(to))
+                    throw EIdException(
+                        QStringLiteral("Redirect refused (only to the same server): %1").arg(to.toString()));
+                url = to;
+                continue;
+            }
+
+            if (FMaxContentLength > 0 && Response.ContentLength > FMaxContentLength)
+                throw tooLarge();
+            const bool success = code >= 200 && code < 300;
+            const QByteArray coding = reply.Field("content-encoding").trimmed().toLower();
+            std::unique_ptr<TInflater> inflater;
+            if (coding == "gzip" || coding == "x-gzip" || coding == "deflate")
+                inflater = std::make_unique<TInflater>();
+            QByteArray kept;
+            int64_t raw = 0;
+            int64_t decoded = 0;
+            bool begun = false;
+            const auto deliver = [&](const QByteArray &Data) {
+                if (Data.isEmpty())
+                    return;
+                decoded += Data.size();
+                if (FMaxContentLength > 0 && decoded > FMaxContentLength)
+                    throw tooLarge();
+                if (success && Sink != nullptr)
+                    Sink->WriteBuffer(Data.constData(), Data.size());
+                else
+                    kept += Data;
+            };
+            const auto take = [&](const char *Data, qsizetype Size) {
+                raw += Size;
+                if (FMaxContentLength > 0 && raw > FMaxContentLength)
+                    throw tooLarge();
+                deliver(inflater ? inflater->Feed(Data, Size) : QByteArray(Data, Size));
+                if (!begun && OnWorkBegin)
+                    OnWorkBegin(wmRead, std::max<int64_t>(Response.ContentLength, 0));
+                begun = true;
+                if (OnWork)
+                    OnWork(wmRead, raw);
+                if (StopAsked())
+                    throw EIdConnClosedGracefully(QStringLiteral("Connection closed."));
+            };
+            const bool noBody = Verb == "HEAD" || code < 200 || code == 204 || code == 304;
+            try {
+                if (!noBody) {
+                    ReadBody(conn, chunked, Response.ContentLength, take);
+                    if (inflater)
+                        inflater->Finish();
+                }
+            } catch (const EIdSocketError &) {
+                // An error reply is reported by its status, however its body ended.
+                if (code < 300)
+                    throw;
+            }
+            if (code >= 300 || code < 200)
+                throw EIdHTTPProtocolException(
+                    code, QStringLiteral("HTTP/1.1 %1 %2").arg(code).arg(Response.ResponseText), kept);
+            return kept;
+        }
     } catch (...) {
         // What reached the stream of a failed call is taken back.
         if (Sink != nullptr && Sink->Position() != sinkStart) {
@@ -277,7 +572,6 @@ QByteArray TIdHTTP::DoRequest(const QByteArray &Verb, const QString &URL, const 
         }
         throw;
     }
-    return kept;
 }
 
 QString TIdHTTP::DecodeBody(const QByteArray &Body) const

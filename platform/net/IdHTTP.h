@@ -1,8 +1,8 @@
 #pragma once
-// Blocking HTTP client for any thread. Every call runs its own network manager and a local event
-// loop on the calling thread, so worker threads share nothing. HTTPS always verifies the peer's
-// certificate, against the system's authorities or those SSL_CERT_FILE and SSL_CERT_DIR name; plain
-// HTTP is refused except to a loopback address. Redirects are followed only on the same server.
+// Blocking HTTP/1.1 client for any thread. Every call opens its own connection (asking the server to
+// close it after the reply) and waits on the calling thread, so worker threads share nothing. HTTPS always
+// verifies the peer's certificate, against the system's authorities or those SSL_CERT_FILE and SSL_CERT_DIR
+// name; plain HTTP is refused except to a loopback address. Redirects are followed only on the same server.
 #include "platform/rtl/Exceptions.h"
 
 #include <QByteArray>

@@ -46,6 +46,8 @@ struct THttpReply {
     qsizetype StallAfter = -1;
     // Sent as the Content-Length in place of the body's size when not negative.
     qsizetype AnnouncedLength = -1;
+    // When not empty, sent as it stands in place of the whole reply (head and body), then closed.
+    QByteArray Raw;
 };
 
 // One part of a multipart/form-data body.
@@ -254,26 +256,29 @@ private:
                     held.push_back(std::move(s));
                     continue;
                 }
-                QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.Status) + ' ' + reply.Reason + "\r\n";
-                bool hasType = false;
-                for (const auto &h : reply.Headers) {
-                    out += h.first + ": " + h.second + "\r\n";
-                    hasType = hasType || h.first.toLower() == "content-type";
+                QByteArray out = reply.Raw;
+                if (out.isEmpty()) {
+                    out = "HTTP/1.1 " + QByteArray::number(reply.Status) + ' ' + reply.Reason + "\r\n";
+                    bool hasType = false;
+                    for (const auto &h : reply.Headers) {
+                        out += h.first + ": " + h.second + "\r\n";
+                        hasType = hasType || h.first.toLower() == "content-type";
+                    }
+                    if (!hasType)
+                        out += "Content-Type: text/plain; charset=utf-8\r\n";
+                    out += "Content-Length: " +
+                           QByteArray::number(reply.AnnouncedLength >= 0 ? reply.AnnouncedLength
+                                                                         : reply.Body.size()) +
+                           "\r\nConnection: close\r\n\r\n";
+                    if (reply.StallAfter >= 0) {
+                        out += reply.Body.left(reply.StallAfter);
+                        s->write(out);
+                        s->waitForBytesWritten(2000);
+                        held.push_back(std::move(s));
+                        continue;
+                    }
+                    out += reply.Body;
                 }
-                if (!hasType)
-                    out += "Content-Type: text/plain; charset=utf-8\r\n";
-                out += "Content-Length: " +
-                       QByteArray::number(reply.AnnouncedLength >= 0 ? reply.AnnouncedLength
-                                                                     : reply.Body.size()) +
-                       "\r\nConnection: close\r\n\r\n";
-                if (reply.StallAfter >= 0) {
-                    out += reply.Body.left(reply.StallAfter);
-                    s->write(out);
-                    s->waitForBytesWritten(2000);
-                    held.push_back(std::move(s));
-                    continue;
-                }
-                out += reply.Body;
                 s->write(out);
                 s->waitForBytesWritten(2000);
                 s->disconnectFromHost();
