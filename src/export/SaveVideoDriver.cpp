@@ -11,6 +11,7 @@
 #include "src/export/PresetOutputOptions.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/Languages.h"
+#include "src/foundation/MessageBox.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/presets/QorvVideoPresets.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -297,8 +298,8 @@ std::vector<QString> TSaveVideoDriver::InputFiles() const
     return ExportInputFiles(FHost, CuttingVideo, RemovePausesVideo);
 }
 
-bool TSaveVideoDriver::CanStartSaveVideo(TObject *, const QString &DstFileName, const Qorv::TPreset *Preset,
-                                         int32_t PresetMode, bool LogoActive)
+bool TSaveVideoDriver::CanStartSaveVideo(TObject *Sender, const QString &DstFileName,
+                                         const Qorv::TPreset *Preset, int32_t PresetMode, bool LogoActive)
 {
     ParamConvert.DstFileName = DstFileName;
     ParamConvert.Preset = Preset;
@@ -313,27 +314,26 @@ bool TSaveVideoDriver::CanStartSaveVideo(TObject *, const QString &DstFileName, 
     outputs.push_back(CanonicalPath(DstFileName));
 
     if (const QString clash = OutputsReadByExport(outputs, InputFiles()); !clash.isEmpty()) {
-        FHost.MessageBox(clash, 0x40, QString());
+        Say(Sender, clash, 0x40);
         return false;
     }
     for (const QString &out : outputs) {
         const QString problem = OutputFileProblem(out, Preset);
         if (!problem.isEmpty()) {
-            FHost.MessageBox(problem, 0x10, QString());
+            Say(Sender, problem, 0x10);
             return false;
         }
     }
     const QString problem =
         Preset != nullptr ? PresetProblem(*Preset) : QStringLiteral("No preset was chosen.");
     if (!problem.isEmpty()) {
-        FHost.MessageBox(problem, 0x10, QString());
+        Say(Sender, problem, 0x10);
         return false;
     }
     const QFileInfo folder(QFileInfo(DstFileName).absolutePath());
     if (DstFileName.isEmpty() || !folder.isDir() || !folder.isWritable()) {
-        FHost.MessageBox(QStringLiteral("The folder of the output file cannot be written: ") +
-                             folder.filePath(),
-                         0x10, QString());
+        Say(Sender, QStringLiteral("The folder of the output file cannot be written: ") + folder.filePath(),
+            0x10);
         return false;
     }
     return true;
@@ -354,7 +354,7 @@ QString TSaveVideoDriver::FilmFrameRate(const Qorv::TPreset &Preset) const
     return ProjectFrameRateText(FHost.TimeLine());
 }
 
-bool TSaveVideoDriver::RunSaveVideo(TObject *, const QString &FileName, const Qorv::TPreset *Preset)
+bool TSaveVideoDriver::RunSaveVideo(TObject *Sender, const QString &FileName, const Qorv::TPreset *Preset)
 {
     if (Preset == nullptr)
         return false;
@@ -378,14 +378,14 @@ bool TSaveVideoDriver::RunSaveVideo(TObject *, const QString &FileName, const Qo
     switch (Source()) {
     case TSource::Cutting:
         if (CuttingVideo == nullptr || CutArray.empty()) {
-            FHost.MessageBox(QStringLiteral("The cutting tool has no fragment to save."), 0x40, QString());
+            Say(Sender, QStringLiteral("The cutting tool has no fragment to save."), 0x40);
             return false;
         }
         FillCuttingJob(*FJob, *CuttingVideo, CutArray, ConvertFileName, CuttingInSourceFormat);
         break;
     case TSource::RemovePauses:
         if (RemovePausesVideo == nullptr) {
-            FHost.MessageBox(QStringLiteral("The remove-pauses tool has no video to save."), 0x40, QString());
+            Say(Sender, QStringLiteral("The remove-pauses tool has no video to save."), 0x40);
             return false;
         }
         input.Kind = TExportKind::RemovePauses;
@@ -397,7 +397,7 @@ bool TSaveVideoDriver::RunSaveVideo(TObject *, const QString &FileName, const Qo
         TProjectVideoEditor *editor = FHost.Editor();
         TTimeLineModel *timeline = FHost.TimeLine();
         if (editor == nullptr || timeline == nullptr || timeline->FrameList()->Count() == 0) {
-            FHost.MessageBox(QStringLiteral("The project has no clip to save."), 0x40, QString());
+            Say(Sender, QStringLiteral("The project has no clip to save."), 0x40);
             return false;
         }
         input.Kind = TExportKind::Project;
@@ -407,7 +407,7 @@ bool TSaveVideoDriver::RunSaveVideo(TObject *, const QString &FileName, const Qo
         QString error;
         const TPoint imageSize = ItemPicturesSize(FHost.CreateVideoOpen(), ConvertOptions.FrameSize);
         if (!GetImages(*editor, *timeline, imageSize, images, error, TItemPictures::LayersChecked)) {
-            FHost.MessageBox(error, 0x10, QString());
+            Say(Sender, error, 0x10);
             return false;
         }
         if (!FillProjectClipList(*FJob, *editor, *timeline, TransitionStyleOfIndex))
@@ -467,21 +467,41 @@ bool TSaveVideoDriver::StartSaveVideo(TObject *Sender)
     return FJob->Start();
 }
 
-bool TSaveVideoDriver::StopSaveVideo(TObject *)
+bool TSaveVideoDriver::StopSaveVideo(TObject *Sender)
 {
     if (!FHost.VideoWizardOpen())
         return false;
     const bool stopped = FJob && FJob->StopConvert;
     if (!stopped) {
-        const int32_t answer = FHost.MessageBox(ReadLangString(QStringLiteral("VERSION240"),
-                                                               QStringLiteral("MSG_VW_QUE_STOP_CONVERT"),
-                                                               QStringLiteral("Прервать сохранение видео?")),
-                                                0x24, QString());
-        if (answer != 6)
+        // The job waits while asked: nothing is written meanwhile and a late Yes still stops it.
+        TExportJob *asked = FJob.get();
+        if (asked != nullptr)
+            asked->Pause();
+        const int32_t answer =
+            Say(Sender,
+                ReadLangString(QStringLiteral("VERSION240"), QStringLiteral("MSG_VW_QUE_STOP_CONVERT"),
+                               QStringLiteral("Прервать сохранение видео?")),
+                0x24);
+        if (answer != 6) {
+            if (asked != nullptr && asked == FJob.get())
+                asked->Resume();
             return false;
+        }
     }
     AbortSaveVideo();
     return true;
+}
+
+int32_t TSaveVideoDriver::Say(TObject *Sender, const QString &Text, uint32_t Flags)
+{
+    // A box of the dialog's own, so that it is drawn above it with or without a window manager.
+    if (auto *owner = dynamic_cast<TComponent *>(Sender)) {
+        TMessageDialogStyle style;
+        InitMessageDialogStyle(style);
+        style.Owner = owner;
+        return ShowMessageBoxStyled(Text, Flags, QString(), &style);
+    }
+    return FHost.MessageBox(Text, Flags, QString());
 }
 
 void TSaveVideoDriver::AbortSaveVideo()

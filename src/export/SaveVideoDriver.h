@@ -140,6 +140,9 @@ private:
     // Frees the job, keeping what the tools read of its end.
     void FreeRenderForm();
     void SendSaveVideoEvents();
+    // A message or question about the export: owned by Sender when it is a window (the dialog),
+    // else through the host.
+    int32_t Say(TObject *Sender, const QString &Text, uint32_t Flags);
 
     TRenderHost &FHost;
     std::unique_ptr<TExportJob> FJob;

@@ -157,19 +157,29 @@ void TFormVideoWizard::ButtonCancelConvertClick(TObject *)
     if (VideoWizardParams.OnStopConvertEvent) {
         ButtonCancelConvert->SetEnabled(false);
         ButtonCancelConvert->SetTag(ButtonCancelConvert->Tag() + 1);
+        // A job not started yet does not start while its stop is asked about, nor after it.
+        const bool startDue = TimerStartConvert->Enabled();
+        TimerStartConvert->SetEnabled(false);
         bool stopping = false;
         try {
             stopping = VideoWizardParams.OnStopConvertEvent(this);
         } catch (...) {
             ButtonCancelConvert->SetTag(ButtonCancelConvert->Tag() - 1);
             ButtonCancelConvert->SetEnabled(true);
+            TimerStartConvert->SetEnabled(startDue);
             throw;
         }
         ButtonCancelConvert->SetTag(ButtonCancelConvert->Tag() - 1);
-        if (stopping)
+        if (stopping) {
             *StopProcess = true;
-        else
+            // The handler has stopped the job, which tells no end of its own: the wizard closes.
+            // Once the job has ended the disc steps watch the flag and end the wizard themselves.
+            if (!IsShowingFinal)
+                CloseWizard(vwrStopped);
+        } else {
             ButtonCancelConvert->SetEnabled(true);
+            TimerStartConvert->SetEnabled(startDue);
+        }
         return;
     }
     *StopProcess = true;

@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QTimer>
+#include <chrono>
 #include <soundtouch/SoundTouch.h>
 
 #if defined(__GLIBC__)
@@ -403,11 +404,66 @@ void TExportJob::Post(TJobStep Step)
             // Taken back meanwhile.
             if (!waiting)
                 return;
+            // A paused job runs it when it goes on.
+            if (Paused()) {
+                FStepsHeld[size_t(Step)] = true;
+                return;
+            }
             waiting = false;
             StepChanged(Step, false);
             RunStep(Step);
         },
         Qt::QueuedConnection);
+}
+
+void TExportJob::Pause()
+{
+    std::lock_guard<std::mutex> lock(FPauseLock);
+    FPaused = true;
+}
+
+void TExportJob::Resume()
+{
+    {
+        std::lock_guard<std::mutex> lock(FPauseLock);
+        if (!FPaused)
+            return;
+        FPaused = false;
+    }
+    FPauseChanged.notify_all();
+    for (size_t i = 0; i < FStepsHeld.size(); ++i) {
+        if (!std::exchange(FStepsHeld[i], false) || !FPosted[i])
+            continue;
+        // Posted again, so that it runs from the event loop as it would have.
+        FPosted[i] = false;
+        Post(TJobStep(i));
+    }
+}
+
+bool TExportJob::Paused() const
+{
+    std::lock_guard<std::mutex> lock(FPauseLock);
+    return FPaused;
+}
+
+bool TExportJob::Holding() const
+{
+    {
+        std::lock_guard<std::mutex> lock(FPauseLock);
+        if (FGateWaiters > 0)
+            return true;
+    }
+    return std::any_of(FStepsHeld.begin(), FStepsHeld.end(), [](bool Held) { return Held; });
+}
+
+void TExportJob::WaitWhilePaused()
+{
+    std::unique_lock<std::mutex> lock(FPauseLock);
+    ++FGateWaiters;
+    // The stop's joins wait for this thread: its flags let it go.
+    while (FPaused && !FJobStopped && !StopConvert)
+        FPauseChanged.wait_for(lock, std::chrono::milliseconds(10));
+    --FGateWaiters;
 }
 
 void TExportJob::Cancel(TJobStep Step)
@@ -487,6 +543,11 @@ void TExportJob::Stop()
 {
     if (Ended())
         return;
+    {
+        std::lock_guard<std::mutex> lock(FPauseLock);
+        FJobStopped = true;
+    }
+    FPauseChanged.notify_all();
     if (Input.Kind == TExportKind::RemovePauses) {
         FJobStopped = true;
         StopConvert = true;
@@ -508,6 +569,8 @@ void TExportJob::Stop()
     Arm(TJobTimer::PreviewUpdate, false);
     for (TJobStep step : {TJobStep::StartVideo, TJobStep::StartJoin, TJobStep::Join, TJobStep::Finish})
         Cancel(step);
+    // The stopped job's own steps (its view closed) are not held.
+    Resume();
     TellEnd(EndFileName, false, -1, false);
 }
 

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -148,6 +149,13 @@ public:
     void Stop();
     TExportStage Stage() const { return FStage.load(); }
     bool Ended() const { return ExportStageEnded(FStage.load()); }
+    // Holds the job while it is asked whether to stop: the composing thread waits before its next
+    // frame and the steps that end a stage wait too, until Resume or Stop. Main thread.
+    void Pause();
+    void Resume();
+    bool Paused() const;
+    // Whether the pause holds the job now: its composing thread waits at the gate or a step waits.
+    bool Holding() const;
     // Why the job failed, empty while it has not.
     QString Failure() const { return MSG_Convert_Exception; }
 
@@ -618,6 +626,15 @@ private:
     std::array<bool, JobStepCount> FPosted{};
     // Runs a step taken off the queue.
     void RunStep(TJobStep Step);
+    // The pause: the composing thread waits at the gate between frames while FPaused, unless the job
+    // is stopped; the steps that came due meanwhile run on Resume.
+    mutable std::mutex FPauseLock;
+    std::condition_variable FPauseChanged;
+    bool FPaused = false;
+    int32_t FGateWaiters = 0;
+    std::array<bool, JobStepCount> FStepsHeld{};
+    // Composing thread.
+    void WaitWhilePaused();
     bool FCreated = false;
     bool FDestroyed = false;
 };

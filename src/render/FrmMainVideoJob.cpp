@@ -263,6 +263,7 @@ int32_t TExportJob::AddOutputTask()
             .toLocal8Bit();
     FIA->OnReadFrameCanvas = [this](TFrameInputAdapter *Sender, TBitmap32 &Canvas,
                                     const TInputFrameInfo &Info) {
+        WaitWhilePaused();
         if (BeforeFrame)
             BeforeFrame(Info.TimeStamp);
         return FIAReadFrameCanvas(Sender, Canvas, Info);
