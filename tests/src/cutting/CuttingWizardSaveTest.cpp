@@ -23,6 +23,7 @@
 #include "src/timeline/TimeLineModel.h"
 #include "tests/common/TestSupport.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
+#include "tests/src/export/WizardGuard.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <QDir>
@@ -84,27 +85,6 @@ struct TWizardSavingHost : TClipWindowsHost {
     TWizardRenderHost Render;
     TSaveVideoDriver Driver;
     bool Ended = false;
-};
-
-// Closes a wizard a failing test left open, so that no modal loop waits for ever.
-class TWizardGuard
-{
-public:
-    TWizardGuard()
-    {
-        FTimer.setSingleShot(true);
-        QObject::connect(&FTimer, &QTimer::timeout, [] {
-            ADD_FAILURE() << "the wizard was still open; closed by the guard";
-            if (TFormVideoWizard *wizard = OpenVideoWizard()) {
-                wizard->PageControlMain->SetActivePage(wizard->PageParams);
-                wizard->SetModalResult(mrCancel);
-            }
-        });
-        FTimer.start(60000);
-    }
-
-private:
-    QTimer FTimer;
 };
 
 void Later(std::function<void()> Action)
@@ -242,7 +222,7 @@ TEST_F(CuttingWizardSaveTest, StoppingASaveReturnsToTheToolAndLeavesNoPart)
     testsupport::TFormAnswer<TFormVideoWizard> wizard(
         [&](TFormVideoWizard &W) { SaveAsMp4(W, folder, QStringLiteral("long")); });
     {
-        TWizardGuard guard;
+        testsupport::TWizardGuard guard;
         form.ButtonOtherFormatsClick();
     }
     EXPECT_TRUE(stopPressed);
@@ -299,7 +279,7 @@ TEST_F(CuttingWizardSaveTest, FilesInTheWayAreAskedAboutOnceByTheNamesWritten)
         testsupport::TFormAnswer<TFormVideoWizard> wizard(
             [&](TFormVideoWizard &W) { SaveAsMp4(W, folder, QStringLiteral("precious")); });
         {
-            TWizardGuard guard;
+            testsupport::TWizardGuard guard;
             form.ButtonOtherFormatsClick();
         }
         ASSERT_EQ(asked.size(), 1);

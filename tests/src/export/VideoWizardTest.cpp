@@ -19,6 +19,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/presets/QorvVideoPresets.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/export/WizardGuard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,27 +75,6 @@ private:
     }
     std::deque<int32_t> FAnswers;
     QSet<QWidget *> FHandled;
-    QTimer FTimer;
-};
-
-// Closes a wizard left open by a failing test, so that no modal loop waits for ever.
-class TGuard
-{
-public:
-    TGuard()
-    {
-        FTimer.setSingleShot(true);
-        QObject::connect(&FTimer, &QTimer::timeout, [] {
-            ADD_FAILURE() << "the wizard was still open; closed by the guard";
-            if (TFormVideoWizard *wizard = OpenVideoWizard()) {
-                wizard->PageControlMain->SetActivePage(wizard->PageParams);
-                wizard->SetModalResult(mrCancel);
-            }
-        });
-        FTimer.start(30000);
-    }
-
-private:
     QTimer FTimer;
 };
 
@@ -203,7 +183,7 @@ protected:
                     OnShow(*wizard);
             });
         };
-        TGuard guard;
+        testsupport::TWizardGuard guard(30000);
         const int32_t result = ShowVideoWizard(nullptr, Params);
         EXPECT_EQ(OpenVideoWizard(), nullptr);
         return result;
@@ -783,7 +763,7 @@ TEST_F(VideoWizardTest, InformationDialogs)
             }
         });
         poll.start(5);
-        TGuard guard;
+        testsupport::TWizardGuard guard(30000);
         if (row.Borders)
             wizard.LabelInfoBordersClick(nullptr);
         else

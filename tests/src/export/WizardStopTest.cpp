@@ -21,6 +21,7 @@
 #include "src/render/HeadlessRenderHost.h"
 #include "src/timeline/TimeLineModel.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/export/WizardGuard.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <QCoreApplication>
@@ -65,27 +66,6 @@ public:
     bool RemovingPauses = false;
     std::function<void(TExportStage)> OnStage;
     std::function<void()> OnEnd;
-};
-
-// Closes a wizard a failing test left open, so that no modal loop waits for ever.
-class TWizardGuard
-{
-public:
-    TWizardGuard()
-    {
-        FTimer.setSingleShot(true);
-        QObject::connect(&FTimer, &QTimer::timeout, [] {
-            ADD_FAILURE() << "the wizard was still open; closed by the guard";
-            if (TFormVideoWizard *wizard = OpenVideoWizard()) {
-                wizard->PageControlMain->SetActivePage(wizard->PageParams);
-                wizard->SetModalResult(mrCancel);
-            }
-        });
-        FTimer.start(60000);
-    }
-
-private:
-    QTimer FTimer;
 };
 
 void Later(std::function<void()> Action)
@@ -202,7 +182,7 @@ protected:
         };
         params.OnStopConvertEvent = [this](TObject *Sender) { return Driver.StopSaveVideo(Sender); };
         params.OnFinishConvertEvent = [this](TObject *Sender) { Driver.FinishSaveVideo(Sender); };
-        TWizardGuard guard;
+        testsupport::TWizardGuard guard;
         const int32_t result = ShowVideoWizard(nullptr, params);
         Driver.ReleaseRenderForm();
         return result;

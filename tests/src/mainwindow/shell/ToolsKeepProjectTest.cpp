@@ -3,6 +3,7 @@
 // project from the start screen shows in the editor.
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
+#include "tests/src/mainwindow/shell/PhotoProjects.h"
 
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Timer.h"
@@ -47,28 +48,11 @@ protected:
     // A project of two photos saved at Path by a window that is gone again.
     void Write(const QString &Path, const QString &Photo)
     {
-        TMainForm &writer = Make();
-        for (const int64_t d : {3000, 4000}) {
-            auto *photo = new TVideoItemPhoto;
-            photo->PhotoFile = Photo;
-            photo->Duration = d;
-            writer.ProjectEditor()->AddItem(photo, true);
-        }
-        writer.ProjectEditor()->SaveProject(Path, false, false);
+        testsupport::SavePhotoProject(Make(), Path, Photo, {3000, 4000});
         Form.reset();
     }
 
-    static QStringList Clips(TMainForm &F)
-    {
-        QStringList out;
-        TFrameList *frames = F.TimeLineControl()->Model()->FrameList();
-        for (int32_t i = 0; i < frames->Count(); ++i) {
-            const auto *photo = dynamic_cast<const TVideoItemPhoto *>(frames->GetFrame(i)->DataPointer());
-            out << (photo ? QStringLiteral("%1 %2").arg(photo->PhotoFile).arg(photo->Duration)
-                          : QStringLiteral("?"));
-        }
-        return out;
-    }
+    static QStringList Clips(TMainForm &F) { return testsupport::PhotoClips(F); }
 
     // What the user sees of the open project, as text a failure prints.
     static std::string Shown(TMainForm &F)
