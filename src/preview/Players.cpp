@@ -703,6 +703,9 @@ void TPlayers::TimerSeekTimer()
         for (; I < int32_t(L.size()); ++I) {
             if (SeekTimerEnabled() || FStop)
                 break;
+            // A slide whose item is not there yet (the timeline is being filled) has nothing to show.
+            if (!L[size_t(I)])
+                continue;
             const TItemSpan S = ItemSpan(*L[size_t(I)]);
             if (S.EndUs() > Target || I == int32_t(L.size()) - 1 || I == FrameCutIndex) {
                 Found = true;

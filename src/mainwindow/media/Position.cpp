@@ -100,6 +100,9 @@ void TPreviewPart::TimerPositionTimer(TObject *)
         if (items.empty())
             return;
         const int32_t f = std::clamp(FFPlayers->FilePlayIndex(), 0, int32_t(items.size()) - 1);
+        // A slide whose item is not there yet (the timeline is being filled) has no time to show.
+        if (!items[size_t(f)])
+            return;
         const TVideoItem &item = *items[size_t(f)];
         TPlayerCustom *main = FFPlayers->MainPlayer();
         const int64_t a = ProjectTimeOfPlayer(item, main ? main->CurrentPTS() : 0);
@@ -148,7 +151,7 @@ void TPreviewPart::PlayerPositionEvent(TObject *Sender, int64_t APTS)
         return;
     const TItemList items = FFPlayers->Items();
     const int32_t index = FFPlayers->FilePlayIndex();
-    if (index < 0 || index >= int32_t(items.size()))
+    if (index < 0 || index >= int32_t(items.size()) || !items[size_t(index)])
         return;
     const TVideoItem &item = *items[size_t(index)];
     TPlayerContext *main = FFPlayers->MainContext();
@@ -215,7 +218,7 @@ void TPreviewPart::OnAfterSeek()
         TTimeLineModel *model = FForm.TimeLineControl()->Model();
         const int32_t f = model->FrameIndex();
         const TItemList items = FFPlayers->Items();
-        if (f >= 0 && f < int32_t(items.size())) {
+        if (f >= 0 && f < int32_t(items.size()) && items[size_t(f)]) {
             const TVideoItem &item = *items[size_t(f)];
             if (item.TypeItem == 2 && item.PanZoomInfo.Apply)
                 FUpdatePosition = false;
