@@ -19,10 +19,10 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <QElapsedTimer>
 #include <QImage>
-#include <QTimer>
 #include <functional>
 
 using testsupport::FindNamed;
@@ -87,29 +87,6 @@ template <class F> bool WaitFor(F &&Done, int TimeoutMs = 20000)
 struct TForgetBackups {
     TForgetBackups() { TProjectBackups::DelBkpFromRegisrty(); }
     ~TForgetBackups() { TProjectBackups::DelBkpFromRegisrty(); }
-};
-
-// Closes each save-video wizard once it shows (it waits modally for that) and counts them.
-class TWizardCloser
-{
-public:
-    TWizardCloser()
-    {
-        FTimer.setInterval(10);
-        QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            TFormVideoWizard *wizard = OpenVideoWizard();
-            if (!wizard || !wizard->Visible() || wizard->Widget()->property("closed").toBool())
-                return;
-            wizard->Widget()->setProperty("closed", true);
-            ++Opened;
-            wizard->CloseWizard(vwrClosed);
-        });
-        FTimer.start();
-    }
-    int32_t Opened = 0;
-
-private:
-    QTimer FTimer;
 };
 
 } // namespace
@@ -214,14 +191,15 @@ TEST_F(MainWindowTest, SavingAVideoWithALayerPastTheEndAsksFirst)
         {"button", [&] { FindNamed<TSpeedButton>(f, "ButtonConvert")->Click(); }},
         {"HD item", [&] { f.MenuBar().Item("MenuItemFileCreateHD")->Click(); }},
     };
-    TWizardCloser wizards;
+    // Each save-video wizard is closed at its show, and counted.
+    testsupport::TFormAnswer<TFormVideoWizard> wizards([](TFormVideoWizard &W) { W.CloseWizard(vwrClosed); });
     for (const auto &[name, run] : commands) {
         SCOPED_TRACE(name);
         TModalAnswers answers;
         run();
-        EXPECT_EQ(wizards.Opened, 1);
+        EXPECT_EQ(wizards.Shown, 1);
         EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();
-        wizards.Opened = 0;
+        wizards.Shown = 0;
     }
 
     Place(model, TRow::Layer, film + 9000, film + 16000, QStringLiteral("Picture in picture"));
@@ -245,7 +223,7 @@ TEST_F(MainWindowTest, SavingAVideoWithALayerPastTheEndAsksFirst)
                 << answers.BoxTexts[0].toStdString();
             EXPECT_FALSE(answers.BoxTexts[0].contains(QStringLiteral("Fits")));
             EXPECT_TRUE(answers.BoxTexts[0].contains(SecToTimeStr(film / 1000, true)));
-            EXPECT_EQ(wizards.Opened, 0);
+            EXPECT_EQ(wizards.Shown, 0);
             EXPECT_FALSE(FindNamed<TTimer>(f, "TimerPrjBakup")->Enabled());
             EXPECT_FALSE(f.ProjectEditor()->Modified());
             EXPECT_EQ(saved(), before);
@@ -256,10 +234,10 @@ TEST_F(MainWindowTest, SavingAVideoWithALayerPastTheEndAsksFirst)
             run();
             EXPECT_TRUE(answers.AllUsed());
             EXPECT_EQ(answers.BoxTexts.size(), 1);
-            EXPECT_EQ(wizards.Opened, 1);
+            EXPECT_EQ(wizards.Shown, 1);
             EXPECT_EQ(OpenVideoWizard(), nullptr);
             EXPECT_TRUE(FindNamed<TTimer>(f, "TimerPrjBakup")->Enabled());
         }
-        wizards.Opened = 0;
+        wizards.Shown = 0;
     }
 }
