@@ -10,6 +10,7 @@
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/media/PlayerCustom.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/LayerTrack.h"
@@ -18,6 +19,8 @@
 #include "src/timeline/control/TimeLineRows.h"
 #include "src/timeline/control/TimeLineSlides.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <exception>
 
 namespace
@@ -59,7 +62,14 @@ void TPreviewPart::TimeLineMoveChangeTime()
         FTrackChanging = false;
         ProgressBar->Invalidate();
         FFPlayers->FrameCutIndex = -1;
-        if (position * 1000 != FFPlayers->SeekPosition())
+        // The last seek's target is passed over only while that seek is under way or its picture
+        // still shows: playback, a frame step or an Undo's reload move the picture without a seek.
+        const int64_t target = position * 1000;
+        TPlayerCustom *main = FFPlayers->MainPlayer();
+        const int64_t frame = main ? std::max<int64_t>(main->FrameDuration(), 1) : 40000;
+        const bool underWay = FFPlayers->SeekTimerEnabled() || FFPlayers->Seeking(true);
+        if (target != FFPlayers->SeekPosition() ||
+            !(underWay || std::abs(FFPlayers->Position() - target) < frame))
             SetVideoPositionThread(false, true);
 
         // A layer that is not on the timeline at the new time stays selected only while it is dragged.

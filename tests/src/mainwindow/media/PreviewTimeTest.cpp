@@ -182,6 +182,24 @@ protected:
 
 } // namespace
 
+// A click on the ruler at the time of the last seek, after playback took the picture elsewhere,
+// brings the picture back to that time: the click is not taken for the seek that was done already.
+TEST_F(PreviewTimeTest, ARulerClickAtTheLastSeeksTimeAfterPlaybackShowsThatTime)
+{
+    TMainForm &f = Project();
+    ClickRuler(f, 2000);
+    ASSERT_TRUE(WaitUntil([&] { return ShownClip(f) == 0; })) << ShownClip(f);
+    auto *play = FindNamed<TSpeedButton>(f, "ButtonPlay");
+    f.ButtonPlayClick(play);
+    ASSERT_TRUE(WaitUntil([&] { return f.Preview().Players()->Position() > 5000000; }));
+    f.ButtonPlayClick(play);
+    ASSERT_TRUE(WaitUntil([&] { return !f.Preview().Players()->Playing() && !f.Preview().PlayersBusy(); }));
+    ASSERT_TRUE(WaitUntil([&] { return ShownClip(f) >= 1; })) << ShownClip(f);
+    ClickRuler(f, 2000);
+    EXPECT_TRUE(WaitUntil([&] { return ShownClip(f) == 0; }, 5000))
+        << ShownClip(f) << " at " << FindNamed<TLabel>(f, "LabelTime")->Caption().toStdString();
+}
+
 // A project opened over another one that stood at its start (and so at the layer time already
 // passed) shows its layers as they are at the start: its own pass is not taken for done.
 TEST_F(PreviewTimeTest, AnOpenedProjectShowsItsLayersAtTheTimeShown)
