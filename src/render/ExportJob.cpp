@@ -14,6 +14,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/StagedFile.h"
+#include "platform/win/Windows.h"
 #include "src/audio/AudioConverter.h"
 #include "src/effects/ThreadRGBFilters.h"
 #include "src/foundation/AppLog.h"
@@ -597,6 +598,12 @@ void TExportJob::TellEnd(const QString &FileName, bool Success, int32_t PageMode
         return;
     FEndTold = true;
     if (Success) {
+        if (const QStringList leftOut = FiltersLeftOut(); !leftOut.isEmpty())
+            FExportSink.MessageBox(JobText("MSG_FILTERS_LEFT_OUT",
+                                           "The sharpness or noise filter of these clips could not run and "
+                                           "is left out of the video:") +
+                                       QStringLiteral("\r\n") + leftOut.join(QStringLiteral("\r\n")),
+                                   MB_ICONWARNING, QString());
         EnterStage(TExportStage::Done);
     } else if (!MSG_Convert_Exception.isEmpty() || !FJobStopped) {
         EnterStage(TExportStage::Failed);
@@ -607,6 +614,19 @@ void TExportJob::TellEnd(const QString &FileName, bool Success, int32_t PageMode
         EnterStage(TExportStage::Stopped);
     }
     FExportSink.ExportFinished(FileName, Success);
+}
+
+void TExportJob::FilterLeftOut(const QString &Name)
+{
+    std::lock_guard lock(FLeftOutLock);
+    if (!FFiltersLeftOut.contains(Name))
+        FFiltersLeftOut.append(Name);
+}
+
+QStringList TExportJob::FiltersLeftOut() const
+{
+    std::lock_guard lock(FLeftOutLock);
+    return FFiltersLeftOut;
 }
 
 void TExportJob::TellProgress(double Share)

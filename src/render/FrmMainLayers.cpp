@@ -27,6 +27,7 @@
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -291,5 +292,6 @@ void TExportJob::OnLoadVyqImageFile(TVyqImage *VyqImage)
     filters.Thread = &FThreadRGBFilters;
     filters.TimeoutMs = FilterTimeoutMs;
     filters.CensorFrameDuration = RoundPx(FFrameDuration);
-    compose::FilterLayerPicture(*picture, *track, filters);
+    if (!compose::FilterLayerPicture(*picture, *track, filters))
+        FilterLeftOut(track->Title.isEmpty() ? QFileInfo(VyqImage->FileName()).fileName() : track->Title);
 }
