@@ -149,40 +149,39 @@ void Bilateral(const TBitmap32 &Src, TBitmap32 &Dst, int32_t Radius, float Sigma
     std::array<float, 256> colour{};
     for (int32_t d = 0; d < 256; ++d)
         colour[size_t(d)] = std::exp(-float(d * d) / (2.0f * sr * sr));
+    const float *ws = spatial.data();
+    const float *cw = colour.data();
     InBands(h, [&](int32_t First, int32_t Last) {
-        // Sizes as locals: the rows' byte stores could otherwise change sizes read through the capture.
         const int32_t width = w, height = h;
-        const size_t n = size_t(width) * 4;
-        std::vector<float> acc(n), wsum(static_cast<size_t>(width));
         for (int32_t y = First; y < Last; ++y) {
-            std::fill(acc.begin(), acc.end(), 0.0f);
-            std::fill(wsum.begin(), wsum.end(), 0.0f);
             const uint8_t *centre = Bytes(Src, y);
-            for (int32_t j = -r; j <= r; ++j) {
-                if (y + j < 0 || y + j >= height)
-                    continue;
-                const uint8_t *row = Bytes(Src, y + j);
-                for (int32_t i = -r; i <= r; ++i) {
-                    const float ws = spatial[size_t((j + r) * side + i + r)];
-                    const int32_t lo = std::max(0, -i), hi = std::min(width, width - i);
-                    for (int32_t x = lo; x < hi; ++x) {
-                        const uint8_t *s = row + size_t(x + i) * 4, *c = centre + size_t(x) * 4;
-                        const float wt = ws * colour[size_t(std::abs(s[0] - c[0]))] *
-                                         colour[size_t(std::abs(s[1] - c[1]))] *
-                                         colour[size_t(std::abs(s[2] - c[2]))];
-                        float *a = acc.data() + size_t(x) * 4;
-                        a[0] += wt * float(s[0]);
-                        a[1] += wt * float(s[1]);
-                        a[2] += wt * float(s[2]);
-                        a[3] += wt * float(s[3]);
-                        wsum[size_t(x)] += wt;
+            uint8_t *out = Bytes(Dst, y);
+            const int32_t jlo = std::max(-r, -y), jhi = std::min(r, height - 1 - y);
+            for (int32_t x = 0; x < width; ++x) {
+                // The samples inside, row by row as the program takes them; the sums stay in registers.
+                const int32_t ilo = std::max(-r, -x), ihi = std::min(r, width - 1 - x);
+                const uint8_t *c = centre + size_t(x) * 4;
+                const int32_t c0 = c[0], c1 = c[1], c2 = c[2];
+                float a0 = 0, a1 = 0, a2 = 0, a3 = 0, sum = 0;
+                for (int32_t j = jlo; j <= jhi; ++j) {
+                    const uint8_t *s = Bytes(Src, y + j) + size_t(x + ilo) * 4;
+                    const float *sw = ws + size_t((j + r) * side + ilo + r);
+                    for (int32_t i = 0; i <= ihi - ilo; ++i, s += 4) {
+                        const float wt = sw[i] * cw[std::abs(s[0] - c0)] * cw[std::abs(s[1] - c1)] *
+                                         cw[std::abs(s[2] - c2)];
+                        a0 += wt * float(s[0]);
+                        a1 += wt * float(s[1]);
+                        a2 += wt * float(s[2]);
+                        a3 += wt * float(s[3]);
+                        sum += wt;
                     }
                 }
+                uint8_t *o = out + size_t(x) * 4;
+                o[0] = ToByte(a0 / sum);
+                o[1] = ToByte(a1 / sum);
+                o[2] = ToByte(a2 / sum);
+                o[3] = ToByte(a3 / sum);
             }
-            uint8_t *out = Bytes(Dst, y);
-            for (int32_t x = 0; x < width; ++x)
-                for (int32_t c = 0; c < 4; ++c)
-                    out[size_t(x) * 4 + size_t(c)] = ToByte(acc[size_t(x) * 4 + size_t(c)] / wsum[size_t(x)]);
         }
     });
 }
