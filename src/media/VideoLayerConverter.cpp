@@ -259,8 +259,10 @@ bool ImproveLayerFrame(std::unique_ptr<TThreadRGBFilters> &Filters, const TLayer
 
 void TDecoderVideoLayerContext::ImproveFrame(TBitmap32 &Frame)
 {
-    if (fLayerTrack && fLayerTrack->LayerImproveData.Filters)
-        ImproveLayerFrame(FThreadRGBFilters, *fLayerTrack->LayerImproveData.Filters, Frame, 5000);
+    if (fLayerTrack && fLayerTrack->LayerImproveData.Filters &&
+        !ImproveLayerFrame(FThreadRGBFilters, *fLayerTrack->LayerImproveData.Filters, Frame, 5000) &&
+        fDecoderVideoLayers->OnFilterLeftOut)
+        fDecoderVideoLayers->OnFilterLeftOut(*fLayerTrack);
 }
 
 bool TDecoderVideoLayerContext::OpenFile(TVideoLayerPicture *AVyqLayer, TLayerTrack *ALayerTrack)

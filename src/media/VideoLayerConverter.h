@@ -192,6 +192,9 @@ public:
 
     // Longest wait for all levels in UpdateImageCurrentLevels, milliseconds.
     static constexpr int MaxLevelsWaitMs = 20000;
+    // Told, on the level's decoding thread, of each frame of Track whose sharpness or noise filter was
+    // left out.
+    std::function<void(const TLayerTrack &Track)> OnFilterLeftOut;
 
 private:
     void MeasureAudioDelay(TVideoLayerTrack *Track, std::unique_ptr<TFFDecoder> &Probe);

@@ -27,8 +27,10 @@
 #include "src/media/EncoderOld.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/storage/SimploXML.h"
+#include "src/render/FrmMainShared.h"
 #include "src/render/ThreadOpenGLRender.h"
 #include "src/render/Video.h"
+#include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 
 #include <QFile>
@@ -241,6 +243,9 @@ void TExportJob::FormCreate(TObject *)
                 fDecoderVideoLayers = std::make_unique<TDecoderVideoLayers>(
                     &ArrDynLayer, FExportSource.TimeLine()->VideoLayersList(),
                     [view](TBitmap32 &Target) { view->Paint(&Target, TVyqPaintFlag{pf_Print}); });
+                fDecoderVideoLayers->OnFilterLeftOut = [this](const TLayerTrack &Track) {
+                    VideoLayerFilterLeftOut(Track);
+                };
             }
             fDecoderVideoLayers->PrepareLevels(0, true, false);
         }
@@ -621,6 +626,13 @@ void TExportJob::FilterLeftOut(const QString &Name)
     std::lock_guard lock(FLeftOutLock);
     if (!FFiltersLeftOut.contains(Name))
         FFiltersLeftOut.append(Name);
+}
+
+void TExportJob::VideoLayerFilterLeftOut(const TLayerTrack &Track)
+{
+    const auto *video = dynamic_cast<const TVideoLayerTrack *>(&Track);
+    FilterLeftOut(
+        frmmain::LayerMessageName(Track.Title, video != nullptr ? video->VideoFileName : QString()));
 }
 
 QStringList TExportJob::FiltersLeftOut() const

@@ -500,6 +500,8 @@ public:
     void FilterLeftOut(const QString &Name);
     // The names told so far, in the order they were first left out.
     QStringList FiltersLeftOut() const;
+    // FilterLeftOut for a video layer, named by its title or its file.
+    void VideoLayerFilterLeftOut(const TLayerTrack &Track);
 
     // Converters and decoders made in code.
     std::unique_ptr<TFFEncoder> FConverter;

@@ -27,7 +27,6 @@
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -293,5 +292,5 @@ void TExportJob::OnLoadVyqImageFile(TVyqImage *VyqImage)
     filters.TimeoutMs = FilterTimeoutMs;
     filters.CensorFrameDuration = RoundPx(FFrameDuration);
     if (!compose::FilterLayerPicture(*picture, *track, filters))
-        FilterLeftOut(track->Title.isEmpty() ? QFileInfo(VyqImage->FileName()).fileName() : track->Title);
+        FilterLeftOut(frmmain::LayerMessageName(track->Title, VyqImage->FileName()));
 }

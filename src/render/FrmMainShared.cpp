@@ -18,6 +18,11 @@ QString frmmain::ClipMessageName(const QString &FileName, int32_t Tag)
     return name.isEmpty() ? QStringLiteral("No. %1").arg(Tag + 1) : name;
 }
 
+QString frmmain::LayerMessageName(const QString &Title, const QString &FileName)
+{
+    return Title.isEmpty() ? QFileInfo(FileName).fileName() : Title;
+}
+
 bool frmmain::IsHardwareCodec(const QString &Codec)
 {
     static const char *const Names[] = {"h264_nvenc", "hevc_nvenc", "h264_amf",  "hevc_amf",
