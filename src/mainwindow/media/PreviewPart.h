@@ -88,14 +88,15 @@ public:
     void SetViewTimerEnabled(bool Value);
     void SetPositionTimerEnabled(bool Value);
     void SetLoadVideoTimerEnabled(bool Value);
-    // While held (a project loads, files are dropped) the visible-layer passes do nothing.
+    // While held (a project loads, files are dropped) the visible-layer passes wait; the end of the
+    // hold sets the layers at the time shown.
     void SetLoadingHold(bool Value);
     // The visible-layer thread idles while held; answers whether it was held before.
     bool HoldLayerThread(bool Held);
     // Between a hold and its release (main thread, nested in any depth) the visible-layer thread
     // keeps off the layer documents: the outermost hold waits for a running cycle to end, serving
-    // the calls it makes to the main thread meanwhile; the last release lets it run again at once.
-    // Off the main thread nothing happens.
+    // the calls it makes to the main thread meanwhile; the last release lets it run again at once,
+    // with a pass at the time shown for what the hold changed. Off the main thread nothing happens.
     void HoldLayerPasses(bool Held);
     // The current frame is drawn again on the next tick.
     void InvalidateFrame();
@@ -121,6 +122,9 @@ public:
     // The visible-layer passes: the time asked for (the thread wakes for it), the last time passed,
     // the interval that holds.
     void RequestLayerTime(int64_t Ms);
+    // The layer documents changed or were replaced: the interval found before no longer holds, and
+    // the thread sets the layers at the time shown again.
+    void RenewLayerTime();
     // Signals the visible-layer thread to load the selected video layer's stored effects into its
     // player and redraw it (its UpdateCurrentLevel).
     void RefreshSelectedLayerEffects() override;
@@ -274,6 +278,8 @@ private:
     };
     std::unique_ptr<TPreviewParts, TPreviewPartsDeleter> FPreviewParts;
     std::atomic<bool> FVyqUpdateVisibleLayerLock{false};
+    // SetLoadingHold's state, read by the visible-layer thread too.
+    std::atomic<bool> FLoadingHeld{false};
     // Taken by the visible-layer thread for each cycle that reads the layer documents, and by the
     // main thread's holds (HoldLayerPasses); recursive, as an edit may begin inside another's hold.
     std::recursive_timed_mutex FLayerPassLock;

@@ -69,7 +69,8 @@ void TVyqUpdateVisibleLayerTherad::Execute()
     bool failing = false; // a cycle that keeps failing is told once, not every millisecond
     while (!FStop) {
         try {
-            if (FPaused) {
+            // A load in progress has no layers to pass yet; its end asks for the pass.
+            if (FPaused || FPreview.FLoadingHeld) {
                 Sleep(false);
                 continue;
             }
@@ -165,12 +166,15 @@ void TVyqUpdateVisibleLayerTherad::RefreshSelectedVideoLayer()
 void TPreviewPart::VyqUpdateVisibleLayer(int64_t ACurrentTime, int64_t &AVyqPrevTime, int64_t &AVyqNextTime,
                                          bool)
 {
-    if (TimerLoadVideo->Tag() == 1)
-        return;
-    bool expected = false;
-    if (!FVyqUpdateVisibleLayerLock.compare_exchange_strong(expected, true))
-        return;
     const bool mainThread = OnPreviewMainThread();
+    bool expected = false;
+    if (FLoadingHeld || !FVyqUpdateVisibleLayerLock.compare_exchange_strong(expected, true)) {
+        // Another pass runs or a load holds them: this time stays asked for, so that the thread
+        // makes its pass then and the layers do not stay at the other time.
+        FVyqUpdateVisibleLayerTimeOld = -1;
+        RequestLayerTime(ACurrentTime);
+        return;
+    }
     struct TRelease {
         TPreviewPart &F;
         bool Main;
@@ -286,8 +290,7 @@ void TPreviewPart::HoldLayerPasses(bool Held)
         FLayerPassHolds.pop_back();
         if (FLayerPassHolds.empty()) {
             FLayerPassesHeld = false;
-            if (FPreviewParts && FPreviewParts->Thread)
-                FPreviewParts->Thread->Wake();
+            RenewLayerTime();
         }
         return;
     }
@@ -317,6 +320,14 @@ void TPreviewPart::RequestLayerTime(int64_t Ms)
     FVyqUpdateVisibleLayerTime = Ms;
     if (FPreviewParts && FPreviewParts->Thread)
         FPreviewParts->Thread->Wake();
+}
+
+void TPreviewPart::RenewLayerTime()
+{
+    FVyqPrevTime = -1;
+    FVyqNextTime = -1;
+    FVyqUpdateVisibleLayerTimeOld = -1;
+    RequestLayerTime(ProgressBar ? ProgressBar->Position() : 0);
 }
 
 void TPreviewPart::RefreshSelectedLayerEffects()
