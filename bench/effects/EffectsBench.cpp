@@ -2,9 +2,12 @@
 #include "src/effects/Censors.h"
 #include "src/effects/GaussianBlur.h"
 #include "src/effects/QorvQtEffects.h"
+#include "src/effects/RGBFilters.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/TextureEffects.h"
+#include "src/effects/ThreadRGBFilters.h"
 #include "src/effects/VideoEffectsManager.h"
+#include "src/project/layers/LayerFilters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -148,6 +151,58 @@ void BM_CensorMosaicFullHD(benchmark::State &state)
         censors.DrawCensure(frame, 0, 40, 0, false, false);
 }
 BENCHMARK(BM_CensorMosaicFullHD)->Arg(tcmMosaic)->Arg(tcmBlur)->Unit(benchmark::kMillisecond);
+
+// The noise and sharpness filters of the GPU set on a full-HD frame, at the clip panel's largest
+// radius: on the processor, and (second argument 1) as shaders on the filter thread, which without a
+// graphics card run in the software rasteriser.
+enum TRGBBenchFilter { rbBilateral, rbMedian, rbGaussian, rbConvolution, rbUnsharp };
+
+void BM_RGBFiltersFullHD(benchmark::State &state)
+{
+    TSharpnessFilter s{sftNone, 2.0f, 3, 5, 0.02f, 0.5f};
+    TNoiseReductionFilter n{nftNone, 5, 3, 30, 3};
+    switch (TRGBBenchFilter(state.range(0))) {
+    case rbBilateral:
+        n.FilterType = nftBilateral;
+        break;
+    case rbMedian:
+        n.FilterType = nftMedian;
+        break;
+    case rbGaussian:
+        n.FilterType = nftGaussian;
+        break;
+    case rbConvolution:
+        s.FilterType = sftConvolution;
+        break;
+    case rbUnsharp:
+        s.FilterType = sftMasking;
+        break;
+    }
+    std::unique_ptr<TThreadRGBFilters> thread;
+    TRGBFilterRun run;
+    run.TimeoutMs = 60000;
+    if (state.range(1) != 0) {
+        thread = std::make_unique<TThreadRGBFilters>(nullptr);
+        run.Thread = thread.get();
+    }
+    const TRGBFiltersDone expected = run.Thread ? TRGBFiltersDone::Gpu : TRGBFiltersDone::Cpu;
+    TBitmap32 frame(1920, 1080);
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillFrame(frame);
+        state.ResumeTiming();
+        if (RunRGBFilters(frame, s, n, run) != expected) {
+            state.SkipWithError("the filter did not run where it was asked to");
+            break;
+        }
+        benchmark::DoNotOptimize(frame.Bits());
+    }
+}
+BENCHMARK(BM_RGBFiltersFullHD)
+    ->ArgNames({"filter", "shader"})
+    ->ArgsProduct({{rbBilateral, rbMedian, rbGaussian, rbConvolution, rbUnsharp}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 BENCHMARK_MAIN();

@@ -3,13 +3,18 @@
 // transitions), and x264 alone encoding our film's own frames, as raw pictures, at the preset's
 // settings. Five 8 s 1080p25 clips with tones, four 1 s dissolves (36 s); every run is a child
 // process measured with wait4 (wall time, peak resident memory), three times each, medians
-// compared. The same project with a text over the whole film and a 4000 x 3000 photo zoomed in
-// after the clips (40 s) is exported too.
+// compared. The decode of the clips alone is timed too, every picture of every clip decoded into
+// the 32-bit pictures the export composes, with the export's decoder threads: on few cores our
+// export cannot take less than x264 alone and that decode one after the other, the bound its wall
+// time is set against. The same project with a text over the whole film and a 4000 x 3000 photo
+// zoomed in after the clips (40 s) is exported too. Run under taskset, every child keeps to the
+// cores given.
 // Goals: our wall time at most 0.8 of melt's, 1.1 of the concatenation's and 1.15 of x264 alone's;
 // peak at most 600 MiB for both projects.
 //   bench_export [--keep]
 #include "bench/BenchMedia.h"
 #include "platform/ffmedia/FFDecoder.h"
+#include "platform/rtl/Cores.h"
 #include "src/export/CommandLineExport.h"
 #include "src/foundation/TempManager.h"
 #include "src/presets/QorvVideoPresets.h"
@@ -28,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -108,10 +114,34 @@ double SaveProject(const QString &File, const QStringList &Clips, const QString 
     doc.SaveProject(File, false, false);
     return seconds;
 }
+
+// The decode alone, in a child of its own: every picture of each file in turn, into the 32-bit
+// pictures the export composes, with as many decoder threads as the export's inputs take (one on
+// two cores or fewer, else two). The pictures decoded, or -1 when a file cannot be read.
+int DecodeChild(int Count, char *Files[])
+{
+    const int threads = rtl::UsableCores() <= 2 ? 1 : 2;
+    int64_t pictures = 0;
+    for (int i = 0; i < Count; ++i) {
+        TFFDecoder decoder;
+        decoder.VideoThreads = threads;
+        if (!decoder.LoadFile(QString::fromLocal8Bit(Files[i])) || decoder.VideoStreamCount() == 0) {
+            std::printf("-1\n");
+            return 1;
+        }
+        while (decoder.Decode())
+            ++pictures;
+    }
+    std::printf("%lld\n", static_cast<long long>(pictures));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc > 2 && std::strcmp(argv[1], "--decode-child") == 0)
+        return DecodeChild(argc - 2, argv + 2);
     QApplication app(argc, argv);
     TempManagerInitialization();
     InstallVideoItemServices([] { return 16.0 / 9.0; });
@@ -209,7 +239,7 @@ int main(int argc, char *argv[])
     };
 
     TWay ours{"quorvel", {}, {}}, melt{"melt", {}, {}}, concat{"ffmpeg concat", {}, {}};
-    TWay extras{"quorvel", {}, {}}, x264{"x264 alone", {}, {}};
+    TWay extras{"quorvel", {}, {}}, x264{"x264 alone", {}, {}}, decode{"decode alone", {}, {}};
     const QString raw = dir.filePath(QStringLiteral("frames.yuv"));
     bool rawMade = false;
     for (int r = 0; r < Runs; ++r) {
@@ -240,6 +270,19 @@ int main(int argc, char *argv[])
         }
         x264.Walls.push_back(x.Wall);
         x264.Peaks.push_back(x.PeakMiB);
+        const QString decodeLog = dir.filePath(QStringLiteral("decode.txt"));
+        const bench::TChildRun d = bench::RunChild(
+            QStringList{QCoreApplication::applicationFilePath(), QStringLiteral("--decode-child")} + clips,
+            decodeLog);
+        QFile decoded(decodeLog);
+        decoded.open(QIODevice::ReadOnly);
+        if (const int pictures = decoded.readAll().trimmed().toInt();
+            d.Status != 0 || pictures < Clips * (ClipSeconds * 25 - 1)) {
+            std::fprintf(stderr, "the decode alone failed (status %d, %d pictures)\n", d.Status, pictures);
+            return 1;
+        }
+        decode.Walls.push_back(d.Wall);
+        decode.Peaks.push_back(d.PeakMiB);
 
         bool both = false;
         if (meltThere) {
@@ -299,7 +342,7 @@ int main(int argc, char *argv[])
     const double oursPeak = bench::Median(ours.Peaks);
     std::printf("export of %d clips of %d s with %d dissolves, medians of %d runs\n", Clips, ClipSeconds,
                 Clips - 1, Runs);
-    for (const TWay *way : {&ours, &melt, &concat, &x264})
+    for (const TWay *way : {&ours, &melt, &concat, &x264, &decode})
         if (!way->Walls.empty())
             std::printf("  %-14s wall %7.2f s  peak %7.1f MiB\n", way->Name, bench::Median(way->Walls),
                         bench::Median(way->Peaks));
@@ -311,6 +354,9 @@ int main(int argc, char *argv[])
                 oursWall <= 1.1 * concatWall ? "met" : "NOT MET");
     std::printf("  wall / x264   %.2f (goal <= 1.15) %s\n", oursWall / x264Wall,
                 oursWall <= 1.15 * x264Wall ? "met" : "NOT MET");
+    const double decodeWall = bench::Median(decode.Walls);
+    std::printf("  wall / (x264 + decode) %.2f (the bound on few cores: 1.00)\n",
+                oursWall / (x264Wall + decodeWall));
     std::printf("  peak %.1f MiB (goal <= 600) %s\n", oursPeak, oursPeak <= 600 ? "met" : "NOT MET");
     const double extrasPeak = bench::Median(extras.Peaks);
     std::printf("the same with a text over the film and a 4000 x 3000 photo after the clips\n");

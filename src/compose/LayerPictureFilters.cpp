@@ -1,11 +1,11 @@
 // A layer track's passes on its picture, for the preview and the export alike.
 #include "src/compose/LayerPictureFilters.h"
 
-#include "platform/gl/WGL.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/effects/Censors.h"
 #include "src/effects/ImageFilters.h"
+#include "src/effects/RGBFilters.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/BitmapOps.h"
@@ -42,23 +42,30 @@ TPoint compose::LayerFilterSize(TPoint Size)
 namespace
 {
 
-void GpuPasses(TBitmap32 &Picture, const TLayerFilters &Gpu, compose::TLayerPictureFilters &F)
+// The GPU set on at most a full-HD copy that is scaled back, on the thread where it runs as shaders,
+// else on the processor.
+bool RGBPasses(TBitmap32 &Picture, const TLayerFilters &Set, compose::TLayerPictureFilters &F)
 {
+    TRGBFilterRun run;
+    run.Thread = RGBFilterThread(*F.Thread);
+    run.TimeoutMs = F.TimeoutMs;
+    run.WhileWaiting = F.WhileWaiting;
+    run.AcceptGpuOutput = F.AcceptGpuOutput;
+    const TSharpnessFilter &s = Set.FSharpnessFilter;
+    const TNoiseReductionFilter &n = Set.FNoiseReductionFilter;
+    if (!RGBFiltersWanted(s, n))
+        return true;
     const TPoint size{Picture.Width(), Picture.Height()};
     const TPoint work = compose::LayerFilterSize(size);
-    TBitmap32 before;
-    if (F.AcceptGpuOutput)
-        before.Assign(Picture);
-    if (work == size) {
-        ImproveLayerFrame(*F.Thread, Gpu, Picture, F.TimeoutMs, F.WhileWaiting);
-    } else {
-        TBitmap32 reduced;
-        ResizeBitmap32To(&Picture, &reduced, work.X, work.Y, false);
-        ImproveLayerFrame(*F.Thread, Gpu, reduced, F.TimeoutMs, F.WhileWaiting);
+    if (work == size)
+        return RunRGBFilters(Picture, s, n, run) != TRGBFiltersDone::LeftOut;
+    TBitmap32 reduced;
+    ResizeBitmap32To(&Picture, &reduced, work.X, work.Y, false);
+    // The GPU's picture is judged at the size it was made.
+    const TRGBFiltersDone done = RunRGBFilters(reduced, s, n, run);
+    if (done == TRGBFiltersDone::Gpu || done == TRGBFiltersDone::Cpu)
         ResizeBitmap32To(&reduced, &Picture, size.X, size.Y, false);
-    }
-    if (F.AcceptGpuOutput && !F.AcceptGpuOutput(before, Picture))
-        Picture.Assign(before);
+    return done != TRGBFiltersDone::LeftOut;
 }
 
 } // namespace
@@ -66,15 +73,17 @@ void GpuPasses(TBitmap32 &Picture, const TLayerFilters &Gpu, compose::TLayerPict
 namespace compose
 {
 
-void FilterLayerPicture(TBitmap32 &Picture, const TLayerTrack &Track, TLayerPictureFilters &F)
+bool FilterLayerPicture(TBitmap32 &Picture, const TLayerTrack &Track, TLayerPictureFilters &F)
 {
     if (Picture.Width() <= 0 || Picture.Height() <= 0)
-        return;
+        return true;
+    bool ran = true;
     const TLayerImproveData &improve = Track.LayerImproveData;
     if (improve.Filters && F.Thread != nullptr) {
         const TSharpnessFilter &sharp = improve.Filters->FSharpnessFilter;
-        // The GPU filters run on at most a full-HD copy that is scaled back; the plain sharpening
-        // runs on the picture itself, with or without a GPU.
+        // The GPU set runs on at most a full-HD copy that is scaled back, on the GPU or the
+        // processor alike, so that a film looks the same on both; the plain sharpening runs on the
+        // picture itself.
         TLayerFilters gpu = *improve.Filters;
         if (sharp.FilterType == sftSharpen)
             gpu.FSharpnessFilter.FilterType = sftNone;
@@ -82,14 +91,10 @@ void FilterLayerPicture(TBitmap32 &Picture, const TLayerTrack &Track, TLayerPict
         cpu.FNoiseReductionFilter.FilterType = nftNone;
         if (sharp.FilterType != sftSharpen)
             cpu.FSharpnessFilter.FilterType = sftNone;
-        const TNoiseReductionFilter &noise = gpu.FNoiseReductionFilter;
-        const bool gpuWanted =
-            (noise.FilterType != nftNone && noise.Radius > 0) ||
-            (gpu.FSharpnessFilter.FilterType != sftNone && gpu.FSharpnessFilter.Radius > 0);
-        // Without a GPU those filters are left out, and the picture keeps its size.
-        if (gpuWanted && GLAvailable())
-            GpuPasses(Picture, gpu, F);
-        ImproveLayerFrame(*F.Thread, cpu, Picture, F.TimeoutMs, F.WhileWaiting);
+        if (!RGBPasses(Picture, gpu, F))
+            ran = false;
+        if (!ImproveLayerFrame(*F.Thread, cpu, Picture, F.TimeoutMs, F.WhileWaiting))
+            ran = false;
     }
 
     if (Track.Censors && Track.Censors->Active())
@@ -101,6 +106,7 @@ void FilterLayerPicture(TBitmap32 &Picture, const TLayerTrack &Track, TLayerPict
         colour.SetEffectRect(TRect{0, 0, Picture.Width(), Picture.Height()});
         colour.OnOutputPaint(Picture, false);
     }
+    return ran;
 }
 
 bool GpuFilterOutputFailed(const TBitmap32 &Before, const TBitmap32 &After)

@@ -16,23 +16,24 @@ namespace compose
 {
 
 struct TLayerPictureFilters {
-    // The GPU filter thread, made on first need where an OpenGL context can be made.
+    // The GPU filter thread, made on first need where the filters run as shaders.
     std::unique_ptr<TThreadRGBFilters> *Thread = nullptr;
-    // Longest wait for one GPU pass; on time-out the picture stays unfiltered by it.
+    // Longest wait for one GPU pass; on time-out the processor filters the picture.
     uint32_t TimeoutMs = 5000;
     // Frame duration (ms) the censor areas are drawn with.
     int32_t CensorFrameDuration = 0;
     // Run while waiting for the filter thread (the main thread serves its queue there).
     std::function<void()> WhileWaiting;
-    // The picture before and after the GPU passes, at the picture's size; false puts the unfiltered
-    // picture back.
+    // The picture before and after the GPU passes, at the size they ran at; false has the processor
+    // filter the picture instead.
     std::function<bool(const TBitmap32 &Before, const TBitmap32 &After)> AcceptGpuOutput;
 };
 
-// Track's filters, censors and improvements on Picture, in place.
-void FilterLayerPicture(TBitmap32 &Picture, const TLayerTrack &Track, TLayerPictureFilters &Filters);
+// Track's filters, censors and improvements on Picture, in place. False when a chosen sharpness or
+// noise filter was left out (logged).
+bool FilterLayerPicture(TBitmap32 &Picture, const TLayerTrack &Track, TLayerPictureFilters &Filters);
 
-// The size a layer picture of Size is filtered at on the GPU: landscape and square pictures at most
+// The size a layer picture of Size is sharpness and noise filtered at: landscape and square pictures at most
 // 1920 x 1080, portrait ones 1080 x 1920, reduced by their height when it is over, else by their width.
 TPoint LayerFilterSize(TPoint Size);
 

@@ -385,6 +385,8 @@ void TThreadRGBFilters::Pass()
         FRenderOpenGL->DoubleBuffered = false;
     } else if (FRenderOpenGL->HasContext()) {
         BuildPrograms();
+    } else if (!AnyRequest() && !FReCreateOpenGLContext) {
+        // No context before one is asked for: a thread that never filters loads no GL driver.
     } else if (!GLAvailable()) {
         // Reported once by the context layer; requests are handed back unfiltered.
         FNoGPU = true;
@@ -460,8 +462,10 @@ void TThreadRGBFilters::BuildProgram(int Filter)
 void TThreadRGBFilters::DropUnservable()
 {
     for (int f = 0; f < FilterCount; ++f)
-        if (Request(f) && (FNoGPU || FUnbuildable[size_t(f)]))
+        if (Request(f) && (FNoGPU || FUnbuildable[size_t(f)])) {
+            fUnserved = true;
             ClearRequest(f);
+        }
 }
 
 void TThreadRGBFilters::FilterFrame()
@@ -598,6 +602,7 @@ bool TThreadRGBFilters::FilterOffScreen(int32_t W, int32_t H, const TFilterSet &
             if (!later)
                 ReadBackFrame(*fBmp32, W, H);
         } catch (...) {
+            fUnserved = true;
             LogSwallowedException("TThreadRGBFilters.FilterOffScreen");
         }
         ClearRequest(f);

@@ -67,6 +67,9 @@ public:
     std::atomic<bool> mAplyGaussian{false};
     std::atomic<bool> mAplyConvolution{false};
     std::atomic<bool> mAplyUnsharpMasking{false};
+    // Set when the thread cleared a request it did not serve (no context, an unbuildable program, a
+    // pass that failed); the caller clears it before it hands over a frame.
+    std::atomic<bool> fUnserved{false};
 
 protected:
     void Execute() override;

@@ -641,15 +641,9 @@ bool TPlayerImage::PrepareFilters(TPlayClip &C)
     TThreadRGBFilters *f = ThreadRGBFilters;
     const bool wanted =
         (sh.FilterType != sftNone && sh.Radius > 0) || (nr.FilterType != nftNone && nr.Radius > 0);
-    // A thread made without a window draws surfaceless.
+    // A player without a filter thread shows its pictures unfiltered.
     if (!wanted || !f)
         return false;
-    if (!f->FRenderOpenGL || f->FRenderOpenGL->ThreadID() == 0) {
-        // No context yet: ask for one; this picture stays unfiltered.
-        f->FReCreateOpenGLContext = true;
-        QThread::msleep(1);
-        return false;
-    }
     auto work = NewDraftBitmap();
     {
         THold g(CS_Hook);
@@ -662,7 +656,7 @@ bool TPlayerImage::PrepareFilters(TPlayClip &C)
             if (s.cx != ow || s.cy != oh)
                 ResizeBitmap32(work.get(), s.cx, s.cy, true);
         }
-        // A filter thread that does not answer in time leaves the picture unfiltered.
+        // Only a filter left out leaves the picture unfiltered.
         if (!RunGpuFilters(f, C, *work, 2000))
             return false;
         if (work->Width() != ow || work->Height() != oh)

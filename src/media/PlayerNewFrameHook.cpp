@@ -7,6 +7,7 @@
 #include "src/effects/Censors.h"
 #include "src/effects/GaussianBlur.h"
 #include "src/effects/ImageFilters.h"
+#include "src/effects/RGBFilters.h"
 #include "src/effects/RenderOpenGL.h"
 #include "src/effects/ThreadRGBFilters.h"
 #include "src/foundation/BitmapOps.h"
@@ -196,64 +197,34 @@ bool CheckGpuFilterResult(const TBitmap32 &Orig, TBitmap32 &Filtered, const QStr
 
 bool ClipWantsGpuFilters(const TPlayClip &Clip)
 {
-    const TSharpnessFilter &sh = Clip.SharpnessFilter;
-    const TNoiseReductionFilter &nr = Clip.NoiseReductionFilter;
-    return (nr.FilterType != nftNone && nr.Radius >= 1) ||
-           ((sh.FilterType == sftConvolution || sh.FilterType == sftMasking) && sh.Radius > 0);
+    return RGBFiltersWanted(Clip.SharpnessFilter, Clip.NoiseReductionFilter);
 }
 
 bool RunGpuFilters(TThreadRGBFilters *f, const TPlayClip &Clip, TBitmap32 &ABitmap, uint32_t WaitTimeoutMs,
                    const TGpuFilterCheck &Check)
 {
-    const TSharpnessFilter &sh = Clip.SharpnessFilter;
-    const TNoiseReductionFilter &nr = Clip.NoiseReductionFilter;
-    // A thread made without a window draws surfaceless.
+    // A player without a filter thread shows its pictures unfiltered.
     if (!f || !ClipWantsGpuFilters(Clip))
         return false;
-    if (!f->FRenderOpenGL || f->FRenderOpenGL->ThreadID() == 0) {
-        // No context yet: ask for one and pass the picture unfiltered.
-        f->FReCreateOpenGLContext = true;
-        QThread::msleep(1);
-        return false;
+    TRGBFilterRun run;
+    run.TimeoutMs = WaitTimeoutMs;
+    if (RGBFiltersOnGpu()) {
+        // A thread made without a window draws surfaceless. Until its context is there the
+        // processor filters the pictures.
+        if (!f->FRenderOpenGL || f->FRenderOpenGL->ThreadID() == 0)
+            f->FReCreateOpenGLContext = true;
+        else
+            run.Thread = f;
     }
-    f->mWidth = ABitmap.Width();
-    f->mHeight = ABitmap.Height();
-    f->fBmp32->Assign(ABitmap);
-    f->fSpatialSigma = 3.0f;
-    f->fColorSigma = 30.0f;
-    f->fNoiseRadius = nr.Radius;
-    f->fmaxWindowSize = nr.MaxWindowSize;
-    f->fTypeCoreConvolution = sh.TypeCoreConvolution;
-    f->fThreshold = 0.02f;
-    f->fStrength = sh.Strength;
-    f->fSharpenRadius = sh.Radius;
-    f->fDirection = TPoint{1, 0};
-    const bool gaussian = nr.FilterType == nftGaussian && f->fNoiseRadius > 0;
-    auto sharpenRequests = [&] {
-        f->mAplyConvolution = sh.FilterType == sftConvolution && f->fTypeCoreConvolution >= 0;
-        f->mAplyUnsharpMasking = sh.FilterType == sftMasking && sh.Radius > 0;
+    run.AcceptGpuOutput = [&](const TBitmap32 &Before, const TBitmap32 &After) {
+        if (!GPUFilterCheckPending)
+            return true;
+        TBitmap32 after;
+        after.Assign(After);
+        return !CheckGpuFilterResult(Before, after, f->GLVersion(), Check);
     };
-    f->mAplyBilateral = nr.FilterType == nftBilateral && f->fNoiseRadius > 0;
-    f->mAplyAdapdiveMedian = nr.FilterType == nftMedian && f->fmaxWindowSize >= 0;
-    if (gaussian) {
-        // Two passes: horizontal first, then vertical together with the sharpening.
-        f->mAplyConvolution = false;
-        f->mAplyUnsharpMasking = false;
-        f->mAplyGaussian = true;
-        if (!f->WaitRequestsDone(WaitTimeoutMs))
-            return false;
-        f->fDirection = TPoint{0, 1};
-        f->mAplyGaussian = true;
-    } else {
-        f->mAplyGaussian = false;
-    }
-    sharpenRequests();
-    // A filter thread that does not answer in time leaves the picture unfiltered.
-    if (!f->WaitRequestsDone(WaitTimeoutMs))
-        return false;
-    CheckGpuFilterResult(ABitmap, *f->fBmp32, f->GLVersion(), Check);
-    ABitmap.Assign(*f->fBmp32);
-    return true;
+    const TRGBFiltersDone done = RunRGBFilters(ABitmap, Clip.SharpnessFilter, Clip.NoiseReductionFilter, run);
+    return done == TRGBFiltersDone::Gpu || done == TRGBFiltersDone::Cpu;
 }
 
 bool TPlayerNewFrameHook::PanZoom(TPlayClip &Clip, TObject *Sender, TBitmap32 &ABitmap, int64_t APTS,
@@ -344,9 +315,7 @@ void TPlayerNewFrameHook::Run(TObject *Sender, TBitmap32 *ABitmap, int64_t APTS,
             TThreadRGBFilters *filters = FPlayer.FThreadRGBFilters;
             RunGpuFilters(filters, *clip, *ABitmap, WaitTimeoutMs, FilterCheck);
             const TSharpnessFilter &sh = clip->SharpnessFilter;
-            const bool filterReady =
-                filters && filters->FRenderOpenGL && filters->FRenderOpenGL->ThreadID() != 0;
-            if (filterReady && sh.FilterType == sftSharpen && sh.Radius > 0 && sh.alpha > 1.0f)
+            if (filters && sh.FilterType == sftSharpen && sh.Radius > 0 && sh.alpha > 1.0f)
                 SharpenBitmap32(*ABitmap, sh.alpha);
         }
         const bool censors = clip && clip->Kind == pckVideoFile && clip->FCensors && clip->FCensors->Active();

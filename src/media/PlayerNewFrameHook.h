@@ -36,12 +36,14 @@ struct TGpuFilterCheck {
 bool CheckGpuFilterResult(const TBitmap32 &Orig, TBitmap32 &Filtered, const QString &GLVersion,
                           const TGpuFilterCheck &Check);
 
-// Runs the clip's GPU noise and sharpness filters over ABitmap on the filter thread. False when
-// nothing was filtered: no filter chosen, no thread, no context yet (one is then requested) or the
-// thread did not answer within TimeoutMs; ABitmap then stays as it was.
+// Runs the clip's noise and sharpness filters of the GPU set over ABitmap: on the filter thread where
+// they run as shaders and its context is there (one is requested when it is not), else, and when
+// the thread does not answer within TimeoutMs, on the processor. False when nothing was filtered: no
+// filter chosen, no thread (the player filters nothing) or the filter left out; ABitmap then stays
+// as it was.
 bool RunGpuFilters(TThreadRGBFilters *Filters, const TPlayClip &Clip, TBitmap32 &ABitmap, uint32_t TimeoutMs,
                    const TGpuFilterCheck &Check = {});
-// Whether the clip has a GPU-served noise or sharpness filter chosen.
+// Whether the clip has a noise or sharpness filter of the GPU set chosen.
 bool ClipWantsGpuFilters(const TPlayClip &Clip);
 
 class TPlayerNewFrameHook

@@ -1,13 +1,13 @@
 #include "src/media/VideoLayerConverter.h"
 
 #include "platform/ffmedia/FFDecoder.h"
-#include "platform/gl/WGL.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SwallowedException.h"
 #include "src/effects/Censors.h"
 #include "src/effects/ImageFilters.h"
+#include "src/effects/RGBFilters.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/ThreadRGBFilters.h"
 #include "src/effects/VideoEffectsManager.h"
@@ -230,94 +230,39 @@ void TDecoderVideoLayerContext::HandOver(const TBitmap32 &F)
     fVyqLayer->ImageVideoFrameChange(F);
 }
 
-namespace
-{
-
-// The filter thread's answer within TimeoutMs, with WhileWaiting run between short waits.
-bool WaitForFilters(TThreadRGBFilters &F, uint32_t TimeoutMs, const std::function<void()> &WhileWaiting)
-{
-    if (!WhileWaiting)
-        return F.WaitRequestsDone(TimeoutMs);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
-    while (!F.WaitRequestsDone(5)) {
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
-        WhileWaiting();
-    }
-    return true;
-}
-
-} // namespace
-
-void ImproveLayerFrame(std::unique_ptr<TThreadRGBFilters> &Filters, const TLayerFilters &Settings,
+bool ImproveLayerFrame(std::unique_ptr<TThreadRGBFilters> &Filters, const TLayerFilters &Settings,
                        TBitmap32 &Frame, uint32_t TimeoutMs, const std::function<void()> &WhileWaiting)
 {
     const TSharpnessFilter &S = Settings.FSharpnessFilter;
     const TNoiseReductionFilter &N = Settings.FNoiseReductionFilter;
     const bool noise = N.FilterType != nftNone && N.Radius > 0;
-    if (!noise && !(S.FilterType != sftNone && S.Radius > 0))
-        return;
-    if (Frame.Empty())
-        return;
-    const bool gpu =
-        noise || ((S.FilterType == sftConvolution || S.FilterType == sftMasking) && S.Radius > 0);
-    // Without a context the GPU filters are left out and the frame goes on as decoded.
-    if (gpu && GLAvailable()) {
-        if (!Filters)
-            Filters = std::make_unique<TThreadRGBFilters>(nullptr);
-        TThreadRGBFilters &f = *Filters;
-        f.mWidth = Frame.Width();
-        f.mHeight = Frame.Height();
-        f.fBmp32->Assign(Frame);
-        f.fSpatialSigma = 3.0f;
-        f.fColorSigma = 30.0f;
-        f.fNoiseRadius = N.Radius;
-        f.fmaxWindowSize = N.MaxWindowSize;
-        f.fTypeCoreConvolution = S.TypeCoreConvolution;
-        f.fThreshold = 0.02f;
-        f.fStrength = S.Strength;
-        f.fSharpenRadius = S.Radius;
-        f.fDirection = TPoint{1, 0};
-        const bool gaussian = N.FilterType == nftGaussian && N.Radius > 0;
-        auto sharpen = [&] {
-            f.mAplyConvolution = S.FilterType == sftConvolution && S.TypeCoreConvolution >= 0;
-            f.mAplyUnsharpMasking = S.FilterType == sftMasking && S.Radius > 0;
-        };
-        f.mAplyBilateral = N.FilterType == nftBilateral && N.Radius > 0;
-        f.mAplyAdapdiveMedian = N.FilterType == nftMedian && N.MaxWindowSize >= 0;
-        bool done = true;
-        if (gaussian) {
-            // Horizontal pass first, then the vertical one together with the sharpening.
-            f.mAplyGaussian = true;
-            done = WaitForFilters(f, TimeoutMs, WhileWaiting);
-            if (done) {
-                f.fDirection = TPoint{0, 1};
-                f.mAplyGaussian = true;
-            }
-        }
-        if (done) {
-            sharpen();
-            done = WaitForFilters(f, TimeoutMs, WhileWaiting);
-        }
-        if (!done)
-            LogInfo(QStringLiteral("ImproveLayerFrame: the filter thread did not answer in time; the frame "
-                                   "stays unfiltered"));
-        if (done && f.fBmp32->Width() == Frame.Width() && f.fBmp32->Height() == Frame.Height())
-            Frame.Assign(*f.fBmp32);
+    if (Frame.Empty() || (!noise && !(S.FilterType != sftNone && S.Radius > 0)))
+        return true;
+    bool ran = true;
+    if (RGBFiltersWanted(S, N)) {
+        TRGBFilterRun run;
+        run.Thread = RGBFilterThread(Filters);
+        run.TimeoutMs = TimeoutMs;
+        run.WhileWaiting = WhileWaiting;
+        ran = RunRGBFilters(Frame, S, N, run) != TRGBFiltersDone::LeftOut;
     }
     if (S.FilterType == sftSharpen && S.alpha > 1.0f) {
         try {
             SharpenBitmap32(Frame, S.alpha);
         } catch (...) {
             LogSwallowedException("ImproveLayerFrame");
+            ran = false;
         }
     }
+    return ran;
 }
 
 void TDecoderVideoLayerContext::ImproveFrame(TBitmap32 &Frame)
 {
-    if (fLayerTrack && fLayerTrack->LayerImproveData.Filters)
-        ImproveLayerFrame(FThreadRGBFilters, *fLayerTrack->LayerImproveData.Filters, Frame, 5000);
+    if (fLayerTrack && fLayerTrack->LayerImproveData.Filters &&
+        !ImproveLayerFrame(FThreadRGBFilters, *fLayerTrack->LayerImproveData.Filters, Frame, 5000) &&
+        fDecoderVideoLayers->OnFilterLeftOut)
+        fDecoderVideoLayers->OnFilterLeftOut(*fLayerTrack);
 }
 
 bool TDecoderVideoLayerContext::OpenFile(TVideoLayerPicture *AVyqLayer, TLayerTrack *ALayerTrack)

@@ -22,11 +22,12 @@ class TlayersList;
 class TDecoderVideoLayers;
 class TDecoderVideoLayerContext;
 
-// A video layer's sharpness and noise filters on one frame. The GPU passes run on Filters (made on
-// first need when this machine can make an OpenGL context); without one, or when the thread does not
-// answer within TimeoutMs, the frame passes unfiltered by them (logged). The sharpen filter runs on
-// the CPU. WhileWaiting, when given, runs every few milliseconds of a wait.
-void ImproveLayerFrame(std::unique_ptr<TThreadRGBFilters> &Filters, const TLayerFilters &Settings,
+// A video layer's sharpness and noise filters on one frame. Where a graphics card draws OpenGL the
+// filters of the GPU set run on Filters (made on first need); elsewhere, and for a frame the thread
+// cannot serve within TimeoutMs, the processor runs them. The plain sharpening runs on the processor.
+// WhileWaiting, when given, runs every few milliseconds of a wait. False when a chosen filter was
+// left out (a type this version does not know, or a filter that failed; logged).
+bool ImproveLayerFrame(std::unique_ptr<TThreadRGBFilters> &Filters, const TLayerFilters &Settings,
                        TBitmap32 &Frame, uint32_t TimeoutMs, const std::function<void()> &WhileWaiting = {});
 
 // The picture layer of the page document that shows a video layer, as this unit reads and feeds it:
@@ -191,6 +192,9 @@ public:
 
     // Longest wait for all levels in UpdateImageCurrentLevels, milliseconds.
     static constexpr int MaxLevelsWaitMs = 20000;
+    // Told, on the level's decoding thread, of each frame of Track whose sharpness or noise filter was
+    // left out.
+    std::function<void(const TLayerTrack &Track)> OnFilterLeftOut;
 
 private:
     void MeasureAudioDelay(TVideoLayerTrack *Track, std::unique_ptr<TFFDecoder> &Probe);

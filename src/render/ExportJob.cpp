@@ -14,6 +14,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/StagedFile.h"
+#include "platform/win/Windows.h"
 #include "src/audio/AudioConverter.h"
 #include "src/effects/ThreadRGBFilters.h"
 #include "src/foundation/AppLog.h"
@@ -26,8 +27,10 @@
 #include "src/media/EncoderOld.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/storage/SimploXML.h"
+#include "src/render/FrmMainShared.h"
 #include "src/render/ThreadOpenGLRender.h"
 #include "src/render/Video.h"
+#include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 
 #include <QFile>
@@ -240,6 +243,9 @@ void TExportJob::FormCreate(TObject *)
                 fDecoderVideoLayers = std::make_unique<TDecoderVideoLayers>(
                     &ArrDynLayer, FExportSource.TimeLine()->VideoLayersList(),
                     [view](TBitmap32 &Target) { view->Paint(&Target, TVyqPaintFlag{pf_Print}); });
+                fDecoderVideoLayers->OnFilterLeftOut = [this](const TLayerTrack &Track) {
+                    VideoLayerFilterLeftOut(Track);
+                };
             }
             fDecoderVideoLayers->PrepareLevels(0, true, false);
         }
@@ -597,6 +603,12 @@ void TExportJob::TellEnd(const QString &FileName, bool Success, int32_t PageMode
         return;
     FEndTold = true;
     if (Success) {
+        if (const QStringList leftOut = FiltersLeftOut(); !leftOut.isEmpty())
+            FExportSink.MessageBox(JobText("MSG_FILTERS_LEFT_OUT",
+                                           "The sharpness or noise filter of these clips could not run and "
+                                           "is left out of the video:") +
+                                       QStringLiteral("\r\n") + leftOut.join(QStringLiteral("\r\n")),
+                                   MB_ICONWARNING, QString());
         EnterStage(TExportStage::Done);
     } else if (!MSG_Convert_Exception.isEmpty() || !FJobStopped) {
         EnterStage(TExportStage::Failed);
@@ -607,6 +619,26 @@ void TExportJob::TellEnd(const QString &FileName, bool Success, int32_t PageMode
         EnterStage(TExportStage::Stopped);
     }
     FExportSink.ExportFinished(FileName, Success);
+}
+
+void TExportJob::FilterLeftOut(const QString &Name)
+{
+    std::lock_guard lock(FLeftOutLock);
+    if (!FFiltersLeftOut.contains(Name))
+        FFiltersLeftOut.append(Name);
+}
+
+void TExportJob::VideoLayerFilterLeftOut(const TLayerTrack &Track)
+{
+    const auto *video = dynamic_cast<const TVideoLayerTrack *>(&Track);
+    FilterLeftOut(
+        frmmain::LayerMessageName(Track.Title, video != nullptr ? video->VideoFileName : QString()));
+}
+
+QStringList TExportJob::FiltersLeftOut() const
+{
+    std::lock_guard lock(FLeftOutLock);
+    return FFiltersLeftOut;
 }
 
 void TExportJob::TellProgress(double Share)

@@ -495,6 +495,13 @@ public:
     std::unique_ptr<TThreadOpenGLRender> FThreadOpenGLRender2;
     TCriticalSection fCSRender;
     TCriticalSection fCSFilters;
+    // Any thread: the sharpness or noise filter of the clip or layer Name could not run and is left
+    // out of the film; a successful end tells each name once.
+    void FilterLeftOut(const QString &Name);
+    // The names told so far, in the order they were first left out.
+    QStringList FiltersLeftOut() const;
+    // FilterLeftOut for a video layer, named by its title or its file.
+    void VideoLayerFilterLeftOut(const TLayerTrack &Track);
 
     // Converters and decoders made in code.
     std::unique_ptr<TFFEncoder> FConverter;
@@ -620,6 +627,8 @@ private:
     TExportSink &FExportSink;
     std::atomic<TExportStage> FStage{TExportStage::Idle};
     bool FEndTold = false;
+    mutable std::mutex FLeftOutLock;
+    QStringList FFiltersLeftOut;
     // Main-thread calls posted by the job (a clip failure); gone with the job.
     std::unique_ptr<QObject> FPostTarget;
     std::array<std::unique_ptr<QTimer>, JobTimerCount> FTimers;

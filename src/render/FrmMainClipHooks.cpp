@@ -92,8 +92,9 @@ void ColourCorrect(TVideo &Video, TBitmap32 &Picture)
         compose::ColourCorrect(*Video.FEffectsQt, Picture);
 }
 
-void RunFilters(TExportJob &Form, const TUpdateVideo &U, TBitmap32 &Frame)
+void RunFilters(TExportJob &Form, const TVideo &Video, TBitmap32 &Frame)
 {
+    const TUpdateVideo &U = Video.UpdateVideo;
     TLayerFilters settings;
     settings.FSharpnessFilter = U.SharpnessFilter;
     settings.FNoiseReductionFilter = U.NoiseReductionFilter;
@@ -103,7 +104,8 @@ void RunFilters(TExportJob &Form, const TUpdateVideo &U, TBitmap32 &Frame)
         explicit THold(TCriticalSection &A) : C(A) { C.Enter(); }
         ~THold() { C.Leave(); }
     } hold(Form.fCSFilters);
-    ImproveLayerFrame(Form.FThreadRGBFilters, settings, Frame, FilterTimeoutMs);
+    if (!ImproveLayerFrame(Form.FThreadRGBFilters, settings, Frame, FilterTimeoutMs))
+        Form.FilterLeftOut(frmmain::ClipMessageName(Video.FileName, Video.Tag()));
 }
 
 void LogHookFailure(const QString &Routine, const QString &What)
@@ -191,7 +193,7 @@ void TExportJob::ClipVideoInputHook(int32_t Index, THookInfo *Info)
     TVideo &video = *VideoList[size_t(Index)];
     try {
         if (video.TypeItem == 1 && GpuFilterWanted(video.UpdateVideo))
-            RunFilters(*this, video.UpdateVideo, *Info->Bitmap);
+            RunFilters(*this, video, *Info->Bitmap);
         if (CensorsActive(video)) {
             const int64_t t = std::max<int64_t>(0, (video.OrigTimeStart + Info->PTS) / 1000);
             video.FCensors->DrawCensure(*Info->Bitmap, t, int32_t(FFrameDuration), 0, false, false);
@@ -236,7 +238,7 @@ void TExportJob::ClipVideoOutputHook(int32_t Index, THookInfo *Info)
             if (VyqBitMap2->Width() != FFrameWidth || VyqBitMap2->Height() != FFrameHeight)
                 VyqBitMap2->SetSize(FFrameWidth, FFrameHeight);
             if (video.TypeItem == 1 && !CensorsActive(video) && GpuFilterWanted(video.UpdateVideo))
-                RunFilters(*this, video.UpdateVideo, *Info->Bitmap);
+                RunFilters(*this, video, *Info->Bitmap);
             // A still's placement and effects are set by the main thread when it loads the picture.
             std::lock_guard<std::mutex> photo(video.PhotoLock());
             PlaceClipFrame(video, Index, *Info->Bitmap, Info->PTS);

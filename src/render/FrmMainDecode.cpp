@@ -5,6 +5,7 @@
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/gl/WGL.h"
 #include "src/effects/Censors.h"
+#include "src/effects/RGBFilters.h"
 #include "src/effects/ThreadRGBFilters.h"
 #include "src/foundation/AppLog.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -29,9 +30,9 @@ bool TExportJob::PrepareClipTask(int32_t Index, int64_t &RunningTime)
     const int32_t fw = FFrameWidth, fh = FFrameHeight;
     const bool even = Index % 2 == 0;
 
-    // Workers the clip needs.
-    if (GpuFilterWanted(video.UpdateVideo) && !FThreadRGBFilters)
-        FThreadRGBFilters = std::make_unique<TThreadRGBFilters>(nullptr);
+    // Workers the clip needs; where the filters run on the processor they need none.
+    if (GpuFilterWanted(video.UpdateVideo))
+        RGBFilterThread(FThreadRGBFilters);
     // A software OpenGL draws on the processor as DrawPanZoomFrame does, but holds a shader
     // compiler, a mipmapped texture and surfaces besides: that memory is the encoder's then.
     if (video.PanZoomInfo.Apply && !GLSoftware()) {

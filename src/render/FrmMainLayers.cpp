@@ -291,5 +291,6 @@ void TExportJob::OnLoadVyqImageFile(TVyqImage *VyqImage)
     filters.Thread = &FThreadRGBFilters;
     filters.TimeoutMs = FilterTimeoutMs;
     filters.CensorFrameDuration = RoundPx(FFrameDuration);
-    compose::FilterLayerPicture(*picture, *track, filters);
+    if (!compose::FilterLayerPicture(*picture, *track, filters))
+        FilterLeftOut(frmmain::LayerMessageName(track->Title, VyqImage->FileName()));
 }

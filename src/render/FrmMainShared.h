@@ -22,8 +22,13 @@ inline int32_t RoundPixel(double Value)
     return int32_t(std::nearbyint(Value));
 }
 
-// Whether the clip's sharpness or noise filter runs on the GPU filter thread.
+// Whether the clip has a sharpness or noise filter chosen: its pictures go through ImproveLayerFrame,
+// which runs it on the GPU filter thread or the processor.
 bool GpuFilterWanted(const TUpdateVideo &U);
+// A clip as a message names it: its file's name, else its place in the film (Tag from 0).
+QString ClipMessageName(const QString &FileName, int32_t Tag);
+// A layer as a message names it: its title, else the name of the file it shows.
+QString LayerMessageName(const QString &Title, const QString &FileName);
 // Whether Codec names one of the hardware encoders.
 bool IsHardwareCodec(const QString &Codec);
 // Logs an exception a routine swallowed.

@@ -219,6 +219,9 @@ bool TExportJob::PrepareVideoPass()
         fDecoderVideoLayers = std::make_unique<TDecoderVideoLayers>(
             &ArrDynLayer, timeLine->VideoLayersList(),
             [view](TBitmap32 &Target) { view->Paint(&Target, TVyqPaintFlag{pf_Print}); });
+        fDecoderVideoLayers->OnFilterLeftOut = [this](const TLayerTrack &Track) {
+            VideoLayerFilterLeftOut(Track);
+        };
         fDecoderVideoLayers->PrepareLevels(0, true, false);
     }
     for (QString &image : Images)

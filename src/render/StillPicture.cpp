@@ -148,8 +148,9 @@ using frmmain::GpuFilterWanted;
 
 // The clip's noise reduction and sharpening; a GIF frame under the median filter is first brought
 // into 1920 x 1080 (portrait 1080 x 1920).
-void RunFilters(TExportJob &Form, const TUpdateVideo &U, TBitmap32 &Picture, bool ShrinkForMedian)
+void RunFilters(TExportJob &Form, const TVideo &Video, TBitmap32 &Picture, bool ShrinkForMedian)
 {
+    const TUpdateVideo &U = Video.UpdateVideo;
     TLayerFilters settings;
     settings.FSharpnessFilter = U.SharpnessFilter;
     settings.FNoiseReductionFilter = U.NoiseReductionFilter;
@@ -165,7 +166,8 @@ void RunFilters(TExportJob &Form, const TUpdateVideo &U, TBitmap32 &Picture, boo
         explicit THold(TCriticalSection &A) : C(A) { C.Enter(); }
         ~THold() { C.Leave(); }
     } hold(Form.fCSFilters);
-    ImproveLayerFrame(Form.FThreadRGBFilters, settings, Picture, FilterTimeoutMs);
+    if (!ImproveLayerFrame(Form.FThreadRGBFilters, settings, Picture, FilterTimeoutMs))
+        Form.FilterLeftOut(frmmain::ClipMessageName(Video.FileName, Video.Tag()));
 }
 
 // What the framing of a still needs besides the picture.
@@ -492,7 +494,7 @@ void TVideo::LoadOrigPhoto()
                 BmpOrigPhoto->Assign(under);
             }
             if (filters) {
-                RunFilters(form, UpdateVideo, *BmpOrigPhoto, false);
+                RunFilters(form, *this, *BmpOrigPhoto, false);
                 if (pos.Tp == 1 && Positive(loadSize))
                     render::UpscaleStillToFrame(*BmpOrigPhoto, fw, fh);
             }
@@ -642,7 +644,7 @@ void TVideo::UpdateGifFrame()
         ApplyGifTransparentColour(picture);
 
         if (GpuFilterWanted(UpdateVideo))
-            RunFilters(form, UpdateVideo, picture, true);
+            RunFilters(form, *this, picture, true);
         if (FCensors != nullptr && FCensors->Active()) {
             FCensors->DrawCensure(picture, 0, R(1000 / OutputFps(form.ConvertOO.FrameRate)), 0, false, false);
         } else if (PanZoomInfo.Apply) {

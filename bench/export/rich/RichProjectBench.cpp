@@ -1,26 +1,35 @@
 // The export and the preview of a project that uses what the editor offers, against x264 alone.
 // Media made here: an H.264 clip and an MPEG-2 clip of 1080p25 with sound, photos of 2268 x 1512
 // and 320 x 320, and a speech-like WAV with pauses. The project (24 s by default): the H.264 clip
-// sped up with curves, levels and a mosaic area; the large photo with pan-zoom and an HSL effect;
-// the MPEG-2 clip slowed down with pan-zoom and a blur area; the small photo with pan-zoom; 1 s
+// sped up with curves, levels, a mosaic area and the improvements page's unsharp masking at level 3
+// of 5; the large photo with pan-zoom and an HSL effect; the MPEG-2 clip slowed down with pan-zoom,
+// a blur area and the page's median noise removal at level 3; the small photo with pan-zoom; 1 s
 // cross-fades; a title over the whole film, the small photo as a picture layer, the WAV as music.
 // It is exported with the "Full HD 1080p" device preset (x264 medium at 8 Mbit/s); then the frames
 // of that film, as raw pictures, are encoded by the ffmpeg program with x264 at the same settings.
 // Both runs are child processes measured with wait4 (wall, processor time, peak resident memory),
-// on two cores (taskset) and on all, medians of the runs. The preview plays the same project in the
-// main window for 10 s on two cores: the frames shown of those due, and the cores it kept busy.
+// on two cores (taskset) and on all, medians of the runs; the OpenGL drivers our export loaded are
+// read from its memory maps while it runs. One more row exports on two cores with OpenGL forced on
+// where it is drawn by the processor: the program takes its GPU paths when a render node is there,
+// so a stand-in node is put in a private mount namespace (unshare) and Mesa is told to draw in
+// software (LIBGL_ALWAYS_SOFTWARE); the row is left out where that namespace cannot be made. The
+// preview plays the same project in the main window for 10 s on two cores: the frames shown of
+// those due, and the cores it kept busy.
 // Goals: export wall at most 1.5 of x264 alone's on two cores and on all; peak at most 1.3 of its
 // peak; the preview shows every frame due.
 // With --digest it prints a digest of the composited frames, from a lossless export, to set
-// against another build's (--program).
+// against another build's (--program). --cores names the two cores (0,1 by default); run under
+// taskset, name two of those it gives, and "all" are those it gives.
 //   bench_rich_project [--seconds N] [--runs N] [--cores LIST] [--no-preview] [--no-export]
 //                      [--digest] [--keep FOLDER]
 //                      [--program PATH]
 #include "bench/BenchMedia.h"
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/gr32/Curves.h"
+#include "platform/rtl/Cores.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Thread.h"
+#include "src/clipeditors/panel/FiltersSection.h"
 #include "src/effects/Censors.h"
 #include "src/effects/ImageFilters.h"
 #include "src/effects/SimpleEffects.h"
@@ -54,13 +63,18 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -192,6 +206,10 @@ int64_t RichSaveProject(const QString &File, const TRichMedia &M, int Seconds)
         return -1;
     walk->EffectsData = RichEffects(true, false);
     RichCensor(*walk, tcmMosaic, TFloatRect{0.1f, 0.1f, 0.35f, 0.4f});
+    // The improvements page's choices at the middle of their bars: a handheld walk sharpened by
+    // unsharp masking, the camcorder's noise taken out by the median filter.
+    ClipFilters::WriteRecords(walk->UpdateVideo, sftMasking, 3, nftNone, 0);
+    ClipFilters::WriteRecords(camcorder->UpdateVideo, sftNone, 0, nftMedian, 3);
     camcorder->PanZoomInfo.Apply = true;
     camcorder->PanZoomInfo.RectBgn = TFloatRect{0.2f, 0.2f, 0.8f, 0.8f};
     camcorder->PanZoomInfo.RectEnd = TFloatRect{0, 0, 1, 1};
@@ -340,6 +358,79 @@ QStringList RichOnCores(const QString &Cores, const QStringList &Args)
                            : QStringList{QStringLiteral("taskset"), QStringLiteral("-c"), Cores} + Args;
 }
 
+// The OpenGL drivers (file names) in the memory maps of process Pid.
+void RichGLDrivers(const std::string &Pid, std::set<QString> &Drivers)
+{
+    std::ifstream maps("/proc/" + Pid + "/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const size_t slash = line.rfind('/');
+        if (slash == std::string::npos || line.find(".so", slash) == std::string::npos)
+            continue;
+        const std::string name = line.substr(slash + 1);
+        if (name.find("_dri.so") != std::string::npos || name.starts_with("libgallium") ||
+            name.starts_with("libEGL_mesa") || name.starts_with("libGLX_mesa"))
+            Drivers.insert(QString::fromStdString(name));
+    }
+}
+
+// RunChild, and the OpenGL drivers the child's memory maps showed while it ran: a driver stays
+// mapped from the first context to the exit, since the display is never closed.
+bench::TChildRun RichRunWatched(const QStringList &Args, const QString &OutFile, const QString &ErrFile,
+                                std::set<QString> &Drivers)
+{
+    std::atomic<pid_t> runner{0};
+    std::atomic<bool> done{false};
+    bench::TChildRun run;
+    std::thread thread([&] {
+        runner = gettid();
+        run = bench::RunChild(Args, OutFile, ErrFile);
+        done = true;
+    });
+    // The child is the runner thread's; taskset, env and unshare exec, so it keeps its id.
+    while (!done) {
+        if (const pid_t tid = runner; tid != 0) {
+            std::ifstream children("/proc/self/task/" + std::to_string(tid) + "/children");
+            for (std::string pid; children >> pid;)
+                RichGLDrivers(pid, Drivers);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    thread.join();
+    return run;
+}
+
+// Args run with OpenGL taken as there and drawn by the processor: the program takes a render node
+// in /dev/dri for a graphics card, so one stands in (an empty file: Mesa, told to draw in software,
+// opens none) on an overlay of /dev in a mount namespace of the run's own; Folder holds the
+// overlay's layers. Where a render node is there already, only Mesa is told. The run fails before
+// Args when the namespace cannot be made.
+QStringList RichForcedGL(const QString &Folder, const QStringList &Args)
+{
+    static const char *const Script = R"(set -e
+t=$1; shift
+if ! ls /dev/dri/renderD* >/dev/null 2>&1; then
+  mount -t tmpfs tmpfs "$t"
+  mkdir "$t/dev" "$t/up" "$t/work"
+  mount --rbind /dev "$t/dev"
+  mount -t overlay overlay -o "lowerdir=$t/dev,upperdir=$t/up,workdir=$t/work" /dev
+  for m in shm pts mqueue hugepages; do
+    if mountpoint -q "$t/dev/$m"; then mount --rbind "$t/dev/$m" "/dev/$m"; fi
+  done
+  mkdir -p /dev/dri
+  : >/dev/dri/renderD128
+fi
+exec "$@")";
+    QStringList unshare{QStringLiteral("env"), QStringLiteral("LIBGL_ALWAYS_SOFTWARE=1"),
+                        QStringLiteral("unshare")};
+    if (geteuid() != 0)
+        unshare << QStringLiteral("--map-root-user");
+    return unshare + QStringList{QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                                 QStringLiteral("private"), QStringLiteral("sh"),
+                                 QStringLiteral("-c"),      QString::fromLatin1(Script),
+                                 QStringLiteral("sh"),      Folder} +
+           Args;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -402,15 +493,39 @@ int main(int argc, char *argv[])
                     bench::Median(S.Cpus), bench::Median(S.Peaks));
     };
     bool rawMade = false;
-    const QStringList exportCores =
-        args.contains(QStringLiteral("--no-export")) ? QStringList{} : QStringList{twoCores, QString()};
-    for (const QString &cores : exportCores) {
+    // Two cores, all, and two cores with OpenGL forced on.
+    struct TRichRow {
+        QString Cores;
+        bool ForcedGL;
+    };
+    std::vector<TRichRow> rows;
+    if (!args.contains(QStringLiteral("--no-export")))
+        rows = {{twoCores, false}, {QString(), false}, {twoCores, true}};
+    const QString nsFolder = dir.filePath(QStringLiteral("gl-namespace"));
+    QDir().mkpath(nsFolder);
+    for (const TRichRow &row : rows) {
         TRichSide ours, x264;
+        std::set<QString> drivers;
+        if (row.ForcedGL &&
+            bench::RunChild(RichForcedGL(nsFolder, {QStringLiteral("true")}), QStringLiteral("/dev/null"))
+                    .Status != 0) {
+            std::printf("export on cores %s with OpenGL forced on: left out, no mount namespace with a "
+                        "stand-in render node can be made here (unshare, mount rights)\n",
+                        qPrintable(row.Cores));
+            continue;
+        }
         for (int r = 0; r < runs; ++r) {
-            const bench::TChildRun a = bench::RunChild(
-                RichOnCores(cores, {quorvel, QStringLiteral("--export"), project, QStringLiteral("--preset"),
-                                    QStringLiteral("Full HD 1080p"), QStringLiteral("--out"), film}),
-                dir.filePath(QStringLiteral("ours.txt")), dir.filePath(QStringLiteral("ours.txt.err")));
+            const QStringList exportArgs{quorvel,
+                                         QStringLiteral("--export"),
+                                         project,
+                                         QStringLiteral("--preset"),
+                                         QStringLiteral("Full HD 1080p"),
+                                         QStringLiteral("--out"),
+                                         film};
+            const bench::TChildRun a = RichRunWatched(
+                RichOnCores(row.Cores, row.ForcedGL ? RichForcedGL(nsFolder, exportArgs) : exportArgs),
+                dir.filePath(QStringLiteral("ours.txt")), dir.filePath(QStringLiteral("ours.txt.err")),
+                drivers);
             const double made = RichLength(film);
             if (a.Status != 0 || std::abs(made - double(length) / 1000) > 0.2) {
                 std::fprintf(stderr, "our export failed (status %d, %.2f s)\n", a.Status, made);
@@ -427,7 +542,7 @@ int main(int argc, char *argv[])
                 return 1;
             }
             const bench::TChildRun x = bench::RunChild(
-                RichOnCores(cores,
+                RichOnCores(row.Cores,
                             {QStringLiteral("ffmpeg"), QStringLiteral("-y"), QStringLiteral("-f"),
                              QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
                              QStringLiteral("yuv420p"), QStringLiteral("-s"), QStringLiteral("1920x1080"),
@@ -443,13 +558,17 @@ int main(int argc, char *argv[])
             x264.Cpus.push_back(x.Cpu);
             x264.Peaks.push_back(x.PeakMiB);
         }
-        const unsigned all = std::max(1u, std::thread::hardware_concurrency());
-        std::printf("export on %s, medians of %d runs\n",
-                    cores.isEmpty() ? qPrintable(QStringLiteral("all %1 cores").arg(all))
-                                    : qPrintable(QStringLiteral("cores %1").arg(cores)),
-                    runs);
+        // All the cores this process may use: under taskset, those given.
+        const int32_t all = rtl::UsableCores();
+        std::printf("export on %s%s, medians of %d runs\n",
+                    row.Cores.isEmpty() ? qPrintable(QStringLiteral("all %1 cores").arg(all))
+                                        : qPrintable(QStringLiteral("cores %1").arg(row.Cores)),
+                    row.ForcedGL ? " with OpenGL forced on, drawn by the processor" : "", runs);
         report("quorvel", ours);
         report("x264 alone", x264);
+        QStringList names(drivers.begin(), drivers.end());
+        std::printf("  OpenGL drivers our export loaded: %s\n",
+                    names.isEmpty() ? "none" : qPrintable(names.join(QStringLiteral(", "))));
         const double wall = bench::Median(ours.Walls) / bench::Median(x264.Walls);
         const double cpu = bench::Median(ours.Cpus) / bench::Median(x264.Cpus);
         const double peak = bench::Median(ours.Peaks) / bench::Median(x264.Peaks);
@@ -458,13 +577,20 @@ int main(int argc, char *argv[])
         std::vector<double> paired;
         for (size_t i = 0; i < ours.Walls.size() && i < x264.Walls.size(); ++i)
             paired.push_back(ours.Walls[i] / x264.Walls[i]);
-        std::printf("  wall / x264 %.2f (goal <= 1.50) %s\n", wall, wall <= 1.5 ? "met" : "NOT MET");
+        // The forced row shows what the GPU paths cost without a card: it has no goal.
+        if (row.ForcedGL)
+            std::printf("  wall / x264 %.2f\n", wall);
+        else
+            std::printf("  wall / x264 %.2f (goal <= 1.50) %s\n", wall, wall <= 1.5 ? "met" : "NOT MET");
         if (!paired.empty())
             std::printf("  wall / x264 run by run, median %.2f (from %.2f to %.2f)\n", bench::Median(paired),
                         *std::min_element(paired.begin(), paired.end()),
                         *std::max_element(paired.begin(), paired.end()));
         std::printf("  cpu  / x264 %.2f\n", cpu);
-        std::printf("  peak / x264 %.2f (goal <= 1.30) %s\n", peak, peak <= 1.3 ? "met" : "NOT MET");
+        if (row.ForcedGL)
+            std::printf("  peak / x264 %.2f\n", peak);
+        else
+            std::printf("  peak / x264 %.2f (goal <= 1.30) %s\n", peak, peak <= 1.3 ? "met" : "NOT MET");
     }
     QFile::remove(raw);
 

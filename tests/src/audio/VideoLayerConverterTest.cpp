@@ -2,6 +2,7 @@
 #include "src/media/VideoLayerConverter.h"
 #include "platform/gr32/Bitmap32.h"
 #include "src/effects/Censors.h"
+#include "src/project/layers/LayerFilters.h"
 #include "src/timeline/LayerTrack.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
 
@@ -9,6 +10,7 @@
 
 #include <QPoint>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -235,4 +237,29 @@ TEST_F(VideoLayersExport, TheFramesCarryTheLayersCensorAreas)
         for (const QPoint P : {QPoint(330, 250), QPoint(480, 360), QPoint(630, 470)})
             EXPECT_TRUE(green(P.x(), P.y())) << "inside the area at " << P.x() << "," << P.y() << ", " << At;
     }
+}
+
+// A layer's filter that cannot run (a type this version does not know) is told for its track with
+// each frame that goes without it; the frame is still handed over.
+TEST_F(VideoLayersExport, AFilterLeftOutIsToldForItsTrack)
+{
+    auto *Track = dynamic_cast<TVideoLayerTrack *>(List.GetLayer(0));
+    ASSERT_NE(Track, nullptr);
+    Track->LayerImproveData.Filters = std::make_shared<TLayerFilters>();
+    Track->LayerImproveData.Filters->FNoiseReductionFilter.FilterType = TNoiseReductionFilterType(9);
+    Track->LayerImproveData.Filters->FNoiseReductionFilter.Radius = 2;
+    TDecoderVideoLayers Set(&Layers, &List, nullptr);
+    std::mutex Lock;
+    std::vector<const TLayerTrack *> Told;
+    Set.OnFilterLeftOut = [&](const TLayerTrack &T) {
+        std::lock_guard<std::mutex> L(Lock);
+        Told.push_back(&T);
+    };
+    Set.PrepareLevels(0, true, false);
+    Set.UpdateImageCurrentLevels(2000, nullptr);
+    EXPECT_EQ(Pic1->FrameNumber(), 62);
+    std::lock_guard<std::mutex> L(Lock);
+    ASSERT_GE(Told.size(), 2u) << "the frame at the cut start and the one at 2000 ms";
+    for (const TLayerTrack *T : Told)
+        EXPECT_EQ(T, Track);
 }

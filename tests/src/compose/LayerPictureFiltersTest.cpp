@@ -1,7 +1,8 @@
-// A layer track's passes on its picture: the GPU working size, the black-output rule and the CPU
-// sharpening that runs with or without a GPU.
+// A layer track's passes on its picture: the filter working size, the black-output rule, the CPU
+// sharpening that runs with or without a GPU and the GPU set on the processor.
 #include "src/compose/LayerPictureFilters.h"
 #include "platform/gr32/Bitmap32.h"
+#include "src/effects/RGBFilters.h"
 #include "src/effects/ThreadRGBFilters.h"
 #include "src/project/layers/LayerFilters.h"
 #include "src/timeline/LayerTrack.h"
@@ -91,4 +92,37 @@ TEST(LayerPictureFilters, SharpeningRunsWithoutAFilterThread)
     EXPECT_EQ(thread, nullptr);
     EXPECT_NE(picture.Pixel(7, 8), before.Pixel(7, 8));
     EXPECT_EQ(picture.Pixel(0, 8), before.Pixel(0, 8));
+}
+
+// The noise filter of a layer picture runs on the processor where no graphics card draws OpenGL; a
+// type this version does not know is left out, and the caller is told.
+TEST(LayerPictureFilters, NoiseFilterRunsWithoutAGraphicsCardOrIsToldLeftOut)
+{
+    if (RGBFiltersOnGpu())
+        GTEST_SKIP() << "a graphics card runs the filters as shaders here";
+    struct TCase {
+        const char *Name;
+        TNoiseReductionFilterType Type;
+        bool Ran;
+    };
+    for (const TCase &c :
+         {TCase{"gaussian", nftGaussian, true}, TCase{"unknown", TNoiseReductionFilterType(9), false}}) {
+        TLayerTrack track(nullptr);
+        track.LayerImproveData.Filters = std::make_shared<TLayerFilters>();
+        TNoiseReductionFilter &noise = track.LayerImproveData.Filters->FNoiseReductionFilter;
+        noise.FilterType = c.Type;
+        noise.Radius = 2;
+        TBitmap32 picture;
+        Fill(picture, 16, 16, 0xFF404040);
+        for (int32_t y = 0; y < 16; ++y)
+            for (int32_t x = 8; x < 16; ++x)
+                picture.SetPixel(x, y, 0xFFC0C0C0);
+        std::unique_ptr<TThreadRGBFilters> thread;
+        compose::TLayerPictureFilters filters;
+        filters.Thread = &thread;
+        EXPECT_EQ(compose::FilterLayerPicture(picture, track, filters), c.Ran) << c.Name;
+        EXPECT_EQ(thread, nullptr) << c.Name;
+        // Blurred across the edge, or left as it was.
+        EXPECT_EQ(picture.Pixel(7, 8) != 0xFF404040u, c.Ran) << c.Name;
+    }
 }

@@ -671,10 +671,9 @@ TEST_F(PlayersTest, HandlersAgainRefreshAndFileOpenFromTheMainSlotOnly)
     EXPECT_EQ(ShownCounter(E), 20);
 }
 
-TEST_F(PlayersTest, SlotsSharpenOnTheirFilterThread)
+// With or without a graphics card: the GPU set runs on the slot's thread or on the processor.
+TEST_F(PlayersTest, SlotsWithFiltersSharpen)
 {
-    if (!GLAvailable())
-        GTEST_SKIP() << "no OpenGL context on this machine";
     // The mean difference between neighbouring pixels of the picture on show: sharpening raises it.
     auto Contrast = [](TPlayers &E) {
         TPlayerContext *C = E.MainContext();
@@ -688,7 +687,7 @@ TEST_F(PlayersTest, SlotsSharpenOnTheirFilterThread)
         return double(Sum) / double(B.Width() * B.Height());
     };
     struct TCase {
-        TSharpnessFilterType Type; // sharpen runs on the processor, unsharp masking on the GPU
+        TSharpnessFilterType Type; // the plain sharpening and one of the GPU set
     };
     for (const TCase K : {TCase{sftSharpen}, TCase{sftMasking}}) {
         SCOPED_TRACE(int(K.Type));
@@ -701,7 +700,7 @@ TEST_F(PlayersTest, SlotsSharpenOnTheirFilterThread)
         const double Before = Contrast(Plain);
         TPlayers E(&P.TimeLine, true);
         ASSERT_NE(E.MainContext()->ThreadRGBFilters(), nullptr);
-        // The first pictures pass unfiltered while the thread makes its context.
+        // Until the thread has its context the processor filters the pictures.
         E.Seek(400000, true, true);
         ASSERT_TRUE(WaitUntil([&] {
             E.RecreateScreen();

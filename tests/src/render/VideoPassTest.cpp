@@ -825,3 +825,31 @@ TEST_F(VideoPassTest, AnX264FrameWiderThanFullHdStopsThePlayersAndFreesTheSoundM
 }
 
 } // namespace
+
+// A clip's filter that neither the GPU nor the processor can run (a type this version does not know)
+// is named once when the film is done; a clip whose filter ran is not.
+TEST_F(VideoPassTest, AClipFilterLeftOutIsNamedOnceAtTheEnd)
+{
+    const QString red = ColourClip(QStringLiteral("red.mkv"), QStringLiteral("red"), 1);
+    const QString blue = ColourClip(QStringLiteral("blue.mkv"), QStringLiteral("blue"), 1);
+    ASSERT_FALSE(red.isEmpty());
+    ASSERT_FALSE(blue.isEmpty());
+    TVideoItemFile *unknown = AddClip(red, 1000);
+    unknown->Transition.Duration = 0;
+    unknown->UpdateVideo.NoiseReductionFilter.FilterType = TNoiseReductionFilterType(9);
+    unknown->UpdateVideo.NoiseReductionFilter.Radius = 2;
+    TVideoItemFile *known = AddClip(blue, 1000);
+    known->Transition.Duration = 0;
+    known->UpdateVideo.NoiseReductionFilter.FilterType = nftGaussian;
+    known->UpdateVideo.NoiseReductionFilter.Radius = 2;
+    auto form = NewForm(QStringLiteral("320x180"));
+    ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, [](int32_t Index) { return Index; }));
+    form->StartVideoCreate();
+    ASSERT_TRUE(RunUntil([&] { return Host.Finished; }, 120000))
+        << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Host.FinishedSuccess) << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(Host.Messages.size(), 1) << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    const QStringList lines = Host.Messages[0].split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 2) << Host.Messages[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("red.mkv"));
+}

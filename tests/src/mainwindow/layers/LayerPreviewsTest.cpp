@@ -6,6 +6,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Windows.h"
+#include "src/effects/RGBFilters.h"
 #include "src/foundation/StringTable.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
@@ -94,12 +95,12 @@ TEST_F(MainWindowTest, TheBlackOutputCheckTellsTheMessageForTheGLVersion)
     }
 }
 
-// A median filter takes the lone grey pixel off a black picture: to the check that is a filter
-// that failed. The user is told once, and the picture stays as it was read.
-TEST_F(MainWindowTest, AGpuFilterThatTurnsAPictureBlackIsToldOnceAndUndone)
+// A median filter takes the lone grey pixel off a black picture: to the check that is a GPU filter
+// that failed. The user is told once, and the processor filters the picture instead.
+TEST_F(MainWindowTest, AGpuFilterThatTurnsAPictureBlackIsToldOnceAndRunOnTheProcessor)
 {
-    if (!GLAvailable())
-        GTEST_SKIP() << "no OpenGL context can be made on this machine";
+    if (!RGBFiltersOnGpu())
+        GTEST_SKIP() << "the filters run on the processor on this machine";
     testsupport::TempDir dir;
     QImage photo(160, 90, QImage::Format_RGB32);
     photo.fill(Qt::gray);
@@ -129,7 +130,7 @@ TEST_F(MainWindowTest, AGpuFilterThatTurnsAPictureBlackIsToldOnceAndUndone)
     {
         testsupport::TModalAnswers answers;
         answers.Box(IDOK);
-        EXPECT_EQ(load(), 0xFF909090u) << "the unfiltered picture is put back";
+        EXPECT_EQ(load() & 0xFFFFFFu, 0u) << "the processor's median takes the lone pixel off too";
         EXPECT_TRUE(answers.AllUsed());
         ASSERT_EQ(answers.BoxTexts.size(), 1);
         EXPECT_TRUE(answers.BoxTexts[0] == MSG_GL_VERSION_FILTERS ||

@@ -1,0 +1,365 @@
+#include "src/effects/CpuRGBFilters.h"
+
+#include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Bands.h"
+#include "platform/rtl/Cores.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace cpurgb
+{
+namespace
+{
+// Rows are shared out in bands of at least this many, a few per core so that a slow band does not
+// hold the others up.
+constexpr int32_t RgbBandRows = 16;
+constexpr int32_t RgbBandsPerCore = 2;
+
+template <typename F> void InBands(int32_t Rows, const F &Band)
+{
+    const int32_t bands =
+        std::clamp(std::min(rtl::UsableCores() * RgbBandsPerCore, Rows / RgbBandRows), 1, 64);
+    rtl::RunBands(bands, [&](int32_t i) {
+        Band(int32_t(int64_t(Rows) * i / bands), int32_t(int64_t(Rows) * (i + 1) / bands));
+    });
+}
+
+// A row as bytes: blue, green, red, alpha for each pixel.
+const uint8_t *Bytes(const TBitmap32 &B, int32_t Y)
+{
+    return reinterpret_cast<const uint8_t *>(B.ScanLine(Y));
+}
+
+uint8_t *Bytes(TBitmap32 &B, int32_t Y)
+{
+    return reinterpret_cast<uint8_t *>(B.ScanLine(Y));
+}
+
+// A level in 0..255 as a texture stores it: clamped and rounded to the nearest.
+inline uint8_t ToByte(float Level)
+{
+    // Rounded first and clamped as an integer: float selects keep a row of these from vectorising.
+    const int32_t v = int32_t(Level + 0.5f);
+    return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+// Adds Weight times the pixels From .. From + Count - 1 of In into To, one float per channel.
+inline void AddWeighted(float *To, const uint8_t *In, size_t Count, float Weight)
+{
+    for (size_t e = 0; e < Count * 4; ++e)
+        To[e] += Weight * float(In[e]);
+}
+
+// Row Y of Src blurred along the row with the weights Weight[0 .. 2 R] (offsets -R .. R), the
+// samples outside skipped and each pixel's sum divided by its own weights. WeightSum is scratch.
+void BlurAlongRow(const TBitmap32 &Src, int32_t Y, const float *Weight, int32_t R, float *To,
+                  std::vector<float> &WeightSum)
+{
+    const int32_t w = Src.Width();
+    const uint8_t *in = Bytes(Src, Y);
+    std::fill(To, To + size_t(w) * 4, 0.0f);
+    std::fill(WeightSum.begin(), WeightSum.end(), 0.0f);
+    for (int32_t k = -R; k <= R; ++k) {
+        const int32_t lo = std::max(0, -k), hi = std::min(w, w - k);
+        if (lo >= hi)
+            continue;
+        const float wk = Weight[k + R];
+        AddWeighted(To + size_t(lo) * 4, in + size_t(lo + k) * 4, size_t(hi - lo), wk);
+        for (int32_t x = lo; x < hi; ++x)
+            WeightSum[size_t(x)] += wk;
+    }
+    for (int32_t x = 0; x < w; ++x)
+        for (int32_t c = 0; c < 4; ++c)
+            To[size_t(x) * 4 + size_t(c)] /= WeightSum[size_t(x)];
+}
+
+// The nine samples of every byte of row Y, (i, j) from (-1, -1) to (1, 1) row by row, with the
+// centre's value for a sample outside the picture.
+using TNine = std::array<std::vector<uint8_t>, 9>;
+
+void Neighbours(const TBitmap32 &Src, int32_t Y, TNine &V)
+{
+    const int32_t w = Src.Width(), h = Src.Height();
+    const size_t n = size_t(w) * 4;
+    const uint8_t *centre = Bytes(Src, Y);
+    for (int32_t j = -1; j <= 1; ++j)
+        for (int32_t i = -1; i <= 1; ++i) {
+            uint8_t *v = V[size_t((j + 1) * 3 + i + 1)].data();
+            if (Y + j < 0 || Y + j >= h) {
+                std::memcpy(v, centre, n);
+                continue;
+            }
+            const uint8_t *row = Bytes(Src, Y + j);
+            if (i == 0) {
+                std::memcpy(v, row, n);
+            } else if (i < 0) {
+                std::memcpy(v, centre, 4);
+                std::memcpy(v + 4, row, n - 4);
+            } else {
+                std::memcpy(v, row + 4, n - 4);
+                std::memcpy(v + n - 4, centre + n - 4, 4);
+            }
+        }
+}
+
+using TNinePointers = std::array<const uint8_t *, 9>;
+
+TNinePointers Pointers(const TNine &V)
+{
+    TNinePointers p{};
+    for (size_t i = 0; i < 9; ++i)
+        p[i] = V[i].data();
+    return p;
+}
+
+TNine NineRows(int32_t W)
+{
+    TNine v;
+    for (auto &row : v)
+        row.resize(size_t(W) * 4);
+    return v;
+}
+
+inline void Order(uint8_t &A, uint8_t &B)
+{
+    const uint8_t lo = std::min(A, B), hi = std::max(A, B);
+    A = lo;
+    B = hi;
+}
+} // namespace
+
+void Bilateral(const TBitmap32 &Src, TBitmap32 &Dst, int32_t Radius, float SigmaSpatial, float SigmaRange)
+{
+    const int32_t w = Src.Width(), h = Src.Height();
+    Dst.SetSize(w, h);
+    if (w <= 0 || h <= 0)
+        return;
+    const int32_t r = std::max(Radius, 0), side = 2 * r + 1;
+    const float ss = std::max(SigmaSpatial, 1e-3f), sr = std::max(SigmaRange, 1e-3f);
+    std::vector<float> spatial(static_cast<size_t>(side) * static_cast<size_t>(side));
+    for (int32_t j = -r; j <= r; ++j)
+        for (int32_t i = -r; i <= r; ++i)
+            spatial[size_t((j + r) * side + i + r)] = std::exp(-float(i * i + j * j) / (2.0f * ss * ss));
+    // The colour weight is a product over the channels, exp(-(dr² + dg² + db²) / 2s²): one table.
+    std::array<float, 256> colour{};
+    for (int32_t d = 0; d < 256; ++d)
+        colour[size_t(d)] = std::exp(-float(d * d) / (2.0f * sr * sr));
+    const float *ws = spatial.data();
+    const float *cw = colour.data();
+    InBands(h, [&](int32_t First, int32_t Last) {
+        const int32_t width = w, height = h;
+        for (int32_t y = First; y < Last; ++y) {
+            const uint8_t *centre = Bytes(Src, y);
+            uint8_t *out = Bytes(Dst, y);
+            const int32_t jlo = std::max(-r, -y), jhi = std::min(r, height - 1 - y);
+            for (int32_t x = 0; x < width; ++x) {
+                // The samples inside, row by row as the program takes them; the sums stay in registers.
+                const int32_t ilo = std::max(-r, -x), ihi = std::min(r, width - 1 - x);
+                const uint8_t *c = centre + size_t(x) * 4;
+                const int32_t c0 = c[0], c1 = c[1], c2 = c[2];
+                float a0 = 0, a1 = 0, a2 = 0, a3 = 0, sum = 0;
+                for (int32_t j = jlo; j <= jhi; ++j) {
+                    const uint8_t *s = Bytes(Src, y + j) + size_t(x + ilo) * 4;
+                    const float *sw = ws + size_t((j + r) * side + ilo + r);
+                    for (int32_t i = 0; i <= ihi - ilo; ++i, s += 4) {
+                        const float wt = sw[i] * cw[std::abs(s[0] - c0)] * cw[std::abs(s[1] - c1)] *
+                                         cw[std::abs(s[2] - c2)];
+                        a0 += wt * float(s[0]);
+                        a1 += wt * float(s[1]);
+                        a2 += wt * float(s[2]);
+                        a3 += wt * float(s[3]);
+                        sum += wt;
+                    }
+                }
+                uint8_t *o = out + size_t(x) * 4;
+                o[0] = ToByte(a0 / sum);
+                o[1] = ToByte(a1 / sum);
+                o[2] = ToByte(a2 / sum);
+                o[3] = ToByte(a3 / sum);
+            }
+        }
+    });
+}
+
+void Median3x3(const TBitmap32 &Src, TBitmap32 &Dst)
+{
+    const int32_t w = Src.Width(), h = Src.Height();
+    Dst.SetSize(w, h);
+    if (w <= 0 || h <= 0)
+        return;
+    InBands(h, [&](int32_t First, int32_t Last) {
+        // Sizes as locals: the rows' byte stores could otherwise change sizes read through the capture.
+        const int32_t width = w;
+        const size_t n = size_t(width) * 4;
+        TNine v = NineRows(width);
+        const TNinePointers q = Pointers(v);
+        for (int32_t y = First; y < Last; ++y) {
+            Neighbours(Src, y, v);
+            uint8_t *out = Bytes(Dst, y);
+            for (size_t e = 0; e < n; ++e) {
+                uint8_t p0 = q[0][e], p1 = q[1][e], p2 = q[2][e], p3 = q[3][e], p4 = q[4][e], p5 = q[5][e],
+                        p6 = q[6][e], p7 = q[7][e], p8 = q[8][e];
+                // The nine-sample median network: p4 ends as the middle value.
+                Order(p1, p2);
+                Order(p4, p5);
+                Order(p7, p8);
+                Order(p0, p1);
+                Order(p3, p4);
+                Order(p6, p7);
+                Order(p1, p2);
+                Order(p4, p5);
+                Order(p7, p8);
+                Order(p0, p3);
+                Order(p5, p8);
+                Order(p4, p7);
+                Order(p3, p6);
+                Order(p1, p4);
+                Order(p2, p5);
+                Order(p4, p7);
+                Order(p4, p2);
+                Order(p6, p4);
+                Order(p4, p2);
+                out[e] = p4;
+            }
+            const uint8_t *centre = Bytes(Src, y);
+            for (int32_t x = 0; x < width; ++x)
+                out[size_t(x) * 4 + 3] = centre[size_t(x) * 4 + 3];
+        }
+    });
+}
+
+void GaussianPass(const TBitmap32 &Src, TBitmap32 &Dst, int32_t Radius, bool Vertical)
+{
+    const int32_t w = Src.Width(), h = Src.Height();
+    Dst.SetSize(w, h);
+    if (w <= 0 || h <= 0)
+        return;
+    const int32_t r = std::clamp(Radius, 1, 5);
+    const float s = float(r) / 2.0f;
+    std::array<float, 11> weight{};
+    for (int32_t k = -r; k <= r; ++k)
+        weight[size_t(k + r)] = std::exp(-float(k * k) / (2.0f * s * s));
+    InBands(h, [&](int32_t First, int32_t Last) {
+        // Sizes as locals: the rows' byte stores could otherwise change sizes read through the capture.
+        const int32_t width = w, height = h;
+        const size_t n = size_t(width) * 4;
+        std::vector<float> acc(n), wsum(static_cast<size_t>(width));
+        for (int32_t y = First; y < Last; ++y) {
+            uint8_t *out = Bytes(Dst, y);
+            if (!Vertical) {
+                BlurAlongRow(Src, y, weight.data(), r, acc.data(), wsum);
+                for (size_t e = 0; e < n; ++e)
+                    out[e] = ToByte(acc[e]);
+                continue;
+            }
+            std::fill(acc.begin(), acc.end(), 0.0f);
+            float total = 0;
+            for (int32_t k = -r; k <= r; ++k) {
+                if (y + k < 0 || y + k >= height)
+                    continue;
+                AddWeighted(acc.data(), Bytes(Src, y + k), size_t(width), weight[size_t(k + r)]);
+                total += weight[size_t(k + r)];
+            }
+            for (size_t e = 0; e < n; ++e)
+                out[e] = ToByte(acc[e] / total);
+        }
+    });
+}
+
+void Convolution(const TBitmap32 &Src, TBitmap32 &Dst, int32_t Core)
+{
+    static constexpr int32_t kCpuCores[5][9] = {{1, -2, 1, -2, 5, -2, 1, -2, 1},
+                                                {0, -1, 0, -1, 5, -1, 0, -1, 0},
+                                                {-1, 0, -1, 0, 5, 0, -1, 0, -1},
+                                                {-1, -1, -1, -1, 9, -1, -1, -1, -1},
+                                                {-1, -2, -1, -2, 13, -2, -1, -2, -1}};
+    const int32_t w = Src.Width(), h = Src.Height();
+    Dst.SetSize(w, h);
+    if (w <= 0 || h <= 0)
+        return;
+    const int32_t *k = kCpuCores[std::clamp(Core, 0, 4)];
+    InBands(h, [&](int32_t First, int32_t Last) {
+        // Sizes as locals: the rows' byte stores could otherwise change sizes read through the capture.
+        const int32_t width = w;
+        const size_t n = size_t(width) * 4;
+        const int32_t k0 = k[0], k1 = k[1], k2 = k[2], k3 = k[3], k4 = k[4], k5 = k[5], k6 = k[6], k7 = k[7],
+                      k8 = k[8];
+        TNine v = NineRows(width);
+        const TNinePointers q = Pointers(v);
+        for (int32_t y = First; y < Last; ++y) {
+            Neighbours(Src, y, v);
+            uint8_t *out = Bytes(Dst, y);
+            // Whole levels times whole weights: the sum is exact, as the clamp after it.
+            for (size_t e = 0; e < n; ++e) {
+                const int32_t sum = k0 * q[0][e] + k1 * q[1][e] + k2 * q[2][e] + k3 * q[3][e] + k4 * q[4][e] +
+                                    k5 * q[5][e] + k6 * q[6][e] + k7 * q[7][e] + k8 * q[8][e];
+                out[e] = uint8_t(sum < 0 ? 0 : (sum > 255 ? 255 : sum));
+            }
+        }
+    });
+}
+
+void UnsharpMasking(const TBitmap32 &Src, TBitmap32 &Dst, int32_t Radius, float Threshold, float Strength)
+{
+    const int32_t w = Src.Width(), h = Src.Height();
+    Dst.SetSize(w, h);
+    if (w <= 0 || h <= 0)
+        return;
+    const int32_t r = std::max(Radius, 1), rows = 2 * r + 1;
+    // exp(-(x² + y²) / 2r²) is the product of a row and a column weight, and the samples inside
+    // form a rectangle: the square's blur is the column blur of the row blurs.
+    std::vector<float> weight(static_cast<size_t>(rows));
+    for (int32_t k = -r; k <= r; ++k)
+        weight[size_t(k + r)] = std::exp(-float(k * k) / (2.0f * float(r * r)));
+    const float limit = Threshold * 255.0f;
+    const bool always = limit < 0;
+    const float limit2 = limit * limit;
+    InBands(h, [&](int32_t First, int32_t Last) {
+        // Sizes as locals: the rows' byte stores could otherwise change sizes read through the capture.
+        const int32_t width = w, height = h;
+        const size_t n = size_t(width) * 4;
+        // The row blurs of the last 2r + 1 rows, by row number modulo 2r + 1.
+        std::vector<float> ring(static_cast<size_t>(rows) * n), blur(n), wsum(static_cast<size_t>(width));
+        int32_t next = std::max(0, First - r);
+        for (int32_t y = First; y < Last; ++y) {
+            const int32_t top = std::max(0, y - r), bottom = std::min(height - 1, y + r);
+            for (; next <= bottom; ++next)
+                BlurAlongRow(Src, next, weight.data(), r, ring.data() + size_t(next % rows) * n, wsum);
+            std::fill(blur.begin(), blur.end(), 0.0f);
+            float total = 0;
+            for (int32_t yy = top; yy <= bottom; ++yy) {
+                const float wk = weight[size_t(yy - y + r)];
+                const float *row = ring.data() + size_t(yy % rows) * n;
+                for (size_t e = 0; e < n; ++e)
+                    blur[e] += wk * row[e];
+                total += wk;
+            }
+            const uint8_t *in = Bytes(Src, y);
+            uint8_t *out = Bytes(Dst, y);
+            for (int32_t x = 0; x < width; ++x) {
+                const uint8_t *c = in + size_t(x) * 4;
+                const float *b = blur.data() + size_t(x) * 4;
+                const float m0 = float(c[0]) - b[0] / total, m1 = float(c[1]) - b[1] / total,
+                            m2 = float(c[2]) - b[2] / total;
+                uint8_t *o = out + size_t(x) * 4;
+                if (always || m0 * m0 + m1 * m1 + m2 * m2 > limit2) {
+                    o[0] = ToByte(float(c[0]) + m0 * Strength);
+                    o[1] = ToByte(float(c[1]) + m1 * Strength);
+                    o[2] = ToByte(float(c[2]) + m2 * Strength);
+                } else {
+                    o[0] = c[0];
+                    o[1] = c[1];
+                    o[2] = c[2];
+                }
+                o[3] = c[3];
+            }
+        }
+    });
+}
+
+} // namespace cpurgb
