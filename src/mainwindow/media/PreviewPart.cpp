@@ -320,6 +320,9 @@ void TPreviewPart::SetLoadVideoTimerEnabled(bool Value)
 
 void TPreviewPart::SetLoadingHold(bool Value)
 {
+    // The tag is what LoadingClip reads.
+    if (TimerLoadVideo)
+        TimerLoadVideo->SetTag(Value ? 1 : 0);
     const bool was = FLoadingHeld.exchange(Value);
     if (was && !Value)
         RenewLayerTime();
