@@ -845,11 +845,15 @@ TEST_F(EditWalkTest, TheSavedProjectDoesNotDependOnWhenThePreviewFadedALayer)
 {
     TMainForm &f = F();
     TVyqLayerText *hidden = AddTextLayer(f, 3000, 4000);
-    ASSERT_EQ(hidden->Transparent(), 0.0f);
-    const std::string unfaded = SavedText(f);
+    // The pass at the time shown follows the edit at once: the fade may be there already.
     ASSERT_TRUE(WaitFor([&] { return hidden->Transparent() == 1.0f; }));
-    EXPECT_EQ(SavedText(f), unfaded);
+    const std::string faded = SavedText(f);
     EXPECT_EQ(hidden->Transparent(), 1.0f);
+    // As it stood before the preview's pass.
+    hidden->FastChangeTransparent = true;
+    hidden->SetTransparent(0.0f);
+    hidden->FastChangeTransparent = false;
+    EXPECT_EQ(SavedText(f), faded);
 }
 
 namespace
