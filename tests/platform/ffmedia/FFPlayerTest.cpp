@@ -355,6 +355,14 @@ TEST_F(FFPlayerTest, SeekMarksRefreshAndCorrectedTimes)
     ASSERT_TRUE(P.CopyCurrentFrame(Copy, Pts));
     EXPECT_EQ(Pts, 1010000);
     EXPECT_EQ(FrameCounter(&Copy), 25);
+    // A seek's wait ends when its picture is on show; the decoding thread hands that picture to the
+    // hook a moment later, so a count of hook calls starts only once the hook has seen it.
+    auto HookSaw = [&](int64_t Pts) {
+        return WaitUntil([&] {
+            std::lock_guard L(R.M);
+            return !R.VideoTimes.empty() && R.VideoTimes.back() == Pts;
+        });
+    };
     P.CorrectFramePTS = false;
     P.Seek(2010000, {}, true);
     EXPECT_EQ(P.CurrentPTS(), 2000000);
@@ -366,16 +374,13 @@ TEST_F(FFPlayerTest, SeekMarksRefreshAndCorrectedTimes)
         EXPECT_FALSE(P.IsSeeking());
         EXPECT_EQ(P.CurrentPTS(), Frame * 40000);
         EXPECT_EQ(FrameCounter(P.CurrentFrame()), Frame);
+        ASSERT_TRUE(HookSaw(Frame * 40000));
     }
 
     // Back to a picture shown a moment ago: it comes from the player's cache at once, and playing on
     // goes on from the picture after it.
     P.Seek(2130000, {}, true);
-    // The hook sees a picture just after the seek's wait ended.
-    ASSERT_TRUE(WaitUntil([&] {
-        std::lock_guard L(R.M);
-        return !R.VideoTimes.empty() && R.VideoTimes.back() == 2120000;
-    }));
+    ASSERT_TRUE(HookSaw(2120000));
     const size_t Shown = R.VideoCount();
     P.Seek(2050000, {}, false);
     EXPECT_FALSE(P.IsSeeking());
@@ -387,10 +392,7 @@ TEST_F(FFPlayerTest, SeekMarksRefreshAndCorrectedTimes)
     EXPECT_EQ(FrameCounter(P.CurrentFrame()), 52);
 
     // The picture on show goes through the hook again.
-    ASSERT_TRUE(WaitUntil([&] {
-        std::lock_guard L(R.M);
-        return !R.VideoTimes.empty() && R.VideoTimes.back() == 52 * 40000;
-    }));
+    ASSERT_TRUE(HookSaw(52 * 40000));
     const size_t Before = R.VideoCount();
     P.RefreshCurrentFrame();
     EXPECT_EQ(R.VideoCount(), Before + 1);
@@ -399,6 +401,7 @@ TEST_F(FFPlayerTest, SeekMarksRefreshAndCorrectedTimes)
     // a seek back to one of them is served from the cache at once too.
     P.Seek(3290000, {}, true);
     EXPECT_EQ(FrameCounter(P.CurrentFrame()), 82);
+    ASSERT_TRUE(HookSaw(82 * 40000));
     for (const int Frame : {77, 72, 81}) {
         SCOPED_TRACE(Frame);
         P.Seek(Frame * 40000 + 10000, {}, false);
