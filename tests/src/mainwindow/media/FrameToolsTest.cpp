@@ -1,11 +1,10 @@
 // The preview's frame tools: single-frame steps across clip ends and at the project start, a double
 // click stepping twice, and the save-frame button with its names, formats, proportions and failures.
-#include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/media/PreviewFixture.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Buttons.h"
-#include "platform/vcl/Thread.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
@@ -16,49 +15,23 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
-#include "src/project/VideoItemServicesBinding.h"
 #include "src/sharedforms/FormFinalSave.h"
 #include "tests/common/TestSupport.h"
-#include "tests/platform/ffmedia/MediaFixtures.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QTimer>
 
-#include <cstdlib>
 #include <unistd.h>
 
+using previewtest::WaitUntil;
 using testsupport::FindNamed;
-using testsupport::MainWindowTest;
 
 namespace
 {
-
-template <typename F> bool WaitUntil(F Done, int TimeoutMs = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done()) {
-        if (t.elapsed() > TimeoutMs)
-            return false;
-        CheckSynchronize(5);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-QString ColourClip(const char *Colour, const char *Size = "320x180")
-{
-    return mediafixtures::Make(
-        QStringLiteral("step-%1-%2.mp4").arg(QLatin1String(Colour), QLatin1String(Size)),
-        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("color=c=%1:s=%2:r=25:d=1").arg(QLatin1String(Colour), QLatin1String(Size)),
-         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-f"), QStringLiteral("mp4")});
-}
 
 // Which colour the first page's background shows in its middle: 'r', 'b' or '?'.
 char PageColour(TMainForm &F)
@@ -95,20 +68,14 @@ private:
     QTimer FTimer;
 };
 
-class FrameToolsTest : public MainWindowTest
+class FrameToolsTest : public previewtest::PreviewTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        InstallVideoItemServices();
-    }
-
     void SetUp() override
     {
-        MainWindowTest::SetUp();
-        Red = ColourClip("red");
-        Blue = ColourClip("blue");
+        PreviewTest::SetUp();
+        Red = previewtest::ColourClip("red", 1);
+        Blue = previewtest::ColourClip("blue", 1);
         if (Red.isEmpty() || Blue.isEmpty())
             GTEST_SKIP() << "no ffmpeg program for the fixtures";
     }
@@ -343,7 +310,7 @@ TEST_F(FrameToolsTest, TheButtonSavesBitmapsAndPicturesAndCancelPlaysOn)
 
 TEST_F(FrameToolsTest, TheButtonSavesAtTheClipsOwnSize)
 {
-    const QString wide = ColourClip("red", "720x576");
+    const QString wide = previewtest::ColourClip("red", 1, "720x576");
     ASSERT_FALSE(wide.isEmpty());
     const struct {
         QString File;

@@ -1,13 +1,12 @@
 // The main window's preview plays the storyboard: two clips with a transition between them play
 // through, the transition mixes both pictures on the layer view's page, the end pauses with the bar
 // at its maximum and the next play starts again from the beginning.
-#include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/media/PreviewFixture.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
-#include "platform/vcl/Thread.h"
 #include "platform/vcl/Timer.h"
 #include "src/foundation/StringTable.h"
 #include "src/graphics/VyqCollection.h"
@@ -18,48 +17,20 @@
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
-#include "src/project/VideoItemServicesBinding.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
-#include "tests/platform/ffmedia/MediaFixtures.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include <cstdlib>
 #include <thread>
 
+using previewtest::WaitUntil;
 using testsupport::FindNamed;
-using testsupport::MainWindowTest;
 
 namespace
 {
-
-// Keeps the main thread's queue, timers and events moving until Done or the time-out.
-template <typename F> bool WaitUntil(F Done, int TimeoutMs = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done()) {
-        if (t.elapsed() > TimeoutMs)
-            return false;
-        CheckSynchronize(5);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-QString ColourClip(const char *Colour)
-{
-    const QString name = QStringLiteral("preview-%1.mp4").arg(QLatin1String(Colour));
-    return mediafixtures::Make(name,
-                               {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                QStringLiteral("color=c=%1:s=320x180:r=25:d=2").arg(QLatin1String(Colour)),
-                                QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-f"),
-                                QStringLiteral("mp4")});
-}
 
 TSpeedButton *PlayButton(TMainForm &F)
 {
@@ -97,20 +68,14 @@ TMix PageColours(TMainForm &F)
     return m;
 }
 
-class PreviewPlaybackTest : public MainWindowTest
+class PreviewPlaybackTest : public previewtest::PreviewTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        InstallVideoItemServices();
-    }
-
     void SetUp() override
     {
-        MainWindowTest::SetUp();
-        Red = ColourClip("red");
-        Blue = ColourClip("blue");
+        PreviewTest::SetUp();
+        Red = previewtest::ColourClip("red", 2);
+        Blue = previewtest::ColourClip("blue", 2);
         if (Red.isEmpty() || Blue.isEmpty())
             GTEST_SKIP() << "no ffmpeg program for the fixtures";
     }

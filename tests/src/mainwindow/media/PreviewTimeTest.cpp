@@ -1,12 +1,11 @@
 // The preview shows the picture of the time it shows, its layers too: after a project is opened,
-// after an edit and after its Undo.
-#include "tests/src/mainwindow/MainWindowFixture.h"
+// after an edit and after its Undo, and on a clip at twice its speed.
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
+#include "tests/src/mainwindow/media/PreviewFixture.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/StdCtrls.h"
-#include "platform/vcl/Thread.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
@@ -17,40 +16,24 @@
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
-#include "src/project/VideoItemServicesBinding.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
-#include "tests/platform/ffmedia/MediaFixtures.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "src/media/PlayerCustom.h"
+#include "src/preview/PlayerContext.h"
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
+#include <iostream>
 
-#include <cstdlib>
-
+using previewtest::WaitUntil;
 using testsupport::FindNamed;
-using testsupport::MainWindowTest;
 using testsupport::Model;
 
 namespace
 {
-
-template <typename F> bool WaitUntil(F Done, int TimeoutMs = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done()) {
-        if (t.elapsed() > TimeoutMs)
-            return false;
-        CheckSynchronize(5);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 struct TColourClip {
     const char *Name;
@@ -59,16 +42,6 @@ struct TColourClip {
 const TColourClip KClips[] = {
     {"red", 0xFFFF0000}, {"lime", 0xFF00FF00}, {"blue", 0xFF0000FF}, {"yellow", 0xFFFFFF00}};
 constexpr int64_t KClipMs = 4000;
-
-QString ColourClip(const char *Colour)
-{
-    const QString name = QStringLiteral("time-%1.mp4").arg(QLatin1String(Colour));
-    return mediafixtures::Make(name,
-                               {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                QStringLiteral("color=c=%1:s=320x180:r=25:d=4").arg(QLatin1String(Colour)),
-                                QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-f"),
-                                QStringLiteral("mp4")});
-}
 
 // The clip whose colour the preview's page shows; -1 for none of them.
 int32_t ShownClip(TMainForm &F)
@@ -91,6 +64,34 @@ int32_t ShownClip(TMainForm &F)
     return -1;
 }
 
+// 2 s of 640 x 360 at 25 frames a second whose top rows carry the picture's number in binary (as
+// the counter clip's do), coded without loss with a key frame every 12 pictures.
+QString WideCounterClip()
+{
+    return mediafixtures::Make(
+        QStringLiteral("counter-640x360.mp4"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc=s=640x360:r=25:d=2"), QStringLiteral("-vf"),
+         QStringLiteral("geq=lum='if(lt(Y,16),if(bitand(N,pow(2,floor(X/32))),235,16),lum(X,Y))'"
+                        ":cb='if(lt(Y,16),128,cb(X,Y))':cr='if(lt(Y,16),128,cr(X,Y))'"),
+         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+         QStringLiteral("ultrafast"), QStringLiteral("-qp"), QStringLiteral("0"), QStringLiteral("-g"),
+         QStringLiteral("12"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-f"),
+         QStringLiteral("mp4")});
+}
+
+// The number of the counter's picture the preview's page shows; -1 for none.
+int32_t ShownCounter(TMainForm &F)
+{
+    auto *page = dynamic_cast<TVyqPage *>(F.LayerView()->View()->Pages()->Items(0));
+    std::lock_guard lock(F.Preview().LayerLock());
+    const TBitmap32 &b = *page->Bitmap();
+    if (b.Empty())
+        return -1;
+    return mediafixtures::ReadCounter(reinterpret_cast<const uint8_t *>(b.Bits()), b.Width() * 4, b.Width(),
+                                      b.Height() * 480 / 360);
+}
+
 // Share of the preview's shown samples in the layer's magenta: what the widget paints.
 double MagentaShare(TMainForm &F)
 {
@@ -107,41 +108,36 @@ double MagentaShare(TMainForm &F)
     return all ? double(hits) / all : 0;
 }
 
-class PreviewTimeTest : public MainWindowTest
+class PreviewTimeTest : public previewtest::PreviewTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        InstallVideoItemServices();
-    }
-
     void SetUp() override
     {
-        MainWindowTest::SetUp();
+        PreviewTest::SetUp();
         for (const TColourClip &c : KClips) {
-            Files << ColourClip(c.Name);
+            Files << previewtest::ColourClip(c.Name, 4);
             if (Files.back().isEmpty())
                 GTEST_SKIP() << "no ffmpeg program for the fixtures";
         }
     }
 
-    // Four clips of 4 s back to back, loaded at the start.
-    TMainForm &Project()
+    // Four clips of 4 s back to back, loaded at the start; or Clips, Ms of each at Speed.
+    TMainForm &Project(QStringList Clips = {}, int64_t Ms = KClipMs, float Speed = 1)
     {
         TMainForm &f = Make();
         f.FormShow(nullptr);
         f.SetBounds(0, 0, 1200, 800);
         f.Show();
         int64_t start = 0;
-        for (const QString &file : Files) {
+        for (const QString &file : Clips.isEmpty() ? Files : Clips) {
             auto *item = new TVideoItemFile;
             EXPECT_TRUE(item->LoadFromFileVideo(file));
             item->CutBegin = 0;
-            item->CutEnd = KClipMs;
+            item->CutEnd = Ms;
+            item->UpdateVideo.SpeedVideo = Speed;
             item->Transition.Duration = 0;
             item->time_offset_us = start;
-            start += item->CutEnd * 1000;
+            start += int64_t(double(item->CutEnd) * 1000 / Speed);
             f.ProjectEditor()->AddItem(item, true);
         }
         f.ProjectEditor()->GetProjectDuration();
@@ -234,4 +230,22 @@ TEST_F(PreviewTimeTest, ALayerMovedByAnEditAndItsUndoShowAtTheTimeShown)
     FindNamed<TSpeedButton>(f, "SpeedButtonUndo")->Click();
     EXPECT_EQ(Model(f).LayersList()->GetLayer(0)->CutBegin, 8000);
     EXPECT_TRUE(WaitUntil([&] { return MagentaShare(f) > 0.03; }, 5000)) << MagentaShare(f);
+}
+
+// A clip at twice its speed, paused at a time, shows its picture of twice that time from its
+// start: at 565 ms the clip's 1.13 s, its picture 28, which the film's frame at 560 ms holds (the
+// film at 25 frames a second holds the clip's even pictures).
+TEST_F(PreviewTimeTest, ATwiceFastClipPausedShowsThePictureOfTheTimeShown)
+{
+    const QString clip = WideCounterClip();
+    ASSERT_FALSE(clip.isEmpty());
+    TMainForm &f = Project({clip}, 2000, 2);
+    ASSERT_EQ(f.ProjectEditor()->ProjectDuration(), 1000);
+    for (const int64_t ms : {565, 520, 125, 410, 845, 300, 585, 90, 700, 565, 20, 950}) {
+        ClickRuler(f, ms);
+        const int32_t wanted = int32_t(ms * 50 / 1000);
+        WaitUntil([&] { return ShownCounter(f) == wanted; }, 3000);
+        EXPECT_EQ(ShownCounter(f), wanted)
+            << ms << " ms, the label at " << FindNamed<TLabel>(f, "LabelTime")->Caption().toStdString();
+    }
 }
