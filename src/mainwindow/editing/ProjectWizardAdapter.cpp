@@ -57,6 +57,13 @@ void TMainFormProjectWizardHost::BeginGeneration()
     TProjectVideoEditor &editor = *FForm.ProjectEditor();
     editor.VideoWidth = 160;
     editor.VideoHeigth = 90;
+    // The film is 16:9 from its first slide on: the slides' pictures are drawn in the storyboard's
+    // proportion as they go in, and a reopened film has that one.
+    if (TProjectRatio *ratio = FForm.Ratio()) {
+        ratio->VideoWidth = editor.VideoWidth;
+        ratio->VideoHeigth = editor.VideoHeigth;
+    }
+    editor.StoryBoardRatio = {editor.VideoWidth, editor.VideoHeigth};
     FForm.Ratio()->UpdateStoryBoardProportion();
     FForm.DetachSelectionEvents();
     FForm.TimeLineControl()->LockPaint();
