@@ -24,8 +24,11 @@
 #include "src/render/HeadlessRenderHost.h"
 #include "src/render/RenderClipList.h"
 #include "src/render/Video.h"
+#include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/timeline/VolumeMapControl.h"
 #include "tests/common/LargePng.h"
 #include "tests/common/TestSupport.h"
 
@@ -513,6 +516,143 @@ TEST_F(ExportJobTest, EachClipsSoundStartsWithItsPictureAtEveryJoin)
             longest = std::max(longest, run);
         }
         EXPECT_LE(double(longest), samplesPerMs) << "samples of near silence";
+    }
+}
+
+// Music at 100 % over a photo plays at the level of its file, whatever the file's format, away from
+// its fades.
+TEST_F(ExportJobTest, MusicAtFullVolumePlaysAtTheLevelOfItsFile)
+{
+    QImage image(160, 90, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    const QString picture = Dir.file(QStringLiteral("grey.png"));
+    ASSERT_TRUE(image.save(picture));
+    auto *photo = new TVideoItemPhoto;
+    photo->PhotoFile = picture;
+    photo->PhotoSize = {160, 90};
+    photo->OrigSize = {160, 90};
+    photo->Duration = 10000;
+    photo->Transition.Duration = 0;
+    Doc.AddItem(photo, true);
+
+    struct TCase {
+        const char *Name;
+        const char *File;
+        QStringList Format;
+    };
+    const TCase cases[] = {
+        {"stereo wave at 44100 Hz", "music.wav", {QStringLiteral("-ac"), QStringLiteral("2")}},
+        {"mono mp3 at 44100 Hz",
+         "music.mp3",
+         {QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
+          QStringLiteral("-b:a"), QStringLiteral("192k")}},
+        {"stereo aac at 48000 Hz",
+         "music.m4a",
+         {QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-ar"), QStringLiteral("48000"),
+          QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("192k")}},
+    };
+    const auto rms = [](const QString &File, double From, double To) {
+        TFFDecoder sound;
+        sound.DesireAudioChannels = 2;
+        sound.DesireAudioSampleRate = 44100;
+        if (!sound.LoadFile(File))
+            return -1.0;
+        std::vector<uint8_t> buffer(65536);
+        double sum = 0;
+        int64_t at = 0, counted = 0;
+        for (int r; (r = sound.ReadAudio(buffer.data(), int32_t(buffer.size()))) > 0;) {
+            const auto *s = reinterpret_cast<const int16_t *>(buffer.data());
+            for (int i = 0; i + 1 < r / 2; i += 2, ++at)
+                if (double(at) >= From * 44100 && double(at) < To * 44100) {
+                    sum += double(s[i]) * s[i];
+                    ++counted;
+                }
+        }
+        return counted > 0 ? std::sqrt(sum / double(counted)) : -1.0;
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString music = Dir.file(QLatin1String(c.File));
+        ASSERT_TRUE(testsupport::RunFfmpeg(
+            QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                        QStringLiteral("aevalsrc=0.5*sin(2*PI*1000*t):s=44100:d=10")} +
+                c.Format,
+            music));
+        TimeLine.TrackList()->Clear();
+        auto track = std::make_unique<TMusicTrack>(TimeLine.TrackList());
+        track->FileName = music;
+        track->Duration = 10000;
+        track->CutEnd = 10000;
+        track->VolumeMapControl()->AddPoint(TVolumePoint{0, 100}, false);
+        track->VolumeMapControl()->AddPoint(TVolumePoint{10000, 100}, false);
+        track->FadersEnabled = true;
+        track->FaderIn = 3000;
+        track->FaderOut = 3000;
+        TimeLine.TrackList()->AddTrack(track.release(), true);
+        const QString out = Dir.file(QStringLiteral("music-%1.mp4").arg(QLatin1String(c.File)));
+        auto job = NewJob(out);
+        ASSERT_NE(job, nullptr);
+        ASSERT_TRUE(job->Start());
+        ASSERT_TRUE(WaitForEnd(*job, 120000));
+        ASSERT_EQ(job->Stage(), TExportStage::Done) << Host.Calls.join(QLatin1Char('\n')).toStdString();
+        const double file = rms(music, 4, 6), film = rms(out, 4, 6);
+        ASSERT_GT(file, 1000);
+        EXPECT_NEAR(20 * std::log10(film / file), 0.0, 0.5) << "dB against the file";
+    }
+}
+
+// A film ends in black and silence only through its last clip's own transition: without one, its
+// last frame shows the clip and its sound plays at full level to the end; with the 2 s transition
+// the editor gives every clip, the last 2 s fade to black and to silence.
+TEST_F(ExportJobTest, TheLastClipFadesOutOnlyThroughItsOwnTransition)
+{
+    std::vector<int64_t> starts;
+    ASSERT_TRUE(MarkedClips({75, 75}, {QStringLiteral("white"), QStringLiteral("white")}, starts));
+    TVideoItem *last = Doc.Item(Doc.GetCount() - 1);
+    TFrame *lastSlide = TimeLine.FrameList()->GetFrame(TimeLine.FrameList()->Count() - 1);
+    for (const int32_t transition : {0, 2000}) {
+        SCOPED_TRACE(testing::Message() << "last transition " << transition << " ms");
+        last->Transition.Duration = transition;
+        lastSlide->SetEffectDuration(transition);
+        const QString out = Dir.file(QStringLiteral("end-%1.mp4").arg(transition));
+        auto job = NewJob(out);
+        ASSERT_NE(job, nullptr);
+        ASSERT_TRUE(job->Start());
+        ASSERT_TRUE(WaitForEnd(*job, 120000));
+        ASSERT_EQ(job->Stage(), TExportStage::Done) << Host.Calls.join(QLatin1Char('\n')).toStdString();
+
+        TFFDecoder picture;
+        ASSERT_TRUE(picture.LoadFile(out));
+        TBitmap32 frame;
+        int brightness = -1;
+        while (picture.Decode(-1) && picture.CopyToBitmap(frame))
+            brightness = int(frame.Pixel(frame.Width() / 2, frame.Height() / 2) & 0xFF);
+        TFFDecoder sound;
+        sound.DesireAudioChannels = 2;
+        sound.DesireAudioSampleRate = 44100;
+        ASSERT_TRUE(sound.LoadFile(out));
+        std::vector<int16_t> left;
+        std::vector<uint8_t> buffer(65536);
+        for (int r; (r = sound.ReadAudio(buffer.data(), int32_t(buffer.size()))) > 0;) {
+            const auto *s = reinterpret_cast<const int16_t *>(buffer.data());
+            for (int i = 0; i + 1 < r / 2; i += 2)
+                left.push_back(s[i]);
+        }
+        ASSERT_GT(left.size(), size_t(44100 * 2));
+        const auto rms = [&](size_t From, size_t To) {
+            double sum = 0;
+            for (size_t i = From; i < To; ++i)
+                sum += double(left[i]) * left[i];
+            return std::sqrt(sum / double(To - From));
+        };
+        const double middle = rms(44100, 44100 + 4410), end = rms(left.size() - 4410, left.size());
+        if (transition == 0) {
+            EXPECT_GT(brightness, 200) << "the last frame shows the clip";
+            EXPECT_NEAR(end / middle, 1.0, 0.1) << "the sound's last 100 ms against its middle";
+        } else {
+            EXPECT_LT(brightness, 30) << "the last frame has faded to black";
+            EXPECT_LT(end / middle, 0.1) << "the sound's last 100 ms against its middle";
+        }
     }
 }
 
