@@ -22,8 +22,15 @@
 
 namespace
 {
-constexpr int32_t SilenceBytes = 32;
 constexpr int32_t FinalEnd = -32;
+
+// The sample of a stream at Rate that a time in microseconds falls on, to the nearest.
+int64_t SampleAt(int64_t Us, int32_t Rate)
+{
+    if (Us < 0)
+        return -SampleAt(-Us, Rate);
+    return (Us * Rate + 500000) / 1000000;
+}
 } // namespace
 
 TEncodeTrackParams::TEncodeTrackParams() : VolumeControlMap(std::make_unique<TVolumeMapControl>())
@@ -481,152 +488,161 @@ int32_t TBassPlaylistsConverter::MergeInputWaveData(uint8_t *Data, const TInputW
         const int64_t T = Info.TimeStamp;
         const int32_t Channels = std::max(1, FVideoOptions.AudioChannels);
         const int32_t FrameBytes = 2 * Channels;
+        const int32_t Rate = Info.SampleRate > 0 ? Info.SampleRate : FVideoOptions.AudioSampleRate;
+        // A track starts and ends on its own sample, not on a block of the encoder's: the samples
+        // delivered so far say where this block begins.
+        const int64_t At = Info.TotalSize / FrameBytes;
         std::memset(Data, 0, size_t(N));
-        for (;;) {
+        for (;; ++IndexAudio) {
             if (IndexAudio < 0 || IndexAudio >= static_cast<int32_t>(FTracksParams.size()))
                 return N;
             TEncodeTrackParams *P = FTracksParams[size_t(IndexAudio)].get();
-            if (!P || T >= P->EndTime) {
+            const int64_t End = P ? SampleAt(P->EndTime, Rate) : 0;
+            if (!P || At >= End) {
                 AddLog(
                     QStringLiteral(
                         "[TBassPlaylistsConverter.MergeInputWaveData] (TimeStamp > EndTime) File close: ") +
                     (FFDecoderMerge ? FFDecoderMerge->FileName() : QString()));
                 CloseMergeDecoder();
-                ++IndexAudio;
                 FSoundTouchMerge.reset();
                 continue;
             }
-            break;
-        }
-        TEncodeTrackParams *P = FTracksParams[size_t(IndexAudio)].get();
-        if (T < P->BeginTime)
-            return N;
-        const TSoundParams &S = FAudioFiles[size_t(IndexAudio)];
+            // Silence up to the track's first sample.
+            const int64_t Begin = SampleAt(P->BeginTime, Rate);
+            if (At < Begin)
+                return int32_t(std::min<int64_t>(N, (Begin - At) * FrameBytes));
+            // Nothing past the track's last sample: the block ends there.
+            const int32_t Room = int32_t(std::min<int64_t>(N, (End - At) * FrameBytes));
+            const TSoundParams &S = FAudioFiles[size_t(IndexAudio)];
 
-        double p = 100;
-        const TVolumeMapControl *Main = FActivePlaylist ? FActivePlaylist->VolumeMapControl() : nullptr;
-        if (Main && Main->Count() > 0)
-            p = Main->GetVolume(T / 1000);
+            double p = 100;
+            const TVolumeMapControl *Main = FActivePlaylist ? FActivePlaylist->VolumeMapControl() : nullptr;
+            if (Main && Main->Count() > 0)
+                p = Main->GetVolume(T / 1000);
 
-        if (FFDecoderMerge->FileName().isEmpty()) {
-            if (!IsOpenDvdSource(S.FileName) && !QFileInfo::exists(S.FileName)) {
-                AddLog(QStringLiteral("[TBassPlaylistsConverter.MergeInputWaveData] File not found: ") +
-                       S.FileName);
-                ++IndexAudio;
-                return SilenceBytes;
-            }
-            if (!OpenMergeSlot(IndexAudio, S)) {
-                ++IndexAudio;
-                return N;
-            }
-        }
-
-        int32_t Answer = N;
-        if (S.Speed != 1.0f) {
-            for (;;) {
-                if (FSoundTouchMerge->numSamples() > 0) {
-                    const uint32_t Want = uint32_t(N / 2 / Channels);
-                    FTempoBuffer.resize(size_t(Want) * size_t(Channels));
-                    const uint32_t n = FSoundTouchMerge->receiveSamples(FTempoBuffer.data(), Want);
-                    auto *Out = reinterpret_cast<int16_t *>(Data);
-                    for (size_t k = 0; k < size_t(n) * size_t(Channels); ++k)
-                        Out[k] = static_cast<int16_t>(
-                            std::clamp(std::nearbyint(FTempoBuffer[k] * 32768.0f), -32768.0f, 32767.0f));
-                    Answer = int32_t(n) * FrameBytes;
-                    break;
-                }
-                if (FFDecoderMerge->ReadAudio(nullptr, N) <= 0) {
-                    if (FSoundTouchMerge->numUnprocessedSamples() > 0)
-                        FSoundTouchMerge->flush();
-                    if (FSoundTouchMerge->numSamples() == 0) {
-                        CloseMergeDecoder();
-                        ++IndexAudio;
-                        return 0;
-                    }
+            if (FFDecoderMerge->FileName().isEmpty()) {
+                if (!IsOpenDvdSource(S.FileName) && !QFileInfo::exists(S.FileName)) {
+                    AddLog(QStringLiteral("[TBassPlaylistsConverter.MergeInputWaveData] File not found: ") +
+                           S.FileName);
                     continue;
                 }
-                int32_t Got = FFDecoderMerge->ReadAudio(Data, N);
-                while (Got > 0 && !FMergeCutDone && FFDecoderMerge->WaveInfo().PTS < S.CutBegin)
-                    Got = FFDecoderMerge->ReadAudio(Data, N);
-                FMergeCutDone = true;
-                if (Got <= 0)
+                if (!OpenMergeSlot(IndexAudio, S))
                     continue;
-                const int32_t Frames = Got / FrameBytes;
-                FTempoBuffer.resize(size_t(Frames) * size_t(Channels));
-                const auto *In = reinterpret_cast<const int16_t *>(Data);
-                for (size_t k = 0; k < FTempoBuffer.size(); ++k)
-                    FTempoBuffer[k] = In[k] / 32768.0f;
-                FSoundTouchMerge->putSamples(FTempoBuffer.data(), uint32_t(Frames));
-                std::memset(Data, 0, size_t(N));
             }
-        } else {
-            const int32_t Peek = FFDecoderMerge->ReadAudio(nullptr, N);
-            if (Peek <= 0) {
-                AddLog(
-                    QStringLiteral("[TBassPlaylistsConverter.MergeInputWaveData] Result = %1 File close: %2")
-                        .arg(Peek)
-                        .arg(FFDecoderMerge->FileName()));
-                CloseMergeDecoder();
-                ++IndexAudio;
-                return SilenceBytes;
-            }
-            if (!FMergeCutDone) {
-                // Drop what lies before the cut start: whole chunks, then the head of the one that
-                // straddles it.
-                std::vector<uint8_t> Scratch(size_t(std::max(N, 1)));
+
+            int32_t Answer = 0;
+            if (S.Speed != 1.0f) {
+                bool Exhausted = false;
                 for (;;) {
-                    const TWaveInfo &W = FFDecoderMerge->WaveInfo();
-                    if (W.PTS + W.Duration < S.CutBegin) {
-                        const int32_t Pending =
-                            FFDecoderMerge->ReadAudio(nullptr, std::numeric_limits<int32_t>::max() / 2);
-                        if (Pending <= 0)
+                    if (FSoundTouchMerge->numSamples() > 0) {
+                        const uint32_t Want = uint32_t(Room / FrameBytes);
+                        FTempoBuffer.resize(size_t(Want) * size_t(Channels));
+                        const uint32_t n = FSoundTouchMerge->receiveSamples(FTempoBuffer.data(), Want);
+                        std::memset(Data, 0, size_t(N));
+                        auto *Out = reinterpret_cast<int16_t *>(Data);
+                        for (size_t k = 0; k < size_t(n) * size_t(Channels); ++k)
+                            Out[k] = static_cast<int16_t>(
+                                std::clamp(std::nearbyint(FTempoBuffer[k] * 32768.0f), -32768.0f, 32767.0f));
+                        Answer = int32_t(n) * FrameBytes;
+                        break;
+                    }
+                    if (FFDecoderMerge->ReadAudio(nullptr, N) <= 0) {
+                        if (FSoundTouchMerge->numUnprocessedSamples() > 0)
+                            FSoundTouchMerge->flush();
+                        if (FSoundTouchMerge->numSamples() == 0) {
+                            Exhausted = true;
                             break;
-                        Scratch.resize(std::max(Scratch.size(), size_t(Pending)));
-                        if (FFDecoderMerge->ReadAudio(Scratch.data(), Pending) <= 0 ||
-                            FFDecoderMerge->ReadAudio(nullptr, N) <= 0)
-                            break;
+                        }
                         continue;
                     }
-                    if (W.PTS < S.CutBegin && W.SampleRate > 0) {
-                        int64_t Drop = (S.CutBegin - W.PTS) * W.SampleRate / 1000000 * FrameBytes;
-                        while (Drop > 0) {
-                            int32_t R = FFDecoderMerge->ReadAudio(
-                                Scratch.data(), int32_t(std::min<int64_t>(Drop, int64_t(Scratch.size()))));
-                            if (R <= 0)
-                                break;
-                            Drop -= R;
-                        }
-                    }
-                    break;
+                    int32_t Got = FFDecoderMerge->ReadAudio(Data, N);
+                    while (Got > 0 && !FMergeCutDone && FFDecoderMerge->WaveInfo().PTS < S.CutBegin)
+                        Got = FFDecoderMerge->ReadAudio(Data, N);
+                    FMergeCutDone = true;
+                    if (Got <= 0)
+                        continue;
+                    const int32_t Frames = Got / FrameBytes;
+                    FTempoBuffer.resize(size_t(Frames) * size_t(Channels));
+                    const auto *In = reinterpret_cast<const int16_t *>(Data);
+                    for (size_t k = 0; k < FTempoBuffer.size(); ++k)
+                        FTempoBuffer[k] = In[k] / 32768.0f;
+                    FSoundTouchMerge->putSamples(FTempoBuffer.data(), uint32_t(Frames));
                 }
-                FMergeCutDone = true;
+                if (Exhausted) {
+                    // The rest of the track's span is silence until the next track's own start.
+                    std::memset(Data, 0, size_t(N));
+                    CloseMergeDecoder();
+                    FSoundTouchMerge.reset();
+                    continue;
+                }
+            } else {
+                const int32_t Peek = FFDecoderMerge->ReadAudio(nullptr, N);
+                if (Peek <= 0) {
+                    AddLog(QStringLiteral(
+                               "[TBassPlaylistsConverter.MergeInputWaveData] Result = %1 File close: %2")
+                               .arg(Peek)
+                               .arg(FFDecoderMerge->FileName()));
+                    CloseMergeDecoder();
+                    continue;
+                }
+                if (!FMergeCutDone) {
+                    // Drop what lies before the cut start: whole chunks, then the head of the one that
+                    // straddles it.
+                    std::vector<uint8_t> Scratch(size_t(std::max(N, 1)));
+                    for (;;) {
+                        const TWaveInfo &W = FFDecoderMerge->WaveInfo();
+                        if (W.PTS + W.Duration < S.CutBegin) {
+                            const int32_t Pending =
+                                FFDecoderMerge->ReadAudio(nullptr, std::numeric_limits<int32_t>::max() / 2);
+                            if (Pending <= 0)
+                                break;
+                            Scratch.resize(std::max(Scratch.size(), size_t(Pending)));
+                            if (FFDecoderMerge->ReadAudio(Scratch.data(), Pending) <= 0 ||
+                                FFDecoderMerge->ReadAudio(nullptr, N) <= 0)
+                                break;
+                            continue;
+                        }
+                        if (W.PTS < S.CutBegin && W.SampleRate > 0) {
+                            int64_t Drop = (S.CutBegin - W.PTS) * W.SampleRate / 1000000 * FrameBytes;
+                            while (Drop > 0) {
+                                int32_t R = FFDecoderMerge->ReadAudio(
+                                    Scratch.data(),
+                                    int32_t(std::min<int64_t>(Drop, int64_t(Scratch.size()))));
+                                if (R <= 0)
+                                    break;
+                                Drop -= R;
+                            }
+                        }
+                        break;
+                    }
+                    FMergeCutDone = true;
+                }
+                const int32_t Got = FFDecoderMerge->ReadAudio(Data, Room);
+                if (Got <= 0) {
+                    CloseMergeDecoder();
+                    continue;
+                }
+                Answer = Got;
             }
-            const int32_t Got = FFDecoderMerge->ReadAudio(Data, N);
-            if (Got <= 0) {
-                CloseMergeDecoder();
-                ++IndexAudio;
-                return SilenceBytes;
-            }
-            Answer = Got;
-        }
 
-        // Gain of the track at this time.
-        float g = static_cast<float>(P->Volume) / 100.0f;
-        g *= static_cast<float>(P->VolumeControlMap->GetVolume((S.CutBegin + T - P->BeginTime) / 1000)) /
-             100.0f;
-        if (P->FaderOut > 0 && P->EndTime - T < P->FaderOut)
-            g *= static_cast<float>(P->EndTime - T) / static_cast<float>(P->FaderOut);
-        if (P->FaderIn > 0 && T - P->BeginTime < P->FaderIn)
-            g *= static_cast<float>(T - P->BeginTime) / static_cast<float>(P->FaderIn);
-        if (p != 100)
-            g *= static_cast<float>(p / 100);
-        const bool Boost = S.GainVolume > 1;
-        if (g < 1 || Boost) {
-            if (Boost)
-                g *= static_cast<float>(S.GainVolume);
-            ApplyGainS16(reinterpret_cast<int16_t *>(Data), Answer / 2, g);
+            // Gain of the track at this time.
+            float g = static_cast<float>(P->Volume) / 100.0f;
+            g *= static_cast<float>(P->VolumeControlMap->GetVolume((S.CutBegin + T - P->BeginTime) / 1000)) /
+                 100.0f;
+            if (P->FaderOut > 0 && P->EndTime - T < P->FaderOut)
+                g *= static_cast<float>(P->EndTime - T) / static_cast<float>(P->FaderOut);
+            if (P->FaderIn > 0 && T - P->BeginTime < P->FaderIn)
+                g *= static_cast<float>(T - P->BeginTime) / static_cast<float>(P->FaderIn);
+            if (p != 100)
+                g *= static_cast<float>(p / 100);
+            const bool Boost = S.GainVolume > 1;
+            if (g < 1 || Boost) {
+                if (Boost)
+                    g *= static_cast<float>(S.GainVolume);
+                ApplyGainS16(reinterpret_cast<int16_t *>(Data), Answer / 2, g);
+            }
+            return Answer;
         }
-        return Answer;
     } catch (...) {
         // An input call that fails delivers silence for its share.
         LogSwallowedException("TBassPlaylistsConverter.MergeInputWaveData");

@@ -1,5 +1,6 @@
 // Laying the project's sound out as playlists and converting it for an export.
 #include "src/audio/AudioConverter.h"
+#include "platform/ffmedia/FFDecoder.h"
 #include "platform/vcl/Timer.h"
 #include "src/audio/ActionsMusic.h"
 #include "src/audio/BassPlaylist.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 
 namespace
@@ -243,4 +246,107 @@ TEST(AudioConverter, StopBetweenStagesEndsTheConversion)
     EXPECT_FALSE(QFileInfo::exists(Dir.file(QStringLiteral("FinalMerge.wav"))));
     EXPECT_EQ(QDir(Dir.path()).entryList({QStringLiteral("MergeAudio*")}, QDir::Files), QStringList())
         << "the stage files go with the stop";
+}
+
+namespace
+{
+
+// A clip of Ms milliseconds as a phone makes it: MPEG-4 picture and AAC sound at 44100 Hz. Its sound
+// is a 1 kHz tone, loud for its first 5 ms and soft after, so that its start can be found to the
+// sample wherever it lands.
+QString MarkedClip(int64_t Ms)
+{
+    const QString Seconds = QString::number(double(Ms) / 1000, 'f', 3);
+    return mediafixtures::Make(
+        QStringLiteral("marked-%1ms.mp4").arg(Ms),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=gray:s=64x36:r=25:d=%1").arg(Seconds), QStringLiteral("-f"),
+         QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("aevalsrc=if(lt(t\\,0.005)\\,0.9\\,0.25)*sin(2*PI*1000*t):s=44100:d=%1").arg(Seconds),
+         QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+         QStringLiteral("-b:a"), QStringLiteral("128k"), QStringLiteral("-f"), QStringLiteral("mp4")});
+}
+
+// The left channel of a sound file, as signed 16-bit samples at Rate.
+std::vector<int16_t> LeftChannel(const QString &File, int32_t Rate)
+{
+    TFFDecoder D;
+    D.DesireAudioChannels = 2;
+    D.DesireAudioSampleRate = Rate;
+    std::vector<int16_t> Left;
+    if (!D.LoadFile(File))
+        return Left;
+    std::vector<uint8_t> Buf(65536);
+    for (int R; (R = D.ReadAudio(Buf.data(), int32_t(Buf.size()))) > 0;) {
+        const auto *S = reinterpret_cast<const int16_t *>(Buf.data());
+        for (int i = 0; i + 1 < R / 2; i += 2)
+            Left.push_back(S[i]);
+    }
+    return Left;
+}
+
+} // namespace
+
+// Clips with their own sound, one after another without transitions, of lengths that fall anywhere
+// within the mixer's blocks: each clip's sound starts on the sample of its place on the timeline,
+// with no gap after the clip before it, however its file was encoded and resampled.
+TEST(AudioConverter, EachClipsSoundStartsOnTheSampleOfItsJoin)
+{
+    const int64_t Lengths[] = {1013, 1237, 990, 1171, 1100};
+    TStoryboard SB;
+    int64_t Total = 0;
+    std::vector<int64_t> Starts;
+    for (int64_t Ms : Lengths) {
+        const QString File = MarkedClip(Ms);
+        ASSERT_FALSE(File.isEmpty());
+        SB.Add(Clip(File, Ms), 0);
+        Starts.push_back(Total);
+        Total += Ms;
+    }
+    TAudioConverter C(nullptr, &SB.M);
+    SB.Attach(C);
+    C.FillPlayLists(&SB.M);
+    testsupport::TempDir Dir;
+    constexpr int32_t Rate = 48000;
+    TOldOutputOptions O;
+    InitOldOutputOptions(O);
+    O.AudioCodec = QStringLiteral("pcm_s16le");
+    O.AudioChannels = 2;
+    O.AudioSampleRate = Rate;
+    int Finished = 0;
+    C.FOnFinishConvert = [&](TObject *) { ++Finished; };
+    C.StartConvert(Dir.file(QStringLiteral("audio.wav")), O, Total, true);
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Finished == 0 && Clock.elapsed() < 120000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    ASSERT_EQ(Finished, 1);
+    ASSERT_TRUE(C.ErrorMessage().isEmpty()) << C.ErrorMessage().toStdString();
+    const std::vector<int16_t> S = LeftChannel(C.OutputAudioFile, Rate);
+    ASSERT_GE(int64_t(S.size()), Total * Rate / 1000 - Rate / 100);
+
+    const int64_t Ms = Rate / 1000;
+    const int Loud = int(0.6 * 32767), Quiet = int(0.05 * 32767);
+    for (size_t k = 0; k < Starts.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "clip " << k << " at " << Starts[k] << " ms");
+        const int64_t Expected = Starts[k] * Ms;
+        // The loud head of the clip's tone: the first loud sample from 40 ms before its place on.
+        int64_t Onset = -1;
+        for (int64_t i = std::max<int64_t>(0, Expected - 40 * Ms); i < int64_t(S.size()); ++i)
+            if (std::abs(int(S[size_t(i)])) > Loud) {
+                Onset = i;
+                break;
+            }
+        ASSERT_GE(Onset, 0);
+        EXPECT_NEAR(double(Onset - Expected) / double(Ms), 0.0, 1.0) << "ms after its place on the timeline";
+        // No stretch of near silence around the join longer than the tone's own zero crossings.
+        int64_t Run = 0, Longest = 0;
+        for (int64_t i = std::max<int64_t>(0, Expected - 30 * Ms); i < Expected + 30 * Ms; ++i) {
+            Run = std::abs(int(S[size_t(i)])) < Quiet ? Run + 1 : 0;
+            Longest = std::max(Longest, Run);
+        }
+        EXPECT_LE(Longest, Ms) << "samples of near silence at the join";
+    }
 }

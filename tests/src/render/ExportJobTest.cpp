@@ -4,6 +4,7 @@
 #include "src/render/ExportJob.h"
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/ffmedia/FFEncoder.h"
+#include "platform/gr32/Bitmap32.h"
 #include "src/audio/AudioConverter.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/TempManager.h"
@@ -23,8 +24,11 @@
 #include "src/render/HeadlessRenderHost.h"
 #include "src/render/RenderClipList.h"
 #include "src/render/Video.h"
+#include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/timeline/VolumeMapControl.h"
 #include "tests/common/LargePng.h"
 #include "tests/common/TestSupport.h"
 
@@ -37,7 +41,9 @@
 #include <QImage>
 #include <QProcess>
 #include <QTimer>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -190,6 +196,41 @@ protected:
             video->Transition.Index = i == 0 ? 1 : 0;
             video->Transition.Duration = i == 0 ? DissolveMs : 0;
             Doc.AddItem(video, true);
+        }
+        return true;
+    }
+
+    // Clips of a plain colour each, Frames[i] frames at 25 a second, one after another without
+    // transitions, with AAC sound at 44100 Hz: a 1 kHz tone, loud for its first 5 ms and soft after,
+    // so that where each clip's sound starts can be found to the sample. Their starts in ms go to Starts.
+    bool MarkedClips(const std::vector<int> &Frames, const QStringList &Colours, std::vector<int64_t> &Starts)
+    {
+        int64_t start = 0;
+        for (size_t i = 0; i < Frames.size(); ++i) {
+            const QString seconds = QString::number(Frames[i] / 25.0, 'f', 2);
+            const QString clip = Dir.file(QStringLiteral("marked%1.mp4").arg(i));
+            if (!testsupport::RunFfmpeg(
+                    {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     QStringLiteral("color=c=%1:s=160x90:r=25:d=%2").arg(Colours[int(i)], seconds),
+                     QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     QStringLiteral("aevalsrc=if(lt(t\\,0.005)\\,0.9\\,0.25)*sin(2*PI*1000*t):s=44100:d=%1")
+                         .arg(seconds),
+                     QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-q:v"),
+                     QStringLiteral("2"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                     QStringLiteral("-b:a"), QStringLiteral("128k")},
+                    clip))
+                return false;
+            auto *video = new TVideoItemFile;
+            if (!video->LoadFromFileVideo(clip)) {
+                delete video;
+                return false;
+            }
+            video->CutBegin = 0;
+            video->CutEnd = int64_t(Frames[i]) * 40;
+            video->Transition.Duration = 0;
+            Doc.AddItem(video, true);
+            Starts.push_back(start);
+            start += video->CutEnd;
         }
         return true;
     }
@@ -394,6 +435,224 @@ TEST_F(ExportJobTest, TheSoundIsMixedBesideThePicturesAndTheFilmHasAllOfIt)
         }
         EXPECT_NEAR(double(samples), seconds * 44100, 2048);
         EXPECT_GT(std::sqrt(sum / std::max<double>(1, 2.0 * double(samples))), 1000.0);
+    }
+}
+
+// Clips with their own sound meet without transitions: at every join the next clip's sound starts
+// with its picture, to the millisecond, with no gap after the clip before it, up to the film's end.
+TEST_F(ExportJobTest, EachClipsSoundStartsWithItsPictureAtEveryJoin)
+{
+    const QStringList colours = {QStringLiteral("red"), QStringLiteral("lime"), QStringLiteral("blue"),
+                                 QStringLiteral("white"), QStringLiteral("yellow")};
+    const TColor32 palette[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFFFFFF00};
+    std::vector<int64_t> starts;
+    ASSERT_TRUE(MarkedClips({26, 31, 24, 29, 27}, colours, starts));
+    const QString out = Dir.file(QStringLiteral("joins.mp4"));
+    auto job = NewJob(out);
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(job->Start());
+    ASSERT_TRUE(WaitForEnd(*job, 180000));
+    ASSERT_EQ(job->Stage(), TExportStage::Done) << Host.Calls.join(QLatin1Char('\n')).toStdString();
+
+    // The picture: the time of the first frame of each clip's colour.
+    std::vector<int64_t> shown(starts.size(), -1);
+    {
+        TFFDecoder picture;
+        ASSERT_TRUE(picture.LoadFile(out));
+        TBitmap32 frame;
+        while (picture.Decode(-1) && picture.CopyToBitmap(frame)) {
+            const TColor32 c = frame.Pixel(frame.Width() / 2, frame.Height() / 2);
+            size_t best = 0;
+            int bestDistance = INT32_MAX;
+            for (size_t k = 0; k < starts.size(); ++k) {
+                int d = 0;
+                for (int shift : {0, 8, 16}) {
+                    const int delta = int((c >> shift) & 0xFF) - int((palette[k] >> shift) & 0xFF);
+                    d += delta * delta;
+                }
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = k;
+                }
+            }
+            if (shown[best] < 0)
+                shown[best] = picture.FrameInfo().PTS / 1000;
+        }
+    }
+    // The sound, left channel.
+    std::vector<int16_t> left;
+    {
+        TFFDecoder sound;
+        sound.DesireAudioChannels = 2;
+        sound.DesireAudioSampleRate = 44100;
+        ASSERT_TRUE(sound.LoadFile(out));
+        std::vector<uint8_t> buffer(65536);
+        for (int r; (r = sound.ReadAudio(buffer.data(), int32_t(buffer.size()))) > 0;) {
+            const auto *s = reinterpret_cast<const int16_t *>(buffer.data());
+            for (int i = 0; i + 1 < r / 2; i += 2)
+                left.push_back(s[i]);
+        }
+    }
+    const double samplesPerMs = 44.1;
+    const int64_t length = Doc.GetProjectDuration();
+    ASSERT_GE(double(left.size()), (double(length) - 1) * samplesPerMs);
+    for (size_t k = 0; k < starts.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "clip " << k << " at " << starts[k] << " ms");
+        EXPECT_EQ(shown[k], starts[k]) << "its picture";
+        const auto from = int64_t(double(std::max<int64_t>(0, starts[k] - 30)) * samplesPerMs);
+        int64_t onset = -1;
+        for (int64_t i = from; i < int64_t(left.size()); ++i)
+            if (std::abs(int(left[size_t(i)])) > int(0.6 * 32767)) {
+                onset = i;
+                break;
+            }
+        ASSERT_GE(onset, 0);
+        EXPECT_NEAR(double(onset) / samplesPerMs, double(starts[k]), 1.0) << "its sound, ms";
+        // No near silence around the join longer than the tone's own zero crossings.
+        int64_t run = 0, longest = 0;
+        for (int64_t i = from; i < std::min<int64_t>(int64_t(left.size()), from + int64_t(60 * samplesPerMs));
+             ++i) {
+            run = std::abs(int(left[size_t(i)])) < int(0.05 * 32767) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        EXPECT_LE(double(longest), samplesPerMs) << "samples of near silence";
+    }
+}
+
+// Music at 100 % over a photo plays at the level of its file, whatever the file's format, away from
+// its fades.
+TEST_F(ExportJobTest, MusicAtFullVolumePlaysAtTheLevelOfItsFile)
+{
+    QImage image(160, 90, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    const QString picture = Dir.file(QStringLiteral("grey.png"));
+    ASSERT_TRUE(image.save(picture));
+    auto *photo = new TVideoItemPhoto;
+    photo->PhotoFile = picture;
+    photo->PhotoSize = {160, 90};
+    photo->OrigSize = {160, 90};
+    photo->Duration = 10000;
+    photo->Transition.Duration = 0;
+    Doc.AddItem(photo, true);
+
+    struct TCase {
+        const char *Name;
+        const char *File;
+        QStringList Format;
+    };
+    const TCase cases[] = {
+        {"stereo wave at 44100 Hz", "music.wav", {QStringLiteral("-ac"), QStringLiteral("2")}},
+        {"mono mp3 at 44100 Hz",
+         "music.mp3",
+         {QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
+          QStringLiteral("-b:a"), QStringLiteral("192k")}},
+        {"stereo aac at 48000 Hz",
+         "music.m4a",
+         {QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-ar"), QStringLiteral("48000"),
+          QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("192k")}},
+    };
+    const auto rms = [](const QString &File, double From, double To) {
+        TFFDecoder sound;
+        sound.DesireAudioChannels = 2;
+        sound.DesireAudioSampleRate = 44100;
+        if (!sound.LoadFile(File))
+            return -1.0;
+        std::vector<uint8_t> buffer(65536);
+        double sum = 0;
+        int64_t at = 0, counted = 0;
+        for (int r; (r = sound.ReadAudio(buffer.data(), int32_t(buffer.size()))) > 0;) {
+            const auto *s = reinterpret_cast<const int16_t *>(buffer.data());
+            for (int i = 0; i + 1 < r / 2; i += 2, ++at)
+                if (double(at) >= From * 44100 && double(at) < To * 44100) {
+                    sum += double(s[i]) * s[i];
+                    ++counted;
+                }
+        }
+        return counted > 0 ? std::sqrt(sum / double(counted)) : -1.0;
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString music = Dir.file(QLatin1String(c.File));
+        ASSERT_TRUE(testsupport::RunFfmpeg(
+            QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                        QStringLiteral("aevalsrc=0.5*sin(2*PI*1000*t):s=44100:d=10")} +
+                c.Format,
+            music));
+        TimeLine.TrackList()->Clear();
+        auto track = std::make_unique<TMusicTrack>(TimeLine.TrackList());
+        track->FileName = music;
+        track->Duration = 10000;
+        track->CutEnd = 10000;
+        track->VolumeMapControl()->AddPoint(TVolumePoint{0, 100}, false);
+        track->VolumeMapControl()->AddPoint(TVolumePoint{10000, 100}, false);
+        track->FadersEnabled = true;
+        track->FaderIn = 3000;
+        track->FaderOut = 3000;
+        TimeLine.TrackList()->AddTrack(track.release(), true);
+        const QString out = Dir.file(QStringLiteral("music-%1.mp4").arg(QLatin1String(c.File)));
+        auto job = NewJob(out);
+        ASSERT_NE(job, nullptr);
+        ASSERT_TRUE(job->Start());
+        ASSERT_TRUE(WaitForEnd(*job, 120000));
+        ASSERT_EQ(job->Stage(), TExportStage::Done) << Host.Calls.join(QLatin1Char('\n')).toStdString();
+        const double file = rms(music, 4, 6), film = rms(out, 4, 6);
+        ASSERT_GT(file, 1000);
+        EXPECT_NEAR(20 * std::log10(film / file), 0.0, 0.5) << "dB against the file";
+    }
+}
+
+// A film ends in black and silence only through its last clip's own transition: without one, its
+// last frame shows the clip and its sound plays at full level to the end; with the 2 s transition
+// the editor gives every clip, the last 2 s fade to black and to silence.
+TEST_F(ExportJobTest, TheLastClipFadesOutOnlyThroughItsOwnTransition)
+{
+    std::vector<int64_t> starts;
+    ASSERT_TRUE(MarkedClips({75, 75}, {QStringLiteral("white"), QStringLiteral("white")}, starts));
+    TVideoItem *last = Doc.Item(Doc.GetCount() - 1);
+    TFrame *lastSlide = TimeLine.FrameList()->GetFrame(TimeLine.FrameList()->Count() - 1);
+    for (const int32_t transition : {0, 2000}) {
+        SCOPED_TRACE(testing::Message() << "last transition " << transition << " ms");
+        last->Transition.Duration = transition;
+        lastSlide->SetEffectDuration(transition);
+        const QString out = Dir.file(QStringLiteral("end-%1.mp4").arg(transition));
+        auto job = NewJob(out);
+        ASSERT_NE(job, nullptr);
+        ASSERT_TRUE(job->Start());
+        ASSERT_TRUE(WaitForEnd(*job, 120000));
+        ASSERT_EQ(job->Stage(), TExportStage::Done) << Host.Calls.join(QLatin1Char('\n')).toStdString();
+
+        TFFDecoder picture;
+        ASSERT_TRUE(picture.LoadFile(out));
+        TBitmap32 frame;
+        int brightness = -1;
+        while (picture.Decode(-1) && picture.CopyToBitmap(frame))
+            brightness = int(frame.Pixel(frame.Width() / 2, frame.Height() / 2) & 0xFF);
+        TFFDecoder sound;
+        sound.DesireAudioChannels = 2;
+        sound.DesireAudioSampleRate = 44100;
+        ASSERT_TRUE(sound.LoadFile(out));
+        std::vector<int16_t> left;
+        std::vector<uint8_t> buffer(65536);
+        for (int r; (r = sound.ReadAudio(buffer.data(), int32_t(buffer.size()))) > 0;) {
+            const auto *s = reinterpret_cast<const int16_t *>(buffer.data());
+            for (int i = 0; i + 1 < r / 2; i += 2)
+                left.push_back(s[i]);
+        }
+        ASSERT_GT(left.size(), size_t(44100 * 2));
+        const auto rms = [&](size_t From, size_t To) {
+            double sum = 0;
+            for (size_t i = From; i < To; ++i)
+                sum += double(left[i]) * left[i];
+            return std::sqrt(sum / double(To - From));
+        };
+        const double middle = rms(44100, 44100 + 4410), end = rms(left.size() - 4410, left.size());
+        if (transition == 0) {
+            EXPECT_GT(brightness, 200) << "the last frame shows the clip";
+            EXPECT_NEAR(end / middle, 1.0, 0.1) << "the sound's last 100 ms against its middle";
+        } else {
+            EXPECT_LT(brightness, 30) << "the last frame has faded to black";
+            EXPECT_LT(end / middle, 0.1) << "the sound's last 100 ms against its middle";
+        }
     }
 }
 
