@@ -1,15 +1,19 @@
-// The slides' thumbnails on the timeline are the ones the project gives them once saved and opened
-// again: after the wizard built the film, after one of its titles changed, and for clips added to
-// the project the session started with.
+// The slides on the timeline look as the project draws them once saved and opened again: their
+// thumbnails after the wizard built the film, after one of its slides changed, and for clips added
+// to the project the session started with; their places after the transitions are deleted.
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 #include "tests/src/mainwindow/media/PreviewFixture.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/win/Windows.h"
 #include "src/mainwindow/editing/ProjectWizardAdapter.h"
+#include "src/mainwindow/editing/TransitionCommands.h"
 #include "src/preview/Refresher.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/start/ProjectWizardGeneration.h"
 #include "src/timeline/MusicTrack.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineSlides.h"
 
 #include <QImage>
 
@@ -157,4 +161,41 @@ TEST_F(SlideThumbnailsTest, ClipsAddedToTheProjectTheSessionStartedWithHaveTheTh
     ASSERT_FALSE(clip.isEmpty());
     ASSERT_TRUE(testsupport::AddFilesAndWait(f, {clip, Photo(Qt::yellow)}, 4));
     ExpectAsReopened(f, SettledThumbnails(f));
+}
+
+// Where the clip row draws each slide, in the timeline's pixels.
+std::vector<TRect> SlideBoxes(TMainForm &F)
+{
+    TTimeLineLayerSlides &row = *F.TimeLineControl()->TimeLineBlock()->LayerSlides;
+    row.UpdateVisibleSlides();
+    std::vector<TRect> out;
+    for (const TSlideDrawInfo &v : row.VisibleSlides)
+        out.push_back(v.Rect);
+    return out;
+}
+
+TEST_F(SlideThumbnailsTest, ClipsWhoseTransitionsAreDeletedStandWhereTheReopenedProjectDrawsThem)
+{
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    f.SetBounds(0, 0, 1200, 800);
+    f.Show();
+    ASSERT_TRUE(testsupport::AddFilesAndWait(
+        f, {previewtest::ColourClip("red", 4), Photo(Qt::yellow), previewtest::ColourClip("blue", 4)}, 3));
+    for (int32_t i = 0; i < 2; ++i)
+        ASSERT_TRUE(SetTransitionDuration(*f.ProjectEditor(), f.History(), i, 1000)) << i;
+    testsupport::TModalAnswers answers;
+    answers.Box(IDYES);
+    f.MI_DeleteAllEffectsClick(nullptr);
+    ASSERT_TRUE(answers.AllUsed());
+    const std::vector<TRect> shown = SlideBoxes(f);
+    const QString path = Dir.file(QStringLiteral("again.zerazo"));
+    f.ProjectEditor()->SaveProject(path, false, false);
+    f.ProjectOpen(path);
+    const std::vector<TRect> again = SlideBoxes(f);
+    ASSERT_EQ(shown.size(), again.size());
+    for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_TRUE(shown[i].Left == again[i].Left && shown[i].Right == again[i].Right)
+            << "slide " << i << " from " << shown[i].Left << " to " << shown[i].Right << ", reopened from "
+            << again[i].Left << " to " << again[i].Right;
 }
