@@ -96,11 +96,23 @@ function(quorvel_test name)
   target_link_libraries(${name} PRIVATE qv_testmain ${ARG_DEPS} GTest::gtest GTest::gmock)
   quorvel_precompile(${name} DONOR qv_testmain HEADERS ${QV_TEST_PCH})
   add_dependencies(${name} qv_data)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy" TIMEOUT 120)
+  quorvel_test_suites(${name})
+endfunction()
+
+# Each suite of a test executable is one ctest test. A process per case spent a sixth of a second
+# starting up, a quarter of the whole test run on two cores; a suite's cases share their fixture's
+# habits anyway. The suites are listed when ctest starts, from the built executable.
+function(quorvel_test_suites target)
+  set(_include "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+  file(GENERATE OUTPUT "${_include}" CONTENT "set(QV_SUITES_TARGET [==[${target}]==])
+set(QV_SUITES_EXE [==[$<TARGET_FILE:${target}>]==])
+set(QV_SUITES_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]==])
+set(QV_SUITES_DIR [==[${CMAKE_RUNTIME_OUTPUT_DIRECTORY}]==])
+set(QV_SUITES_CMAKE [==[${CMAKE_COMMAND}]==])
+set(QV_SUITES_TIMEOUT 900)
+include([==[${CMAKE_SOURCE_DIR}/cmake/TestSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")
 endfunction()
 
 # One benchmark executable per bench/ folder; run by hand, never by ctest.
