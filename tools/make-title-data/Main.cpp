@@ -8,6 +8,8 @@
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFill.h"
 #include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqObjectEx.h"
 #include "src/graphics/VyqPage.h"
@@ -27,8 +29,10 @@
 #include <QPainter>
 #include <QString>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <vector>
 
 namespace
@@ -99,6 +103,24 @@ TVyqLayerText *AddText(TVyqPage *Page, const QString &Text, const TFloatRect &Bo
     return layer;
 }
 
+// A box of a title laid over the video: the program copies only text and picture layers onto the
+// video, so the box is a picture of its colour. It is drawn at the size it has on a 1920 wide page,
+// so that its edges stay sharp; Folder keeps the picture until the template is packed.
+void AddBox(TVyqPage *Page, const TFloatRect &Box, uint32_t Colour, const QString &Folder)
+{
+    const float k = 1920 / kW;
+    QImage picture(std::max(1, qRound(Box.Width() * k)), std::max(1, qRound(Box.Height() * k)),
+                   QImage::Format_ARGB32);
+    picture.fill(QColor::fromRgba(Colour));
+    const QString file = Folder + QStringLiteral("/box.png");
+    if (!picture.save(file, "PNG"))
+        throw std::runtime_error("cannot write " + file.toStdString());
+    auto *layer = VyqCreate<TVyqLayerPicture>(Page->Layers());
+    layer->Image()->LoadImageEn(file, false);
+    layer->SetProp(false);
+    layer->SetLocation(Box);
+}
+
 template <class TShape> TVyqLayerShape *AddShape(TVyqPage *Page, const TFloatRect &Box, uint32_t Colour)
 {
     auto *layer = VyqCreate<TShape>(Page->Layers());
@@ -114,7 +136,7 @@ TFloatRect TextBox(const QString &Text, float CentreY, float Height)
     return {(kW - width) / 2, CentreY - Height / 2, (kW + width) / 2, CentreY + Height / 2};
 }
 
-void Compose(TVyqPage *Page, const TTitleDef &T)
+void Compose(TVyqPage *Page, const TTitleDef &T, const QString &Folder)
 {
     const QString heading = QString::fromUtf8(T.Heading), line = QString::fromUtf8(T.Line);
     switch (T.Kind) {
@@ -138,7 +160,7 @@ void Compose(TVyqPage *Page, const TTitleDef &T)
         AddText(Page, heading, TextBox(heading, kH * 0.5f, 130 * kU), T.Ink);
         break;
     case TKind::LowerThird: {
-        AddShape<TVyqLayerShapeRect>(Page, {kW * 0.06f, kH * 0.72f, kW * 0.62f, kH * 0.9f}, T.Accent);
+        AddBox(Page, {kW * 0.06f, kH * 0.72f, kW * 0.62f, kH * 0.9f}, T.Accent, Folder);
         const TFloatRect name = TextBox(heading, kH * 0.77f, 56 * kU);
         AddText(Page, heading, {kW * 0.08f, name.Top, kW * 0.08f + name.Width(), name.Bottom}, T.Ink);
         if (!line.isEmpty()) {
@@ -148,8 +170,7 @@ void Compose(TVyqPage *Page, const TTitleDef &T)
         break;
     }
     case TKind::Caption:
-        AddShape<TVyqLayerShapeRect>(Page, {0, kH * 0.82f, kW, kH * 0.96f},
-                                     0xA0000000 | (T.Accent & 0xFFFFFF));
+        AddBox(Page, {0, kH * 0.82f, kW, kH * 0.96f}, 0xA0000000 | (T.Accent & 0xFFFFFF), Folder);
         AddText(Page, heading, TextBox(heading, kH * 0.89f, 60 * kU), T.Ink);
         break;
     }
@@ -167,7 +188,10 @@ QString WriteTitle(const TTitleDef &T, const QString &Folder)
         return QStringLiteral("no page");
     page->SetBorder({0, 0, 0, 0});
     page->Fill()->SetSolid(TColor32(T.Page));
-    Compose(page, T);
+    const QTemporaryDir work;
+    if (!work.isValid())
+        return QStringLiteral("no temporary folder");
+    Compose(page, T, work.path());
     TLayerIdCounter ids;
     for (int32_t i = 0; i < page->Layers()->Count(); ++i) {
         auto *layer = dynamic_cast<TVyqLayer *>(page->Layers()->Items(i));
@@ -176,9 +200,6 @@ QString WriteTitle(const TTitleDef &T, const QString &Folder)
             LayerAnimationRecOf(layer)->AnimationIn.Include(i % 2 == 0 ? atZoomIn : atRollInBottom);
     }
     view->SetUserData(LayersUserDataToXML(view.get(), kTitleDuration, QString(), T.Animated));
-    const QTemporaryDir work;
-    if (!work.isValid())
-        return QStringLiteral("no temporary folder");
     const QString path = Folder + QString::fromUtf8(T.Name) + QStringLiteral(".brtz");
     const QString error = SaveTemplateFile(view.get(), path, work.path(), T.Animated, {});
     FreeLayerAnimationRecs(view.get());

@@ -16,6 +16,7 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/AfterTitlesForm.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/FileLists.h"
 #include "src/mainwindow/shell/ProgramFolders.h"
 #include "src/mainwindow/titles/LayerTracks.h"
@@ -171,7 +172,15 @@ void TLayerOptionsPanel::AddLayersTitles(TImageEnMView *Browser)
             continue;
         auto temp = std::make_unique<TVyqProjectView>(nullptr);
         QString folder;
-        if (!LoadTemplateFileIntoView(*temp, file, &folder).isEmpty())
+        // The template's page takes the preview's frame size, so that its layers keep their places.
+        TLayersTemplateTarget sized;
+        sized.View = temp.get();
+        sized.TimeLine = FForm.TimeLineControl()->Model();
+        sized.Project = FForm.ProjectEditor();
+        sized.FrameWidth = FForm.Preview().FrameWidth();
+        sized.FrameHeight = FForm.Preview().FrameHeight();
+        sized.StoryBoardRatio = TPoint{FForm.ProjectEditor()->VideoWidth, FForm.ProjectEditor()->VideoHeigth};
+        if (!LoadTemplateFromFile(sized, file, &folder).isEmpty())
             continue;
         if (bool show = FForm.ShowDlgAfterTitles()) {
             const int32_t selected = Browser->SelectedImage();

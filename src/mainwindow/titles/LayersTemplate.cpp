@@ -194,7 +194,7 @@ bool LoadLayersTemplateText(const TLayersTemplateTarget &Target, bool Forced, co
     return true;
 }
 
-QString LoadTemplateFromFile(const TLayersTemplateTarget &Target, const QString &FileName)
+QString LoadTemplateFromFile(const TLayersTemplateTarget &Target, const QString &FileName, QString *Folder)
 {
     const TLayersTemplateTarget &T = Target;
     if (FileName.isEmpty())
@@ -211,23 +211,14 @@ QString LoadTemplateFromFile(const TLayersTemplateTarget &Target, const QString 
         return result;
     }
     // The page is emptied only once the container unpacked.
-    LoadPackedTemplateToView(result, T.View, FileName, NewUnpackFolder());
+    const QString folder = NewUnpackFolder();
+    if (Folder != nullptr)
+        *Folder = folder;
+    LoadPackedTemplateToView(result, T.View, FileName, folder);
     SetPixels96(view);
     if (TVideoItem *item = CurrentItem(*T.TimeLine))
         TakeOutputSize(T, *item);
     FitPage(T);
-    return result;
-}
-
-QString LoadTemplateFileIntoView(TVyqProjectView &View, const QString &FileName, QString *Folder)
-{
-    if (!FileExists(FileName))
-        return QStringLiteral("MSG_INF_FILE_NOT_FOUND");
-    QString result;
-    const QString folder = NewUnpackFolder();
-    if (Folder != nullptr)
-        *Folder = folder;
-    LoadPackedTemplateToView(result, &View, FileName, folder);
     return result;
 }
 

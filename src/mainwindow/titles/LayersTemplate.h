@@ -43,16 +43,13 @@ TPoint TemplateFrameSize(const TVideoItem &Item, TPoint ProjectRatio, TPoint Sto
 // size.
 bool LoadLayersTemplateText(const TLayersTemplateTarget &Target, bool Forced, const QString &CorrectPath);
 
-// Loads a packed template file (the empty template) into the document; empty on success, else the
-// message key: "MSG_INF_FILE_NOT_FOUND" (the document is emptied to one page of the frame size),
+// Loads a packed template file (the empty template, a title) into the document, whose page then
+// takes the frame size with its layers scaled along; empty on success, else the message key:
+// "MSG_INF_FILE_NOT_FOUND" (the document is emptied to one page of the frame size),
 // "MSG_ERR_FILE_NOT_READ_1" (the document did not load), "MSG_ERR_FILE_NOT_READ_2" (the container
-// did not unpack).
-QString LoadTemplateFromFile(const TLayersTemplateTarget &Target, const QString &FileName);
-
-// Unpacks a packed template file into a new folder of the layers work folder (given back in Folder)
-// and loads it into View; empty on success, else the message key ("MSG_INF_FILE_NOT_FOUND" for a
-// missing file, View untouched).
-QString LoadTemplateFileIntoView(TVyqProjectView &View, const QString &FileName, QString *Folder = nullptr);
+// did not unpack). Folder, when given, receives the folder the file was unpacked into.
+QString LoadTemplateFromFile(const TLayersTemplateTarget &Target, const QString &FileName,
+                             QString *Folder = nullptr);
 
 // The document into the project: its text, escaped, as the stored layers template (kept as it was
 // when the document does not write) and, in either case, the layers parameters of View and TimeLine.

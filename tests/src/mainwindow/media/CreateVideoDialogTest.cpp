@@ -5,6 +5,7 @@
 #include "src/export/FormCreateVideo.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include "platform/rtl/FileUtils.h"
 #include "platform/vcl/Buttons.h"
@@ -27,9 +28,11 @@
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/MainFormRenderHost.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
+#include "src/mainwindow/shell/StartScreen.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemPhoto.h"
+#include "src/start/FormCustomRatio.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -317,6 +320,64 @@ TEST_F(MainWindowTest, TheOlderDialogsHdPageKeepsThePreviewsFrameForATurnedClip)
     f.MenuBar().Item("MenuItemFileCreateHD")->Click();
     EXPECT_EQ(driver.Opened, 1);
     EXPECT_EQ(sizeText, QStringLiteral("1280x720"));
+}
+
+// The HD page starts on the 720-line size of the project's shape and offers sizes up to Full HD:
+// a 1080p clip can be saved at its own size, a 7:3 project keeps its shape.
+TEST_F(MainWindowTest, TheOlderDialogsHdPageOffersFullHdAndKeepsTheProjectsShape)
+{
+    testsupport::TempDir dir;
+    const QString clip = dir.file(QStringLiteral("full-hd.mp4"));
+    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("testsrc=s=1920x1080:r=25:d=1"),
+                                        QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                                        QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                                        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+                                       clip));
+    struct Case {
+        TPoint Ratio; // {0, 0}: the clip's own
+        QString Start;
+        TPoint Largest;
+    };
+    for (const Case &c : {Case{{0, 0}, QStringLiteral("1280x720"), {1920, 1080}},
+                          Case{{7, 3}, QStringLiteral("1680x720"), {1680, 720}}}) {
+        SCOPED_TRACE(c.Start.toStdString());
+        TForgetBackups forget;
+        TOlderDialog older;
+        TMainForm &f = Make();
+        f.FormShow(nullptr);
+        AddClips(f, {clip});
+        if (c.Ratio.X > 0) {
+            testsupport::TFormAnswer<TFormCustomRatio> ok([&](TFormCustomRatio &D) {
+                D.SetValues(c.Ratio);
+                D.ButtonSaveClick(D.ButtonSave);
+            });
+            MI_RatioXxYClick(f, nullptr);
+            ASSERT_EQ(f.ProjectEditor()->Ratio(), c.Ratio);
+        }
+        QString start;
+        std::vector<TPoint> sizes;
+        TDialogDriver driver(
+            [&](TFormCreateVideo &d) {
+                if (d.FrameQuality) {
+                    start = d.FrameQuality->EditFrameSize->Text();
+                    sizes = d.FrameQuality->FFrameSizes;
+                }
+                d.SpeedButtonExit->Click();
+                return true;
+            },
+            20000);
+        f.MenuBar().Item("MenuItemFileCreateHD")->Click();
+        ASSERT_EQ(driver.Opened, 1);
+        EXPECT_EQ(start, c.Start);
+        ASSERT_FALSE(sizes.empty());
+        // The largest size of the project's shape that fits Full HD.
+        TPoint largest{0, 0};
+        for (const TPoint &size : sizes)
+            if (c.Ratio.X == 0 || std::abs(size.X * c.Ratio.Y - size.Y * c.Ratio.X) <= 8 * c.Ratio.Y)
+                largest = size.X > largest.X ? size : largest;
+        EXPECT_EQ(largest, c.Largest);
+    }
 }
 
 TEST_F(MainWindowTest, TheOlderDialogsDvdChoiceOpensTheWizardsDvdMode)
