@@ -3,7 +3,6 @@
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/layers/LayerTestSupport.h"
 
-#include "platform/ffmedia/FFDecoder.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Timer.h"
@@ -18,6 +17,7 @@
 #include "src/render/RenderClipList.h"
 #include "tests/common/MainThreadWait.h"
 #include "tests/common/PictureDifference.h"
+#include "tests/platform/ffmedia/FilmFrame.h"
 #include "tests/src/render/RenderJobSupport.h"
 
 #include <QImage>
@@ -65,18 +65,6 @@ void PreviewLayers(TMainForm &F, TBitmap32 &Out)
     place.Frame = {Out.Width(), Out.Height()};
     place.Page = page;
     compose::DrawLayers(Out, layers, place);
-}
-
-// The film's frame N, decoded with the program's own decoder.
-bool FilmFrame(const QString &File, int N, TBitmap32 &Out)
-{
-    TFFDecoder decoder;
-    if (!decoder.LoadFile(File))
-        return false;
-    for (int i = 0; i <= N; ++i)
-        if (!decoder.Decode() || !decoder.CopyToBitmap(Out))
-            return false;
-    return true;
 }
 
 // Where the title's box and its texts stand, and the band above them, on a W x H picture.
@@ -159,7 +147,7 @@ TEST_F(MainWindowTest, ALowerThirdOverTheVideoLooksAsItsPictureInThePreviewAndTh
         << host.Messages.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(host.FinishedSuccess) << host.Messages.join(QLatin1Char('\n')).toStdString();
     TBitmap32 frame;
-    ASSERT_TRUE(FilmFrame(out, 50, frame));
+    ASSERT_TRUE(mediafixtures::FilmFrame(out, 50, frame));
     ASSERT_TRUE(PictureAt(picture, frame.Width(), frame.Height(), expected));
     at = AreasOn(frame.Width(), frame.Height());
     EXPECT_LE(picturediff::MeanDifference(frame, expected, at.Box), BoxTolerance);

@@ -3,12 +3,9 @@
 // events moving, the window with the clip services and silent sound, and clips of one colour.
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
-#include "platform/vcl/Thread.h"
 #include "src/project/VideoItemServicesBinding.h"
+#include "tests/common/MainThreadWait.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <cstdlib>
 
@@ -16,18 +13,7 @@ namespace previewtest
 {
 
 // Keeps the main thread's queue, timers and events moving until Done or the time-out.
-template <typename F> bool WaitUntil(F Done, int TimeoutMs = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done()) {
-        if (t.elapsed() > TimeoutMs)
-            return false;
-        CheckSynchronize(5);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using testsupport::WaitUntil;
 
 // A clip of one colour at 25 frames a second, Seconds long, of Size.
 inline QString ColourClip(const char *Colour, int Seconds, const char *Size = "320x180")

@@ -4,7 +4,6 @@
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
-#include "platform/ffmedia/FFDecoder.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/ComCtrls.h"
@@ -43,6 +42,7 @@
 #include "tests/common/MainThreadWait.h"
 #include "tests/common/PictureDifference.h"
 #include "tests/common/TestSupport.h"
+#include "tests/platform/ffmedia/FilmFrame.h"
 #include "tests/src/render/RenderJobSupport.h"
 
 #include <QFileInfo>
@@ -119,18 +119,6 @@ void ShownView(TFormWizardPostcard &Form, TBitmap32 &Out)
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x)
             Out.SetPixel(x, y, TColor32(shot.pixel(x, y)) | 0xFF000000u);
-}
-
-// The film's frame N, decoded with the program's own decoder.
-bool FilmFrame(const QString &File, int N, TBitmap32 &Out)
-{
-    TFFDecoder decoder;
-    if (!decoder.LoadFile(File))
-        return false;
-    for (int i = 0; i <= N; ++i)
-        if (!decoder.Decode() || !decoder.CopyToBitmap(Out))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -315,7 +303,7 @@ TEST_F(MainWindowTest, ASavedPostcardHoldsTheWizardsFilesAndMusicAndFilmsWhatThe
         << host.Messages.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(host.FinishedSuccess) << host.Messages.join(QLatin1Char('\n')).toStdString();
     TBitmap32 filmAt1s;
-    ASSERT_TRUE(FilmFrame(out, 25, filmAt1s));
+    ASSERT_TRUE(mediafixtures::FilmFrame(out, 25, filmAt1s));
     EXPECT_LE(picturediff::MeanDifference(filmAt1s, previewAt1s), picturediff::Tolerance);
     // And so is what the view itself shows: no light edge, no shift.
     ASSERT_EQ(shownAt1s.Width(), filmAt1s.Width());
