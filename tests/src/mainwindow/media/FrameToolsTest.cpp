@@ -18,6 +18,7 @@
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/sharedforms/FormFinalSave.h"
+#include "tests/common/MainThreadWait.h"
 #include "tests/common/TestSupport.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
 
@@ -38,18 +39,7 @@ using testsupport::MainWindowTest;
 namespace
 {
 
-template <typename F> bool WaitUntil(F Done, int TimeoutMs = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done()) {
-        if (t.elapsed() > TimeoutMs)
-            return false;
-        CheckSynchronize(5);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using testsupport::WaitUntil;
 
 QString ColourClip(const char *Colour, const char *Size = "320x180")
 {

@@ -1,6 +1,7 @@
 // The main window's preview plays the storyboard: two clips with a transition between them play
 // through, the transition mixes both pictures on the layer view's page, the end pauses with the bar
 // at its maximum and the next play starts again from the beginning.
+#include "tests/common/MainThreadWait.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "platform/gr32/Bitmap32.h"
@@ -37,19 +38,7 @@ using testsupport::MainWindowTest;
 namespace
 {
 
-// Keeps the main thread's queue, timers and events moving until Done or the time-out.
-template <typename F> bool WaitUntil(F Done, int TimeoutMs = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done()) {
-        if (t.elapsed() > TimeoutMs)
-            return false;
-        CheckSynchronize(5);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using testsupport::WaitUntil;
 
 QString ColourClip(const char *Colour)
 {

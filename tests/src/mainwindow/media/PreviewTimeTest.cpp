@@ -1,5 +1,6 @@
 // The preview shows the picture of the time it shows, its layers too: after a project is opened,
 // after an edit and after its Undo.
+#include "tests/common/MainThreadWait.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 
@@ -39,18 +40,7 @@ using testsupport::Model;
 namespace
 {
 
-template <typename F> bool WaitUntil(F Done, int TimeoutMs = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done()) {
-        if (t.elapsed() > TimeoutMs)
-            return false;
-        CheckSynchronize(5);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using testsupport::WaitUntil;
 
 struct TColourClip {
     const char *Name;
@@ -60,7 +50,7 @@ const TColourClip KClips[] = {
     {"red", 0xFFFF0000}, {"lime", 0xFF00FF00}, {"blue", 0xFF0000FF}, {"yellow", 0xFFFFFF00}};
 constexpr int64_t KClipMs = 4000;
 
-QString ColourClip(const char *Colour)
+QString TimeColourClip(const char *Colour)
 {
     const QString name = QStringLiteral("time-%1.mp4").arg(QLatin1String(Colour));
     return mediafixtures::Make(name,
@@ -120,7 +110,7 @@ protected:
     {
         MainWindowTest::SetUp();
         for (const TColourClip &c : KClips) {
-            Files << ColourClip(c.Name);
+            Files << TimeColourClip(c.Name);
             if (Files.back().isEmpty())
                 GTEST_SKIP() << "no ffmpeg program for the fixtures";
         }
