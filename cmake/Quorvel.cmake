@@ -69,6 +69,16 @@ set(QV_TEST_PCH
 set(QUORVEL_TEST_CXX_FLAGS "" CACHE STRING "Extra compile flags for the test sources")
 separate_arguments(QV_TEST_FLAGS UNIX_COMMAND "${QUORVEL_TEST_CXX_FLAGS}")
 
+# Test sources compile in batches too. GCC warns when a class uses a type from an unnamed namespace
+# in any file but the one compiled, which a batch makes of every test fixture; that warning is
+# about headers, so a batched test target turns it off.
+function(quorvel_test_unity name)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${QUORVEL_UNITY_BUILD})
+  if(QUORVEL_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # One GoogleTest executable per library; every *.cpp in the folder (and in the SUBDIRS named) is a
 # test source.
 function(quorvel_test name)
@@ -92,6 +102,7 @@ function(quorvel_test name)
     return()
   endif()
   add_executable(${name} ${_src})
+  quorvel_test_unity(${name})
   target_compile_options(${name} PRIVATE ${QV_WARNINGS} ${QV_TEST_FLAGS})
   target_link_libraries(${name} PRIVATE qv_testmain ${ARG_DEPS} GTest::gtest GTest::gmock)
   quorvel_precompile(${name} DONOR qv_testmain HEADERS ${QV_TEST_PCH})

@@ -38,7 +38,7 @@ struct TClip {
     QColor Colour;
 };
 const TClip KClips[] = {{"red.mp4", QColor(0xC8, 0x32, 0x32)}, {"green.mp4", QColor(0x32, 0xB4, 0x46)}};
-const QString KProject = QStringLiteral("catalogues.zerazo");
+const QString KCataloguesProject = QStringLiteral("catalogues.zerazo");
 const QString KState = QStringLiteral("catalogues.txt");
 // The shipped black-and-white preset.
 const QString KGreyPreset = QStringLiteral("83002952530127531");
@@ -215,7 +215,7 @@ void ZoomTimelineIn(gui::TGuiDriver &D)
 
 void SaveAndExit(gui::TGuiDriver &D, const gui::TPhaseContext &C)
 {
-    gui::SaveProjectThroughMenu(D, C.File(KProject));
+    gui::SaveProjectThroughMenu(D, C.File(KCataloguesProject));
     testsupport::WriteFileBytes(C.File(KState), State(D).Text().toUtf8());
     gui::ExitThroughMenu(D);
 }
@@ -357,6 +357,6 @@ TEST(GuiStory, ATransitionAndAGreyPresetAreGivenFromTheirPagesAndSaved)
     gui::TGuiRun run(QStringLiteral("catalogues"));
     for (const TClip &c : KClips)
         ASSERT_TRUE(gui::MakeColourClip(run.File(QString::fromLatin1(c.File)), c.Colour, 6));
-    ASSERT_TRUE(
-        gui::RunAndReopen(run, QStringLiteral("Catalogues"), QStringLiteral("CataloguesReopen"), KProject));
+    ASSERT_TRUE(gui::RunAndReopen(run, QStringLiteral("Catalogues"), QStringLiteral("CataloguesReopen"),
+                                  KCataloguesProject));
 }

@@ -26,8 +26,8 @@ namespace
 
 using gui::Main;
 
-const QString KClip = QStringLiteral("checker.mp4");
-const QString KProject = QStringLiteral("censored.zerazo");
+const QString KCensorClip = QStringLiteral("checker.mp4");
+const QString KCensorProject = QStringLiteral("censored.zerazo");
 
 // The first clip's areas, -1 without a clip.
 int AreaCount(gui::TGuiDriver &D)
@@ -57,7 +57,7 @@ double GreyShare(gui::TGuiDriver &D, double L, double T, double R, double B)
 GUI_PHASE(Censor)
 {
     D.Run(QStringLiteral("a checker clip is added and selected"), [&] {
-        gui::AddFileThroughButton(D, C.File(KClip), 1);
+        gui::AddFileThroughButton(D, C.File(KCensorClip), 1);
         D.Display().Click(gui::SlideRowBox(D, 0).center());
         gui::WaitClipCurrent(D, 0);
         D.Expect(AreaCount(D) == 0, QStringLiteral("the clip has areas already"));
@@ -102,8 +102,8 @@ GUI_PHASE(Censor)
     });
 
     D.Run(QStringLiteral("the saved project holds the area"), [&] {
-        gui::SaveProjectThroughMenu(D, C.File(KProject));
-        const QByteArray saved = testsupport::ReadFileBytes(C.File(KProject));
+        gui::SaveProjectThroughMenu(D, C.File(KCensorProject));
+        const QByteArray saved = testsupport::ReadFileBytes(C.File(KCensorProject));
         // The project's directory of elements is UTF-16 text.
         const QString element = QStringLiteral("CensorsData");
         const QByteArray name(reinterpret_cast<const char *>(element.utf16()), element.size() * 2);
@@ -119,10 +119,10 @@ GUI_PHASE(Censor)
     });
     D.Run(QStringLiteral("the project is saved again and the program ends"), [&] {
         // Undo changed the named project: saved once more (no file dialog now), the exit asks nothing.
-        const QByteArray before = testsupport::ReadFileBytes(C.File(KProject));
+        const QByteArray before = testsupport::ReadFileBytes(C.File(KCensorProject));
         D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileSaveProject")});
         D.WaitFor(QStringLiteral("the project saved without the area"),
-                  [&] { return testsupport::ReadFileBytes(C.File(KProject)) != before; });
+                  [&] { return testsupport::ReadFileBytes(C.File(KCensorProject)) != before; });
         gui::ExitThroughMenu(D);
     });
 }
@@ -139,6 +139,6 @@ TEST(GuiStory, ACensorAreaDrawnOnAClipShowsOnThePreviewAndUndoTakesItBack)
              "nullsrc=s=320x180:r=25:d=4,geq=lum='if(mod(floor(X/8)+floor(Y/8),2),235,16)':cb=128:cr=128"),
          QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
          QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
-        run.File(KClip)));
+        run.File(KCensorClip)));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("Censor")));
 }

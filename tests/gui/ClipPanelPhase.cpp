@@ -24,10 +24,10 @@
 namespace
 {
 
-const QColor KClipColour(0x30, 0x50, 0xA0);
-const QString KClip = QStringLiteral("sounding.mp4");
+const QColor KClipPanelClipColour(0x30, 0x50, 0xA0);
+const QString KClipPanelClip = QStringLiteral("sounding.mp4");
 const QString KPhoto = QStringLiteral("still.png");
-const QString KProject = QStringLiteral("clip-panel.zerazo");
+const QString KClipPanelProject = QStringLiteral("clip-panel.zerazo");
 constexpr int KSeconds = 4;
 
 using gui::Main;
@@ -88,7 +88,7 @@ double SavedClipGain(const QString &Name)
 GUI_PHASE(ClipPanel)
 {
     D.Run(QStringLiteral("a clip with sound and a photo are added"), [&] {
-        gui::AddFileThroughButton(D, C.File(KClip), 1);
+        gui::AddFileThroughButton(D, C.File(KClipPanelClip), 1);
         gui::AddFileThroughButton(D, C.File(KPhoto), 2);
     });
 
@@ -148,7 +148,7 @@ GUI_PHASE(ClipPanel)
         D.Shot(QStringLiteral("photo-general"));
     });
 
-    gui::SaveAndExitStep(D, C.File(KProject));
+    gui::SaveAndExitStep(D, C.File(KClipPanelProject));
 }
 
 TEST(GuiStory, AClipsVolumeIsSetInItsPanelAndSaved)
@@ -156,10 +156,11 @@ TEST(GuiStory, AClipsVolumeIsSetInItsPanelAndSaved)
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("clip-panel"));
-    ASSERT_TRUE(gui::MakeSoundingClip(run.File(KClip), KClipColour, KSeconds, QSize(320, 240)));
+    ASSERT_TRUE(
+        gui::MakeSoundingClip(run.File(KClipPanelClip), KClipPanelClipColour, KSeconds, QSize(320, 240)));
     QImage photo(320, 240, QImage::Format_RGB32);
     photo.fill(QColor(0xC0, 0x80, 0x30));
     ASSERT_TRUE(photo.save(run.File(KPhoto)));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("ClipPanel")));
-    EXPECT_DOUBLE_EQ(SavedClipGain(run.File(KProject)), 2.0);
+    EXPECT_DOUBLE_EQ(SavedClipGain(run.File(KClipPanelProject)), 2.0);
 }

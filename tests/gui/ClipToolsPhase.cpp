@@ -38,9 +38,9 @@ namespace
 using gui::Main;
 using gui::ToScreen;
 
-const QString KClip = QStringLiteral("redblue.mp4");
-const QString KProject = QStringLiteral("divided.zerazo");
-const QString KState = QStringLiteral("divided.txt");
+const QString KClipToolsClip = QStringLiteral("redblue.mp4");
+const QString KClipToolsProject = QStringLiteral("divided.zerazo");
+const QString KClipToolsState = QStringLiteral("divided.txt");
 const QColor KRed(0xC8, 0x32, 0x32);
 const QColor KBlue(0x32, 0x50, 0xC8);
 
@@ -57,7 +57,7 @@ QRect VideoLayerBox(gui::TGuiDriver &D)
 }
 
 // What the project holds: the clips' cuts (ms) and the first video layer's speed and length.
-struct TProjectState {
+struct TClipToolsProjectState {
     QStringList Cuts;
     int32_t Selected = 0;
     float LayerSpeed = 0;
@@ -72,10 +72,10 @@ struct TProjectState {
     }
 };
 
-TProjectState State(gui::TGuiDriver &D)
+TClipToolsProjectState ClipToolsState(gui::TGuiDriver &D)
 {
     return D.OnMain([] {
-        TProjectState s;
+        TClipToolsProjectState s;
         TMainForm *f = Main();
         if (!f)
             return s;
@@ -160,11 +160,11 @@ int64_t CursorMs(gui::TGuiDriver &D)
 
 GUI_PHASE(ClipTools)
 {
-    TProjectState whole;
+    TClipToolsProjectState whole;
     D.Run(QStringLiteral("a clip is added"), [&] {
-        gui::AddFileThroughButton(D, C.File(KClip), 1);
+        gui::AddFileThroughButton(D, C.File(KClipToolsClip), 1);
         ExpectSlides(D, 1, QStringLiteral("added"));
-        whole = State(D);
+        whole = ClipToolsState(D);
     });
 
     D.Run(QStringLiteral("the clip divided at the cursor from its right-click menu"), [&] {
@@ -182,7 +182,7 @@ GUI_PHASE(ClipTools)
         });
         gui::CloseUndoHint(D);
         ExpectSlides(D, 2, QStringLiteral("divided"));
-        const QStringList cuts = State(D).Cuts;
+        const QStringList cuts = ClipToolsState(D).Cuts;
         D.Expect(cuts.size() == 2 &&
                      cuts[0].section(QLatin1Char('-'), 1) == cuts[1].section(QLatin1Char('-'), 0, 0) &&
                      cuts[0].startsWith(QStringLiteral("0-")) &&
@@ -190,23 +190,24 @@ GUI_PHASE(ClipTools)
                  QStringLiteral("the clips' cuts are ") + cuts.join(QStringLiteral(", ")));
     });
 
-    TProjectState divided;
+    TClipToolsProjectState divided;
     D.Run(QStringLiteral("Edit > Undo gives the whole clip back, Redo the two parts"), [&] {
-        divided = State(D);
+        divided = ClipToolsState(D);
         EditMenu(D, "MenuItemUndo");
-        D.WaitFor(QStringLiteral("one clip again"), [&] { return State(D).Cuts == whole.Cuts; });
+        D.WaitFor(QStringLiteral("one clip again"), [&] { return ClipToolsState(D).Cuts == whole.Cuts; });
         ExpectSlides(D, 1, QStringLiteral("divide-undone"));
         // The tool bar's Redo takes clicks once the window has finished the undo and enabled it.
         D.WaitForMain(QStringLiteral("Redo enabled"), [] { return Main() && Main()->CanRedo(); });
         D.Settle(300);
         D.Click(QStringLiteral("SpeedButtonRedo"));
-        D.WaitFor(QStringLiteral("the two parts again"), [&] { return State(D).Cuts == divided.Cuts; });
+        D.WaitFor(QStringLiteral("the two parts again"),
+                  [&] { return ClipToolsState(D).Cuts == divided.Cuts; });
         ExpectSlides(D, 2, QStringLiteral("divide-redone"));
     });
 
     D.Run(QStringLiteral("Edit > Select all selects both clips"), [&] {
         EditMenu(D, "MenuItemEditSelectAll");
-        D.WaitFor(QStringLiteral("both clips selected"), [&] { return State(D).Selected == 2; });
+        D.WaitFor(QStringLiteral("both clips selected"), [&] { return ClipToolsState(D).Selected == 2; });
         D.Settle(300);
         D.Shot(QStringLiteral("all-selected"));
     });
@@ -214,12 +215,12 @@ GUI_PHASE(ClipTools)
     int fullWidth = 0;
     D.Run(QStringLiteral("the clip is laid over as a video layer and selected"), [&] {
         D.ClickMenu({QStringLiteral("MenuBarLabel3"), QStringLiteral("MenuItemVideoAddVideoLayer")});
-        gui::ChooseFile(D, C.File(KClip));
+        gui::ChooseFile(D, C.File(KClipToolsClip));
         D.WaitFor(
             QStringLiteral("the video layer on the timeline"), [&] { return !VideoLayerBox(D).isEmpty(); },
             20000);
         D.WaitFor(QStringLiteral("the layer at speed 1, longer than 3 s"), [&] {
-            const TProjectState s = State(D);
+            const TClipToolsProjectState s = ClipToolsState(D);
             return s.LayerSpeed == 1.0f && s.LayerLength > 3000;
         });
         D.Display().Click(VideoLayerBox(D).center());
@@ -230,10 +231,10 @@ GUI_PHASE(ClipTools)
         D.Shot(QStringLiteral("layer-added"));
     });
 
-    TProjectState faster;
+    TClipToolsProjectState faster;
     D.Run(QStringLiteral("Video > Change video speed; a press on the bar's 2x doubles the layer's speed"),
           [&] {
-              const int64_t length = State(D).LayerLength;
+              const int64_t length = ClipToolsState(D).LayerLength;
               D.ClickMenu({QStringLiteral("MenuBarLabel3"), QStringLiteral("MenuItemSpeed")});
               D.WaitShown(QStringLiteral("SpeedBar"));
               D.Settle(500);
@@ -247,8 +248,9 @@ GUI_PHASE(ClipTools)
                       x = i;
               D.Expect(x >= 0, QStringLiteral("no point of the bar gives 2x"));
               D.Display().Click(QPoint(bar.left() + x, bar.center().y()));
-              D.WaitFor(QStringLiteral("the layer at speed 2"), [&] { return State(D).LayerSpeed == 2.0f; });
-              faster = State(D);
+              D.WaitFor(QStringLiteral("the layer at speed 2"),
+                        [&] { return ClipToolsState(D).LayerSpeed == 2.0f; });
+              faster = ClipToolsState(D);
               D.Expect(std::abs(faster.LayerLength * 2 - length) <= 2,
                        QStringLiteral("the layer lasts %1 ms at speed 2, %2 ms before")
                            .arg(faster.LayerLength)
@@ -258,17 +260,20 @@ GUI_PHASE(ClipTools)
 
     D.Run(QStringLiteral("Edit > Undo gives the layer its speed 1 back, Redo speed 2"), [&] {
         EditMenu(D, "MenuItemUndo");
-        D.WaitFor(QStringLiteral("the layer at speed 1"), [&] { return State(D).LayerSpeed == 1.0f; });
+        D.WaitFor(QStringLiteral("the layer at speed 1"),
+                  [&] { return ClipToolsState(D).LayerSpeed == 1.0f; });
         ExpectLayerWidth(D, fullWidth, QStringLiteral("speed-undone"));
-        D.Expect(State(D).Cuts == divided.Cuts, QStringLiteral("Undo of the speed changed the clips"));
+        D.Expect(ClipToolsState(D).Cuts == divided.Cuts,
+                 QStringLiteral("Undo of the speed changed the clips"));
         D.Click(QStringLiteral("SpeedButtonRedo"));
-        D.WaitFor(QStringLiteral("the layer at speed 2 again"), [&] { return State(D).LayerSpeed == 2.0f; });
+        D.WaitFor(QStringLiteral("the layer at speed 2 again"),
+                  [&] { return ClipToolsState(D).LayerSpeed == 2.0f; });
         ExpectLayerWidth(D, fullWidth / 2, QStringLiteral("speed-redone"));
     });
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
-        gui::SaveProjectThroughMenu(D, C.File(KProject));
-        testsupport::WriteFileBytes(C.File(KState), State(D).Text().toUtf8());
+        gui::SaveProjectThroughMenu(D, C.File(KClipToolsProject));
+        testsupport::WriteFileBytes(C.File(KClipToolsState), ClipToolsState(D).Text().toUtf8());
         gui::ExitThroughMenu(D);
     });
 }
@@ -277,10 +282,10 @@ GUI_PHASE(ClipToolsReopen)
 {
     D.Run(QStringLiteral("the saved project holds the two parts and the layer at speed 2"), [&] {
         D.WaitShown(QStringLiteral("MainForm"), 30000);
-        const QString saved = QString::fromUtf8(testsupport::ReadFileBytes(C.File(KState)));
+        const QString saved = QString::fromUtf8(testsupport::ReadFileBytes(C.File(KClipToolsState)));
         D.WaitFor(
-            QStringLiteral("the two clips"), [&] { return State(D).Cuts.size() == 2; }, 30000);
-        const QString now = State(D).Text();
+            QStringLiteral("the two clips"), [&] { return ClipToolsState(D).Cuts.size() == 2; }, 30000);
+        const QString now = ClipToolsState(D).Text();
         D.Expect(now == saved, QStringLiteral("reopened as %1, saved as %2").arg(now, saved));
         ExpectSlides(D, 2, QStringLiteral("reopened"));
     });
@@ -300,7 +305,7 @@ TEST(GuiStory, DivideSpeedAndSelectAllFromTheMenus)
              .arg(KRed.name(), KBlue.name()),
          QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
          QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
-        run.File(KClip)));
-    ASSERT_TRUE(
-        gui::RunAndReopen(run, QStringLiteral("ClipTools"), QStringLiteral("ClipToolsReopen"), KProject));
+        run.File(KClipToolsClip)));
+    ASSERT_TRUE(gui::RunAndReopen(run, QStringLiteral("ClipTools"), QStringLiteral("ClipToolsReopen"),
+                                  KClipToolsProject));
 }

@@ -30,10 +30,10 @@
 namespace
 {
 
-const QString KClip = QStringLiteral("halves.mp4");
-const QString KProject = QStringLiteral("trimmed.zerazo");
+const QString KClipWindowsClip = QStringLiteral("halves.mp4");
+const QString KClipWindowsProject = QStringLiteral("trimmed.zerazo");
 const QString KCrop = QStringLiteral("crop.txt");
-const QString KPhoto = QStringLiteral("still.png");
+const QString KClipWindowsPhoto = QStringLiteral("still.png");
 // The clip's two halves, 160 pixels wide each.
 const QColor KLeft(0xC8, 0x32, 0x32);
 const QColor KRight(0x32, 0x50, 0xC8);
@@ -71,7 +71,7 @@ bool PreviewShows(gui::TGuiDriver &D, bool Right, int TimeoutMs = 10000)
     return false;
 }
 
-void ExpectPreview(gui::TGuiDriver &D, bool Right, const QString &What)
+void ClipWindowsExpectPreview(gui::TGuiDriver &D, bool Right, const QString &What)
 {
     D.Expect(PreviewShows(D, Right), QStringLiteral("the preview does not show ") + What);
 }
@@ -138,7 +138,7 @@ GUI_PHASE(ClipWindows)
 {
     QString full;
     D.Run(QStringLiteral("a clip is added and selected"), [&] {
-        gui::AddFileThroughButton(D, C.File(KClip), 1);
+        gui::AddFileThroughButton(D, C.File(KClipWindowsClip), 1);
         D.Expect(ThumbnailShows(D, true), QStringLiteral("the clip's thumbnail does not show both halves"));
         full = Length(D);
         D.Shot(QStringLiteral("added"));
@@ -180,7 +180,7 @@ GUI_PHASE(ClipWindows)
 
     QString cropped;
     D.Run(QStringLiteral("the crop tool opens the crop window, a narrower frame keeps the red half"), [&] {
-        ExpectPreview(D, true, QStringLiteral("both halves"));
+        ClipWindowsExpectPreview(D, true, QStringLiteral("both halves"));
         D.Expect(ClipCrop(D).startsWith(QLatin1Char('0')), QStringLiteral("the clip is cropped already"));
         WaitToolEnabled(D, QStringLiteral("SpeedButtonToolsCrop"));
         D.Click(QStringLiteral("SpeedButtonToolsCrop"));
@@ -206,7 +206,7 @@ GUI_PHASE(ClipWindows)
         D.Expect(cropped.startsWith(QStringLiteral("1 0 ")) &&
                      cropped.section(QLatin1Char(' '), 3, 3) == QString::number(KHalf),
                  QStringLiteral("the clip's crop is ") + cropped);
-        ExpectPreview(D, false, QStringLiteral("the red half alone"));
+        ClipWindowsExpectPreview(D, false, QStringLiteral("the red half alone"));
         D.Expect(ThumbnailShows(D, false), QStringLiteral("the clip's thumbnail is not cropped"));
         D.Shot(QStringLiteral("cropped"));
     });
@@ -231,7 +231,7 @@ GUI_PHASE(ClipWindows)
     QString saved;
     D.Run(QStringLiteral("a photo's trim opens the duration window, a longer duration lengthens the project"),
           [&] {
-              gui::AddFileThroughButton(D, C.File(KPhoto), 2);
+              gui::AddFileThroughButton(D, C.File(KClipWindowsPhoto), 2);
               const QString before = Length(D);
               const QRect photo = gui::ExpectedSlideRowBox(D, 1);
               D.Display().Click(photo.center());
@@ -256,7 +256,7 @@ GUI_PHASE(ClipWindows)
           });
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
-        gui::SaveProjectThroughMenu(D, C.File(KProject));
+        gui::SaveProjectThroughMenu(D, C.File(KClipWindowsProject));
         testsupport::WriteFileBytes(C.File(QStringLiteral("lengths.txt")), (full + '\n' + saved).toUtf8());
         testsupport::WriteFileBytes(C.File(KCrop), cropped.toUtf8());
         gui::ExitThroughMenu(D);
@@ -275,7 +275,7 @@ GUI_PHASE(ClipWindowsReopen)
         const QString cropped = QString::fromUtf8(testsupport::ReadFileBytes(C.File(KCrop)));
         D.Expect(ClipCrop(D) == cropped,
                  QStringLiteral("reopened with the crop %1, saved with %2").arg(ClipCrop(D), cropped));
-        ExpectPreview(D, false, QStringLiteral("the red half alone on reopening"));
+        ClipWindowsExpectPreview(D, false, QStringLiteral("the red half alone on reopening"));
         D.Expect(ThumbnailShows(D, false), QStringLiteral("the reopened clip's thumbnail is not cropped"));
         // The opened project settles before the menu is used.
         D.Settle(1500);
@@ -311,12 +311,12 @@ TEST(GuiStory, TrimAndCropAClipFromTheTimeline)
                                 QStringLiteral("yuv420p"),
                                 QStringLiteral("-c:a"),
                                 QStringLiteral("aac")},
-                               run.File(KClip)));
+                               run.File(KClipWindowsClip)));
     ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
                                         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                                         QStringLiteral("color=c=0x32B446:s=320x180"),
                                         QStringLiteral("-frames:v"), QStringLiteral("1")},
-                                       run.File(KPhoto)));
-    ASSERT_TRUE(
-        gui::RunAndReopen(run, QStringLiteral("ClipWindows"), QStringLiteral("ClipWindowsReopen"), KProject));
+                                       run.File(KClipWindowsPhoto)));
+    ASSERT_TRUE(gui::RunAndReopen(run, QStringLiteral("ClipWindows"), QStringLiteral("ClipWindowsReopen"),
+                                  KClipWindowsProject));
 }

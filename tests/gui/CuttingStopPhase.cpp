@@ -24,7 +24,7 @@ namespace
 
 using gui::Main;
 
-const QString KClip = QStringLiteral("two-hours.mp4");
+const QString KCuttingStopClip = QStringLiteral("two-hours.mp4");
 const QString KOut = QStringLiteral("out");
 
 TFormCuttingVideo *Tool()
@@ -48,7 +48,7 @@ GUI_PHASE(CuttingStop)
         D.ClickMenu({QStringLiteral("MenuBarLabel4"), QStringLiteral("MI_Cutting")});
         D.WaitWindow(QStringLiteral("FormCuttingVideo"));
         D.Click(QStringLiteral("sBitBtnAddVideo"));
-        gui::ChooseFile(D, C.File(KClip));
+        gui::ChooseFile(D, C.File(KCuttingStopClip));
         D.WaitShown(QStringLiteral("TimePosbar"), 20000);
     });
 
@@ -125,7 +125,7 @@ TEST(GuiStory, AStoppedSaveOfTheCuttingToolReturnsToTheToolAndLeavesNothing)
          QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=s=64x48:r=2:d=7200"),
          QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
          QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
-        run.File(KClip)));
+        run.File(KCuttingStopClip)));
     ASSERT_TRUE(QDir().mkpath(run.File(KOut)));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("CuttingStop")));
 }

@@ -30,14 +30,14 @@ namespace
 
 using gui::Main;
 
-const QString KClip = QStringLiteral("counter.mp4");
-const QString KOutput = QStringLiteral("piece #XX.mp4");
+const QString KCuttingToolClip = QStringLiteral("counter.mp4");
+const QString KCuttingToolOutput = QStringLiteral("piece #XX.mp4");
 const QString KOtherOutput = QStringLiteral("other.mp4");
-constexpr int KClipSeconds = 14;
+constexpr int KCuttingToolClipSeconds = 14;
 // The fragments the story marks, milliseconds.
 const std::vector<std::pair<int64_t, int64_t>> KCuts = {{2000, 5000}, {10000, 12000}};
 
-TFormCuttingVideo *Tool()
+TFormCuttingVideo *CuttingTool()
 {
     TMainForm *f = Main();
     return f ? f->EditingHost().CuttingVideo : nullptr;
@@ -47,7 +47,7 @@ TFormCuttingVideo *Tool()
 std::pair<QPoint, double> MarkerOnScreen(gui::TGuiDriver &D, int32_t Index)
 {
     return D.OnMain([Index] {
-        TTimePosbar &ruler = *Tool()->TimePosbar;
+        TTimePosbar &ruler = *CuttingTool()->TimePosbar;
         TTimePosbarBlock &block = *ruler.TimePosbarBlock();
         for (const TMarkerDrawInfo &m : block.LayerMarkers->VisibleMarkers)
             if (m.Index == Index) {
@@ -64,13 +64,16 @@ void DragMarker(gui::TGuiDriver &D, int32_t Index, int64_t Ms)
     const auto [at, pxPerMs] = MarkerOnScreen(D, Index);
     D.Expect(at.x() >= 0, QStringLiteral("marker %1 is not on the ruler").arg(Index));
     const int64_t now = D.OnMain([Index] {
-        return Tool()->TimePosbar->TimePosbarBlock()->LayerMarkers->Markers()[size_t(Index)].Time;
+        return CuttingTool()->TimePosbar->TimePosbarBlock()->LayerMarkers->Markers()[size_t(Index)].Time;
     });
     const int dx = int(std::lround(double(Ms - now) * pxPerMs));
     D.Drag(at, at + QPoint(dx, 0), 12);
     if (dx != 0)
         D.WaitForMain(QStringLiteral("marker %1 to move").arg(Index), [Index, now] {
-            return Tool()->TimePosbar->TimePosbarBlock()->LayerMarkers->Markers()[size_t(Index)].Time != now;
+            return CuttingTool()
+                       ->TimePosbar->TimePosbarBlock()
+                       ->LayerMarkers->Markers()[size_t(Index)]
+                       .Time != now;
         });
 }
 
@@ -81,7 +84,7 @@ struct TCutTimes {
 TCutTimes Fragment(gui::TGuiDriver &D, int32_t Index)
 {
     return D.OnMain([Index] {
-        TFormCuttingVideo *t = Tool();
+        TFormCuttingVideo *t = CuttingTool();
         if (!t || Index >= t->Fragments().Count())
             return TCutTimes{};
         const TCutRec &c = t->Fragments().Cuts()[size_t(Index)];
@@ -103,11 +106,11 @@ GUI_PHASE(CuttingTool)
 
     D.Run(QStringLiteral("the counter clip is chosen: the cutting page shows it"), [&] {
         D.Click(QStringLiteral("sBitBtnAddVideo"));
-        gui::ChooseFile(D, C.File(KClip));
+        gui::ChooseFile(D, C.File(KCuttingToolClip));
         D.WaitShown(QStringLiteral("TimePosbar"), 20000);
         D.WaitFor(QStringLiteral("the first fragment to span the clip"), [&] {
             const TCutTimes whole = Fragment(D, 0);
-            return whole.Begin == 0 && std::abs(whole.End - KClipSeconds * 1000) <= 100;
+            return whole.Begin == 0 && std::abs(whole.End - KCuttingToolClipSeconds * 1000) <= 100;
         });
         // The player shows the clip's picture, not the black of an empty screen.
         D.WaitFor(QStringLiteral("the clip's picture on the player"), [&] {
@@ -121,7 +124,7 @@ GUI_PHASE(CuttingTool)
         DragMarker(D, 1, KCuts[0].second);
         D.Click(QStringLiteral("ButtonAddCutting"));
         D.WaitFor(QStringLiteral("a second fragment"),
-                  [&] { return D.OnMain([] { return Tool()->Fragments().Count() == 2; }); });
+                  [&] { return D.OnMain([] { return CuttingTool()->Fragments().Count() == 2; }); });
         D.Settle(300);
         // The new fragment begins at the first one's end: its end comes in first.
         DragMarker(D, 1, KCuts[1].second);
@@ -156,7 +159,7 @@ GUI_PHASE(CuttingTool)
         D.Settle(300);
         D.Shot(QStringLiteral("cutting-save-page"));
         D.Click(QStringLiteral("ButtonSourceFormat"));
-        gui::ChooseFile(D, C.File(KOutput));
+        gui::ChooseFile(D, C.File(KCuttingToolOutput));
         D.WaitShown(QStringLiteral("GaugeVideo"), 20000);
         D.Shot(QStringLiteral("cutting-progress"));
         D.WaitShown(QStringLiteral("OK"), 120000);
@@ -166,7 +169,7 @@ GUI_PHASE(CuttingTool)
         D.Click(QStringLiteral("SpeedButtonExit"));
         // A save that ended well closes the tool.
         D.WaitForMain(
-            QStringLiteral("the tool closed"), [] { return Tool() == nullptr; }, 20000);
+            QStringLiteral("the tool closed"), [] { return CuttingTool() == nullptr; }, 20000);
     });
 
     D.Run(
@@ -182,10 +185,10 @@ GUI_PHASE(CuttingTool)
             D.ClickMenu({QStringLiteral("MenuBarLabel4"), QStringLiteral("MI_Cutting")});
             D.WaitWindow(QStringLiteral("FormCuttingVideo"));
             D.Click(QStringLiteral("sBitBtnAddVideo"));
-            gui::ChooseFile(D, C.File(KClip));
+            gui::ChooseFile(D, C.File(KCuttingToolClip));
             D.WaitShown(QStringLiteral("TimePosbar"), 20000);
             D.WaitFor(QStringLiteral("the saved fragments to come back"), [&] {
-                return D.OnMain([] { return Tool()->Fragments().Count(); }) == int32_t(KCuts.size());
+                return D.OnMain([] { return CuttingTool()->Fragments().Count(); }) == int32_t(KCuts.size());
             });
             for (int32_t i = 0; i < int32_t(KCuts.size()); ++i) {
                 const TCutTimes t = Fragment(D, i);
@@ -211,7 +214,7 @@ GUI_PHASE(CuttingTool)
             D.WaitShown(QStringLiteral("SpeedButtonExit"));
             D.Click(QStringLiteral("SpeedButtonExit"));
             D.WaitForMain(
-                QStringLiteral("the tool closed"), [] { return Tool() == nullptr; }, 20000);
+                QStringLiteral("the tool closed"), [] { return CuttingTool() == nullptr; }, 20000);
             const QStringList made = QDir(C.Work).entryList({QStringLiteral("other*.mp4")}, QDir::Files);
             D.Expect(made.size() == int(KCuts.size()),
                      QStringLiteral("written: %1").arg(made.join(QStringLiteral(", "))));
@@ -234,29 +237,30 @@ TEST(GuiStory, TwoFragmentsMarkedInTheCuttingToolAreSavedInTheSourceFormat)
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("cutting"));
     // A counter picture with sound, a key frame every second.
-    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-y"),
-                                        QStringLiteral("-v"),
-                                        QStringLiteral("error"),
-                                        QStringLiteral("-f"),
-                                        QStringLiteral("lavfi"),
-                                        QStringLiteral("-i"),
-                                        QStringLiteral("testsrc=s=320x180:r=25:d=%1").arg(KClipSeconds),
-                                        QStringLiteral("-f"),
-                                        QStringLiteral("lavfi"),
-                                        QStringLiteral("-i"),
-                                        QStringLiteral("sine=f=440:d=%1").arg(KClipSeconds),
-                                        QStringLiteral("-c:v"),
-                                        QStringLiteral("libx264"),
-                                        QStringLiteral("-g"),
-                                        QStringLiteral("25"),
-                                        QStringLiteral("-preset"),
-                                        QStringLiteral("ultrafast"),
-                                        QStringLiteral("-pix_fmt"),
-                                        QStringLiteral("yuv420p"),
-                                        QStringLiteral("-c:a"),
-                                        QStringLiteral("aac"),
-                                        QStringLiteral("-shortest")},
-                                       run.File(KClip)));
+    ASSERT_TRUE(
+        testsupport::RunFfmpeg({QStringLiteral("-y"),
+                                QStringLiteral("-v"),
+                                QStringLiteral("error"),
+                                QStringLiteral("-f"),
+                                QStringLiteral("lavfi"),
+                                QStringLiteral("-i"),
+                                QStringLiteral("testsrc=s=320x180:r=25:d=%1").arg(KCuttingToolClipSeconds),
+                                QStringLiteral("-f"),
+                                QStringLiteral("lavfi"),
+                                QStringLiteral("-i"),
+                                QStringLiteral("sine=f=440:d=%1").arg(KCuttingToolClipSeconds),
+                                QStringLiteral("-c:v"),
+                                QStringLiteral("libx264"),
+                                QStringLiteral("-g"),
+                                QStringLiteral("25"),
+                                QStringLiteral("-preset"),
+                                QStringLiteral("ultrafast"),
+                                QStringLiteral("-pix_fmt"),
+                                QStringLiteral("yuv420p"),
+                                QStringLiteral("-c:a"),
+                                QStringLiteral("aac"),
+                                QStringLiteral("-shortest")},
+                               run.File(KCuttingToolClip)));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("CuttingTool")));
 
     for (size_t i = 0; i < KCuts.size(); ++i) {

@@ -37,10 +37,10 @@ using gui::Main;
 using gui::ToScreen;
 
 // The clip: its left half red, its right half blue, so that a quarter turn shows as red above blue.
-const QString KClip = QStringLiteral("halves.mp4");
+const QString KEditCommandsClip = QStringLiteral("halves.mp4");
 const QColor KLeft(0xC8, 0x32, 0x32);
 const QColor KRight(0x32, 0x50, 0xC8);
-const QString KProject = QStringLiteral("edit-menu.zerazo");
+const QString KEditCommandsProject = QStringLiteral("edit-menu.zerazo");
 const QString KAfterUndo = QStringLiteral("edit-menu-undone.zerazo");
 const QString KState = QStringLiteral("edit-menu.txt");
 
@@ -105,7 +105,7 @@ QStringList Clips(int Count, int TurnedAt = -1)
 {
     QStringList l;
     for (int i = 0; i < Count; ++i)
-        l << KClip + (i == TurnedAt ? QStringLiteral("@90") : QStringLiteral("@0"));
+        l << KEditCommandsClip + (i == TurnedAt ? QStringLiteral("@90") : QStringLiteral("@0"));
     return l;
 }
 
@@ -255,7 +255,7 @@ GUI_PHASE(EditCommands)
     D.Run(QStringLiteral("a clip and a caption are added"), [&] {
         D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
         D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectAddVideo")});
-        gui::ChooseFile(D, C.File(KClip));
+        gui::ChooseFile(D, C.File(KEditCommandsClip));
         ExpectClips(D, Clips(1), QStringLiteral("the clip on the timeline"));
         ExpectThumbnail(D, 0);
         gui::AddTextThroughTitlesPage(D);
@@ -334,7 +334,7 @@ GUI_PHASE(EditCommands)
     });
 
     D.Run(QStringLiteral("the project is saved"), [&] {
-        SaveProject(D, C.File(KProject));
+        SaveProject(D, C.File(KEditCommandsProject));
         testsupport::WriteFileBytes(C.File(KState), State(D).Text().toUtf8());
     });
 
@@ -413,9 +413,9 @@ TEST(GuiStory, EditMenuCopiesTurnsClearsAndUndoes)
          QStringLiteral("-filter_complex"), QStringLiteral("[0:v][1:v]hstack=inputs=2"),
          QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
          QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
-        run.File(KClip)));
+        run.File(KEditCommandsClip)));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("EditCommands")));
-    ASSERT_GT(QFileInfo(run.File(KProject)).size(), 0) << "no saved project";
+    ASSERT_GT(QFileInfo(run.File(KEditCommandsProject)).size(), 0) << "no saved project";
     const QString project = run.File(KAfterUndo);
     ASSERT_GT(QFileInfo(project).size(), 0) << "no project saved after Undo";
     ASSERT_TRUE(run.RunPhase(QStringLiteral("EditCommandsReopen"), {project}));

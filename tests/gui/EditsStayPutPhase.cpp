@@ -43,8 +43,8 @@ struct TClip {
 const TClip KClips[] = {{"red.mp4", QColor(0xC8, 0x32, 0x32)},
                         {"green.mp4", QColor(0x32, 0xB4, 0x46)},
                         {"blue.mp4", QColor(0x32, 0x50, 0xC8)}};
-const QString KProject = QStringLiteral("stay-put.zerazo");
-const QString KState = QStringLiteral("stay-put.txt");
+const QString KEditsStayPutProject = QStringLiteral("stay-put.zerazo");
+const QString KEditsStayPutState = QStringLiteral("stay-put.txt");
 // The shipped black-and-white preset.
 const QString KGreyPreset = QStringLiteral("83002952530127531");
 
@@ -55,17 +55,17 @@ QRect SlideBox(gui::TGuiDriver &D, int32_t Index, bool TransitionBox = false)
 
 // What the project holds: each clip's cut and the transition after it, whether the first clip's
 // stack turns it grey, and whether the project counts as changed.
-struct TProjectState {
+struct TEditsStayPutProjectState {
     QStringList Clips;
     bool Grey = false;
     bool Modified = false;
     QString Text() const { return Clips.join(QLatin1Char(',')) + QStringLiteral("|%1").arg(Grey); }
 };
 
-TProjectState State(gui::TGuiDriver &D)
+TEditsStayPutProjectState EditsStayPutState(gui::TGuiDriver &D)
 {
     return D.OnMain([] {
-        TProjectState s;
+        TEditsStayPutProjectState s;
         TMainForm *f = Main();
         if (!f)
             return s;
@@ -85,7 +85,7 @@ TProjectState State(gui::TGuiDriver &D)
 
 int32_t FirstTransition(gui::TGuiDriver &D)
 {
-    const QStringList clips = State(D).Clips;
+    const QStringList clips = EditsStayPutState(D).Clips;
     return clips.isEmpty() ? -1 : clips.front().section(QLatin1Char('/'), 1).toInt();
 }
 
@@ -108,8 +108,8 @@ bool Near(const QColor &A, const QColor &B)
     return std::abs(A.red() - B.red()) + std::abs(A.green() - B.green()) + std::abs(A.blue() - B.blue()) < 60;
 }
 
-void ExpectPreview(gui::TGuiDriver &D, const std::function<bool(const QColor &)> &Fits, const QString &Want,
-                   const QString &Shot)
+void StayPutExpectPreview(gui::TGuiDriver &D, const std::function<bool(const QColor &)> &Fits,
+                          const QString &Want, const QString &Shot)
 {
     QColor c = PreviewMiddle(D);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -123,12 +123,12 @@ void ExpectPreview(gui::TGuiDriver &D, const std::function<bool(const QColor &)>
 
 void ExpectGreyPreview(gui::TGuiDriver &D, const QString &Shot)
 {
-    ExpectPreview(D, IsGrey, QStringLiteral("grey"), Shot);
+    StayPutExpectPreview(D, IsGrey, QStringLiteral("grey"), Shot);
 }
 
 void ExpectClipPreview(gui::TGuiDriver &D, int Index, const QString &Shot)
 {
-    ExpectPreview(
+    StayPutExpectPreview(
         D, [Index](const QColor &C) { return Near(C, KClips[Index].Colour); },
         QString::fromLatin1(KClips[Index].File), Shot);
 }
@@ -185,7 +185,8 @@ GUI_PHASE(EditsStayPut)
         const int32_t index = ShowGreyPreset(D);
         const QPoint from = gui::BrowserCellCentre(D, QStringLiteral("BrowserImages"), index);
         D.Drag(from, SlideBox(D, 0).center(), 16);
-        D.WaitFor(QStringLiteral("the first clip's stack to hold the preset"), [&] { return State(D).Grey; });
+        D.WaitFor(QStringLiteral("the first clip's stack to hold the preset"),
+                  [&] { return EditsStayPutState(D).Grey; });
         gui::CloseUndoHint(D);
         ExpectGreyPreview(D, QStringLiteral("effect-dropped"));
     });
@@ -210,7 +211,7 @@ GUI_PHASE(EditsStayPut)
         D.Display().Click(at);
         gui::WaitClipCurrent(D, 2);
         D.ContextMenu(at, {QStringLiteral("PopupMenuTimeLineDivide")});
-        D.WaitFor(QStringLiteral("four clips"), [&] { return State(D).Clips.size() == 4; });
+        D.WaitFor(QStringLiteral("four clips"), [&] { return EditsStayPutState(D).Clips.size() == 4; });
         D.Settle(300);
         D.Shot(QStringLiteral("divided"));
         D.Expect(FirstTransition(D) == 3000,
@@ -218,13 +219,14 @@ GUI_PHASE(EditsStayPut)
     });
 
     D.Run(QStringLiteral("the project is saved"), [&] {
-        gui::SaveProjectThroughMenu(D, C.File(KProject));
-        testsupport::WriteFileBytes(C.File(KState), State(D).Text().toUtf8());
-        D.WaitFor(QStringLiteral("the project to count as saved"), [&] { return !State(D).Modified; });
+        gui::SaveProjectThroughMenu(D, C.File(KEditsStayPutProject));
+        testsupport::WriteFileBytes(C.File(KEditsStayPutState), EditsStayPutState(D).Text().toUtf8());
+        D.WaitFor(QStringLiteral("the project to count as saved"),
+                  [&] { return !EditsStayPutState(D).Modified; });
     });
 
     D.Run(QStringLiteral("the save-video wizard opened and left with Escape changes nothing"), [&] {
-        const TProjectState before = State(D);
+        const TEditsStayPutProjectState before = EditsStayPutState(D);
         D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileCreateFormats")});
         D.WaitWindow(QStringLiteral("FormVideoWizard"), 30000);
         D.WaitFor(QStringLiteral("the wizard to have the keys"),
@@ -234,7 +236,7 @@ GUI_PHASE(EditsStayPut)
         D.WaitFor(QStringLiteral("the wizard to close on Escape"),
                   [&] { return !D.WindowShown(QStringLiteral("FormVideoWizard")); });
         D.Settle(300);
-        const TProjectState after = State(D);
+        const TEditsStayPutProjectState after = EditsStayPutState(D);
         D.Expect(
             after.Text() == before.Text(),
             QStringLiteral("the wizard changed the project from %1 to %2").arg(before.Text(), after.Text()));
@@ -251,10 +253,10 @@ GUI_PHASE(EditsStayPutReopen)
 {
     D.Run(QStringLiteral("the saved project holds the 3 s transition and the grey clip"), [&] {
         D.WaitShown(QStringLiteral("MainForm"), 30000);
-        const QString saved = QString::fromUtf8(testsupport::ReadFileBytes(C.File(KState)));
+        const QString saved = QString::fromUtf8(testsupport::ReadFileBytes(C.File(KEditsStayPutState)));
         D.WaitFor(
-            QStringLiteral("the four clips"), [&] { return State(D).Clips.size() == 4; }, 30000);
-        const QString now = State(D).Text();
+            QStringLiteral("the four clips"), [&] { return EditsStayPutState(D).Clips.size() == 4; }, 30000);
+        const QString now = EditsStayPutState(D).Text();
         D.Expect(now == saved, QStringLiteral("reopened as %1, saved as %2").arg(now, saved));
         D.Expect(FirstTransition(D) == 3000, QStringLiteral("the saved first transition is not 3 s"));
         ExpectGreyPreview(D, QStringLiteral("reopened"));
@@ -271,5 +273,5 @@ TEST(GuiStory, EditsAndTheSaveVideoWindowLeaveWhatTheyWereNotAskedToChange)
         ASSERT_TRUE(gui::MakeColourClip(run.File(QString::fromLatin1(c.File)), c.Colour, 6));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("EditsStayPutVariant")));
     ASSERT_TRUE(gui::RunAndReopen(run, QStringLiteral("EditsStayPut"), QStringLiteral("EditsStayPutReopen"),
-                                  KProject));
+                                  KEditsStayPutProject));
 }

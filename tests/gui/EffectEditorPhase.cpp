@@ -33,10 +33,10 @@ namespace
 using gui::Main;
 
 const QColor KRed(0xC8, 0x32, 0x32);
-const QString KProject = QStringLiteral("effecteditor.zerazo");
-const QString KState = QStringLiteral("effecteditor.txt");
+const QString KEffectEditorProject = QStringLiteral("effecteditor.zerazo");
+const QString KEffectEditorState = QStringLiteral("effecteditor.txt");
 const QString KPreview = QStringLiteral("VyqProjectView");
-const QString KGraph = QStringLiteral("FormCurves.img32Graph");
+const QString KEffectEditorGraph = QStringLiteral("FormCurves.img32Graph");
 
 // The clip's stored effects, in order, by class name.
 QString Stored(gui::TGuiDriver &D)
@@ -57,7 +57,7 @@ int BrightnessPosition(gui::TGuiDriver &D)
     });
 }
 
-bool IsGrey(const QColor &C)
+bool EffectEditorIsGrey(const QColor &C)
 {
     return std::max({C.red(), C.green(), C.blue()}) - std::min({C.red(), C.green(), C.blue()}) <= 16;
 }
@@ -69,7 +69,7 @@ QColor SteadyGrey(gui::TGuiDriver &D, const QString &Preview)
     QColor last;
     D.WaitFor(QStringLiteral("the preview to settle on a grey"), [&] {
         const QColor c = gui::MiddleColour(D, Preview);
-        const bool steady = IsGrey(c) && c == last;
+        const bool steady = EffectEditorIsGrey(c) && c == last;
         last = c;
         if (!steady)
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -113,14 +113,16 @@ GUI_PHASE(EffectEditor)
         AddEffect(D, QStringLiteral("eftGrayScaleEffect"));
         D.WaitFor(QStringLiteral("the clip to hold the effect"),
                   [&] { return Stored(D) == "TGrayScaleEffect"; });
-        gui::WaitMiddleColour(D, KPreview, QStringLiteral("grey"), IsGrey, QStringLiteral("grey"));
+        gui::WaitMiddleColour(D, KPreview, QStringLiteral("grey"), EffectEditorIsGrey,
+                              QStringLiteral("grey"));
     });
 
     D.Run(QStringLiteral("a brightness effect added keeps the preview grey"), [&] {
         AddEffect(D, QStringLiteral("eftBCSHEffect"));
         D.WaitFor(QStringLiteral("the clip to hold both effects"),
                   [&] { return Stored(D) == "TGrayScaleEffect,TBCSHEffect"; });
-        gui::WaitMiddleColour(D, KPreview, QStringLiteral("grey"), IsGrey, QStringLiteral("two-effects"));
+        gui::WaitMiddleColour(D, KPreview, QStringLiteral("grey"), EffectEditorIsGrey,
+                              QStringLiteral("two-effects"));
     });
 
     D.Run(QStringLiteral("dragging the brightness slider brightens the preview; Undo takes it back"), [&] {
@@ -133,7 +135,7 @@ GUI_PHASE(EffectEditor)
                   [&] { return gui::FirstClipEffects(D) != stored; });
         gui::WaitMiddleColour(
             D, KPreview, QStringLiteral("brighter grey"),
-            [&](const QColor &c) { return IsGrey(c) && c.lightness() > before.lightness() + 40; },
+            [&](const QColor &c) { return EffectEditorIsGrey(c) && c.lightness() > before.lightness() + 40; },
             QStringLiteral("brighter"));
         D.Expect(BrightnessPosition(D) > 50,
                  QStringLiteral("the slider stands at %1").arg(BrightnessPosition(D)));
@@ -161,13 +163,13 @@ GUI_PHASE(EffectEditor)
         // Clear of the grid lines at the quarters; the straight curve crosses it at 70 % down.
         double straight = -1;
         D.WaitFor(QStringLiteral("the straight curve across the column at 70 %"), [&] {
-            straight = gui::DarkRowAt(D, KGraph, 0.3);
+            straight = gui::DarkRowAt(D, KEffectEditorGraph, 0.3);
             return std::abs(straight - 0.7) < 0.05;
         });
         const QRect graph = D.ControlRect(QStringLiteral("FormCurves.img32Graph"));
         D.Drag(graph.center(), QPoint(graph.center().x(), graph.top() + graph.height() / 5));
         D.WaitFor(QStringLiteral("the drawn curve across the column above %1").arg(straight - 0.2), [&] {
-            const double lifted = gui::DarkRowAt(D, KGraph, 0.3);
+            const double lifted = gui::DarkRowAt(D, KEffectEditorGraph, 0.3);
             return lifted >= 0 && lifted < straight - 0.2;
         });
         D.Shot(QStringLiteral("curve-drawn"));
@@ -177,13 +179,13 @@ GUI_PHASE(EffectEditor)
                   [&] { return gui::FirstClipEffects(D) != stored; });
         gui::WaitMiddleColour(
             D, KPreview, QStringLiteral("a lighter grey"),
-            [&](const QColor &c) { return IsGrey(c) && c.lightness() > before.lightness() + 30; },
+            [&](const QColor &c) { return EffectEditorIsGrey(c) && c.lightness() > before.lightness() + 30; },
             QStringLiteral("curve-applied"));
     });
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
-        gui::SaveProjectThroughMenu(D, C.File(KProject));
-        testsupport::WriteFileBytes(C.File(KState), Stored(D).toUtf8());
+        gui::SaveProjectThroughMenu(D, C.File(KEffectEditorProject));
+        testsupport::WriteFileBytes(C.File(KEffectEditorState), Stored(D).toUtf8());
         gui::ExitThroughMenu(D);
     });
 }
@@ -192,11 +194,12 @@ GUI_PHASE(EffectEditorReopen)
 {
     D.Run(QStringLiteral("the saved project holds both effects"), [&] {
         D.WaitShown(QStringLiteral("MainForm"), 30000);
-        const QString saved = QString::fromUtf8(testsupport::ReadFileBytes(C.File(KState)));
+        const QString saved = QString::fromUtf8(testsupport::ReadFileBytes(C.File(KEffectEditorState)));
         D.WaitFor(
             QStringLiteral("the clip"), [&] { return !Stored(D).isEmpty(); }, 30000);
         D.Expect(Stored(D) == saved, QStringLiteral("reopened as %1, saved as %2").arg(Stored(D), saved));
-        gui::WaitMiddleColour(D, KPreview, QStringLiteral("grey"), IsGrey, QStringLiteral("reopened"));
+        gui::WaitMiddleColour(D, KPreview, QStringLiteral("grey"), EffectEditorIsGrey,
+                              QStringLiteral("reopened"));
     });
     D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
 }
@@ -208,5 +211,5 @@ TEST(GuiStory, EffectsAddedInTheEditorShowOnThePreviewAndAreSaved)
     gui::TGuiRun run(QStringLiteral("effecteditor"));
     ASSERT_TRUE(gui::MakeColourClip(run.File(QStringLiteral("red.mp4")), KRed, 6));
     ASSERT_TRUE(gui::RunAndReopen(run, QStringLiteral("EffectEditor"), QStringLiteral("EffectEditorReopen"),
-                                  KProject));
+                                  KEffectEditorProject));
 }

@@ -43,9 +43,9 @@ namespace
 {
 
 const QColor KPhoto(220, 30, 30);
-const QColor KClip(30, 60, 220);
+const QColor KFilesPanelClip(30, 60, 220);
 
-int Slides()
+int FilesPanelSlides()
 {
     TMainForm *F = gui::Main();
     return F ? F->TimeLineModel()->FrameList()->Count() : -1;
@@ -223,7 +223,7 @@ GUI_PHASE(FilesPanel)
     QImage Photo(320, 240, QImage::Format_RGB32);
     Photo.fill(KPhoto);
     D.Expect(Photo.save(C.File(QStringLiteral("photo.png"))), QStringLiteral("the photo was not made"));
-    D.Expect(gui::MakeColourClip(C.File(QStringLiteral("clip.mp4")), KClip, 2),
+    D.Expect(gui::MakeColourClip(C.File(QStringLiteral("clip.mp4")), KFilesPanelClip, 2),
              QStringLiteral("the clip was not made"));
     D.Expect(gui::MakeTone(C.File(QStringLiteral("tone.wav")), 3), QStringLiteral("the tone was not made"));
 
@@ -242,21 +242,21 @@ GUI_PHASE(FilesPanel)
     QRect Bin;
     D.Run(QStringLiteral("their thumbnails show"), [&] {
         Bin = D.ControlRect(QStringLiteral("ImageEnFiles"));
-        gui::WaitBoxShows(D, QStringLiteral("the photo's and the clip's thumbnails"), Bin, {KPhoto, KClip},
-                          0.01, 30000);
+        gui::WaitBoxShows(D, QStringLiteral("the photo's and the clip's thumbnails"), Bin,
+                          {KPhoto, KFilesPanelClip}, 0.01, 30000);
         D.Shot(QStringLiteral("files-bin"));
-        D.Expect(D.OnMain([] { return Slides() == 0 && MusicTracks() == 0; }),
+        D.Expect(D.OnMain([] { return FilesPanelSlides() == 0 && MusicTracks() == 0; }),
                  QStringLiteral("the bin's files went onto the timeline by themselves"));
     });
 
     D.Run(QStringLiteral("the clip plays in place"), [&] {
-        const QRect Thumb = BinThumb(D, Bin, KClip, QStringLiteral("no clip thumbnail"));
+        const QRect Thumb = BinThumb(D, Bin, KFilesPanelClip, QStringLiteral("no clip thumbnail"));
         D.Drag(Thumb.center(), Thumb.center(), 1);
         D.WaitShown(QStringLiteral("ButtonPlayFootage"), 20000);
         D.Click(QStringLiteral("ButtonPlayFootage"));
         D.WaitShown(QStringLiteral("PanelBinVideo"), 20000);
         gui::WaitBoxShows(D, QStringLiteral("the clip's picture in the preview"),
-                          D.ControlRect(QStringLiteral("PanelBinVideo")), {KClip}, 0.2, 20000);
+                          D.ControlRect(QStringLiteral("PanelBinVideo")), {KFilesPanelClip}, 0.2, 20000);
         D.Shot(QStringLiteral("files-playing"));
     });
 
@@ -268,7 +268,7 @@ GUI_PHASE(FilesPanel)
         D.Drag(Thumb.center(), Row.center(), 12);
         D.WaitFor(
             QStringLiteral("one clip on the storyboard"),
-            [&] { return D.OnMain([] { return Slides(); }) == 1; }, 20000);
+            [&] { return D.OnMain([] { return FilesPanelSlides(); }) == 1; }, 20000);
         D.Shot(QStringLiteral("files-dropped"));
     });
 
@@ -319,7 +319,8 @@ GUI_PHASE(FilesPanel)
                   20000);
               D.WaitFor(QStringLiteral("the timeline scrolled back to the top"),
                         [&] { return ScrollPosition(D) == 0; });
-              D.Expect(D.OnMain([] { return Slides(); }) == 1, QStringLiteral("the layer drop added a clip"));
+              D.Expect(D.OnMain([] { return FilesPanelSlides(); }) == 1,
+                       QStringLiteral("the layer drop added a clip"));
               // The layer starts under the thumbnail's left edge, left of the pointer, and lasts seconds.
               ExpectDrawn(D, QRect(To.x() - 16, To.y() - 6, 32, 12), QStringLiteral("the picture layer"));
               D.Shot(QStringLiteral("files-layer-dropped"));
@@ -374,7 +375,7 @@ GUI_PHASE(FilesPanel)
         D.Drag(From, QPoint(Line.right() - 40, Line.top() + SlidesY), 12);
         D.WaitFor(
             QStringLiteral("the footage as a second clip"),
-            [&] { return D.OnMain([] { return Slides(); }) == 2; }, 30000);
+            [&] { return D.OnMain([] { return FilesPanelSlides(); }) == 2; }, 30000);
         D.Shot(QStringLiteral("files-footage-dropped"));
     });
 

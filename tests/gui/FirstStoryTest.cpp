@@ -51,7 +51,7 @@ constexpr double KProjectSeconds = 3 * KClipSeconds - 2 * 1.0;
 const QColor KCaptionBox(217, 204, 235);
 const QColor KCaptionBoxIdle(230, 221, 242);
 const QString KCaption = QStringLiteral("Hello from the window");
-const QString KProject = QStringLiteral("story.zerazo");
+const QString KFirstStoryProject = QStringLiteral("story.zerazo");
 const QString KExportName = QStringLiteral("story-export");
 
 // ---- what the screen shows ----
@@ -330,7 +330,8 @@ GUI_PHASE(FirstStart)
         D.Shot(QStringLiteral("undone"));
     });
 
-    D.Run(QStringLiteral("the project is saved"), [&] { gui::SaveProjectThroughMenu(D, C.File(KProject)); });
+    D.Run(QStringLiteral("the project is saved"),
+          [&] { gui::SaveProjectThroughMenu(D, C.File(KFirstStoryProject)); });
 
     D.Run(QStringLiteral("a second change, then Exit, and No to saving it"), [&] {
         AddCaption(D);
@@ -416,7 +417,7 @@ struct TSavedProject {
     QStringList LayerClasses;
 };
 
-QString ReadText(TProjectFile &File, TElementDocXML *Parent, const QString &Name)
+QString FirstStoryReadText(TProjectFile &File, TElementDocXML *Parent, const QString &Name)
 {
     TMemoryStream ms;
     if (File.ReadStream(Parent, Name, &ms) <= 0)
@@ -441,9 +442,10 @@ TSavedProject ReadSavedProject(const QString &Name)
     TElementDocXML *layers = file.GetElementXML(QStringLiteral("Layers"), root);
     if (!layers)
         return saved;
-    saved.LayersTemplate = ReadText(file, layers, QStringLiteral("StreamLayersData"));
+    saved.LayersTemplate = FirstStoryReadText(file, layers, QStringLiteral("StreamLayersData"));
     TDataXML rows;
-    if (rows.SimploXML()->LoadFromString(ReadText(file, layers, QStringLiteral("StreamLayersDataInfo"))) &&
+    if (rows.SimploXML()->LoadFromString(
+            FirstStoryReadText(file, layers, QStringLiteral("StreamLayersDataInfo"))) &&
         rows.GetRoot())
         for (const auto &row : rows.GetRoot()->Elements())
             saved.LayerClasses << rows.ReadString(row.get(), QStringLiteral("ClassName"), QString());
@@ -506,7 +508,7 @@ TEST(GuiStory, FirstSessionEditSaveReopenExport)
     }
 
     ASSERT_TRUE(run.RunPhase(QStringLiteral("FirstStart")));
-    const QString project = run.File(KProject);
+    const QString project = run.File(KFirstStoryProject);
     ASSERT_TRUE(QFileInfo(project).size() > 0) << "no saved project";
     const TSavedProject saved = ReadSavedProject(project);
     Check(saved.Opened, QStringLiteral("the saved project does not open"));
@@ -523,7 +525,7 @@ TEST(GuiStory, FirstSessionEditSaveReopenExport)
               .arg(captionRows));
     // A failed check keeps the file beside the screenshots: the work folder goes with the run.
     if (::testing::Test::HasFailure())
-        QFile::copy(project, run.ShotsDir() + QLatin1Char('/') + KProject);
+        QFile::copy(project, run.ShotsDir() + QLatin1Char('/') + KFirstStoryProject);
 
     ASSERT_TRUE(run.RunPhase(QStringLiteral("Reopen"), {project}));
     const QString video = run.File(KExportName + QStringLiteral(".mp4"));

@@ -20,10 +20,10 @@ namespace
 
 const QColor KClipColour(0x1E, 0x28, 0x78);
 const QColor KOverlayColour(0xF0, 0xDC, 0x14);
-const QString KClip = QStringLiteral("ground.mp4");
+const QString KLayerDragClip = QStringLiteral("ground.mp4");
 const QSize KClipSize(320, 180);
 const QString KOverlay = QStringLiteral("overlay.mp4");
-const QString KProject = QStringLiteral("dragged.zerazo");
+const QString KLayerDragProject = QStringLiteral("dragged.zerazo");
 const QString KFrame = QStringLiteral("frame.png");
 // How far the hand drags the layer, in screen pixels.
 const QPoint KBy(60, 40);
@@ -88,7 +88,8 @@ void ExpectLayerAt(gui::TGuiDriver &D, QPoint At, const QString &Shot, QSize Siz
 
 GUI_PHASE(LayerDrag)
 {
-    D.Run(QStringLiteral("a clip is added"), [&] { gui::AddFileThroughButton(D, C.File(KClip), 1); });
+    D.Run(QStringLiteral("a clip is added"),
+          [&] { gui::AddFileThroughButton(D, C.File(KLayerDragClip), 1); });
 
     QRect start;
     D.Run(QStringLiteral("Project > Overlay video on video lays the overlay over the clip"), [&] {
@@ -162,7 +163,7 @@ GUI_PHASE(LayerDrag)
     });
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
-        gui::SaveProjectThroughMenu(D, C.File(KProject));
+        gui::SaveProjectThroughMenu(D, C.File(KLayerDragProject));
         // Where it was dragged to and its size, for the next start.
         const QPoint at = start.center() + KBy;
         testsupport::WriteFileBytes(C.File(QStringLiteral("dragged-at.txt")), QStringLiteral("%1 %2 %3 %4")
@@ -194,8 +195,8 @@ TEST(GuiStory, ALayerDraggedOnThePreviewIsUndoneRedoneAndSaved)
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("layer-drag"));
-    ASSERT_TRUE(gui::MakeColourClip(run.File(KClip), KClipColour, 4, KClipSize));
+    ASSERT_TRUE(gui::MakeColourClip(run.File(KLayerDragClip), KClipColour, 4, KClipSize));
     ASSERT_TRUE(gui::MakeColourClip(run.File(KOverlay), KOverlayColour, 4, QSize(160, 90)));
-    ASSERT_TRUE(
-        gui::RunAndReopen(run, QStringLiteral("LayerDrag"), QStringLiteral("LayerDragReopen"), KProject));
+    ASSERT_TRUE(gui::RunAndReopen(run, QStringLiteral("LayerDrag"), QStringLiteral("LayerDragReopen"),
+                                  KLayerDragProject));
 }

@@ -20,10 +20,10 @@
 namespace
 {
 
-const QColor KClipColour(0x30, 0x60, 0xB0);
-const QString KClip = QStringLiteral("info-clip.mp4");
+const QColor KMediaInfoClipColour(0x30, 0x60, 0xB0);
+const QString KMediaInfoClip = QStringLiteral("info-clip.mp4");
 const QString KTone = QStringLiteral("info-tone.mp3");
-const QString KProject = QStringLiteral("info.zerazo");
+const QString KMediaInfoProject = QStringLiteral("info.zerazo");
 constexpr int KSeconds = 4;
 
 using gui::Main;
@@ -94,7 +94,7 @@ void ExpectInfo(gui::TGuiDriver &D, const QStringList &Wanted, const QStringList
 GUI_PHASE(MediaInfo)
 {
     D.Run(QStringLiteral("a sounding clip is added"),
-          [&] { gui::AddFileThroughButton(D, C.File(KClip), 1); });
+          [&] { gui::AddFileThroughButton(D, C.File(KMediaInfoClip), 1); });
 
     D.Run(QStringLiteral("Video › File information lists the clip's streams"), [&] {
         D.Display().Click(gui::ExpectedSlideRowBox(D, 0).center());
@@ -102,7 +102,7 @@ GUI_PHASE(MediaInfo)
                       [] { return Main() && Main()->TimeLineModel()->IsSelect() > 0; });
         D.ClickMenu({QStringLiteral("MenuBarLabel3"), QStringLiteral("MenuItemInfoFile")});
         ExpectInfo(D,
-                   {KClip, QStringLiteral("Video stream"), QStringLiteral("Audio stream"),
+                   {KMediaInfoClip, QStringLiteral("Video stream"), QStringLiteral("Audio stream"),
                     QStringLiteral("320x180"), QStringLiteral("Sample rate:")},
                    {}, QStringLiteral("clip-info"));
     });
@@ -126,7 +126,7 @@ GUI_PHASE(MediaInfo)
                    {QStringLiteral("Video stream")}, QStringLiteral("tone-info"));
     });
 
-    gui::SaveAndExitStep(D, C.File(KProject));
+    gui::SaveAndExitStep(D, C.File(KMediaInfoProject));
 }
 
 TEST(GuiStory, TheFileInformationWindowListsAClipsAndAToneStreams)
@@ -134,7 +134,7 @@ TEST(GuiStory, TheFileInformationWindowListsAClipsAndAToneStreams)
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("media-info"));
-    ASSERT_TRUE(gui::MakeSoundingClip(run.File(KClip), KClipColour, KSeconds));
+    ASSERT_TRUE(gui::MakeSoundingClip(run.File(KMediaInfoClip), KMediaInfoClipColour, KSeconds));
     ASSERT_TRUE(gui::MakeTone(run.File(KTone), KSeconds));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("MediaInfo")));
 }

@@ -37,7 +37,7 @@ using gui::Main;
 
 const QString KClip = QStringLiteral("tone.mp4");
 const QString KExportName = QStringLiteral("tone-no-pauses");
-const QString KProject = QStringLiteral("no-pauses.zerazo");
+const QString KRemovePausesProject = QStringLiteral("no-pauses.zerazo");
 
 TFormRemovingPauses *Tool()
 {
@@ -251,8 +251,8 @@ GUI_PHASE(RemovePauses)
           });
 
     D.Run(QStringLiteral("the saved project holds both parts"), [&] {
-        gui::SaveProjectThroughMenu(D, C.File(KProject));
-        const QByteArray saved = testsupport::ReadFileBytes(C.File(KProject));
+        gui::SaveProjectThroughMenu(D, C.File(KRemovePausesProject));
+        const QByteArray saved = testsupport::ReadFileBytes(C.File(KRemovePausesProject));
         // The project's directory of elements is UTF-16 text.
         const QString name = QFileInfo(C.File(KClip)).fileName();
         const QByteArray wide(reinterpret_cast<const char *>(name.utf16()), name.size() * 2);

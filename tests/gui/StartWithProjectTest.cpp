@@ -29,7 +29,7 @@ const TClip KClips[] = {{"red.mp4", QColor(0xE6, 0x3C, 0x1E)},
 const TClip KPhoto{"photo.png", QColor(0x3C, 0xC8, 0xDC)};
 constexpr int KClipSeconds = 3;
 const QString KCaption = QStringLiteral("Caption on the first clip");
-const QString KProject = QStringLiteral("start.zerazo");
+const QString KStartWithProjectProject = QStringLiteral("start.zerazo");
 
 // ---- the preview ----
 
@@ -113,7 +113,7 @@ void SeekTo(gui::TGuiDriver &D, const QColor &Colour)
 }
 
 // The program's main form, as the window's thread finds it.
-TForm *MainForm()
+TForm *ShownMainForm()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
         auto *form = dynamic_cast<TForm *>(TControl::FromWidget(w));
@@ -180,7 +180,7 @@ GUI_PHASE(MakeProject)
         D.Shot(QStringLiteral("caption-typed"));
     });
 
-    gui::SaveAndExitStep(D, C.File(KProject));
+    gui::SaveAndExitStep(D, C.File(KStartWithProjectProject));
 }
 
 // ---- the start with it ----
@@ -215,7 +215,7 @@ GUI_PHASE(StartWithProject)
             return (D.ControlRect(QStringLiteral("VyqProjectView")).size() == page) == Same;
         };
         D.OnMain([&] {
-            if (TForm *form = MainForm()) {
+            if (TForm *form = ShownMainForm()) {
                 before = QRect(form->Left(), form->Top(), form->Width(), form->Height());
                 form->SetBounds(before.x(), before.y(), before.width() + 200, before.height() + 120);
             }
@@ -224,7 +224,7 @@ GUI_PHASE(StartWithProject)
         D.WaitFor(QStringLiteral("the page to grow with the window"), [&] { return pageSized(false); });
         ExpectPageShows(D, KClips[0], QStringLiteral("grown"));
         D.OnMain([&] {
-            if (TForm *form = MainForm())
+            if (TForm *form = ShownMainForm())
                 form->SetBounds(before.x(), before.y(), before.width(), before.height());
         });
         D.WaitFor(QStringLiteral("the page back at its size"), [&] { return pageSized(true); });
@@ -270,6 +270,6 @@ TEST(GuiStory, StartWithProjectShowsWholePicture)
                                         QStringLiteral("-frames:v"), QStringLiteral("1")},
                                        photo));
 
-    ASSERT_TRUE(
-        gui::RunAndReopen(run, QStringLiteral("MakeProject"), QStringLiteral("StartWithProject"), KProject));
+    ASSERT_TRUE(gui::RunAndReopen(run, QStringLiteral("MakeProject"), QStringLiteral("StartWithProject"),
+                                  KStartWithProjectProject));
 }

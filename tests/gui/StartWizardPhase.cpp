@@ -26,11 +26,11 @@ namespace
 
 using gui::Main;
 
-const char *const KClip = "wizard-clip.mp4";
+const char *const KStartWizardClip = "wizard-clip.mp4";
 const char *const KPhotoBlue = "wizard-blue.png";
-const char *const KPhotoGreen = "wizard-green.png";
+const char *const KStartWizardPhotoGreen = "wizard-green.png";
 const char *const KTrack = "wizard-tone.mp3";
-const char *const KProject = "wizard.zerazo";
+const char *const KStartWizardProject = "wizard.zerazo";
 
 // Whether the control Name of the shown form FormName is enabled, read on the window's thread.
 bool Enabled(gui::TGuiDriver &D, const char *FormName, const char *Name)
@@ -58,7 +58,7 @@ int32_t WizardCount(gui::TGuiDriver &D, bool Tracks)
 }
 
 // The shown wizard's page; -1 while none shows.
-int32_t WizardStep(gui::TGuiDriver &D)
+int32_t StartWizardStep(gui::TGuiDriver &D)
 {
     return D.OnMain([] {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -68,7 +68,7 @@ int32_t WizardStep(gui::TGuiDriver &D)
     });
 }
 
-int32_t Slides(gui::TGuiDriver &D)
+int32_t StartWizardSlides(gui::TGuiDriver &D)
 {
     return D.OnMain([] { return Main()->TimeLineModel()->FrameList()->Count(); });
 }
@@ -87,9 +87,9 @@ GUI_PHASE(StartScreenWizard)
 
     D.Run(QStringLiteral("a clip and two photos go onto the files page"), [&] {
         D.Click(QStringLiteral("FormWizardProject.ButtonAddPhotos1"));
-        gui::ChooseFiles(
-            D, QFileInfo(C.File(QString::fromLatin1(KClip))).path(),
-            {QString::fromLatin1(KClip), QString::fromLatin1(KPhotoBlue), QString::fromLatin1(KPhotoGreen)});
+        gui::ChooseFiles(D, QFileInfo(C.File(QString::fromLatin1(KStartWizardClip))).path(),
+                         {QString::fromLatin1(KStartWizardClip), QString::fromLatin1(KPhotoBlue),
+                          QString::fromLatin1(KStartWizardPhotoGreen)});
         D.WaitFor(QStringLiteral("three files"), [&] { return WizardCount(D, false) == 3; });
         D.WaitFor(QStringLiteral("the Next button"),
                   [&] { return Enabled(D, "FormWizardProject", "ButtonNext"); });
@@ -164,10 +164,11 @@ GUI_PHASE(StartScreenWizard)
     });
 
     D.Run(QStringLiteral("an effect is tried on the clip and cleared on the effects page"), [&] {
-        for (int step = WizardStep(D); step < TFormWizardProject::PageEffects; step = WizardStep(D)) {
+        for (int step = StartWizardStep(D); step < TFormWizardProject::PageEffects;
+             step = StartWizardStep(D)) {
             D.Click(QStringLiteral("FormWizardProject.ButtonNext"));
             D.WaitFor(QStringLiteral("the wizard past page %1").arg(step),
-                      [&] { return WizardStep(D) > step; });
+                      [&] { return StartWizardStep(D) > step; });
         }
         D.WaitShown(QStringLiteral("FormWizardProject.BrowserEffects"));
         const QRect view = D.ControlRect(QStringLiteral("FormWizardProject.VyqProjectView"));
@@ -198,7 +199,7 @@ GUI_PHASE(StartScreenWizard)
         D.WaitGone(QStringLiteral("FormWizardProject.ButtonFinish"), 30000);
         // The title card, the clip and the two photos.
         D.WaitFor(
-            QStringLiteral("the generated film"), [&] { return Slides(D) == 4; }, 30000);
+            QStringLiteral("the generated film"), [&] { return StartWizardSlides(D) == 4; }, 30000);
         D.WaitGone(QStringLiteral("FormProgressEvent.ButtonCancel"), 30000);
         D.WaitShown(QStringLiteral("ButtonAddFiles"));
         // The red clip follows the title card on the storyboard.
@@ -209,7 +210,7 @@ GUI_PHASE(StartScreenWizard)
         D.Shot(QStringLiteral("wizard-film"));
     });
 
-    gui::SaveAndExitStep(D, C.File(QString::fromLatin1(KProject)));
+    gui::SaveAndExitStep(D, C.File(QString::fromLatin1(KStartWizardProject)));
 }
 
 TEST(GuiStory, TheProjectWizardBuildsAFilmFromTheStartScreen)
@@ -217,19 +218,21 @@ TEST(GuiStory, TheProjectWizardBuildsAFilmFromTheStartScreen)
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("startwizard"));
-    ASSERT_TRUE(gui::MakeColourClip(run.File(QString::fromLatin1(KClip)), QColor(0xD0, 0x20, 0x20), 3));
-    for (const auto &[name, colour] : {std::pair{KPhotoBlue, Qt::blue}, std::pair{KPhotoGreen, Qt::green}}) {
+    ASSERT_TRUE(
+        gui::MakeColourClip(run.File(QString::fromLatin1(KStartWizardClip)), QColor(0xD0, 0x20, 0x20), 3));
+    for (const auto &[name, colour] :
+         {std::pair{KPhotoBlue, Qt::blue}, std::pair{KStartWizardPhotoGreen, Qt::green}}) {
         QImage photo(320, 240, QImage::Format_RGB32);
         photo.fill(colour);
         ASSERT_TRUE(photo.save(run.File(QString::fromLatin1(name))));
     }
     ASSERT_TRUE(gui::MakeTone(run.File(QString::fromLatin1(KTrack)), 5));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("StartScreenWizard")));
-    QFile project(run.File(QString::fromLatin1(KProject)));
+    QFile project(run.File(QString::fromLatin1(KStartWizardProject)));
     ASSERT_TRUE(project.open(QIODevice::ReadOnly)) << "no saved project";
     const QByteArray saved = project.readAll();
     // The project's file names are UTF-16 text.
-    for (const char *file : {KClip, KPhotoBlue, KPhotoGreen, KTrack}) {
+    for (const char *file : {KStartWizardClip, KPhotoBlue, KStartWizardPhotoGreen, KTrack}) {
         const QString name = QString::fromLatin1(file);
         EXPECT_TRUE(saved.contains(QByteArray(reinterpret_cast<const char *>(name.utf16()), name.size() * 2)))
             << file << " is not in the saved project";

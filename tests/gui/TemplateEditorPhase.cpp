@@ -38,11 +38,11 @@
 namespace
 {
 
-const QColor KRed(0xFF, 0x00, 0x00);
-const QColor KBlue(0x00, 0x00, 0xFF);
-const QColor KGreen(0x00, 0xFF, 0x00);
-const QString KTemplate = QStringLiteral("My title");
-const QString KProject = QStringLiteral("titled.zerazo");
+const QColor KTemplateEditorRed(0xFF, 0x00, 0x00);
+const QColor KTemplateEditorBlue(0x00, 0x00, 0xFF);
+const QColor KTemplateEditorGreen(0x00, 0xFF, 0x00);
+const QString KTemplateEditorTemplate = QStringLiteral("My title");
+const QString KTemplateEditorProject = QStringLiteral("titled.zerazo");
 
 // The centre of a tab of the editor's page control, on the screen.
 QPoint EditorTab(gui::TGuiDriver &D, int Index)
@@ -131,9 +131,10 @@ GUI_PHASE(TemplateEditor)
     D.Run(QStringLiteral("the page is coloured green on the background tab"), [&] {
         D.Display().Click(EditorTab(D, 0), 1);
         D.WaitShown(QStringLiteral("FormTEMPLATEWizard.ShapeBgSolid"));
-        gui::ChooseColour(D, QStringLiteral("FormTEMPLATEWizard.ShapeBgSolid"), KGreen);
+        gui::ChooseColour(D, QStringLiteral("FormTEMPLATEWizard.ShapeBgSolid"), KTemplateEditorGreen);
         D.WaitFor(QStringLiteral("a green page in the editor"), [&] {
-            return ShareOf(D, QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"), KGreen) > 0.5;
+            return ShareOf(D, QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"), KTemplateEditorGreen) >
+                   0.5;
         });
         D.Shot(QStringLiteral("page-green"));
     });
@@ -173,16 +174,19 @@ GUI_PHASE(TemplateEditor)
         D.Click(QStringLiteral("FormTEMPLATEWizard.ButtonAddShape"));
         D.ClickShownMenuItem(QStringLiteral("PMS_AddRectangle"));
         D.WaitFor(QStringLiteral("a red rectangle on the editor's page"), [&] {
-            return ShareOf(D, QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"), KRed) > 0.02;
+            return ShareOf(D, QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"), KTemplateEditorRed) >
+                   0.02;
         });
         D.Shot(QStringLiteral("editor-layers"));
     });
 
     D.Run(QStringLiteral("the rectangle is coloured blue on the shape tab"), [&] {
-        gui::ChooseColour(D, QStringLiteral("FormTEMPLATEWizard.ShapeShapeSolid"), KBlue);
+        gui::ChooseColour(D, QStringLiteral("FormTEMPLATEWizard.ShapeShapeSolid"), KTemplateEditorBlue);
         D.WaitFor(QStringLiteral("a blue rectangle on the editor's page"), [&] {
-            return ShareOf(D, QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"), KBlue) > 0.02 &&
-                   ShareOf(D, QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"), KRed) < 0.002;
+            return ShareOf(D, QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"), KTemplateEditorBlue) >
+                       0.02 &&
+                   ShareOf(D, QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"), KTemplateEditorRed) <
+                       0.002;
         });
         D.Shot(QStringLiteral("shape-blue"));
     });
@@ -194,14 +198,15 @@ GUI_PHASE(TemplateEditor)
         D.WaitFor(QStringLiteral("the name box to have the keys"),
                   [&] { return D.HasFocus(QStringLiteral("EditForm.TextEdit")); });
         D.Keys(QStringLiteral("Ctrl+A"));
-        D.Type(KTemplate);
-        D.WaitFor(QStringLiteral("the name box to read ") + KTemplate,
-                  [&] { return D.ControlText(QStringLiteral("EditForm.TextEdit")) == KTemplate; });
+        D.Type(KTemplateEditorTemplate);
+        D.WaitFor(QStringLiteral("the name box to read ") + KTemplateEditorTemplate, [&] {
+            return D.ControlText(QStringLiteral("EditForm.TextEdit")) == KTemplateEditorTemplate;
+        });
         D.Click(QStringLiteral("EditForm.OKButton"));
         D.WaitFor(QStringLiteral("the input box to close"),
                   [&] { return !D.WindowShown(QStringLiteral("EditForm")); });
         const QString found = D.OnMain([] { return AppDataFolder; }) + QStringLiteral("Templates/TITLE/") +
-                              KTemplate + QStringLiteral(".brtz");
+                              KTemplateEditorTemplate + QStringLiteral(".brtz");
         D.WaitFor(QStringLiteral("the template file ") + found, [&] { return QFileInfo(found).size() > 0; });
     });
 
@@ -215,15 +220,17 @@ GUI_PHASE(TemplateEditor)
                    layers.contains(QStringLiteral("TVyqLayerShapeRect"));
         });
         D.WaitFor(QStringLiteral("the blue rectangle on the preview"),
-                  [&] { return ShareOf(D, QStringLiteral("VyqProjectView"), KBlue) > 0.01; });
+                  [&] { return ShareOf(D, QStringLiteral("VyqProjectView"), KTemplateEditorBlue) > 0.01; });
         D.Shot(QStringLiteral("applied"));
     });
 
     D.Run(QStringLiteral("opened again, the editor shows the title on its green page"), [&] {
         OpenTitleEditorFromItsSlide(D);
         D.WaitFor(QStringLiteral("the green page and the blue rectangle in the editor"), [&] {
-            return ShareOf(D, QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"), KGreen) > 0.5 &&
-                   ShareOf(D, QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"), KBlue) > 0.02;
+            return ShareOf(D, QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"), KTemplateEditorGreen) >
+                       0.5 &&
+                   ShareOf(D, QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"), KTemplateEditorBlue) >
+                       0.02;
         });
         D.Shot(QStringLiteral("reopened"));
         D.Click(QStringLiteral("FormTEMPLATEWizard.ButtonCancel"));
@@ -231,7 +238,7 @@ GUI_PHASE(TemplateEditor)
                   [&] { return !D.WindowShown(QStringLiteral("FormTEMPLATEWizard")); });
     });
 
-    gui::SaveAndExitStep(D, C.File(KProject));
+    gui::SaveAndExitStep(D, C.File(KTemplateEditorProject));
 }
 
 TEST(GuiStory, ATitleIsEditedFromTheTimelineSavedAsATemplateAndApplied)
@@ -240,7 +247,7 @@ TEST(GuiStory, ATitleIsEditedFromTheTimelineSavedAsATemplateAndApplied)
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("template-editor"));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("TemplateEditor")));
-    QFile project(run.File(KProject));
+    QFile project(run.File(KTemplateEditorProject));
     ASSERT_TRUE(project.open(QIODevice::ReadOnly)) << "no saved project";
     const QByteArray saved = project.readAll();
     EXPECT_TRUE(saved.contains("TVyqLayerShapeRect")) << "the rectangle is not in the saved project";

@@ -40,7 +40,7 @@ struct TClip {
 const TClip KClips[] = {{"red.mp4", QColor(0xC8, 0x32, 0x32)},
                         {"green.mp4", QColor(0x32, 0xB4, 0x46)},
                         {"blue.mp4", QColor(0x32, 0x50, 0xC8)}};
-const QString KProject = QStringLiteral("edited.zerazo");
+const QString KTimelineCommandsProject = QStringLiteral("edited.zerazo");
 const QString KState = QStringLiteral("edited.txt");
 // How far the hand drags, in screen pixels.
 constexpr int KTrimBy = 40;
@@ -294,7 +294,7 @@ GUI_PHASE(TimelineCommands)
     });
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
-        gui::SaveProjectThroughMenu(D, C.File(KProject));
+        gui::SaveProjectThroughMenu(D, C.File(KTimelineCommandsProject));
         testsupport::WriteFileBytes(C.File(KState), State(D).Text().toUtf8());
         gui::ExitThroughMenu(D);
     });
@@ -323,5 +323,5 @@ TEST(GuiStory, TimelineEditsAreUndoneRedoneAndSaved)
     for (const TClip &c : KClips)
         ASSERT_TRUE(gui::MakeColourClip(run.File(QString::fromLatin1(c.File)), c.Colour, 8));
     ASSERT_TRUE(gui::RunAndReopen(run, QStringLiteral("TimelineCommands"),
-                                  QStringLiteral("TimelineCommandsReopen"), KProject));
+                                  QStringLiteral("TimelineCommandsReopen"), KTimelineCommandsProject));
 }

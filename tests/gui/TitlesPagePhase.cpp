@@ -29,7 +29,7 @@ namespace
 const QColor KOpeningPage(0xFF, 0xD1, 0x66);
 const QColor KOpeningRule(0xEF, 0x47, 0x6F);
 const QColor KCaptionInk(0xFF, 0xFF, 0x00);
-const QString KProject = QStringLiteral("titled.zerazo");
+const QString KTitlesPageProject = QStringLiteral("titled.zerazo");
 // Rows of the title categories: all titles, openings, endings, celebrations, lower thirds, captions.
 constexpr int KOpenings = 1;
 constexpr int KCaptions = 5;
@@ -223,7 +223,7 @@ GUI_PHASE(TitlesPage)
         D.Shot(QStringLiteral("files-page"));
     });
 
-    gui::SaveAndExitStep(D, C.File(KProject));
+    gui::SaveAndExitStep(D, C.File(KTitlesPageProject));
 }
 
 GUI_PHASE(TitlesPageReopen)
@@ -242,6 +242,6 @@ TEST(GuiStory, TitlesFromTheTitlesPageAreAddedByDoubleClickAndDragAndSaved)
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("titles-page"));
-    ASSERT_TRUE(
-        gui::RunAndReopen(run, QStringLiteral("TitlesPage"), QStringLiteral("TitlesPageReopen"), KProject));
+    ASSERT_TRUE(gui::RunAndReopen(run, QStringLiteral("TitlesPage"), QStringLiteral("TitlesPageReopen"),
+                                  KTitlesPageProject));
 }

@@ -28,16 +28,16 @@
 namespace
 {
 
-const QColor KClipColour(0x14, 0x14, 0x50);
-const QColor KFill(0xE6, 0x1E, 0x1E);
+const QColor KTitlesClipColour(0x14, 0x14, 0x50);
+const QColor KTitlesFill(0xE6, 0x1E, 0x1E);
 const QColor KShadow(0x1E, 0xE6, 0x1E);
 // The shipped caption "22" writes in bright yellow letters.
-const QColor KCaptionInk(0xFF, 0xFF, 0x00);
+const QColor KTitlesCaptionInk(0xFF, 0xFF, 0x00);
 const QString KTyped = QStringLiteral("HELLO TITLES");
-const QString KClip = QStringLiteral("ground.mp4");
-const QString KProject = QStringLiteral("titles-story.zerazo");
+const QString KTitlesClip = QStringLiteral("ground.mp4");
+const QString KTitlesProject = QStringLiteral("titles-story.zerazo");
 // The captions' row in the title categories.
-constexpr int KCaptions = 5;
+constexpr int KTitlesCaptions = 5;
 
 using gui::Main;
 
@@ -85,7 +85,7 @@ TTextState TextState(gui::TGuiDriver &D)
     });
 }
 
-bool PreviewShows(gui::TGuiDriver &D, const QColor &Colour, int MinPixels)
+bool TitlesPreviewShows(gui::TGuiDriver &D, const QColor &Colour, int MinPixels)
 {
     const QRect page = D.ControlRect(QStringLiteral("VyqProjectView"));
     return !gui::ColourBox(D.Grab(page), QRect(QPoint(), page.size()), Colour, 40, MinPixels).isEmpty();
@@ -94,13 +94,13 @@ bool PreviewShows(gui::TGuiDriver &D, const QColor &Colour, int MinPixels)
 void WaitPreview(gui::TGuiDriver &D, const QColor &Colour, int MinPixels, const QString &What)
 {
     D.WaitFor(
-        What, [&] { return PreviewShows(D, Colour, MinPixels); }, 20000);
+        What, [&] { return TitlesPreviewShows(D, Colour, MinPixels); }, 20000);
 }
 
 void ExpectSaved(gui::TGuiDriver &D, const TTextState &S)
 {
     D.Expect(S.Text == KTyped, QStringLiteral("the text reads \"%1\"").arg(S.Text));
-    D.Expect(S.Fill == KFill, QStringLiteral("the text's fill is %1").arg(S.Fill.name()));
+    D.Expect(S.Fill == KTitlesFill, QStringLiteral("the text's fill is %1").arg(S.Fill.name()));
     D.Expect(S.Shadow && S.ShadowColour == KShadow,
              QStringLiteral("the text's shadow is %1").arg(S.ShadowColour.name()));
     D.Expect(S.Tracks >= 2, QStringLiteral("%1 layer tracks: no title beside the text").arg(S.Tracks));
@@ -111,7 +111,7 @@ void ExpectSaved(gui::TGuiDriver &D, const TTextState &S)
 GUI_PHASE(Titles)
 {
     D.Run(QStringLiteral("Project > Add text adds a text over a clip"), [&] {
-        gui::AddFileThroughButton(D, C.File(KClip), 1);
+        gui::AddFileThroughButton(D, C.File(KTitlesClip), 1);
         gui::AddTextThroughTitlesPage(D);
         D.WaitFor(QStringLiteral("the text layer"), [&] { return TextState(D).Found; });
         gui::CloseUndoHint(D);
@@ -133,9 +133,9 @@ GUI_PHASE(Titles)
             D.WaitShown(QStringLiteral("ShapeTextSolid"));
         }
         D.Settle(300);
-        gui::ChooseColour(D, QStringLiteral("ShapeTextSolid"), KFill);
-        D.WaitFor(QStringLiteral("the layer's fill"), [&] { return TextState(D).Fill == KFill; });
-        WaitPreview(D, KFill, 20, QStringLiteral("the text's fill on the preview"));
+        gui::ChooseColour(D, QStringLiteral("ShapeTextSolid"), KTitlesFill);
+        D.WaitFor(QStringLiteral("the layer's fill"), [&] { return TextState(D).Fill == KTitlesFill; });
+        WaitPreview(D, KTitlesFill, 20, QStringLiteral("the text's fill on the preview"));
         if (!D.IsShown(QStringLiteral("ShapeTextShadow"))) {
             D.Click(QStringLiteral("PanelTitleTextShadow"));
             D.WaitShown(QStringLiteral("ShapeTextShadow"));
@@ -156,18 +156,18 @@ GUI_PHASE(Titles)
         D.Display().Click(gui::SlideRowBox(D, 0).center());
         gui::WaitClipCurrent(D, 0);
         D.ClickMenu({QStringLiteral("MenuBarLabel3"), QStringLiteral("MenuItemVideoZUZ")});
-        gui::ChooseTitleCategory(D, KCaptions);
+        gui::ChooseTitleCategory(D, KTitlesCaptions);
         D.Display().DoubleClick(gui::BrowserCellCentre(D, QStringLiteral("ImageEnTitles"), 1));
         gui::ApplyTitleTexts(D);
         D.WaitFor(QStringLiteral("the title's tracks"), [&] { return TextState(D).Tracks >= 2; });
         // The player comes back to show the project.
         D.Click(QStringLiteral("ButtonImportFiles"), 0.5, 0.85);
-        WaitPreview(D, KCaptionInk, 150, QStringLiteral("the caption's letters on the preview"));
-        WaitPreview(D, KFill, 20, QStringLiteral("the text's fill still on the preview"));
+        WaitPreview(D, KTitlesCaptionInk, 150, QStringLiteral("the caption's letters on the preview"));
+        WaitPreview(D, KTitlesFill, 20, QStringLiteral("the text's fill still on the preview"));
         D.Shot(QStringLiteral("caption-added"));
     });
 
-    gui::SaveAndExitStep(D, C.File(KProject));
+    gui::SaveAndExitStep(D, C.File(KTitlesProject));
 }
 
 GUI_PHASE(TitlesReopen)
@@ -178,7 +178,7 @@ GUI_PHASE(TitlesReopen)
             QStringLiteral("the text layer"), [&] { return TextState(D).Found; }, 30000);
         ExpectSaved(D, TextState(D));
         // At the start only the text is due: the caption's track begins later.
-        WaitPreview(D, KFill, 20, QStringLiteral("the text's fill on the preview"));
+        WaitPreview(D, KTitlesFill, 20, QStringLiteral("the text's fill on the preview"));
         D.Shot(QStringLiteral("reopened"));
     });
     D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
@@ -189,6 +189,7 @@ TEST(GuiStory, ATextTypedColouredAndShadowedAndACaptionTitleAreSavedAndReopened)
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("titles"));
-    ASSERT_TRUE(gui::MakeColourClip(run.File(KClip), KClipColour, 8));
-    ASSERT_TRUE(gui::RunAndReopen(run, QStringLiteral("Titles"), QStringLiteral("TitlesReopen"), KProject));
+    ASSERT_TRUE(gui::MakeColourClip(run.File(KTitlesClip), KTitlesClipColour, 8));
+    ASSERT_TRUE(
+        gui::RunAndReopen(run, QStringLiteral("Titles"), QStringLiteral("TitlesReopen"), KTitlesProject));
 }

@@ -23,7 +23,7 @@ namespace
 
 using gui::Main;
 
-const QString KClip = QStringLiteral("green.mp4");
+const QString KToolsPageClip = QStringLiteral("green.mp4");
 
 // The dot of a row of the tools list, on the screen.
 QPoint RowDot(const QRect &List, int32_t Row)
@@ -45,7 +45,7 @@ int32_t ClipAngle(gui::TGuiDriver &D)
 GUI_PHASE(ToolsPage)
 {
     D.Run(QStringLiteral("a clip is added and selected"), [&] {
-        gui::AddFileThroughButton(D, C.File(KClip), 1);
+        gui::AddFileThroughButton(D, C.File(KToolsPageClip), 1);
         D.Display().Click(gui::SlideRowBox(D, 0).center());
         gui::WaitClipCurrent(D, 0);
     });
@@ -107,6 +107,6 @@ TEST(GuiStory, TheToolsPageListsTheClipToolsAndRunsThem)
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("toolspage"));
-    ASSERT_TRUE(gui::MakeColourClip(run.File(KClip), QColor(0x32, 0xB4, 0x46), 4));
+    ASSERT_TRUE(gui::MakeColourClip(run.File(KToolsPageClip), QColor(0x32, 0xB4, 0x46), 4));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("ToolsPage")));
 }

@@ -29,9 +29,9 @@
 namespace
 {
 
-const QColor KClipColour(0x3C, 0x78, 0x28);
-const QString KClip = QStringLiteral("clip.mp4");
-const QString KProject = QStringLiteral("voice-over.zerazo");
+const QColor KVoiceOverPanelClipColour(0x3C, 0x78, 0x28);
+const QString KVoiceOverPanelClip = QStringLiteral("clip.mp4");
+const QString KVoiceOverPanelProject = QStringLiteral("voice-over.zerazo");
 constexpr int KClipSeconds = 8;
 
 using gui::Main;
@@ -55,7 +55,8 @@ TForm *PanelWindow = nullptr;
 
 GUI_PHASE(VoiceOverPanel)
 {
-    D.Run(QStringLiteral("a clip is added"), [&] { gui::AddFileThroughButton(D, C.File(KClip), 1); });
+    D.Run(QStringLiteral("a clip is added"),
+          [&] { gui::AddFileThroughButton(D, C.File(KVoiceOverPanelClip), 1); });
 
     D.Run(QStringLiteral("the voice row is given room"), [&] {
         gui::GiveVoiceRowRoom(D);
@@ -151,13 +152,14 @@ GUI_PHASE(VoiceOverPanel)
         });
     });
 
-    gui::SaveAndExitStep(D, C.File(KProject));
+    gui::SaveAndExitStep(D, C.File(KVoiceOverPanelProject));
 }
 
 TEST(GuiStory, TheVoiceOverPanelRecordsWhereTheCursorStands)
 {
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
-    gui::RunVoiceStory(QStringLiteral("voice-over-panel"), QStringLiteral("VoiceOverPanel"), KClip,
-                       KClipColour, KClipSeconds, KProject, QStringLiteral("panel-records"));
+    gui::RunVoiceStory(QStringLiteral("voice-over-panel"), QStringLiteral("VoiceOverPanel"),
+                       KVoiceOverPanelClip, KVoiceOverPanelClipColour, KClipSeconds, KVoiceOverPanelProject,
+                       QStringLiteral("panel-records"));
 }

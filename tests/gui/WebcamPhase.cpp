@@ -23,7 +23,7 @@ namespace
 {
 
 const QString KRecording = QStringLiteral("webcam clip.mkv");
-const QString KProject = QStringLiteral("webcam.zerazo");
+const QString KWebcamProject = QStringLiteral("webcam.zerazo");
 // The shortest and longest the recording can be from what the phase saw, in seconds.
 const QString KSpan = QStringLiteral("webcam-span.txt");
 
@@ -166,8 +166,8 @@ GUI_PHASE(Webcam)
     });
 
     D.Run(QStringLiteral("the saved project holds the recording"), [&] {
-        gui::SaveProjectThroughMenu(D, C.File(KProject));
-        const QByteArray Saved = testsupport::ReadFileBytes(C.File(KProject));
+        gui::SaveProjectThroughMenu(D, C.File(KWebcamProject));
+        const QByteArray Saved = testsupport::ReadFileBytes(C.File(KWebcamProject));
         const QString Name = QStringLiteral("webcam clip");
         const QByteArray Wide(reinterpret_cast<const char *>(Name.utf16()), Name.size() * 2);
         D.Expect(Saved.contains(Wide) || Saved.contains(Name.toUtf8()),

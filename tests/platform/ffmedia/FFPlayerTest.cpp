@@ -227,12 +227,12 @@ TEST_F(FFPlayerTest, SeekWhilePausedShowsTheFrameAtTheTime)
     P.Stop(true);
 }
 
-struct TSeekClip {
+struct TPlayerSeekClip {
     const char *Name;
     QString (*Make)();
 };
 
-class FFPlayerExactSeek : public ::testing::TestWithParam<TSeekClip>
+class FFPlayerExactSeek : public ::testing::TestWithParam<TPlayerSeekClip>
 {
 protected:
     static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
@@ -267,10 +267,11 @@ TEST_P(FFPlayerExactSeek, PausedSeekShowsThePictureOfTheTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, FFPlayerExactSeek,
-                         ::testing::Values(TSeekClip{"MpegPs", &CounterPs},
-                                           TSeekClip{"MpegTs", &CounterTsBFrames},
-                                           TSeekClip{"Mp4", &CounterClip}, TSeekClip{"Mkv", &CounterMkv},
-                                           TSeekClip{"Avi", &CounterAvi}),
+                         ::testing::Values(TPlayerSeekClip{"MpegPs", &CounterPs},
+                                           TPlayerSeekClip{"MpegTs", &CounterTsBFrames},
+                                           TPlayerSeekClip{"Mp4", &CounterClip},
+                                           TPlayerSeekClip{"Mkv", &CounterMkv},
+                                           TPlayerSeekClip{"Avi", &CounterAvi}),
                          [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST_F(FFPlayerTest, SoundReachesTheHookAndTheEndIsReported)

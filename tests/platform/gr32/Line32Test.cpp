@@ -1,6 +1,7 @@
 #include "platform/gr32/Line32.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Polygon32.h"
+#include "tests/common/Gr32Points.h"
 
 #include <gtest/gtest.h>
 
@@ -46,14 +47,7 @@ TLine32 MakeLine(const TArrayOfFloatPoint &pts, TJoinStyle js, TEndStyle es)
     return l;
 }
 
-double CoveredArea(const TBitmap32 &b)
-{
-    double sum = 0;
-    for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x)
-            sum += RedComponent(b.Pixel(x, y)) / 255.0;
-    return sum;
-}
+using testsupport::CoveredArea;
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "platform/gr32/Misc.h"
+#include "tests/common/Gr32Points.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,7 @@
 namespace
 {
 
-TFixedPoint FP(double x, double y)
-{
-    return {Fixed(x), Fixed(y)};
-}
+using testsupport::FP;
 
 using Generator = std::function<TArrayOfFixedPoint(const TArrayOfFixedPoint &)>;
 

@@ -3,6 +3,7 @@
 #include "platform/gr32/Blend.h"
 #include "platform/gr32/Misc.h"
 #include "platform/gr32/Transforms.h"
+#include "tests/common/Gr32Points.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,7 @@
 namespace
 {
 
-TFixedPoint FP(double x, double y)
-{
-    return {Fixed(x), Fixed(y)};
-}
+using testsupport::FP;
 
 TPolygon32 MakePolygon(const TArrayOfArrayOfFixedPoint &contours, bool aa = true,
                        TPolyFillMode mode = pfWinding)
@@ -43,14 +41,7 @@ struct Black : TBitmap32 {
     Black(int w, int h) : TBitmap32(w, h) { Clear(clBlack32); }
 };
 
-double CoveredArea(const TBitmap32 &b)
-{
-    double sum = 0;
-    for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x)
-            sum += RedComponent(b.Pixel(x, y)) / 255.0;
-    return sum;
-}
+using testsupport::CoveredArea;
 
 TArrayOfFixedPoint Star(double cx, double cy, double r)
 {

@@ -9,14 +9,14 @@
 namespace
 {
 
-struct TStyleCase {
+struct TSweepCase {
     int32_t Style;
     int32_t Scale;
     // The incoming frame's area only grows: wipes, doors, irises, clocks.
     bool Grows;
 };
 
-const TStyleCase Styles[] = {
+const TSweepCase Styles[] = {
     {119, 100, false}, {179, 200, false}, {180, 200, false}, {10, 100, true},  {11, 100, true},
     {12, 100, true},   {14, 100, true},   {15, 100, true},   {16, 100, true},  {17, 100, true},
     {27, 100, true},   {28, 100, false},  {29, 100, false},  {31, 100, false}, {32, 100, false},
@@ -37,7 +37,7 @@ uint32_t Hash(uint32_t X, uint32_t Y, uint32_t Seed)
 
 // Outgoing pixels have every byte below 128, incoming ones every byte from 128 up, so a blend of
 // the two never equals the incoming pixel.
-TBitmap Frame(int32_t W, int32_t H, bool Incoming, TPixelFormat Format = pf32bit)
+TBitmap SweepFrame(int32_t W, int32_t H, bool Incoming, TPixelFormat Format = pf32bit)
 {
     TBitmap b;
     b.SetPixelFormat(Format);
@@ -52,7 +52,7 @@ TBitmap Frame(int32_t W, int32_t H, bool Incoming, TPixelFormat Format = pf32bit
     return b;
 }
 
-uint32_t Pixel(const TBitmap &B, int32_t X, int32_t Y)
+uint32_t SweepPixel(const TBitmap &B, int32_t X, int32_t Y)
 {
     return reinterpret_cast<const uint32_t *>(B.ScanLine(Y))[X];
 }
@@ -66,8 +66,8 @@ std::vector<uint32_t> Pixels(const TBitmap &B)
 }
 
 // One step drawn as callers draw it: on a fresh copy of the outgoing frame.
-TBitmap Step(int32_t Style, const TBitmap &Out, TBitmap &In, int32_t W, int32_t H, int32_t Progress,
-             int32_t Scale)
+TBitmap SweepStep(int32_t Style, const TBitmap &Out, TBitmap &In, int32_t W, int32_t H, int32_t Progress,
+                  int32_t Scale)
 {
     TBitmap display(Out);
     PSEffects[Style].Proc(display, In, W, H, W * Progress / Scale, H * Progress / Scale, Progress, nullptr);
@@ -83,15 +83,15 @@ struct TFrameSize {
 TEST(SweepStyles, TheEndsOfTheScaleGiveTheFramesExactly)
 {
     for (const TFrameSize s : {TFrameSize{64, 36}, TFrameSize{67, 37}}) {
-        const TBitmap out = Frame(s.W, s.H, false);
-        TBitmap in = Frame(s.W, s.H, true);
-        for (const TStyleCase &c : Styles) {
+        const TBitmap out = SweepFrame(s.W, s.H, false);
+        TBitmap in = SweepFrame(s.W, s.H, true);
+        for (const TSweepCase &c : Styles) {
             SCOPED_TRACE(testing::Message() << "style " << c.Style << " on " << s.W << "x" << s.H);
-            EXPECT_EQ(Pixels(Step(c.Style, out, in, s.W, s.H, 0, c.Scale)), Pixels(out));
-            EXPECT_EQ(Pixels(Step(c.Style, out, in, s.W, s.H, c.Scale, c.Scale)), Pixels(in));
+            EXPECT_EQ(Pixels(SweepStep(c.Style, out, in, s.W, s.H, 0, c.Scale)), Pixels(out));
+            EXPECT_EQ(Pixels(SweepStep(c.Style, out, in, s.W, s.H, c.Scale, c.Scale)), Pixels(in));
             // Progress out of the scale is held to its ends.
-            EXPECT_EQ(Pixels(Step(c.Style, out, in, s.W, s.H, -30, c.Scale)), Pixels(out));
-            EXPECT_EQ(Pixels(Step(c.Style, out, in, s.W, s.H, c.Scale + 45, c.Scale)), Pixels(in));
+            EXPECT_EQ(Pixels(SweepStep(c.Style, out, in, s.W, s.H, -30, c.Scale)), Pixels(out));
+            EXPECT_EQ(Pixels(SweepStep(c.Style, out, in, s.W, s.H, c.Scale + 45, c.Scale)), Pixels(in));
         }
     }
 }
@@ -99,15 +99,15 @@ TEST(SweepStyles, TheEndsOfTheScaleGiveTheFramesExactly)
 TEST(SweepStyles, TheIncomingAreaNeverShrinks)
 {
     for (const TFrameSize s : {TFrameSize{64, 36}, TFrameSize{67, 37}}) {
-        const TBitmap out = Frame(s.W, s.H, false);
-        TBitmap in = Frame(s.W, s.H, true);
+        const TBitmap out = SweepFrame(s.W, s.H, false);
+        TBitmap in = SweepFrame(s.W, s.H, true);
         const std::vector<uint32_t> incoming = Pixels(in);
-        for (const TStyleCase &c : Styles) {
+        for (const TSweepCase &c : Styles) {
             if (!c.Grows)
                 continue;
             std::vector<bool> before(incoming.size(), false);
             for (int32_t p = 0; p <= c.Scale; ++p) {
-                const std::vector<uint32_t> now = Pixels(Step(c.Style, out, in, s.W, s.H, p, c.Scale));
+                const std::vector<uint32_t> now = Pixels(SweepStep(c.Style, out, in, s.W, s.H, p, c.Scale));
                 size_t lost = 0, count = 0;
                 for (size_t i = 0; i < now.size(); ++i) {
                     const bool whole = now[i] == incoming[i];
@@ -126,11 +126,11 @@ TEST(SweepStyles, TheIncomingAreaNeverShrinks)
 
 TEST(SweepStyles, EachStyleDrawsItsOwnPicture)
 {
-    const TBitmap out = Frame(64, 36, false);
-    TBitmap in = Frame(64, 36, true);
+    const TBitmap out = SweepFrame(64, 36, false);
+    TBitmap in = SweepFrame(64, 36, true);
     std::vector<std::vector<uint32_t>> drawn;
-    for (const TStyleCase &c : Styles)
-        drawn.push_back(Pixels(Step(c.Style, out, in, 64, 36, c.Scale * 2 / 5, c.Scale)));
+    for (const TSweepCase &c : Styles)
+        drawn.push_back(Pixels(SweepStep(c.Style, out, in, 64, 36, c.Scale * 2 / 5, c.Scale)));
     for (size_t i = 0; i < drawn.size(); ++i) {
         EXPECT_NE(drawn[i], Pixels(out)) << Styles[i].Style;
         EXPECT_NE(drawn[i], Pixels(in)) << Styles[i].Style;
@@ -141,10 +141,10 @@ TEST(SweepStyles, EachStyleDrawsItsOwnPicture)
 
 TEST(SweepStyles, DualFadesPassThroughTheirColourHalfway)
 {
-    const TBitmap out = Frame(67, 37, false);
-    TBitmap in = Frame(67, 37, true);
+    const TBitmap out = SweepFrame(67, 37, false);
+    TBitmap in = SweepFrame(67, 37, true);
     for (const auto &[style, colour] : {std::pair{179, 0xFF000000u}, std::pair{180, 0xFFFFFFFFu}})
-        EXPECT_EQ(Pixels(Step(style, out, in, 67, 37, 100, 200)), std::vector<uint32_t>(67 * 37, colour))
+        EXPECT_EQ(Pixels(SweepStep(style, out, in, 67, 37, 100, 200)), std::vector<uint32_t>(67 * 37, colour))
             << style;
     EXPECT_EQ(PSEffects[177].Name, QStringLiteral("Rotational rectangle collapsible in center"));
     EXPECT_EQ(PSEffects[179].Name, QStringLiteral("Dual Fade Black"));
@@ -155,7 +155,7 @@ TEST(SweepStyles, DualFadesPassThroughTheirColourHalfway)
 TEST(SweepStyles, TheTwoTurningRectanglesAreMirrorImages)
 {
     constexpr int32_t W = 67, H = 37;
-    TBitmap out = Frame(W, H, false), in = Frame(W, H, true);
+    TBitmap out = SweepFrame(W, H, false), in = SweepFrame(W, H, true);
     for (TBitmap *b : {&out, &in})
         for (int32_t y = 0; y < H; ++y) {
             auto *row = reinterpret_cast<uint32_t *>(b->ScanLine(y));
@@ -163,11 +163,11 @@ TEST(SweepStyles, TheTwoTurningRectanglesAreMirrorImages)
                 row[W - 1 - x] = row[x];
         }
     for (const int32_t p : {20, 40, 80}) {
-        const TBitmap a = Step(177, out, in, W, H, p, 100), b = Step(178, out, in, W, H, p, 100);
+        const TBitmap a = SweepStep(177, out, in, W, H, p, 100), b = SweepStep(178, out, in, W, H, p, 100);
         EXPECT_NE(Pixels(a), Pixels(b)) << p;
         for (int32_t y = 0; y < H; ++y)
             for (int32_t x = 0; x < W; ++x)
-                ASSERT_EQ(Pixel(a, x, y), Pixel(b, W - 1 - x, y)) << p << " at " << x << "," << y;
+                ASSERT_EQ(SweepPixel(a, x, y), SweepPixel(b, W - 1 - x, y)) << p << " at " << x << "," << y;
     }
 }
 
@@ -184,8 +184,8 @@ TEST(SweepStyles, MovingFramesCarryTheirPixelsWhole)
         {52, Uncover, 1, 0}, {53, Uncover, 0, 1}, {54, Uncover, -1, 0}, {56, Uncover, 0, -1},
     };
     for (const TFrameSize s : {TFrameSize{67, 37}, TFrameSize{1280, 720}}) {
-        const TBitmap out = Frame(s.W, s.H, false);
-        TBitmap in = Frame(s.W, s.H, true);
+        const TBitmap out = SweepFrame(s.W, s.H, false);
+        TBitmap in = SweepFrame(s.W, s.H, true);
         const std::vector<uint32_t> outgoing = Pixels(out), incoming = Pixels(in);
         auto inside = [&s](int32_t X, int32_t Y) { return X >= 0 && X < s.W && Y >= 0 && Y < s.H; };
         for (const auto &m : moves) {
@@ -193,7 +193,7 @@ TEST(SweepStyles, MovingFramesCarryTheirPixelsWhole)
             if (s.W > 100 && m.Dy == 0)
                 continue;
             constexpr int32_t Progress = 37;
-            const std::vector<uint32_t> drawn = Pixels(Step(m.Style, out, in, s.W, s.H, Progress, 100));
+            const std::vector<uint32_t> drawn = Pixels(SweepStep(m.Style, out, in, s.W, s.H, Progress, 100));
             const int32_t size = m.Dx != 0 ? s.W : s.H, t = Progress * size / 100;
             const int32_t newX = m.Motion == Uncover ? 0 : m.Dx * (t - size);
             const int32_t newY = m.Motion == Uncover ? 0 : m.Dy * (t - size);
@@ -214,38 +214,38 @@ TEST(SweepStyles, MovingFramesCarryTheirPixelsWhole)
 
 TEST(SweepStyles, OddFramesAndSizesDrawOnlyTheCommonArea)
 {
-    for (const TStyleCase &c : Styles) {
+    for (const TSweepCase &c : Styles) {
         SCOPED_TRACE(testing::Message() << "style " << c.Style);
         // Tiny frames still end on the incoming frame.
         for (const TFrameSize s : {TFrameSize{1, 1}, TFrameSize{2, 3}}) {
-            const TBitmap out = Frame(s.W, s.H, false);
-            TBitmap in = Frame(s.W, s.H, true);
+            const TBitmap out = SweepFrame(s.W, s.H, false);
+            TBitmap in = SweepFrame(s.W, s.H, true);
             for (int32_t p = 0; p < c.Scale; p += c.Scale / 4)
-                Step(c.Style, out, in, s.W, s.H, p, c.Scale);
-            EXPECT_EQ(Pixels(Step(c.Style, out, in, s.W, s.H, c.Scale, c.Scale)), Pixels(in));
+                SweepStep(c.Style, out, in, s.W, s.H, p, c.Scale);
+            EXPECT_EQ(Pixels(SweepStep(c.Style, out, in, s.W, s.H, c.Scale, c.Scale)), Pixels(in));
         }
         // Frames of different sizes and a larger W x H: only the common 40 x 36 is drawn.
-        const TBitmap out = Frame(64, 36, false);
-        TBitmap in = Frame(40, 50, true);
+        const TBitmap out = SweepFrame(64, 36, false);
+        TBitmap in = SweepFrame(40, 50, true);
         for (int32_t p = 0; p <= c.Scale; p += c.Scale / 4) {
-            const TBitmap drawn = Step(c.Style, out, in, 100, 100, p, c.Scale);
+            const TBitmap drawn = SweepStep(c.Style, out, in, 100, 100, p, c.Scale);
             for (int32_t y = 0; y < 36; ++y)
                 for (int32_t x = 40; x < 64; ++x)
-                    ASSERT_EQ(Pixel(drawn, x, y), Pixel(out, x, y)) << p << " at " << x << "," << y;
+                    ASSERT_EQ(SweepPixel(drawn, x, y), SweepPixel(out, x, y)) << p << " at " << x << "," << y;
             if (p != c.Scale)
                 continue;
             for (int32_t y = 0; y < 36; ++y)
                 for (int32_t x = 0; x < 40; ++x)
-                    ASSERT_EQ(Pixel(drawn, x, y), Pixel(in, x, y)) << "at " << x << "," << y;
+                    ASSERT_EQ(SweepPixel(drawn, x, y), SweepPixel(in, x, y)) << "at " << x << "," << y;
         }
         // Nothing drawn: sizes not positive, or a frame that is not 32-bit.
-        TBitmap same = Frame(64, 36, true);
+        TBitmap same = SweepFrame(64, 36, true);
         for (const TFrameSize s :
              {TFrameSize{0, 36}, TFrameSize{64, 0}, TFrameSize{-5, 36}, TFrameSize{64, -1}})
-            EXPECT_EQ(Pixels(Step(c.Style, out, same, s.W, s.H, c.Scale / 2, c.Scale)), Pixels(out));
-        TBitmap wrongFormat = Frame(64, 36, true, pf24bit);
-        EXPECT_EQ(Pixels(Step(c.Style, out, wrongFormat, 64, 36, c.Scale / 2, c.Scale)), Pixels(out));
-        const TBitmap wrongDisplay = Frame(64, 36, false, pf24bit);
+            EXPECT_EQ(Pixels(SweepStep(c.Style, out, same, s.W, s.H, c.Scale / 2, c.Scale)), Pixels(out));
+        TBitmap wrongFormat = SweepFrame(64, 36, true, pf24bit);
+        EXPECT_EQ(Pixels(SweepStep(c.Style, out, wrongFormat, 64, 36, c.Scale / 2, c.Scale)), Pixels(out));
+        const TBitmap wrongDisplay = SweepFrame(64, 36, false, pf24bit);
         TBitmap drawn(wrongDisplay);
         PSEffects[c.Style].Proc(drawn, same, 64, 36, 32, 18, c.Scale / 2, nullptr);
         for (int32_t y = 0; y < 36; ++y)

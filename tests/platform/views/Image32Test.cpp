@@ -12,13 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/ControlShot.h"
+
 namespace
 {
 
-QImage GrabView(TControl *C)
-{
-    return C->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
+using testsupport::GrabView;
 
 struct TPlaceCase {
     const char *Name;

@@ -36,7 +36,7 @@ QString SavePicture(const testsupport::TempDir &Dir, const QString &Name, QSize 
     return path;
 }
 
-void SendMouse(QWidget *W, QEvent::Type Type, int X, int Y, Qt::KeyboardModifiers Mods = Qt::NoModifier)
+void SendViewMouse(QWidget *W, QEvent::Type Type, int X, int Y, Qt::KeyboardModifiers Mods = Qt::NoModifier)
 {
     const Qt::MouseButton button = Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
@@ -46,7 +46,7 @@ void SendMouse(QWidget *W, QEvent::Type Type, int X, int Y, Qt::KeyboardModifier
 
 void Press(QWidget *W, int X, int Y, Qt::KeyboardModifiers Mods = Qt::NoModifier)
 {
-    SendMouse(W, QEvent::MouseButtonPress, X, Y, Mods);
+    SendViewMouse(W, QEvent::MouseButtonPress, X, Y, Mods);
 }
 
 // 3 columns of 50×40 cells with 10-pixel borders in a 200×120 view.
@@ -214,12 +214,12 @@ TEST_F(TMViewFixture, ClicksSelectAndDrawingCanBeAddedToEachCell)
     // A plain press on one of them keeps all three for a drag; a release in place chooses it alone.
     Press(View.Widget(), 75, 65);
     EXPECT_EQ(View.MultiSelectedImagesCount(), 3);
-    SendMouse(View.Widget(), QEvent::MouseButtonRelease, 75, 65);
+    SendViewMouse(View.Widget(), QEvent::MouseButtonRelease, 75, 65);
     EXPECT_EQ(View.MultiSelectedImages(), (std::vector<int32_t>{4}));
     View.SelectImages({4, 3, 2});
     Press(View.Widget(), 75, 65);
-    SendMouse(View.Widget(), QEvent::MouseMove, 75 + QApplication::startDragDistance(), 65);
-    SendMouse(View.Widget(), QEvent::MouseButtonRelease, 75, 65);
+    SendViewMouse(View.Widget(), QEvent::MouseMove, 75 + QApplication::startDragDistance(), 65);
+    SendViewMouse(View.Widget(), QEvent::MouseButtonRelease, 75, 65);
     EXPECT_EQ(View.MultiSelectedImagesCount(), 3);
     View.SetEnableMultiSelect(false);
     View.SelectImages({0, 1});

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/ControlShot.h"
+
 namespace
 {
 
@@ -25,10 +27,7 @@ void SendMouse(TControl *C, QEvent::Type Type, int X, int Y, Qt::KeyboardModifie
     QApplication::sendEvent(C->Widget(), &e);
 }
 
-QImage GrabView(TControl *C)
-{
-    return C->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
+using testsupport::GrabView;
 
 void Drag(TControl *C, TPoint From, TPoint To)
 {

@@ -20,7 +20,7 @@ namespace
 {
 
 const QString kSettings = QStringLiteral("\\Software\\QORV Software\\Quorvel");
-const char *kChildMode = "QV_REGISTRY_CHILD";
+const char *kRegistryChildMode = "QV_REGISTRY_CHILD";
 
 class Registry : public ::testing::Test
 {
@@ -37,7 +37,7 @@ void StartChild(QProcess &Child, const QString &Mode)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QV_KEEP_XDG"), QStringLiteral("1"));
-    env.insert(QString::fromLatin1(kChildMode), Mode);
+    env.insert(QString::fromLatin1(kRegistryChildMode), Mode);
     Child.setProcessEnvironment(env);
     Child.setProcessChannelMode(QProcess::MergedChannels);
     Child.start(QCoreApplication::applicationFilePath(),
@@ -54,7 +54,7 @@ void ExpectChildPassed(QProcess &Child)
 
 bool IsChild(const char *Mode)
 {
-    return qEnvironmentVariable(kChildMode) == QLatin1String(Mode);
+    return qEnvironmentVariable(kRegistryChildMode) == QLatin1String(Mode);
 }
 
 // Each thread writes its own values, so a lost update shows as a missing value.

@@ -20,7 +20,7 @@ using testsupport::WriteFileBytes;
 namespace
 {
 
-mode_t ModeOf(const QString &Path)
+mode_t StagedModeOf(const QString &Path)
 {
     struct stat st {
     };
@@ -75,7 +75,7 @@ TEST(StagedFile, TheTargetChangesOnlyByACommit)
         }
         EXPECT_EQ(QFileInfo::exists(target), !row.After.isNull()) << row.Case;
         EXPECT_EQ(ReadFileBytes(target), row.After) << row.Case;
-        EXPECT_EQ(ModeOf(target), row.Mode) << row.Case;
+        EXPECT_EQ(StagedModeOf(target), row.Mode) << row.Case;
         // Nothing else is left in the folder nor noted.
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), row.After.isNull() ? 0 : 1)
             << row.Case;

@@ -10,24 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/MainThreadWait.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 namespace
 {
-
-bool WaitMain(const std::function<bool()> &Done)
-{
-    QElapsedTimer Guard;
-    Guard.start();
-    while (!Done()) {
-        if (Guard.elapsed() > 20000)
-            return false;
-        CheckSynchronize(5);
-        QCoreApplication::processEvents();
-    }
-    return true;
-}
 
 struct TTestOwner : TActionsMusicHost {
     TTimeLineModel TL;
@@ -257,9 +246,9 @@ TEST_F(ActionsMusicTest, MusicAndVoiceFollowTheOwnersPosition)
     TBassPlaylist *Voice = M.PlayerForRecords();
     EXPECT_TRUE(Music->IsPlaying());
     EXPECT_TRUE(Voice->IsPlaying());
-    ASSERT_TRUE(WaitMain([&] { return Music->IndexTrack() == 2; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Music->IndexTrack() == 2; }));
     O.Pos = 4 * 150 + 20; // the owner's clock is in the fifth track already
-    ASSERT_TRUE(WaitMain([&] { return Music->IndexTrack() != 2; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Music->IndexTrack() != 2; }));
     EXPECT_EQ(Music->IndexTrack(), 4) << "placed from the owner's position at the third change";
     EXPECT_GT(Voice->BassPlayer()->Position(), 1000) << "the voice plays on meanwhile";
     M.Pause();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/MainThreadWait.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,20 +16,6 @@
 
 namespace
 {
-
-// Serves the main thread's queue and timers until Done holds; false after a generous guard.
-bool WaitMain(const std::function<bool()> &Done)
-{
-    QElapsedTimer Guard;
-    Guard.start();
-    while (!Done()) {
-        if (Guard.elapsed() > 20000)
-            return false;
-        CheckSynchronize(5);
-        QCoreApplication::processEvents();
-    }
-    return true;
-}
 
 class BassPlayerTest : public ::testing::Test
 {
@@ -152,7 +140,7 @@ TEST_F(BassPlayerTest, BadFilesStayClosedAndAVideoPlaysItsSound)
     int Ends = 0;
     P->OnEndPlaying = [&](TObject *) { ++Ends; };
     ASSERT_TRUE(P->Play());
-    ASSERT_TRUE(WaitMain([&] { return Ends == 1; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Ends == 1; }));
 
     // A file deleted while it plays ends its stream.
     const QString Copy = Dir.file(QStringLiteral("copy.wav"));
@@ -161,7 +149,7 @@ TEST_F(BassPlayerTest, BadFilesStayClosedAndAVideoPlaysItsSound)
     ASSERT_NE(P->Open(), 0u);
     ASSERT_TRUE(P->Play());
     ASSERT_TRUE(QFile::remove(Copy));
-    ASSERT_TRUE(WaitMain([&] { return Ends == 2; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Ends == 2; }));
     EXPECT_EQ(P->Mode(), bsmClose);
 }
 
@@ -190,14 +178,14 @@ TEST_F(BassPlayerTest, SeeksClampAndReopenAfterTheEnd)
     ASSERT_NE(P->Open(), 0u);
     P->SetPosition(100);
     ASSERT_TRUE(P->Play());
-    ASSERT_TRUE(WaitMain([&] { return Ends > 0; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Ends > 0; }));
     EXPECT_EQ(EndThread, std::this_thread::get_id());
     EXPECT_EQ(P->MaxPosition, 0);
     P->SetPosition(600);
     EXPECT_EQ(P->Mode(), bsmOpen) << "reopened by the seek";
     EXPECT_EQ(P->Position(), 600);
     ASSERT_TRUE(P->Play());
-    ASSERT_TRUE(WaitMain([&] { return Ends > 1; })) << "the end of the file, without a range";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Ends > 1; })) << "the end of the file, without a range";
     EXPECT_EQ(Ends, 2);
 }
 

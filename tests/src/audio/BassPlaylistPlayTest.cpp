@@ -6,24 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/MainThreadWait.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 namespace
 {
-
-bool WaitMain(const std::function<bool()> &Done)
-{
-    QElapsedTimer Guard;
-    Guard.start();
-    while (!Done()) {
-        if (Guard.elapsed() > 20000)
-            return false;
-        CheckSynchronize(5);
-        QCoreApplication::processEvents();
-    }
-    return true;
-}
 
 TBassTrack *Track(const QString &File, int64_t Silence, int64_t CutBegin, int64_t CutEnd, float Speed = 1.0f)
 {
@@ -127,7 +116,7 @@ TEST_F(BassPlaylistPlay, SilencesOfFourMillisecondsAreNotWaitedFor)
         L.Play();
         EXPECT_EQ(L.IsPlaying(), C.AtOnce) << C.Silence;
         EXPECT_EQ(L.StartPending(), !C.AtOnce) << C.Silence;
-        ASSERT_TRUE(WaitMain([&] { return L.IsPlaying(); }));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return L.IsPlaying(); }));
         EXPECT_GT(L.StartTime, 0);
         L.Close();
         EXPECT_FALSE(L.StartPending());
@@ -153,11 +142,11 @@ TEST_F(BassPlaylistPlay, TracksFollowEachOtherAndEveryThirdChangeResyncs)
     };
     L.SeekToTime(0);
     L.Play();
-    ASSERT_TRUE(WaitMain([&] { return FixAsked > 0; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return FixAsked > 0; }));
     EXPECT_EQ(Changes, (std::vector<std::pair<int32_t, int64_t>>{{1, 30}, {2, 0}}));
     EXPECT_EQ(L.IndexTrack(), 4) << "placed anew from the owner's time";
-    ASSERT_TRUE(WaitMain([&] { return L.IndexTrack() == 5; }));
-    ASSERT_TRUE(WaitMain([&] { return L.BassPlayer()->Mode() == bsmClose; }))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return L.IndexTrack() == 5; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return L.BassPlayer()->Mode() == bsmClose; }))
         << "the last track ends the row";
     EXPECT_EQ(FixAsked, 1);
     EXPECT_EQ(Changes.size(), 3u);

@@ -45,18 +45,18 @@ namespace
 using recordertest::Spin;
 using recordertest::SpinUntil;
 
-TCaptureDeviceTable StandIn()
+TCaptureDeviceTable FrameStandIn()
 {
     return recordertest::StandIn(1);
 }
 
-class TFakeHost : public TFrameAudioRecordHost
+class TFrameHost : public TFrameAudioRecordHost
 {
 public:
-    TFakeHost()
+    TFrameHost()
     {
         FPlayer.Init(nullptr);
-        Devices = StandIn();
+        Devices = FrameStandIn();
     }
     TCaptureDeviceTable CaptureDevices() override { return Devices; }
     QString RecordsFolder() override { return Folder; }
@@ -124,7 +124,7 @@ protected:
         F.ButtonStartRecordClick(F.ButtonStartRecord);
         ASSERT_TRUE(SpinUntil([&] { return F.Working(); }, 10000)) << F.LastError().toStdString();
     }
-    TFakeHost Host;
+    TFrameHost Host;
 };
 
 void AddVoice(TTrackList &List, const QString &File, int64_t Start, int64_t Len)
@@ -407,7 +407,7 @@ TEST_F(FrameAudioRecord, FailuresAreReportedAndLeaveNoTrackNorUndoStep)
     const TCase Cases[] = {
         {"no device", TCaptureDeviceTable(),
          [](TFrameAudioRecord &F) { F.ButtonStartRecordClick(F.ButtonStartRecord); }},
-        {"no records folder", StandIn(),
+        {"no records folder", FrameStandIn(),
          [](TFrameAudioRecord &F) {
              F.SetRecordsFolder(QString());
              F.ButtonStartRecordClick(F.ButtonStartRecord);
@@ -417,7 +417,7 @@ TEST_F(FrameAudioRecord, FailuresAreReportedAndLeaveNoTrackNorUndoStep)
              F.ButtonStartRecordClick(F.ButtonStartRecord);
              SpinUntil([&] { return !F.Working() && F.fCounterTag == 0 && !F.LastError().isEmpty(); }, 10000);
          }},
-        {"record the player cannot open", StandIn(),
+        {"record the player cannot open", FrameStandIn(),
          [this](TFrameAudioRecord &F) {
              F.FRecordFileName = FDir.filePath(QStringLiteral("broken.wav"));
              QFile B(F.FRecordFileName);
@@ -569,7 +569,7 @@ TEST_F(FrameAudioRecord, TheChosenMicrophoneIsMonitoredRecordedAndRemembered)
         EXPECT_TRUE(F->ComboBoxADevice->Enabled());
     }
     // A chosen device that is gone gives way to the default; without devices the list is off.
-    Host.Devices = StandIn();
+    Host.Devices = FrameStandIn();
     {
         auto F = Make();
         EXPECT_EQ(F->ComboBoxADevice->ItemIndex(), 0);
@@ -590,7 +590,7 @@ TEST_F(FrameAudioRecord, WithoutAMicrophoneThePanelSaysSoAndStartStaysOff)
         bool Startable;
     };
     for (const TCase &C :
-         {TCase{"microphone", StandIn(), true}, TCase{"none", TCaptureDeviceTable(), false}}) {
+         {TCase{"microphone", FrameStandIn(), true}, TCase{"none", TCaptureDeviceTable(), false}}) {
         SCOPED_TRACE(C.Name);
         Host.Devices = C.Devices;
         auto F = Make();

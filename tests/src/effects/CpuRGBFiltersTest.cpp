@@ -30,7 +30,7 @@ struct TFilterCase {
     std::string Name;
     TSharpnessFilter S;
     TNoiseReductionFilter N;
-    std::function<TPicture(const TPicture &)> Want;
+    std::function<rgbref::TPicture(const rgbref::TPicture &)> Want;
 };
 
 TSharpnessFilter Sharpness(TSharpnessFilterType Type, int32_t Radius, int32_t Core = 0, float Strength = 0.5f)
@@ -53,30 +53,30 @@ std::vector<TFilterCase> FilterCases()
     for (const int r : {1, 5}) {
         const std::string at = " r" + std::to_string(r);
         cases.push_back({"bilateral" + at, none, Noise(nftBilateral, r),
-                         [r](const TPicture &In) { return Bilateral(In, r, 3, 30); }});
-        cases.push_back(
-            {"median" + at, none, Noise(nftMedian, r), [](const TPicture &In) { return Median(In); }});
-        cases.push_back({"gaussian" + at, none, Noise(nftGaussian, r), [r](const TPicture &In) {
+                         [r](const rgbref::TPicture &In) { return Bilateral(In, r, 3, 30); }});
+        cases.push_back({"median" + at, none, Noise(nftMedian, r),
+                         [](const rgbref::TPicture &In) { return Median(In); }});
+        cases.push_back({"gaussian" + at, none, Noise(nftGaussian, r), [r](const rgbref::TPicture &In) {
                              return GaussianPass(GaussianPass(In, r, 1, 0), r, 0, 1);
                          }});
         cases.push_back({"unsharp" + at, Sharpness(sftMasking, r, 0, 1.0f), quiet,
-                         [r](const TPicture &In) { return Unsharp(In, r, 1.0, 0.02); }});
+                         [r](const rgbref::TPicture &In) { return Unsharp(In, r, 1.0, 0.02); }});
     }
     for (const int core : {0, 1, 2, 3, 4})
         cases.push_back({"convolution " + std::to_string(core),
                          Sharpness(sftConvolution, core == 4 ? 5 : 1, core), quiet,
-                         [core](const TPicture &In) { return Convolution(In, core); }});
+                         [core](const rgbref::TPicture &In) { return Convolution(In, core); }});
     cases.push_back({"gaussian r2 then unsharp r2", Sharpness(sftMasking, 2), Noise(nftGaussian, 2),
-                     [](const TPicture &In) {
+                     [](const rgbref::TPicture &In) {
                          return Unsharp(GaussianPass(GaussianPass(In, 2, 1, 0), 2, 0, 1), 2, 0.5, 0.02);
                      }});
     cases.push_back({"median then convolution 3", Sharpness(sftConvolution, 2, 3), Noise(nftMedian, 2),
-                     [](const TPicture &In) { return Convolution(Median(In), 3); }});
+                     [](const rgbref::TPicture &In) { return Convolution(Median(In), 3); }});
     return cases;
 }
 
 // NoisyEdge with a noisy alpha too, so that each filter's alpha rule shows; more rows than one band.
-std::unique_ptr<TBitmap32> Fixture()
+std::unique_ptr<TBitmap32> FilterFixture()
 {
     auto b = NoisyEdge(61, 50);
     std::mt19937 rng(11);
@@ -86,9 +86,9 @@ std::unique_ptr<TBitmap32> Fixture()
     return b;
 }
 
-double MeanDifference(const TBitmap32 &Got, const TPicture &Want)
+double MeanDifference(const TBitmap32 &Got, const rgbref::TPicture &Want)
 {
-    const TPicture g = FromBitmap(Got);
+    const rgbref::TPicture g = FromBitmap(Got);
     double sum = 0;
     for (size_t i = 0; i < g.P.size(); ++i)
         for (size_t c = 0; c < 4; ++c)
@@ -105,13 +105,13 @@ TBitmap32 &OnTheProcessor(TBitmap32 &Frame, const TFilterCase &C)
 
 TEST(CpuRGBFilters, EachFilterMatchesItsReference)
 {
-    const auto frame = Fixture();
-    const TPicture in = FromBitmap(*frame);
+    const auto frame = FilterFixture();
+    const rgbref::TPicture in = FromBitmap(*frame);
     for (const TFilterCase &c : FilterCases()) {
         TBitmap32 cpu;
         cpu.Assign(*frame);
         OnTheProcessor(cpu, c);
-        const TPicture want = c.Want(in);
+        const rgbref::TPicture want = c.Want(in);
         EXPECT_LE(MaxDifference(cpu, want), kMaxLevels) << c.Name;
         EXPECT_LE(MeanDifference(cpu, want), kMeanLevels) << c.Name;
         EXPECT_GT(MaxDifference(*frame, want), 8) << c.Name << ": the fixture must show the filter";
@@ -122,7 +122,7 @@ TEST(CpuRGBFilters, EachFilterMatchesTheShaderOnTheGpuThread)
 {
     if (!GLAvailable())
         GTEST_SKIP() << "no OpenGL context can be made on this machine";
-    const auto frame = Fixture();
+    const auto frame = FilterFixture();
     TThreadRGBFilters thread(nullptr);
     TRGBFilterRun gpu;
     gpu.Thread = &thread;
@@ -133,7 +133,7 @@ TEST(CpuRGBFilters, EachFilterMatchesTheShaderOnTheGpuThread)
         shader.Assign(*frame);
         OnTheProcessor(cpu, c);
         ASSERT_EQ(RunRGBFilters(shader, c.S, c.N, gpu), TRGBFiltersDone::Gpu) << c.Name;
-        const TPicture want = FromBitmap(shader);
+        const rgbref::TPicture want = FromBitmap(shader);
         EXPECT_LE(MaxDifference(cpu, want), kMaxLevels) << c.Name;
         EXPECT_LE(MeanDifference(cpu, want), kMeanLevels) << c.Name;
     }
@@ -168,7 +168,7 @@ TEST(CpuRGBFilters, AFrameTheThreadCannotServeIsFilteredOnTheProcessor)
          }},
     };
     const TFilterCase gaussian{"gaussian r3", Sharpness(sftNone, 0), Noise(nftGaussian, 3), {}};
-    const auto frame = Fixture();
+    const auto frame = FilterFixture();
     TBitmap32 cpu;
     cpu.Assign(*frame);
     OnTheProcessor(cpu, gaussian);
@@ -205,7 +205,7 @@ TEST(CpuRGBFilters, AnUnknownTypeIsLeftOutAndTheOtherChoiceRuns)
         {"unknown noise, known sharpness", Sharpness(sftConvolution, 2, 3),
          Noise(TNoiseReductionFilterType(9), 2), true},
     };
-    const auto frame = Fixture();
+    const auto frame = FilterFixture();
     for (const TCase &c : cases) {
         TBitmap32 picture;
         picture.Assign(*frame);

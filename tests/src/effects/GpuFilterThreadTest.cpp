@@ -66,11 +66,11 @@ TEST_F(GpuFilterThreadTest, FlatGreyComesBackUnchangedThroughKernel3)
 TEST_F(GpuFilterThreadTest, EachFilterMatchesItsReference)
 {
     const auto frame = NoisyEdge(37, 23); // odd sizes: no row padding hides a fault
-    const TPicture in = FromBitmap(*frame);
+    const rgbref::TPicture in = FromBitmap(*frame);
     struct TCase {
         const char *Name;
         std::function<void(TThreadRGBFilters &)> Request;
-        TPicture Want;
+        rgbref::TPicture Want;
     };
     const std::vector<TCase> cases = {
         {"bilateral r2",
@@ -143,8 +143,8 @@ TEST_F(GpuFilterThreadTest, RequestsChainInTheFixedOrder)
     t.mAplyGaussian = true;
     t.mAplyUnsharpMasking = true;
     ASSERT_TRUE(t.WaitRequestsDone(kWait));
-    const TPicture in = FromBitmap(*frame);
-    const TPicture want = Unsharp(GaussianPass(GaussianPass(in, 2, 1, 0), 2, 0, 1), 2, 0.5, 0.02);
+    const rgbref::TPicture in = FromBitmap(*frame);
+    const rgbref::TPicture want = Unsharp(GaussianPass(GaussianPass(in, 2, 1, 0), 2, 0, 1), 2, 0.5, 0.02);
     EXPECT_LE(MaxDifference(*t.fBmp32, want), 1);
     EXPECT_GT(MaxDifference(*frame, want), 8);
 }

@@ -22,6 +22,7 @@
 #include "src/render/HeadlessRenderHost.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/tracking/TrackingAPI.h"
+#include "tests/common/EventLoopWait.h"
 #include "tests/common/RunTracking.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
@@ -43,16 +44,7 @@ using testsupport::TempDir;
 namespace
 {
 
-bool WaitFor(const std::function<bool()> &Done, int TimeoutMs)
-{
-    QDeadlineTimer deadline(TimeoutMs);
-    while (!Done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using testsupport::WaitFor;
 
 // Answers the dialog's message boxes in order (OK once the answers are used up) and keeps their
 // texts.

@@ -7,6 +7,7 @@
 #include "src/foundation/AppLog.h"
 #include "src/foundation/ProgramConsts.h"
 #include "tests/common/CaptureLog.h"
+#include "tests/common/EventLoopWait.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDeadlineTimer>
@@ -27,19 +28,8 @@ using testsupport::WriteFileBytes;
 namespace
 {
 
-// Runs the event loop until Done or the time-out; Done's last answer.
-bool WaitFor(const std::function<bool()> &Done, int TimeoutMs = 10000)
-{
-    QDeadlineTimer Deadline(TimeoutMs);
-    while (!Done() && !Deadline.hasExpired()) {
-        QEventLoop Loop;
-        QTimer::singleShot(10, &Loop, &QEventLoop::quit);
-        Loop.exec();
-    }
-    return Done();
-}
-
 using testsupport::TCaptureLog;
+using testsupport::WaitInEventLoop;
 
 // A program folder whose recorder is a shell script; the stand-in recorder gets a script and a log.
 class RecorderClientTest : public ::testing::Test
@@ -114,10 +104,10 @@ TEST(RecorderFrames, FramesComeBackAsSentAndBadOnesAreDropped)
     Stream += QByteArray("\x02\x00\x00\x00\x02\x00", 6);
     Stream += RecordFrame(rkErrorText, QString()) + ReplyFrame(-5) + WriteDoneFrame(3, 1) + CloseFrame();
     // Fed a byte at a time, as a socket may deliver it.
-    std::vector<TFrame> Frames;
+    std::vector<recorder::TFrame> Frames;
     for (char C : Stream) {
         Reader.Append(QByteArray(1, C));
-        TFrame F;
+        recorder::TFrame F;
         while (Reader.Next(F))
             Frames.push_back(F);
     }
@@ -308,9 +298,9 @@ TEST_F(RecorderClientTest, WriteDoneComesThroughTheEventLoopAndADeadRecorderAnsw
     });
     EXPECT_TRUE(Client.Burn());
     EXPECT_TRUE(Reports.empty()); // not inside the command
-    ASSERT_TRUE(WaitFor([&] { return Reports.size() == 1; }));
+    ASSERT_TRUE(WaitInEventLoop([&] { return Reports.size() == 1; }));
     EXPECT_TRUE(Client.Burn());
-    ASSERT_TRUE(WaitFor([&] { return Reports.size() == 2; }));
+    ASSERT_TRUE(WaitInEventLoop([&] { return Reports.size() == 2; }));
     EXPECT_EQ(Reports, (std::vector<std::pair<int, bool>>{{3, true}, {2, false}}));
 
     EXPECT_EQ(Client.DeviceCount(), 0); // the recorder ends instead of answering

@@ -8,6 +8,8 @@
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/timeline/TimeLineModel.h"
+#include "tests/common/EventLoopWait.h"
+#include "tests/common/PictureFiles.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -21,32 +23,9 @@ using testsupport::TempDir;
 namespace
 {
 
-bool WaitFor(const std::function<bool()> &Done, int TimeoutMs)
-{
-    QDeadlineTimer deadline(TimeoutMs);
-    while (!Done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-QString SolidPng(const QString &Path, QRgb Colour)
-{
-    QImage image(64, 48, QImage::Format_ARGB32);
-    image.fill(Colour);
-    image.save(Path);
-    return Path;
-}
-
-QImage FirstFrame(const QString &Clip, const QString &Png)
-{
-    if (!testsupport::RunFfmpeg(
-            {QStringLiteral("-i"), Clip, QStringLiteral("-frames:v"), QStringLiteral("1")}, Png))
-        return QImage();
-    return QImage(Png);
-}
+using testsupport::FirstFrame;
+using testsupport::SolidPng;
+using testsupport::WaitFor;
 
 // What the maker told, counted.
 struct THeard {

@@ -1,6 +1,8 @@
 // The picture-to-video converter: its rate, size and name rules, parts of five slides, the clips'
 // pictures and lengths, and the failure path.
 #include "src/export/PictureToVideo.h"
+#include "tests/common/EventLoopWait.h"
+#include "tests/common/PictureFiles.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -20,16 +22,7 @@ using testsupport::TempDir;
 namespace
 {
 
-bool WaitFor(const std::function<bool()> &Done, int TimeoutMs)
-{
-    QDeadlineTimer deadline(TimeoutMs);
-    while (!Done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using testsupport::WaitFor;
 
 // Seconds of a file's video stream, by ffprobe; -1 when it cannot be read.
 double ClipSeconds(const QString &File)
@@ -46,14 +39,7 @@ double ClipSeconds(const QString &File)
     return ok ? s : -1;
 }
 
-// The first frame of a clip as a picture.
-QImage FirstFrame(const QString &Clip, const QString &Png)
-{
-    if (!testsupport::RunFfmpeg(
-            {QStringLiteral("-i"), Clip, QStringLiteral("-frames:v"), QStringLiteral("1")}, Png))
-        return QImage();
-    return QImage(Png);
-}
+using testsupport::FirstFrame;
 
 // A converter run to its end the way the dialog drives it.
 struct TRun {
@@ -97,13 +83,7 @@ struct TRun {
     }
 };
 
-QString SolidPng(const QString &Path, QRgb Colour)
-{
-    QImage image(64, 48, QImage::Format_ARGB32);
-    image.fill(Colour);
-    image.save(Path);
-    return Path;
-}
+using testsupport::SolidPng;
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "platform/rtl/StringList.h"
 #include "src/export/MCDBurnerExe.h"
 #include "src/foundation/ProgramConsts.h"
+#include "tests/common/EventLoopWait.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDeadlineTimer>
@@ -26,16 +27,7 @@ using testsupport::WriteFileBytes;
 namespace
 {
 
-bool WaitFor(const std::function<bool()> &Done, int TimeoutMs)
-{
-    QDeadlineTimer Deadline(TimeoutMs);
-    while (!Done() && !Deadline.hasExpired()) {
-        QEventLoop Loop;
-        QTimer::singleShot(10, &Loop, &QEventLoop::quit);
-        Loop.exec();
-    }
-    return Done();
-}
+using testsupport::WaitInEventLoop;
 
 QString RecorderProgram()
 {
@@ -116,7 +108,7 @@ TEST_F(RecorderProgramTest, BuildsALabelledImageFromTheHandedOverFolder)
     EXPECT_EQ(Client->ImageSize(), Estimate);
 
     ASSERT_TRUE(Client->BuildISOImageW(Image));
-    ASSERT_TRUE(WaitFor([&] { return !Reports.empty(); }, 60000));
+    ASSERT_TRUE(WaitInEventLoop([&] { return !Reports.empty(); }, 60000));
     EXPECT_EQ(Reports, std::vector<bool>{false});
     EXPECT_EQ(Client->ComponentStatus(), stDone);
     EXPECT_EQ(Client->ImageSize(), uint32_t((QFileInfo(Image).size() + 2047) / 2048));
@@ -144,7 +136,7 @@ TEST_F(RecorderProgramTest, AnImageOfADvdFolderOpensAsADvd)
     Client->SetVolumeID(QStringLiteral("DVD Video"));
     Client->Prepare();
     ASSERT_TRUE(Client->BuildISOImageW(Image));
-    ASSERT_TRUE(WaitFor([&] { return !Reports.empty(); }, 60000));
+    ASSERT_TRUE(WaitInEventLoop([&] { return !Reports.empty(); }, 60000));
     ASSERT_EQ(Reports, std::vector<bool>{false}) << Client->ErrorStringW().toStdString();
     std::vector<TDvdTitleInfo> Titles;
     ASSERT_EQ(ReadDvdTitles(Image, Titles), QString());
@@ -190,7 +182,7 @@ TEST_F(RecorderProgramTest, RefusedAndFailedWritesSayWhy)
     Client->InsertDir(QStringLiteral("\\"), Dir, QStringLiteral("*.*"), true, false);
     ASSERT_TRUE(QDir(Dir).removeRecursively());
     ASSERT_TRUE(Client->BuildISOImageW(Tmp.file(QStringLiteral("b.iso"))));
-    ASSERT_TRUE(WaitFor([&] { return !Reports.empty(); }, 60000));
+    ASSERT_TRUE(WaitInEventLoop([&] { return !Reports.empty(); }, 60000));
     EXPECT_EQ(Reports, std::vector<bool>{true});
     EXPECT_EQ(Client->ComponentStatus(), stFailed);
     EXPECT_FALSE(Client->ErrorStringW().isEmpty());
@@ -208,7 +200,7 @@ TEST(RecorderProgram, UnknownCommandsAnswerZeroAndCloseEndsIt)
     ASSERT_TRUE(Server.waitForNewConnection(20000));
     std::unique_ptr<QLocalSocket> Socket(Server.nextPendingConnection());
     TFrameReader Reader;
-    auto Next = [&](TFrame &F) {
+    auto Next = [&](recorder::TFrame &F) {
         QDeadlineTimer Deadline(20000);
         while (!Reader.Next(F)) {
             if (Deadline.hasExpired() || !Socket->waitForReadyRead(int(Deadline.remainingTime())))
@@ -217,7 +209,7 @@ TEST(RecorderProgram, UnknownCommandsAnswerZeroAndCloseEndsIt)
         }
         return true;
     };
-    TFrame Hello;
+    recorder::TFrame Hello;
     ASSERT_TRUE(Next(Hello));
     EXPECT_EQ(Hello.DwData, uint32_t(rkHello));
     EXPECT_FALSE(RecordText(Hello.Data).isEmpty());
@@ -229,7 +221,7 @@ TEST(RecorderProgram, UnknownCommandsAnswerZeroAndCloseEndsIt)
                   RecordFrame(rkVolumeID, QStringLiteral("L")) + CommandFrame(cmGetVolumeID, 0, 0));
     std::vector<int64_t> Replies;
     QString Label;
-    TFrame F;
+    recorder::TFrame F;
     while (Replies.size() < 4 && Next(F)) {
         if (F.Kind == fkReply)
             Replies.push_back(F.LParam);

@@ -17,6 +17,7 @@
 #include "src/render/Video.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "tests/common/EventLoopWait.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -40,17 +41,7 @@ using testsupport::TempDir;
 namespace
 {
 
-// Runs the event loop until Done or the time-out; true when Done.
-bool WaitFor(const std::function<bool()> &Done, int TimeoutMs)
-{
-    QDeadlineTimer deadline(TimeoutMs);
-    while (!Done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using testsupport::WaitFor;
 
 // Length in seconds and peak level (0..1) of the first audio stream of a file.
 struct TAudioMeasure {

@@ -3,6 +3,7 @@
 #include "src/export/UploadHelperLink.h"
 #include "platform/dvd/RecorderProtocol.h"
 #include "platform/win/Registry.h"
+#include "tests/common/EventLoopWait.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -15,16 +16,7 @@ using testsupport::TempDir;
 namespace
 {
 
-bool WaitFor(const std::function<bool()> &Done, int TimeoutMs)
-{
-    QDeadlineTimer deadline(TimeoutMs);
-    while (!Done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using testsupport::WaitFor;
 
 class UploadHelperLinkTest : public ::testing::Test
 {

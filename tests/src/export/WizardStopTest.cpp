@@ -20,6 +20,7 @@
 #include "src/render/ExportJob.h"
 #include "src/render/HeadlessRenderHost.h"
 #include "src/timeline/TimeLineModel.h"
+#include "tests/common/EventLoopWait.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/export/WizardGuard.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
@@ -73,16 +74,7 @@ void Later(std::function<void()> Action)
     QMetaObject::invokeMethod(qApp, std::move(Action), Qt::QueuedConnection);
 }
 
-bool WaitFor(const std::function<bool()> &Done, int TimeoutMs)
-{
-    QDeadlineTimer deadline(TimeoutMs);
-    while (!Done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using testsupport::WaitFor;
 
 void PressStop()
 {

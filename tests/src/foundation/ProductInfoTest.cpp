@@ -12,7 +12,7 @@
 namespace
 {
 
-void DeleteSettingsKey()
+void ClearSettingsKey()
 {
     TRegistry reg;
     reg.SetRootKey(HKEY_CURRENT_USER);
@@ -32,12 +32,12 @@ class ProductInfoTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        DeleteSettingsKey();
+        ClearSettingsKey();
         FSavedIndex = LanguageIndex;
     }
     void TearDown() override
     {
-        DeleteSettingsKey();
+        ClearSettingsKey();
         LanguageIndex = FSavedIndex;
         SetNewsDefaults();
         SetIdentityAndAddresses();

@@ -33,9 +33,9 @@ constexpr TColor32 FrameStroke = 0xFF0000FF;
 // Overlays are drawn over the picture of the document, which is opaque.
 constexpr TColor32 Ground = 0xFF000000;
 
-struct Doc {
+struct TEditDoc {
     TVyqPtr<TVyqView> view{VyqCreate<TVyqView>(nullptr)};
-    Doc(const TFloatPoint &Shift = {0, 0}, const TFloatPoint &Scale = {1, 1})
+    TEditDoc(const TFloatPoint &Shift = {0, 0}, const TFloatPoint &Scale = {1, 1})
     {
         view->Format()->SetSize({400, 300});
         view->SetViewMode(vm_Custom);
@@ -98,7 +98,7 @@ void Drag(TVyqLayer *Layer, const TFloatPoint &From, float dx, float dy, TShiftS
     Layer->MouseUp(mbLeft, Shift, Plus(From, dx, dy));
 }
 
-TColor32 At(const TBitmap32 &B, const TFloatPoint &P)
+TColor32 EditAt(const TBitmap32 &B, const TFloatPoint &P)
 {
     return B.Pixel(int32_t(std::floor(P.X)), int32_t(std::floor(P.Y)));
 }
@@ -110,7 +110,7 @@ TEST(VyqLayerEdit, HandlesAndBodyAnswerTheirCursorsAtAnyScale)
         TFloatPoint shift, scale;
     } views[] = {{{0, 0}, {1, 1}}, {{10, 20}, {2, 2}}, {{-30, 5}, {0.5f, 0.5f}}};
     for (const auto &v : views) {
-        Doc d(v.shift, v.scale);
+        TEditDoc d(v.shift, v.scale);
         auto *layer = d.Add<TVyqLayerBitmap>({100, 100, 200, 160});
         const TFloatPoint body = layer->ViewToScreen(TFloatPoint{120, 150}, false);
         const TFloatPoint outside = layer->ViewToScreen(TFloatPoint{300, 250}, false);
@@ -140,7 +140,7 @@ TEST(VyqLayerEdit, TurnedLayersTurnTheirResizeCursors)
         int32_t topCursor;
     } cases[] = {{0, 2}, {45, 1}, {90, 4}, {180, 8}, {350, 2}};
     for (const auto &c : cases) {
-        Doc d;
+        TEditDoc d;
         auto *layer = d.Add<TVyqLayerBitmap>({100, 100, 200, 160});
         layer->SetAngle(c.angle);
         d.view->SelectLayer(layer, false);
@@ -151,7 +151,7 @@ TEST(VyqLayerEdit, TurnedLayersTurnTheirResizeCursors)
     }
 
     // A body tested by its shape follows the turn: at 90 degrees a 100 x 60 layer stands 60 x 100.
-    Doc d;
+    TEditDoc d;
     auto *layer = d.Add<TVyqLayerBitmap>({100, 100, 200, 160});
     layer->SetAngle(90);
     layer->SetHitAlpha(false);
@@ -161,7 +161,7 @@ TEST(VyqLayerEdit, TurnedLayersTurnTheirResizeCursors)
 
 TEST(VyqLayerEdit, PressPicksTheHandleAndTheDragFollowsIt)
 {
-    Doc d({10, 20}, {2, 2});
+    TEditDoc d({10, 20}, {2, 2});
     auto *layer = d.Add<TVyqLayerBitmap>({100, 100, 200, 160});
     layer->SetProp(false);
     d.view->SelectLayer(layer, false);
@@ -195,7 +195,7 @@ TEST(VyqLayerEdit, DragsSnapToThePageGrids)
 {
     // Size handle and move onto the rectangle grid (cells of 100, pulled from 10 away).
     {
-        Doc d;
+        TEditDoc d;
         TVyqGridRect *grid = d.page()->GridRect();
         grid->SetCenter(false);
         grid->SetEnable(true);
@@ -215,7 +215,7 @@ TEST(VyqLayerEdit, DragsSnapToThePageGrids)
     }
     // The rotation handle turned by 3 degrees is pulled back onto the step; without steps it stays.
     for (const float step : {90.0f, 0.0f}) {
-        Doc d;
+        TEditDoc d;
         d.page()->GridAngle()->SetStep(step);
         auto *layer = d.Add<TVyqLayerBitmap>({100, 100, 200, 160});
         d.view->SelectLayer(layer, false);
@@ -234,7 +234,7 @@ TEST(VyqLayerEdit, DragsSnapToThePageGrids)
 
 TEST(VyqLayerEdit, CurveVerticesAndLineAreDragged)
 {
-    Doc d;
+    TEditDoc d;
     auto *curve = d.Curve({{50, 50}, {100, 80}, {150, 50}});
     d.view->SelectLayer(curve, false);
     ASSERT_EQ(curve->DragMode(), ldm_Polygon);
@@ -272,7 +272,7 @@ TEST(VyqLayerEdit, CurveVerticesAndLineAreDragged)
 
 TEST(VyqLayerEdit, OverlaysOfEditedLayers)
 {
-    Doc d;
+    TEditDoc d;
     auto *a = d.Add<TVyqLayerBitmap>({40, 40, 140, 100});
     auto *b = d.Add<TVyqLayerBitmap>({200, 150, 300, 250});
     TBitmap32 shot(400, 300);
@@ -282,7 +282,7 @@ TEST(VyqLayerEdit, OverlaysOfEditedLayers)
     };
     // Inside a handle's square, off the frame lines.
     const auto inHandle = [&](TVyqLayer *Layer, int32_t Point) {
-        return At(shot, Plus(Screen(Layer, Point), 3, 3));
+        return EditAt(shot, Plus(Screen(Layer, Point), 3, 3));
     };
 
     d.view->SelectLayer(a, false);
@@ -290,15 +290,15 @@ TEST(VyqLayerEdit, OverlaysOfEditedLayers)
     for (int32_t i = 0; i < 10; ++i)
         EXPECT_EQ(inHandle(a, i), HandleFill) << i;
     const TFloatPoint top = Screen(a, 1), turn = Screen(a, 9);
-    EXPECT_EQ(At(shot, Plus(top, 0, (turn.Y - top.Y) / 2)), FrameStroke);
-    EXPECT_EQ(At(shot, Plus(Screen(a, 0), 25, 0)), FrameStroke);
-    EXPECT_EQ(At(shot, Plus(Screen(a, 4), 20, 10)), Ground);
+    EXPECT_EQ(EditAt(shot, Plus(top, 0, (turn.Y - top.Y) / 2)), FrameStroke);
+    EXPECT_EQ(EditAt(shot, Plus(Screen(a, 0), 25, 0)), FrameStroke);
+    EXPECT_EQ(EditAt(shot, Plus(Screen(a, 4), 20, 10)), Ground);
 
     // Hover marks draw the frame only.
     d.view->UnSelectLayer(false);
     a->SetDragMode(ldm_HitTest);
     overlay(a);
-    EXPECT_EQ(At(shot, Plus(Screen(a, 0), 25, 0)), FrameStroke);
+    EXPECT_EQ(EditAt(shot, Plus(Screen(a, 0), 25, 0)), FrameStroke);
     EXPECT_EQ(inHandle(a, 1), Ground);
 
     // Several selected layers show the four outer handles.
@@ -312,7 +312,7 @@ TEST(VyqLayerEdit, OverlaysOfEditedLayers)
         EXPECT_EQ(inHandle(b, i), Ground) << i;
 
     // Bezier editing draws only the lines from anchors to their control points.
-    Doc c;
+    TEditDoc c;
     auto *curve = c.Curve({{10, 10}, {60, 10}, {60, 60}, {110, 60}, {160, 60}, {160, 110}, {210, 110}});
     curve->SetMode(lcm_CubicBezier);
     c.view->SelectLayer(curve, false);
@@ -320,13 +320,13 @@ TEST(VyqLayerEdit, OverlaysOfEditedLayers)
     curve->Paint(&shot, TVyqPaintFlag{pf_Corner});
     const auto mid = [&](size_t i, size_t j) {
         const TFloatPoint p = Vertex(curve, i), q = Vertex(curve, j);
-        return At(shot, curve->ViewToScreen(TFloatPoint{(p.X + q.X) / 2, (p.Y + q.Y) / 2}, false));
+        return EditAt(shot, curve->ViewToScreen(TFloatPoint{(p.X + q.X) / 2, (p.Y + q.Y) / 2}, false));
     };
     EXPECT_EQ(mid(0, 1), FrameStroke);
     EXPECT_EQ(mid(1, 2), Ground);
     EXPECT_EQ(mid(2, 3), FrameStroke);
     EXPECT_EQ(mid(4, 5), Ground);
-    EXPECT_EQ(At(shot, Plus(curve->ViewToScreen(Vertex(curve, 5), false), 3, 3)), HandleFill);
+    EXPECT_EQ(EditAt(shot, Plus(curve->ViewToScreen(Vertex(curve, 5), false), 3, 3)), HandleFill);
 }
 
 TEST(VyqLayerEdit, PictureHandles)
@@ -337,7 +337,7 @@ TEST(VyqLayerEdit, PictureHandles)
     const QString file = dir.file(QStringLiteral("handle.png"));
     ASSERT_TRUE(picture.save(file));
 
-    Doc d;
+    TEditDoc d;
     TVyqViewCorner *corner = d.view->GetCorner(3);
     corner->Style = vcs_Image;
     corner->SetImageFileName(file);
@@ -367,7 +367,7 @@ TEST(VyqLayerEdit, PictureHandles)
 
 TEST(VyqLayerEdit, ClickSelectsByPixelsThenByShape)
 {
-    Doc d;
+    TEditDoc d;
     // A polygon layer without points is see-through everywhere.
     auto *empty = d.Add<TVyqLayerPolygon>({10, 10, 110, 110});
     auto *solid = d.Add<TVyqLayerBitmap>({200, 10, 260, 60});
@@ -390,7 +390,7 @@ TEST(VyqLayerEdit, ClickSelectsByPixelsThenByShape)
 TEST(VyqLayerEdit, PastedPictureKeepsItsProportionSwitchAndPlace)
 {
     for (const bool prop : {false, true}) {
-        Doc d;
+        TEditDoc d;
         auto *picture = d.Add<TVyqLayerPicture>({30, 40, 130, 90});
         picture->SetProp(prop);
         d.view->SelectLayer(picture, false);

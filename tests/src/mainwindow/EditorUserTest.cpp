@@ -13,6 +13,7 @@
 #include "src/project/VideoItem.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/control/TimeLineEx.h"
+#include "tests/common/EventLoopWait.h"
 #include "tests/common/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -30,15 +31,7 @@ int32_t Slides(TMainForm &F)
     return F.TimeLineControl()->Model()->FrameList()->Count();
 }
 
-// Runs the event loop until Done or 20 s.
-template <class F> bool WaitFor(F &&Done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done() && t.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return Done();
-}
+using testsupport::WaitFor;
 
 } // namespace
 

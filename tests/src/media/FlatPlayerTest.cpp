@@ -96,7 +96,7 @@ bool ShownFrame(void *H, TBitmap32 &B, int64_t &Pts)
     return OldMediaLib.Player_CurrentFramePTS(H, &Pts, Buf.data(), &Size) && LoadBmp32(Buf.data(), Size, B);
 }
 
-int Counter(const TBitmap32 &B)
+int FlatCounter(const TBitmap32 &B)
 {
     return mediafixtures::ReadCounter(reinterpret_cast<const uint8_t *>(B.Bits()), B.Width() * 4, B.Width(),
                                       B.Height());
@@ -133,19 +133,19 @@ TEST_F(FlatPlayer, PlaysSeeksAndSharesItsDecoder)
     int64_t Pts = -1;
     ASSERT_TRUE(ShownFrame(H, B, Pts));
     EXPECT_EQ(B.Width(), 640);
-    EXPECT_EQ(Counter(B), 0);
+    EXPECT_EQ(FlatCounter(B), 0);
     EXPECT_EQ(Pts, 0);
 
     // Paused, a waited seek shows the frame at the time.
     OldMediaLib.Player_SeekA(H, 2000000, 0, true);
     EXPECT_FALSE(OldMediaLib.Player_GetSeeking(H));
     ASSERT_TRUE(ShownFrame(H, B, Pts));
-    EXPECT_EQ(Counter(B), 50);
+    EXPECT_EQ(FlatCounter(B), 50);
     EXPECT_EQ(Pts, 2000000);
     // Relative seek, in seconds.
     OldMediaLib.Player_SeekB(H, -1.0, 0, true);
     ASSERT_TRUE(ShownFrame(H, B, Pts));
-    EXPECT_EQ(Counter(B), 25);
+    EXPECT_EQ(FlatCounter(B), 25);
 
     OldMediaLib.Player_Resume(H);
     // Played on until pictures and a position came through while playing, however many a slow

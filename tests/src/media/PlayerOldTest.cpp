@@ -17,7 +17,7 @@
 namespace
 {
 
-bool WaitUntil(const std::function<bool()> &Done)
+bool WaitForOldPlayer(const std::function<bool()> &Done)
 {
     // Only a guard against a hang: decoding is slow on a loaded machine.
     const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -76,7 +76,7 @@ TEST_F(PlayerOld, PlaysPausedSeeksStopsAndLeavesItsDecoderToTheLibrary)
 
         ASSERT_TRUE(P.Open(File, nullptr, nullptr, nullptr, true, 0, 0));
         EXPECT_EQ(P.FileName(), File);
-        ASSERT_TRUE(WaitUntil([&] { return Hooked >= 1; }));
+        ASSERT_TRUE(WaitForOldPlayer([&] { return Hooked >= 1; }));
         EXPECT_EQ(Sender.load(), &P);
         EXPECT_EQ(Opened.load(), 1);
         EXPECT_TRUE(P.Paused());
@@ -101,7 +101,7 @@ TEST_F(PlayerOld, PlaysPausedSeeksStopsAndLeavesItsDecoderToTheLibrary)
         EXPECT_EQ(Counter(*B), 25);
 
         P.Resume();
-        ASSERT_TRUE(WaitUntil([&] { return P.CurrentPTS() > 1300000; }));
+        ASSERT_TRUE(WaitForOldPlayer([&] { return P.CurrentPTS() > 1300000; }));
         EXPECT_EQ(P.PlayState(), psResume);
         P.Stop(true);
         EXPECT_EQ(P.PlayState(), psStop);

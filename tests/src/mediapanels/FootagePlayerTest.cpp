@@ -25,7 +25,7 @@ using namespace mediapages;
 namespace
 {
 
-void Pump(int Ms, const std::function<bool()> &Done = {})
+void PumpFootage(int Ms, const std::function<bool()> &Done = {})
 {
     QElapsedTimer t;
     t.start();
@@ -85,7 +85,7 @@ protected:
 TEST_F(FootagePlayerTest, AClipFromTheLoaderPlaysIntoTheTitlePreviewOnceAndWaitsAtItsStart)
 {
     Frame->ThreadPlayFootage(Media->Red);
-    Pump(5000, [&] { return Host.Copies > 0; });
+    PumpFootage(5000, [&] { return Host.Copies > 0; });
     EXPECT_EQ(Frame->FileName(), Media->Red);
     EXPECT_EQ(Frame->Loader().OpenCount(), 1);
     EXPECT_TRUE(Frame->Loader().LoadFileName().isEmpty());
@@ -100,13 +100,13 @@ TEST_F(FootagePlayerTest, AClipFromTheLoaderPlaysIntoTheTitlePreviewOnceAndWaits
 
     // Asking again for the clip on show opens nothing.
     Frame->ThreadPlayFootage(Media->Red);
-    Pump(300);
+    PumpFootage(300);
     EXPECT_EQ(Frame->Loader().OpenCount(), 1);
 
     // The end: play button, paused at the start.
-    Pump(5000, [&] { return Host.PlayButton; });
+    PumpFootage(5000, [&] { return Host.PlayButton; });
     EXPECT_TRUE(Host.PlayButton);
-    Pump(500, [&] { return Frame->Player().CurrentPTS() < 100'000; });
+    PumpFootage(500, [&] { return Frame->Player().CurrentPTS() < 100'000; });
     EXPECT_FALSE(Frame->IsPlayng());
     EXPECT_LT(Frame->Player().CurrentPTS(), 100'000);
 }
@@ -114,12 +114,12 @@ TEST_F(FootagePlayerTest, AClipFromTheLoaderPlaysIntoTheTitlePreviewOnceAndWaits
 TEST_F(FootagePlayerTest, PlayerStopPausesWithoutThePlayButtonAndStopsTheCopies)
 {
     ASSERT_TRUE(Frame->PlayerFootageOpenFile(Media->Red));
-    Pump(5000, [&] { return Host.Copies > 0; });
+    PumpFootage(5000, [&] { return Host.Copies > 0; });
     Frame->PlayerStop();
     EXPECT_TRUE(Frame->Closed());
     EXPECT_EQ(Frame->Player().Tag, 1);
     const int32_t Copies = Host.Copies;
-    Pump(400);
+    PumpFootage(400);
     EXPECT_FALSE(Host.PlayButton);
     EXPECT_EQ(Host.Copies, Copies);
     // The clip on show counts as not playing once stopped, so the loader opens it again.
@@ -141,7 +141,7 @@ TEST_F(FootagePlayerTest, OtherFilesOpenPausedAtTheirDisplaySizeAndBrokenOnesDis
     EXPECT_TRUE(Host.TitleControls.NextEnabled);
 
     // Paused at 0: the first 50 ms are copied only when the timer's tag asks for it.
-    Pump(300);
+    PumpFootage(300);
     Frame->SetUpdatePosition(true);
     Frame->TimerPreviewTimer(Frame->TimerPreview);
     EXPECT_EQ(Host.Copies, 0);

@@ -15,15 +15,15 @@
 namespace
 {
 
-struct TStandIns {
+struct TWebcamStandIns {
     std::shared_ptr<TStandInCamera> Cam = TStandInCamera::Make(QStringLiteral("SettingsCam"));
     TCaptureDeviceTable Table;
-    TStandIns()
+    TWebcamStandIns()
     {
         Table.AddStandIn(Cam);
         TCaptureGraph::Instance().SetDeviceSource([this] { return Table; });
     }
-    ~TStandIns()
+    ~TWebcamStandIns()
     {
         TCaptureGraph::Instance().CreateGraph(QString(), nullptr, false);
         TCaptureGraph::Instance().SetDeviceSource(nullptr);
@@ -79,7 +79,7 @@ TEST(WebcamSettingsTest, ShortFolderForms)
 
 TEST(WebcamSettingsTest, SizesRatesAndFlips)
 {
-    TStandIns S;
+    TWebcamStandIns S;
     TFormWebCamSettings D(nullptr);
     TRecordOptions O = S.Options();
     O.FPS = 25; // not offered: the last rate is taken (666667 is 14.99: "14")
@@ -123,7 +123,7 @@ TEST(WebcamSettingsTest, SizesRatesAndFlips)
 
 TEST(WebcamSettingsTest, StoredSizeAndNoCamera)
 {
-    TStandIns S;
+    TWebcamStandIns S;
     {
         TFormWebCamSettings D(nullptr);
         TRecordOptions O = S.Options();
@@ -154,7 +154,7 @@ TEST(WebcamSettingsTest, StoredSizeAndNoCamera)
 
 TEST(WebcamSettingsTest, ControlBarsFollowTheCamera)
 {
-    TStandIns S;
+    TWebcamStandIns S;
     S.Cam->SetControl(ccBrightness, 4, cfManual);
     S.Cam->SetControl(ccBrightness, 4, 0); // flags 0 keep the value
     S.Cam->SetControl(ccWhiteBalance, 5000, 0);
@@ -198,7 +198,7 @@ TEST(WebcamSettingsTest, ControlBarsFollowTheCamera)
 
 TEST(WebcamSettingsTest, SaveStoresAndCancelPutsBack)
 {
-    TStandIns S;
+    TWebcamStandIns S;
     TRecordOptions O = S.Options();
     {
         TFormWebCamSettings D(nullptr);
@@ -261,7 +261,7 @@ TEST(WebcamSettingsTest, SaveStoresAndCancelPutsBack)
 
 TEST(WebcamSettingsTest, CameraLostClosesWithoutPuttingBack)
 {
-    TStandIns S;
+    TWebcamStandIns S;
     CloseWebCamSettings(); // no dialog: nothing happens
     EXPECT_FALSE(WebCamSettingsDeviceLost());
 

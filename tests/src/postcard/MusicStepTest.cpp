@@ -16,7 +16,7 @@ namespace
 using testsupport::TempDir;
 using testsupport::WriteFileBytes;
 
-TMusicTrack *AddTrack(TTrackList &List, const QString &File, const QString &Title, int64_t Start = 0)
+TMusicTrack *AddStepTrack(TTrackList &List, const QString &File, const QString &Title, int64_t Start = 0)
 {
     auto *track = new TMusicTrack(&List);
     track->FileName = File;
@@ -39,10 +39,11 @@ TEST(MusicStep, TemplateTracksFindTheirFilesAndTitles)
     WriteFileBytes(catalogue, "[english]\nbirthday=Party Tune\nbirthday(2)=Slow Waltz\n");
 
     TTrackList tracks;
-    AddTrack(tracks, QStringLiteral("C:\\Maker\\Audio\\party.mp3"), QStringLiteral("one"), 0);
-    AddTrack(tracks, QStringLiteral("/nowhere/gone.mp3"), QStringLiteral("two"), 8000);
-    AddTrack(tracks, folder + QStringLiteral("Audio/Party.mp3"), QStringLiteral("three"), 16000);
-    AddTrack(tracks, QStringLiteral("user.mp3"), QStringLiteral("placeholder"), 24000)->NumberToReplace = 1;
+    AddStepTrack(tracks, QStringLiteral("C:\\Maker\\Audio\\party.mp3"), QStringLiteral("one"), 0);
+    AddStepTrack(tracks, QStringLiteral("/nowhere/gone.mp3"), QStringLiteral("two"), 8000);
+    AddStepTrack(tracks, folder + QStringLiteral("Audio/Party.mp3"), QStringLiteral("three"), 16000);
+    AddStepTrack(tracks, QStringLiteral("user.mp3"), QStringLiteral("placeholder"), 24000)->NumberToReplace =
+        1;
     postcard::PrepareTemplateTracks(tracks, folder + QStringLiteral("birthday.vpt"), catalogue,
                                     QStringLiteral("French"));
 
@@ -63,7 +64,7 @@ TEST(MusicStep, TemplateTracksFindTheirFilesAndTitles)
     const QMap<QString, int64_t> lengths{{folder + QStringLiteral("Audio/Party.mp3"), 12345},
                                          {QStringLiteral("user.mp3"), 0}};
     TTrackList list;
-    AddTrack(list, QStringLiteral("stale.mp3"), QStringLiteral("stale"));
+    AddStepTrack(list, QStringLiteral("stale.mp3"), QStringLiteral("stale"));
     EXPECT_EQ(postcard::ListTemplateTracks(tracks, list,
                                            [&](const QString &File) { return lengths.value(File, 0); }),
               2);
@@ -85,14 +86,14 @@ TEST(MusicStep, ListReplacesTheMusicRow)
         list.SetFadersEnabled(fades);
         list.SetFadersStart(1500);
         list.SetFadersEnd(2500);
-        AddTrack(list, QStringLiteral("a.mp3"), QStringLiteral("A"), 0)->VolumeTrack = 100;
-        TMusicTrack *b = AddTrack(list, QStringLiteral("b.mp3"), QStringLiteral("B"), 8000);
+        AddStepTrack(list, QStringLiteral("a.mp3"), QStringLiteral("A"), 0)->VolumeTrack = 100;
+        TMusicTrack *b = AddStepTrack(list, QStringLiteral("b.mp3"), QStringLiteral("B"), 8000);
         b->VolumeTrack = 75;
         b->FaderIn = 700;
         b->VolumeMapControl()->AddPoint(TVolumePoint{4000, 20}, true);
 
         TTrackList row;
-        AddTrack(row, QStringLiteral("template.mp3"), QStringLiteral("old"));
+        AddStepTrack(row, QStringLiteral("template.mp3"), QStringLiteral("old"));
         postcard::ReplaceTemplateTracks(list, row);
         EXPECT_EQ(row.Volume(), 50);
         EXPECT_EQ(row.FadersEnabled(), fades);
@@ -115,7 +116,7 @@ TEST(MusicStep, ListReplacesTheMusicRow)
 
     // An empty list leaves the postcard without music.
     TTrackList empty, row;
-    AddTrack(row, QStringLiteral("template.mp3"), QStringLiteral("old"));
+    AddStepTrack(row, QStringLiteral("template.mp3"), QStringLiteral("old"));
     postcard::ReplaceTemplateTracks(empty, row);
     EXPECT_EQ(row.Count(), 0);
 }

@@ -32,7 +32,7 @@ using testsupport::TempDir;
 namespace
 {
 
-TWizardFileItem Video(const QString &Name, int64_t MaxMs, int64_t CutBegin = 0, int64_t Duration = -1)
+TWizardFileItem FilledVideo(const QString &Name, int64_t MaxMs, int64_t CutBegin = 0, int64_t Duration = -1)
 {
     TWizardFileItem f;
     f.TypeFile = TWizardTypeFile::wtfVideo;
@@ -140,7 +140,7 @@ void ExpectRect(const TFloatRect &R, double L, double T, double Rt, double B, do
 
 TEST(TemplateFilling, FileItemsAreCountedPerKind)
 {
-    const TWizardFileItems items{Video("a", 1000), Image("p"), Video("b", 1000), Image("q")};
+    const TWizardFileItems items{FilledVideo("a", 1000), Image("p"), FilledVideo("b", 1000), Image("q")};
     EXPECT_EQ(FindFileItemByNumber(items, TWizardTypeFile::wtfVideo, 1), 0);
     EXPECT_EQ(FindFileItemByNumber(items, TWizardTypeFile::wtfVideo, 2), 2);
     EXPECT_EQ(FindFileItemByNumber(items, TWizardTypeFile::wtfImage, 2), 3);
@@ -169,7 +169,7 @@ TEST(TemplateFilling, VideoSlideCutsKeepTheTemplatesWindow)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
-        const TSlideCut cut = PlaceVideoSlideCut(4000, 9000, c.D, Video("v", c.FMax, c.FCut, c.FDur));
+        const TSlideCut cut = PlaceVideoSlideCut(4000, 9000, c.D, FilledVideo("v", c.FMax, c.FCut, c.FDur));
         EXPECT_EQ(cut.CutBegin, c.Begin);
         EXPECT_EQ(cut.CutEnd, c.End);
         EXPECT_EQ(cut.CapTransitions, c.Cap);
@@ -182,7 +182,7 @@ TEST(TemplateFilling, AShortVideoCapsBothTransitionsAndSetsTheSlide)
     b.Add<TVideoItemPhoto>(5000, 0, 2500);
     TVideoItemFile &item = b.Add<TVideoItemFile>(5000, 1, 2000);
     b.Slide(1).VolumeMapControl()->AddPoint({2000, 30}, true);
-    TWizardFileItem f = Video("user.mp4", 3000);
+    TWizardFileItem f = FilledVideo("user.mp4", 3000);
     f.Volume = 50;
     f.IsVideoMute = true;
     const TVideoProbe probe = ProbeOf(3000);
@@ -219,7 +219,7 @@ TEST(TemplateFilling, MetadataRotationAddsToTheUsersTurn)
         TBoard b;
         TVideoItemFile &item = b.Add<TVideoItemFile>(5000, 1);
         item.EffectsData = QStringLiteral("template effects");
-        TWizardFileItem f = Video("user.mp4", 10000);
+        TWizardFileItem f = FilledVideo("user.mp4", 10000);
         f.MetaInfo.AngleRotate = c.Meta;
         f.RotateAngle = c.User;
         EXPECT_EQ(VideoSlideRotation(f), c.Rotation);
@@ -242,7 +242,7 @@ TEST(TemplateFilling, AutoCroppedVideoFillsTheFrameOnlyInAnotherShape)
         source.AutoRatio = false;
         source.Ratio = {16, 9};
         const TVideoProbe probe = ProbeOf(10000, w, h);
-        ASSERT_TRUE(FillVideoSlide(b.TimeLine, 0, item, Video("user.mp4", 10000), source, &probe));
+        ASSERT_TRUE(FillVideoSlide(b.TimeLine, 0, item, FilledVideo("user.mp4", 10000), source, &probe));
         EXPECT_EQ(item.PositionInfo.Tp, fill ? 0 : 1) << w;
     }
 }
@@ -259,9 +259,9 @@ TEST(TemplateFilling, PlaceholdersTakeTheirNumberedFilesAndUnreadableVideosKeepT
     TVideoItemFile &broken = b.Add<TVideoItemFile>(5000, 4);
     TVideoItemFile &fixed = b.Add<TVideoItemFile>(5000, 0);
     broken.EffectsData = QStringLiteral("template effects");
-    const TWizardFileItems files{Video("a.mp4", 10000), Image("p.png"), Video("b.mp4", 10000),
-                                 Video("c.mp4", 10000), [] {
-                                     TWizardFileItem f = Video("unreadable.mp4", 10000);
+    const TWizardFileItems files{FilledVideo("a.mp4", 10000), Image("p.png"), FilledVideo("b.mp4", 10000),
+                                 FilledVideo("c.mp4", 10000), [] {
+                                     TWizardFileItem f = FilledVideo("unreadable.mp4", 10000);
                                      f.IsVideoMute = true;
                                      f.RotateAngle = 90;
                                      return f;
@@ -298,7 +298,7 @@ TEST(TemplateFilling, RealFilesFillSlidesAndAnUnreadableOneDoesNot)
     TBoard b;
     b.Add<TVideoItemFile>(5000, 1);
     b.Add<TVideoItemFile>(5000, 2);
-    const TWizardFileItems files{Video(clip, 3000), Video(junk, 3000)};
+    const TWizardFileItems files{FilledVideo(clip, 3000), FilledVideo(junk, 3000)};
     TFillSource source;
     source.FileItems = &files;
     ASSERT_TRUE(FillTemplatePlaceholders(b.TimeLine, source));
@@ -435,7 +435,7 @@ TEST(TemplateFilling, VideoLayerCropsFollowTheBox)
         SCOPED_TRACE(c.Name);
         TVLCropInfo crop;
         crop.ProportionsIndex = 3;
-        EXPECT_EQ(AutoCropVideoLayer(Video("v", 1000), c.VW, c.VH, c.W, c.H, crop), c.Changed);
+        EXPECT_EQ(AutoCropVideoLayer(FilledVideo("v", 1000), c.VW, c.VH, c.W, c.H, crop), c.Changed);
         if (!c.Changed) {
             EXPECT_FALSE(crop.FApply);
             continue;
@@ -448,7 +448,7 @@ TEST(TemplateFilling, VideoLayerCropsFollowTheBox)
         EXPECT_EQ(crop.ProportionsIndex, 3);
     }
     // The user's crop is reshaped to the box about its own centre.
-    TWizardFileItem f = Video("v", 1000);
+    TWizardFileItem f = FilledVideo("v", 1000);
     f.CropInfo.FApply = true;
     f.CropInfo.SrcSize = {1920, 1080};
     f.CropInfo.X = 100;
@@ -479,7 +479,8 @@ TEST(TemplateFilling, VideoLayerCutsInMicroseconds)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
-        const TLayerCut cut = PlaceVideoLayerCut(5000000, c.FMax * 1000, Video("v", c.FMax, c.FCut, c.FDur));
+        const TLayerCut cut =
+            PlaceVideoLayerCut(5000000, c.FMax * 1000, FilledVideo("v", c.FMax, c.FCut, c.FDur));
         EXPECT_EQ(cut.Bgn, c.Bgn);
         EXPECT_EQ(cut.End, c.End);
     }
@@ -502,7 +503,7 @@ TEST(TemplateFilling, VideoLayerTracksTakeTheFileTurnedCutAndVoiced)
 
     TVideoLayerTrack track(nullptr);
     TVyqLayerPicture *layer = make(track);
-    TWizardFileItem f = Video("user.mp4", 3000);
+    TWizardFileItem f = FilledVideo("user.mp4", 3000);
     f.Volume = 70;
     TVideoProbe probe = ProbeOf(3000, 1920, 1080);
     probe.MetaAngleRotate = 90;
@@ -529,7 +530,7 @@ TEST(TemplateFilling, VideoLayerTracksTakeTheFileTurnedCutAndVoiced)
     for (bool opens : {false, true}) {
         TVideoLayerTrack kept(nullptr);
         TVyqLayerPicture *l = make(kept);
-        TWizardFileItem m = Video("sound.mp3", 3000);
+        TWizardFileItem m = FilledVideo("sound.mp3", 3000);
         m.IsVideoMute = true;
         TVideoProbe audioOnly = ProbeOf(3000);
         audioOnly.VideoStreamCount = 0;

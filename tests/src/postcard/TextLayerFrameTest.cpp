@@ -136,7 +136,7 @@ struct TEditing {
     void Exit(TFrameEditTextLayer *F) { Frames->TextFrameEditorExit(Editor(F)); }
 };
 
-void WaitFor(const std::function<bool()> &Done, int TimeoutMs)
+void WaitForFrame(const std::function<bool()> &Done, int TimeoutMs)
 {
     QElapsedTimer t;
     t.start();
@@ -167,7 +167,7 @@ TEST(TextLayerFrame, TypingWritesAtOnceAndOnceMoreAfterAPause)
     EXPECT_EQ(track.Title, QStringLiteral("Hi"));
     EXPECT_EQ(e.Frames->Items()[0].Text, QStringLiteral("Hi"));
 
-    WaitFor([&] { return e.Host.Writes.size() == 3; }, 3000);
+    WaitForFrame([&] { return e.Host.Writes.size() == 3; }, 3000);
     EXPECT_GE(t.elapsed(), 300);
     EXPECT_EQ(e.Host.Writes, (QStringList{QStringLiteral("H"), QStringLiteral("Hi"), QStringLiteral("Hi")}));
     EXPECT_FALSE(e.Frames->TimerVYQUpdate()->Enabled());

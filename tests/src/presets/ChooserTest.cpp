@@ -80,7 +80,7 @@ QColor IconColour(int32_t Index)
 }
 
 // "Presets/Presets.dat" with its CRC-named device icons and "PresetsCtgNames.dat" under Folder.
-void WriteCatalogue(const QString &Folder)
+void WriteChooserCatalogue(const QString &Folder)
 {
     const QString presets = Folder + QStringLiteral("Presets/");
     ASSERT_TRUE(ForceFolderPath(presets));
@@ -130,7 +130,7 @@ protected:
     {
         FSavedProgramFolder = ProgramFolder;
         ProgramFolder = FProgram.path() + QStringLiteral("/");
-        WriteCatalogue(ProgramFolder);
+        WriteChooserCatalogue(ProgramFolder);
         FManager.AppDirectory = FUser.path() + QStringLiteral("/");
     }
     void TearDown() override { ProgramFolder = FSavedProgramFolder; }

@@ -92,7 +92,7 @@ TEST(QorvPresetFile, WrittenTreeReadsBack)
     TPresetFile file;
     file.SetFileName(name);
     file.OpenFile(true, 0, false);
-    EXPECT_EQ(file.FileState(), pfsOpen);
+    EXPECT_EQ(file.FileState(), Qorv::pfsOpen);
     TElementDocXML *group = file.GetElementXML(QStringLiteral("Group0"), nullptr);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(file.ReadString(group, QStringLiteral("name"), QString()), QStringLiteral("a<b>c"));
@@ -135,7 +135,7 @@ TEST(QorvPresetFile, DamagedFilesReadEmptyAndRaiseWhenAttached)
         TPresetFile file;
         file.SetFileName(name);
         file.OpenFile(true, 0, false);
-        EXPECT_EQ(file.FileState(), pfsClosed);
+        EXPECT_EQ(file.FileState(), Qorv::pfsClosed);
         EXPECT_EQ(file.GetRoot(), nullptr);
         EXPECT_EQ(file.ReadString(nullptr, QStringLiteral("Name"), QStringLiteral("d")), QStringLiteral("d"));
 
@@ -143,7 +143,7 @@ TEST(QorvPresetFile, DamagedFilesReadEmptyAndRaiseWhenAttached)
         if (!c.Bytes.isEmpty())
             stream.WriteBuffer(c.Bytes.constData(), c.Bytes.size());
         EXPECT_EQ(CatchMessage(file, &stream), c.Message);
-        EXPECT_EQ(file.FileState(), pfsClosed);
+        EXPECT_EQ(file.FileState(), Qorv::pfsClosed);
     }
 }
 
@@ -153,7 +153,7 @@ TEST(QorvPresetFile, MissingFileUnflushedFileAndClosedFlush)
     TPresetFile file;
     file.SetFileName(dir.file(QStringLiteral("none.dat")));
     file.OpenFile(true, 0, false);
-    EXPECT_EQ(file.FileState(), pfsClosed);
+    EXPECT_EQ(file.FileState(), Qorv::pfsClosed);
     EXPECT_EQ(file.GetRoot(), nullptr);
     EXPECT_EQ(file.ReadInteger(nullptr, QStringLiteral("X"), 7), 7);
 
@@ -188,7 +188,7 @@ TEST(QorvPresetFile, StreamWithTrailerAndSecondDirectory)
 
     TPresetFile reader;
     reader.AttachStream(&stream, true, 5, true);
-    EXPECT_EQ(reader.FileState(), pfsClosed);
+    EXPECT_EQ(reader.FileState(), Qorv::pfsClosed);
     EXPECT_EQ(reader.ReadString(nullptr, QStringLiteral("Name"), QString()), QStringLiteral("second"));
 }
 

@@ -73,7 +73,7 @@ QString PcmTone(const QString &Name, int Channels, int Rate)
 }
 
 // Serves the main thread's queue until Done; the limit only guards against a hang.
-bool WaitUntil(const std::function<bool()> &Done, int Ms = 30000)
+bool WaitForWaves(const std::function<bool()> &Done, int Ms = 30000)
 {
     QElapsedTimer Clock;
     Clock.start();
@@ -184,7 +184,7 @@ TEST(WaveExtractThreads, AToneGivesItsOutlineThroughEachThread)
         TTimeline T;
         TWavePaintData *D = AddItem(T, Kind, File, 10000);
         T.Start();
-        ASSERT_TRUE(WaitUntil([&] { return D->EndTimeIsEndDecode; }));
+        ASSERT_TRUE(WaitForWaves([&] { return D->EndTimeIsEndDecode; }));
         EXPECT_EQ(D->FileName, File);
         EXPECT_FALSE(D->IsErrorOpen);
         EXPECT_EQ(D->StartTime, 0);
@@ -215,7 +215,7 @@ TEST(WaveExtractThreads, OutputFormatFollowsTheFirstAudioStream)
         TTimeline T;
         TWavePaintData *D = T.AddTrack(T.Music, C.File, 0, 2000, true)->WavePaintData();
         T.Start();
-        ASSERT_TRUE(WaitUntil([&] { return D->EndTimeIsEndDecode || D->IsErrorOpen; }));
+        ASSERT_TRUE(WaitForWaves([&] { return D->EndTimeIsEndDecode || D->IsErrorOpen; }));
         EXPECT_FALSE(D->IsErrorOpen);
         EXPECT_EQ(D->Channels, C.Channels);
         EXPECT_EQ(D->SamplaRate, C.Rate);
@@ -234,7 +234,7 @@ TEST(WaveExtractThreads, ALongFileGrowsInTenSecondHandBacks)
     std::vector<std::pair<int32_t, bool>> Seen;
     T.OnRepaint = [&] { Seen.emplace_back(D->WaveDataPos, D->EndTimeIsEndDecode); };
     T.Start();
-    ASSERT_TRUE(WaitUntil([&] { return D->EndTimeIsEndDecode; }));
+    ASSERT_TRUE(WaitForWaves([&] { return D->EndTimeIsEndDecode; }));
     ASSERT_EQ(Seen.size(), 4u);
     for (size_t I = 0; I < 3; ++I) {
         EXPECT_NEAR(Seen[I].first, int32_t(I + 1) * 4410, 100) << I;
@@ -251,7 +251,7 @@ TEST(WaveExtractThreads, TwoClipsOfOneFileDecodeItOnce)
     TWavePaintData *First = T.AddClip(File, 10000)->WavePaintData();
     TWavePaintData *Second = T.AddClip(File, 4000)->WavePaintData();
     T.Start();
-    ASSERT_TRUE(WaitUntil([&] { return First->EndTimeIsEndDecode && Second->EndTimeIsEndDecode; }));
+    ASSERT_TRUE(WaitForWaves([&] { return First->EndTimeIsEndDecode && Second->EndTimeIsEndDecode; }));
     // The second holds a copy of the first one's values, not a decode of its own.
     EXPECT_EQ(Second->WaveData.constData(), First->WaveData.constData());
     EXPECT_EQ(Second->WaveDataPos, First->WaveDataPos);
@@ -265,7 +265,7 @@ TEST(WaveExtractThreads, ATrackCutLateStartsJustBeforeItsCutAndStopsJustPastIt)
     TMusicTrack *Track = T.AddTrack(T.Music, File, 90000, 92000, false);
     TWavePaintData *D = Track->WavePaintData();
     T.Start();
-    ASSERT_TRUE(WaitUntil([&] { return D->EqualsTrack(Track); }));
+    ASSERT_TRUE(WaitForWaves([&] { return D->EqualsTrack(Track); }));
     EXPECT_NEAR(D->StartTime, 89900, 30);
     EXPECT_GT(D->EndTime, 92000);
     EXPECT_LT(D->EndTime, 92100);
@@ -280,12 +280,12 @@ TEST(WaveExtractThreads, AShortLoadStopsPastTheCutAndAWiderCutAsksAgain)
     TMusicTrack *Track = T.AddTrack(T.Voice, File, 0, 3000, false);
     TWavePaintData *D = Track->WavePaintData();
     T.Start();
-    ASSERT_TRUE(WaitUntil([&] { return D->EqualsTrack(Track); }));
+    ASSERT_TRUE(WaitForWaves([&] { return D->EqualsTrack(Track); }));
     EXPECT_GT(D->EndTime, 3000);
     EXPECT_LT(D->EndTime, 3100);
     EXPECT_FALSE(D->EndTimeIsEndDecode);
     Track->CutEnd = 6000;
-    ASSERT_TRUE(WaitUntil([&] { return D->EqualsTrack(Track); }));
+    ASSERT_TRUE(WaitForWaves([&] { return D->EqualsTrack(Track); }));
     EXPECT_GT(D->EndTime, 6000);
     EXPECT_LT(D->EndTime, 6100);
 }
@@ -311,7 +311,7 @@ TEST(WaveExtractThreads, BadSourcesAreMarkedAndLaterClipsStillCome)
         T.AddTrack(T.Music, mediafixtures::TruncatedClip(), 0, 2000, true)->WavePaintData();
     T.Start();
     ASSERT_TRUE(
-        WaitUntil([&] { return Good->EndTimeIsEndDecode && Layer->IsErrorOpen && Track->IsErrorOpen; }));
+        WaitForWaves([&] { return Good->EndTimeIsEndDecode && Layer->IsErrorOpen && Track->IsErrorOpen; }));
     for (size_t I = 0; I < Marked.size(); ++I)
         EXPECT_TRUE(Marked[I]->IsErrorOpen) << I;
     EXPECT_FALSE(Good->IsErrorOpen);
@@ -328,14 +328,14 @@ TEST(WaveExtractThreads, PausingHoldsADecodeUntilResumed)
             T.Waves->WavesPauseExtract();
     };
     T.Start();
-    ASSERT_TRUE(WaitUntil([&] { return T.Repaints == 1; }));
+    ASSERT_TRUE(WaitForWaves([&] { return T.Repaints == 1; }));
     const int32_t Held = D->WaveDataPos;
     ServeFor(300);
     EXPECT_EQ(T.Repaints, 1);
     EXPECT_EQ(D->WaveDataPos, Held);
     EXPECT_FALSE(D->EndTimeIsEndDecode);
     T.Waves->WavesResumeExtract();
-    ASSERT_TRUE(WaitUntil([&] { return D->EndTimeIsEndDecode; }));
+    ASSERT_TRUE(WaitForWaves([&] { return D->EndTimeIsEndDecode; }));
 }
 
 TEST(WaveExtractThreads, StoppingEndsEveryThreadWhetherIdlePausedOrDecoding)
@@ -365,12 +365,12 @@ TEST(WaveExtractThreads, StoppingEndsEveryThreadWhetherIdlePausedOrDecoding)
         };
         T.Start();
         if (C.WithItems)
-            ASSERT_TRUE(WaitUntil([&] { return T.Repaints > 0; }));
+            ASSERT_TRUE(WaitForWaves([&] { return T.Repaints > 0; }));
         else if (C.Pause)
             T.Waves->WavesPauseExtract();
         T.Waves.reset();
         // A joined thread leaves the process's list a moment after the join returns.
-        EXPECT_TRUE(WaitUntil([&] { return testsupport::ThreadCount() <= Before; }, 5000))
+        EXPECT_TRUE(WaitForWaves([&] { return testsupport::ThreadCount() <= Before; }, 5000))
             << testsupport::ThreadCount() << " " << Before;
     }
 }
@@ -390,7 +390,7 @@ TEST(WaveExtractThreads, AnItemDeletedOrRenamedDuringItsDecodeChangesNothing)
                 T.Waves->WavesPauseExtract();
         };
         T.Start();
-        ASSERT_TRUE(WaitUntil([&] { return T.Repaints == 1; }));
+        ASSERT_TRUE(WaitForWaves([&] { return T.Repaints == 1; }));
         // The decode of Long is held; the item goes or changes under it.
         if (Delete) {
             T.Frames.DelFrame(Clip);
@@ -405,7 +405,7 @@ TEST(WaveExtractThreads, AnItemDeletedOrRenamedDuringItsDecodeChangesNothing)
                 Changed |= T.Frames.GetFrame(I)->WavePaintData()->FileName == Long;
         };
         T.Waves->WavesResumeExtract();
-        ASSERT_TRUE(WaitUntil([&] {
+        ASSERT_TRUE(WaitForWaves([&] {
             return Next->WavePaintData()->EndTimeIsEndDecode &&
                    (!Clip || Clip->WavePaintData()->EndTimeIsEndDecode);
         }));
@@ -442,7 +442,7 @@ TEST(WaveExtractThreads, TheOneFileThreadHandsBackEveryTenSeconds)
             Seen.push_back(D->WaveDataPos);
         };
         Thread.Start();
-        ASSERT_TRUE(WaitUntil([&] { return Thread.Finished(); }));
+        ASSERT_TRUE(WaitForWaves([&] { return Thread.Finished(); }));
         CheckSynchronize(0);
         ASSERT_EQ(Seen.size(), C.HandBacks);
         EXPECT_EQ(Repaints, int(C.HandBacks));

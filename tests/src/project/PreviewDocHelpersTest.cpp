@@ -28,7 +28,7 @@ TVyqPage *PageAt(TVyqProjectView &View, int32_t Index)
     return dynamic_cast<TVyqPage *>(View.View()->Pages()->Items(Index));
 }
 
-template <class T> T *AddLayer(TVyqPage *Page, const TFloatRect &Location, int64_t ID = -1)
+template <class T> T *DocAddLayer(TVyqPage *Page, const TFloatRect &Location, int64_t ID = -1)
 {
     auto *layer = VyqCreate<T>(Page->Layers());
     layer->SetLocation(Location);
@@ -52,13 +52,13 @@ struct TShapeDoc {
         View.View()->Format()->SetSize({1600, 900});
         View.View()->Empty();
         TVyqPage *page = PageAt(View, 0);
-        Text = AddLayer<TVyqLayerText>(page, {100, 100, 500, 200});
+        Text = DocAddLayer<TVyqLayerText>(page, {100, 100, 500, 200});
         Text->SetProp(true);
-        Picture = AddLayer<TVyqLayerPicture>(page, {0, 0, 300, 200});
-        VideoShown = AddLayer<TVyqLayerPicture>(page, {0, 300, 320, 480});
+        Picture = DocAddLayer<TVyqLayerPicture>(page, {0, 0, 300, 200});
+        VideoShown = DocAddLayer<TVyqLayerPicture>(page, {0, 300, 320, 480});
         VideoShown->Image()->SetIsVideo(true);
         VideoShown->Image()->VideoFrameChange(TBitmap32(64, 48));
-        VideoBlank = AddLayer<TVyqLayerPicture>(page, {400, 300, 720, 480});
+        VideoBlank = DocAddLayer<TVyqLayerPicture>(page, {400, 300, 720, 480});
         VideoBlank->Image()->SetIsVideo(true);
     }
 };
@@ -159,10 +159,10 @@ TEST(FindProjectViewLayerByID, FirstMatchInPageThenLayerOrder)
     VyqCreate<TVyqPage>(view.View());
     TVyqPage *first = PageAt(view, 0), *second = PageAt(view, 1);
     ASSERT_NE(second, nullptr);
-    auto *a = AddLayer<TVyqLayerText>(first, {0, 0, 10, 10}, 5);
-    auto *b = AddLayer<TVyqLayerPicture>(first, {0, 0, 10, 10}, 7);
-    AddLayer<TVyqLayerText>(second, {0, 0, 10, 10}, 7);
-    auto *d = AddLayer<TVyqLayerPicture>(second, {0, 0, 10, 10}, 9);
+    auto *a = DocAddLayer<TVyqLayerText>(first, {0, 0, 10, 10}, 5);
+    auto *b = DocAddLayer<TVyqLayerPicture>(first, {0, 0, 10, 10}, 7);
+    DocAddLayer<TVyqLayerText>(second, {0, 0, 10, 10}, 7);
+    auto *d = DocAddLayer<TVyqLayerPicture>(second, {0, 0, 10, 10}, 9);
 
     EXPECT_EQ(FindProjectViewLayerByID(&view, 5), a);
     EXPECT_EQ(FindProjectViewLayerByID(&view, 7), b);
@@ -203,9 +203,9 @@ TEST(FindTimeLineLayerTrackByID, TextAndPictureTracksBeforeVideoTracks)
 
 // ---- video frames ------------------------------------------------------------------------------
 
-constexpr TColor32 KGrey = 0xFF808080, KBlue = 0xFF0000FF, KLime = 0xFF00FF00;
+constexpr TColor32 KDocGrey = 0xFF808080, KDocBlue = 0xFF0000FF, KLime = 0xFF00FF00;
 
-bool Near(TColor32 Got, TColor32 Want)
+bool DocNear(TColor32 Got, TColor32 Want)
 {
     const int tolerance = 10;
     return std::abs(int(RedComponent(Got)) - int(RedComponent(Want))) <= tolerance &&
@@ -305,8 +305,8 @@ TEST_P(DecodeVideoLayerFrameCases, DecodesCropsAndCorrectsAspect)
                           target, audio, rotate);
     ASSERT_EQ(target.Width(), c.Size.X);
     ASSERT_EQ(target.Height(), c.Size.Y);
-    EXPECT_TRUE(Near(target.Pixel(2, 2), c.Left)) << std::hex << target.Pixel(2, 2);
-    EXPECT_TRUE(Near(target.Pixel(target.Width() - 3, 2), c.Right))
+    EXPECT_TRUE(DocNear(target.Pixel(2, 2), c.Left)) << std::hex << target.Pixel(2, 2);
+    EXPECT_TRUE(DocNear(target.Pixel(target.Width() - 3, 2), c.Right))
         << std::hex << target.Pixel(target.Width() - 3, 2);
     EXPECT_EQ(rotate, 0);
 }
@@ -314,12 +314,12 @@ TEST_P(DecodeVideoLayerFrameCases, DecodesCropsAndCorrectsAspect)
 INSTANTIATE_TEST_SUITE_P(
     Frames, DecodeVideoLayerFrameCases,
     ::testing::Values(
-        TFrameCase{"First", "clip.mkv", 0, {}, {64, 48}, KGrey, KLime},
-        TFrameCase{"LastGreyFrame", "clip.mkv", 960000, {}, {64, 48}, KGrey, KLime},
-        TFrameCase{"FirstBlueFrame", "clip.mkv", 1000000, {}, {64, 48}, KBlue, KLime},
-        TFrameCase{"PastTheEnd", "clip.mkv", 5000000, {}, {64, 48}, KBlue, KLime},
+        TFrameCase{"First", "clip.mkv", 0, {}, {64, 48}, KDocGrey, KLime},
+        TFrameCase{"LastGreyFrame", "clip.mkv", 960000, {}, {64, 48}, KDocGrey, KLime},
+        TFrameCase{"FirstBlueFrame", "clip.mkv", 1000000, {}, {64, 48}, KDocBlue, KLime},
+        TFrameCase{"PastTheEnd", "clip.mkv", 5000000, {}, {64, 48}, KDocBlue, KLime},
         // The left half, set on a picture twice as large.
-        TFrameCase{"CropScaled", "clip.mkv", 0, Crop({128, 96}, 0, 0, 64, 96), {32, 48}, KGrey, KGrey},
+        TFrameCase{"CropScaled", "clip.mkv", 0, Crop({128, 96}, 0, 0, 64, 96), {32, 48}, KDocGrey, KDocGrey},
         TFrameCase{"CropAsSet", "clip.mkv", 1200000, Crop({64, 48}, 32, 0, 32, 24), {32, 24}, KLime, KLime},
         TFrameCase{"CropOff",
                    "clip.mkv",
@@ -330,14 +330,19 @@ INSTANTIATE_TEST_SUITE_P(
                        return c;
                    }(),
                    {64, 48},
-                   KGrey,
+                   KDocGrey,
                    KLime},
         // A crop without a source size cannot be scaled: the whole picture.
-        TFrameCase{"CropWithoutSource", "clip.mkv", 0, Crop({0, 0}, 0, 0, 10, 10), {64, 48}, KGrey, KLime},
+        TFrameCase{"CropWithoutSource", "clip.mkv", 0, Crop({0, 0}, 0, 0, 10, 10), {64, 48}, KDocGrey, KLime},
         // Pixels 4:3 wide: the height shrinks to 36 so that the picture shows as 16:9.
-        TFrameCase{"Anamorphic", "wide.mkv", 0, {}, {64, 36}, KGrey, KLime},
-        TFrameCase{
-            "AnamorphicCropped", "wide.mkv", 1000000, Crop({64, 36}, 0, 18, 64, 18), {64, 18}, KBlue, KBlue}),
+        TFrameCase{"Anamorphic", "wide.mkv", 0, {}, {64, 36}, KDocGrey, KLime},
+        TFrameCase{"AnamorphicCropped",
+                   "wide.mkv",
+                   1000000,
+                   Crop({64, 36}, 0, 18, 64, 18),
+                   {64, 18},
+                   KDocBlue,
+                   KDocBlue}),
     [](const ::testing::TestParamInfo<TFrameCase> &Info) { return std::string(Info.param.Name); });
 
 TEST_F(DecodeVideoLayerFrameTest, ReportsSoundStreamsRotationAndFailures)

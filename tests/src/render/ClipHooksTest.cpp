@@ -34,7 +34,7 @@ namespace
 {
 
 constexpr auto Patience = std::chrono::seconds(10);
-constexpr TColor32 Green = Color32(0, 255, 0);
+constexpr TColor32 KHookGreen = Color32(0, 255, 0);
 
 using testsupport::TCaptureLog;
 
@@ -172,7 +172,7 @@ TEST_F(ClipHooksTest, DecodedFramesArePlacedInTheSharedPictureOnRequest)
         // The compositor moves on: the clip before, waiting with its next frame, ends there.
         form->NumberActiv = int32_t(i);
         form->VyqBitMap2->SetSize(320, 180);
-        form->VyqBitMap2->Clear(Green);
+        form->VyqBitMap2->Clear(KHookGreen);
         StartDecoder(video);
         video.RequestFrame();
         ASSERT_TRUE(video.WaitFrameFound(form->StopConvert, 10000));
@@ -187,8 +187,8 @@ TEST_F(ClipHooksTest, DecodedFramesArePlacedInTheSharedPictureOnRequest)
         ASSERT_EQ(out.Width(), 320);
         ASSERT_EQ(out.Height(), 180);
         EXPECT_TRUE(Near(out.Pixel(c.Picture.Right - 3, c.Picture.Bottom - 3), c.Inside));
-        EXPECT_TRUE(
-            Near(out.Pixel(c.Picture.Left + 3, c.Picture.Top + 3), (c.Asks & Censor) ? Green : c.Inside));
+        EXPECT_TRUE(Near(out.Pixel(c.Picture.Left + 3, c.Picture.Top + 3),
+                         (c.Asks & Censor) ? KHookGreen : c.Inside));
         // Nothing of the picture held before stays around the frame.
         if (c.Picture.Left > 0) {
             EXPECT_TRUE(Near(out.Pixel(c.Picture.Left - 2, 90), c.Margin, 0));
@@ -245,13 +245,13 @@ TEST_F(ClipHooksTest, TheHookWaitsForARequestAndGoesOnAStopOrTheClipsEnd)
     EXPECT_FALSE(second.FrameFind);
 
     // So does a stop, and the shared picture is left alone.
-    form->VyqBitMap2->Clear(Green);
+    form->VyqBitMap2->Clear(KHookGreen);
     waiting = hook(0, 80000);
     form->StopConvert = true;
     form->WakeClipHooks();
     ASSERT_EQ(waiting.wait_for(Patience), std::future_status::ready);
     EXPECT_FALSE(first.FrameFind);
-    EXPECT_EQ(form->VyqBitMap2->Pixel(0, 0), Green);
+    EXPECT_EQ(form->VyqBitMap2->Pixel(0, 0), KHookGreen);
     EXPECT_FALSE(first.WaitFrameFound(form->StopConvert, 10000));
 
     // A clip the compositor has passed ends at once.
@@ -271,7 +271,7 @@ TEST_F(ClipHooksTest, AFrameOfNoKnownClipIsDroppedBlackWithALogLine)
     first.SetTag(0);
     first.RequestFrame();
     form->VyqBitMap2->SetSize(320, 180);
-    form->VyqBitMap2->Clear(Green);
+    form->VyqBitMap2->Clear(KHookGreen);
     TFFEncoder stray;
     int32_t oldSender = 0;
 
@@ -303,7 +303,7 @@ TEST_F(ClipHooksTest, AFrameOfNoKnownClipIsDroppedBlackWithALogLine)
         // Not served as the first clip's frame.
         EXPECT_TRUE(first.GetFrame);
         EXPECT_FALSE(first.FrameFind);
-        EXPECT_EQ(form->VyqBitMap2->Pixel(0, 0), Green);
+        EXPECT_EQ(form->VyqBitMap2->Pixel(0, 0), KHookGreen);
         const QStringList lines = log.Taken();
         ASSERT_EQ(lines.size(), 1);
         EXPECT_TRUE(lines[0].contains(QStringLiteral("TfrmMain.VideoListVideoHook")));

@@ -31,7 +31,7 @@ TLayerTrack *NewLayer(TlayersList &list, TSpan s)
 }
 
 // A list with the given layers, loaded as stored (levels kept).
-void Load(TlayersList &list, std::initializer_list<TSpan> spans)
+void LoadLayerTrack(TlayersList &list, std::initializer_list<TSpan> spans)
 {
     for (const TSpan &s : spans)
         list.AddLayer(NewLayer(list, s), true);
@@ -136,7 +136,7 @@ TEST(LayerTrack, AddLayerFindsAFreeLevel)
     };
     for (const Case &c : cases) {
         TlayersList list;
-        Load(list, c.existing);
+        LoadLayerTrack(list, c.existing);
         int32_t overlay = 99;
         TLayerTrack *layer = NewLayer(list, {1000, 3000, 0});
         const int32_t index = list.AddLayer(layer, true, overlay);
@@ -150,7 +150,7 @@ TEST(LayerTrack, AddLayerFindsAFreeLevel)
 TEST(LayerTrack, AddLayerOpensARowAndLiftsTheOnesAbove)
 {
     TlayersList list;
-    Load(list, {{0, 2000, 0}, {0, 9000, 1}, {0, 500, 2}});
+    LoadLayerTrack(list, {{0, 2000, 0}, {0, 9000, 1}, {0, 500, 2}});
     int32_t overlay = -1;
     TLayerTrack *layer = NewLayer(list, {1000, 3000, 0});
     list.AddLayer(layer, true, overlay);
@@ -167,7 +167,7 @@ TEST(LayerTrack, AddLayerOpensARowAndLiftsTheOnesAbove)
 TEST(LayerTrack, InsertCountsTouchingEndsAsConflict)
 {
     TlayersList list;
-    Load(list, {{5000, 9000, 0}, {0, 100, 1}});
+    LoadLayerTrack(list, {{5000, 9000, 0}, {0, 100, 1}});
     // Not a conflict for the overlap test used by AddLayer ...
     TLayerTrack probe(nullptr);
     probe.CutBegin = 0;
@@ -206,7 +206,7 @@ TEST(LayerTrack, LevelCorrectionAndListQueries)
     EXPECT_EQ(empty.GetAllTimeLength(), 0);
 
     TlayersList list;
-    Load(list, {{0, 2000, 0}, {1500, 2500, 1}, {3000, 7000, 0}});
+    LoadLayerTrack(list, {{0, 2000, 0}, {1500, 2500, 1}, {3000, 7000, 0}});
     TLayerTrack *moved = list.GetLayer(2);
     moved->CutBegin = 1000;
     list.LayerLevelAutoCorrect(moved);
@@ -231,7 +231,7 @@ TEST(LayerTrack, LevelCorrectionAndListQueries)
 TEST(LayerTrack, SelectingOneLayerUnselectsTheOther)
 {
     TlayersList list;
-    Load(list, {{0, 1000, 0}, {2000, 3000, 0}});
+    LoadLayerTrack(list, {{0, 1000, 0}, {2000, 3000, 0}});
     TEventLog log;
     const auto name = [&](TObject *s) {
         return QString::number(list.IndexOf(static_cast<TLayerTrack *>(s)));

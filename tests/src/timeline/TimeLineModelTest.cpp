@@ -11,7 +11,7 @@
 
 namespace
 {
-struct TSpan {
+struct TModelSpan {
     int64_t begin, end;
     int32_t level = 0;
 };
@@ -73,7 +73,7 @@ protected:
         return s;
     }
 
-    TLayerTrack *AddLayer(TlayersList *list, TSpan s, const QString &title = QString())
+    TLayerTrack *AddLayer(TlayersList *list, TModelSpan s, const QString &title = QString())
     {
         auto *l = new TLayerTrack(list);
         l->CutBegin = s.begin;
@@ -84,7 +84,7 @@ protected:
         return l;
     }
 
-    TMusicTrack *AddTrack(TTrackList *list, TSpan s)
+    TMusicTrack *AddTrack(TTrackList *list, TModelSpan s)
     {
         auto *t = new TMusicTrack(list);
         t->SetTimeStart(s.begin);

@@ -12,7 +12,7 @@ namespace
 {
 
 constexpr TColor Black = 0;
-constexpr TColor Red = 0x0000FF;
+constexpr TColor KRed = 0x0000FF;
 
 } // namespace
 
@@ -20,36 +20,37 @@ TEST(BackgroundValuesTest, ColourAndBlurExcludeEachOtherAndKeepTheColour)
 {
     TVideoItemPhoto photo;
     photo.TypeItem = 2;
-    photo.SetBackgroundColor(Red);
+    photo.SetBackgroundColor(KRed);
     // Neither background: switching the colour on starts from black.
     EXPECT_TRUE(SetColourBackground(photo, true));
     EXPECT_EQ(photo.BackgroundColor(), Black);
     EXPECT_FALSE(SetColourBackground(photo, true));
 
-    EXPECT_TRUE(ChooseColour(photo, Red));
-    EXPECT_FALSE(ChooseColour(photo, Red));
-    EXPECT_TRUE(SetBlurBackground(photo, true, Red, {1920, 1080}));
+    EXPECT_TRUE(ChooseColour(photo, KRed));
+    EXPECT_FALSE(ChooseColour(photo, KRed));
+    EXPECT_TRUE(SetBlurBackground(photo, true, KRed, {1920, 1080}));
     EXPECT_FALSE(photo.UseBackgroundColor());
     EXPECT_EQ(photo.BlurInfo.OutRatio.X, 1920);
-    EXPECT_EQ(photo.BackgroundColor(), Red);
+    EXPECT_EQ(photo.BackgroundColor(), KRed);
     EXPECT_TRUE(SetColourBackground(photo, true));
     EXPECT_FALSE(photo.BlurInfo.UseBackgroundBlur);
-    EXPECT_EQ(photo.BackgroundColor(), Red);
-    EXPECT_FALSE(SetBlurBackground(photo, false, Red, {1, 1}));
+    EXPECT_EQ(photo.BackgroundColor(), KRed);
+    EXPECT_FALSE(SetBlurBackground(photo, false, KRed, {1, 1}));
 }
 
 TEST(BackgroundValuesTest, PlayersGetTheClipsColourOnlyWithAColourBackground)
 {
     TVideoItemPhoto photo;
     photo.TypeItem = 2;
-    photo.SetBackgroundColor(Red);
+    photo.SetBackgroundColor(KRed);
     struct Case {
         bool Colour;
         bool Blur;
         TColor Player;
         TColor Dialog;
     };
-    const Case cases[] = {{false, false, Black, Black}, {true, false, Red, Red}, {false, true, Black, Red}};
+    const Case cases[] = {
+        {false, false, Black, Black}, {true, false, KRed, KRed}, {false, true, Black, KRed}};
     for (const Case &c : cases) {
         photo.SetUseBackgroundColor(c.Colour);
         photo.BlurInfo.UseBackgroundBlur = c.Blur;

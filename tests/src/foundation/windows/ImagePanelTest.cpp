@@ -8,8 +8,8 @@ using namespace picturetest;
 
 namespace
 {
-const QRgb White = qRgb(255, 255, 255), Red = qRgb(255, 0, 0), Green = qRgb(0, 255, 0),
-           Blue = qRgb(0, 0, 255);
+const QRgb White = qRgb(255, 255, 255), RedPixel = qRgb(255, 0, 0), GreenPixel = qRgb(0, 255, 0),
+           BluePixel = qRgb(0, 0, 255);
 
 // A white host for one control at (0, 0).
 class TWhiteHost : public TWinControl
@@ -33,12 +33,23 @@ TEST(ImagePanel, ThreeLayoutsOfThePieces)
         {"natural ends, middle stretched across",
          false,
          false,
-         {{{1, 10}, Red}, {{20, 10}, Green}, {{20, 2}, White}, {{38, 10}, Blue}, {{1, 2}, White}}},
-        {"all stretched to the height", true, false, {{{1, 2}, Red}, {{20, 2}, Green}, {{38, 18}, Blue}}},
+         {{{1, 10}, RedPixel},
+          {{20, 10}, GreenPixel},
+          {{20, 2}, White},
+          {{38, 10}, BluePixel},
+          {{1, 2}, White}}},
+        {"all stretched to the height",
+         true,
+         false,
+         {{{1, 2}, RedPixel}, {{20, 2}, GreenPixel}, {{38, 18}, BluePixel}}},
         {"centre kept, ends stretched",
          true,
          true,
-         {{{10, 5}, Red}, {{19, 5}, Green}, {{30, 5}, Blue}, {{30, 15}, White}, {{19, 15}, White}}},
+         {{{10, 5}, RedPixel},
+          {{19, 5}, GreenPixel},
+          {{30, 5}, BluePixel},
+          {{30, 15}, White},
+          {{19, 15}, White}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -46,9 +57,9 @@ TEST(ImagePanel, ThreeLayoutsOfThePieces)
         auto *panel = new TImagePanel(&host);
         panel->SetParent(&host);
         panel->SetBounds(0, 0, 40, 20);
-        panel->SetBackgroundL(*SolidPicture(4, 10, QColor(Red)));
-        panel->SetBackgroundC(*SolidPicture(6, 10, QColor(Green)));
-        panel->SetBackgroundR(*SolidPicture(4, 10, QColor(Blue)));
+        panel->SetBackgroundL(*SolidPicture(4, 10, QColor(RedPixel)));
+        panel->SetBackgroundC(*SolidPicture(6, 10, QColor(GreenPixel)));
+        panel->SetBackgroundR(*SolidPicture(4, 10, QColor(BluePixel)));
         panel->SetStretch(c.Stretch);
         panel->SetNotStretchCenter(c.NotStretchCenter);
         const QImage img = Grab(&host);
@@ -92,18 +103,18 @@ TEST(ImageExt, ShowsAnotherImagesPictureAndForgetsItWhenFreed)
     auto *ext = new TImageExt(&host);
     ext->SetParent(&host);
     ext->SetBounds(0, 0, 20, 20);
-    ext->SetPicture(*SolidPicture(20, 20, QColor(Red)));
+    ext->SetPicture(*SolidPicture(20, 20, QColor(RedPixel)));
     ext->SetAutoSize(true);
     EXPECT_EQ(ext->Width(), 20);
     auto *other = new TImage(nullptr);
     QImage blue(10, 10, QImage::Format_ARGB32);
-    blue.fill(QColor(Blue));
+    blue.fill(QColor(BluePixel));
     other->SetPicture(blue);
     ext->SetImage(other);
-    EXPECT_EQ(Grab(&host).pixel(5, 5), Blue);
+    EXPECT_EQ(Grab(&host).pixel(5, 5), BluePixel);
     delete other;
     EXPECT_EQ(ext->Image(), nullptr);
-    EXPECT_EQ(Grab(&host).pixel(5, 5), Red);
+    EXPECT_EQ(Grab(&host).pixel(5, 5), RedPixel);
 }
 
 TEST(WZShape, CornersAndColours)
@@ -119,19 +130,19 @@ TEST(WZShape, CornersAndColours)
     shape->SetRoundSize(20);
     shape->SetSmoothAngle(true);
     QImage img = Grab(&host);
-    EXPECT_EQ(img.pixel(30, 20), Red);
-    EXPECT_EQ(img.pixel(1, 1), White); // outside the anti-aliased corner
-    EXPECT_EQ(img.pixel(30, 0), Blue); // the straight top edge
+    EXPECT_EQ(img.pixel(30, 20), RedPixel);
+    EXPECT_EQ(img.pixel(1, 1), White);      // outside the anti-aliased corner
+    EXPECT_EQ(img.pixel(30, 0), BluePixel); // the straight top edge
 
     shape->SetRoundSize(4); // too small for smoothing: the plain corner of size 4
     img = Grab(&host);
     EXPECT_EQ(img.pixel(0, 0), White);
-    EXPECT_EQ(img.pixel(2, 2), Red);
+    EXPECT_EQ(img.pixel(2, 2), RedPixel);
 
     shape->SetShape(stRectangle);
     img = Grab(&host);
-    EXPECT_EQ(img.pixel(0, 0), Blue);
-    EXPECT_EQ(img.pixel(59, 39), Blue);
+    EXPECT_EQ(img.pixel(0, 0), BluePixel);
+    EXPECT_EQ(img.pixel(59, 39), BluePixel);
 
     shape->SetEnabled(false);
     img = Grab(&host);
@@ -142,7 +153,7 @@ TEST(ImageView, DrawsTheChosenPictureOfItsList)
 {
     TWhiteHost host;
     auto *list = new TImageList(nullptr, 8, 6);
-    for (QRgb c : {Red, Green}) {
+    for (QRgb c : {RedPixel, GreenPixel}) {
         QImage img(8, 6, QImage::Format_ARGB32);
         img.fill(QColor(c));
         list->Add(img);
@@ -156,16 +167,16 @@ TEST(ImageView, DrawsTheChosenPictureOfItsList)
     const struct {
         int Index;
         QRgb Expected;
-    } cases[] = {{-1, White}, {0, Red}, {1, Green}, {2, White}};
+    } cases[] = {{-1, White}, {0, RedPixel}, {1, GreenPixel}, {2, White}};
     for (const auto &c : cases) {
         view->SetImageIndex(c.Index);
         EXPECT_EQ(Grab(&host).pixel(3, 3), c.Expected) << c.Index;
     }
     view->SetImageIndex(1);
     QImage blue(8, 6, QImage::Format_ARGB32);
-    blue.fill(QColor(Blue));
+    blue.fill(QColor(BluePixel));
     list->Replace(1, blue);
-    EXPECT_EQ(Grab(&host).pixel(3, 3), Blue);
+    EXPECT_EQ(Grab(&host).pixel(3, 3), BluePixel);
     delete list;
     EXPECT_EQ(view->Images(), nullptr);
     EXPECT_EQ(Grab(&host).pixel(3, 3), White);

@@ -75,7 +75,7 @@ void PressEnter(TMessageForm &F)
     SendKey(F, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
 }
 
-void PressEscape(TMessageForm &F)
+void PressBoxEscape(TMessageForm &F)
 {
     SendKey(F, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
 }
@@ -130,7 +130,7 @@ TEST_P(MessageBoxKeys, ButtonsInOrderAndTheirKeys)
 
     bool stayedOpen = false;
     const int32_t esc = RunBox(QStringLiteral("Go on?"), c.Flags, QString(), nullptr, [&](TMessageForm &F) {
-        PressEscape(F);
+        PressBoxEscape(F);
         if (c.EscapeResult == 0) {
             stayedOpen = F.Visible() && F.ModalResult() == mrNone;
             F.Close(); // the window's own close

@@ -21,7 +21,7 @@ int32_t Scaled(int32_t Value)
     return static_cast<int32_t>(std::lround(Value * static_cast<double>(ScreenScale)));
 }
 
-template <typename Pred> bool PumpUntil(Pred Done, int TimeoutMs = 5000)
+template <typename Pred> bool PumpProgressUntil(Pred Done, int TimeoutMs = 5000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -78,7 +78,7 @@ TEST(ProgressForm, ShownDialogDisablesItsParentAndFollowsTheWork)
     dlg->SetSettingsDlg(&parent, true);
     dlg->ProgressBar->SetMax(10);
     dlg->Show();
-    ASSERT_TRUE(PumpUntil([&] { return !parent.Enabled(); }));
+    ASSERT_TRUE(PumpProgressUntil([&] { return !parent.Enabled(); }));
 
     for (int32_t step = 1; step <= 4; ++step) {
         dlg->ProgressBar->SetPosition(step);
@@ -99,7 +99,7 @@ TEST(ProgressForm, CancelStaysRequestedAcrossActivations)
     TProgressForm dlg(nullptr);
     dlg.SetSettingsDlg(&parent, true);
     dlg.Show();
-    ASSERT_TRUE(PumpUntil([&] { return !parent.Enabled(); }));
+    ASSERT_TRUE(PumpProgressUntil([&] { return !parent.Enabled(); }));
 
     PressEscape(dlg);
     EXPECT_TRUE(dlg.Stop);

@@ -16,7 +16,7 @@
 namespace
 {
 
-template <class T> T &As(const std::unique_ptr<TImageEffect> &E)
+template <class T> T &EditedAs(const std::unique_ptr<TImageEffect> &E)
 {
     auto *t = dynamic_cast<T *>(E.get());
     if (t == nullptr)
@@ -51,8 +51,8 @@ TEST(EffectObjectFromEditor, ControlsBecomeSettings)
     for (const auto &[bar, size] : {std::pair{7, 8}, std::pair{8, 8}}) {
         form.TrackBarPizelizationX->SetPosition(bar);
         const auto e = EffectParamsFromForm(form, eftPixelizedEffect, true, nullptr);
-        EXPECT_EQ(As<TPixelizedEffect>(e).Px, size);
-        EXPECT_EQ(As<TPixelizedEffect>(e).Py, size);
+        EXPECT_EQ(EditedAs<TPixelizedEffect>(e).Px, size);
+        EXPECT_EQ(EditedAs<TPixelizedEffect>(e).Py, size);
     }
     // Automatic size: the bar follows a 1920x1080 clip (30) and is disabled.
     form.CheckBoxPizelizationAuto->SetChecked(true);
@@ -65,24 +65,28 @@ TEST(EffectObjectFromEditor, ControlsBecomeSettings)
     form.TrackBarBrightness->SetPosition(-40);
     form.TrackBarSaturation->SetPosition(25);
     const auto bcs = EffectParamsFromForm(form, eftBCSHEffect, true, nullptr);
-    EXPECT_EQ(As<TBCSHEffect>(bcs).Values().Brightness, -40);
-    EXPECT_EQ(As<TBCSHEffect>(bcs).Values().Saturation, 25);
-    EXPECT_EQ(As<TBCSHEffect>(bcs).Values().Hue, 0);
+    EXPECT_EQ(EditedAs<TBCSHEffect>(bcs).Values().Brightness, -40);
+    EXPECT_EQ(EditedAs<TBCSHEffect>(bcs).Values().Saturation, 25);
+    EXPECT_EQ(EditedAs<TBCSHEffect>(bcs).Values().Hue, 0);
 
     // The line count never leaves the spin edit's range.
     form.WzSpinEditHLineCount->SetText(QStringLiteral("9"));
-    EXPECT_EQ(As<THorizLineEffect>(EffectParamsFromForm(form, eftHorizLineEffect, true, nullptr)).FCountLines,
-              4);
+    EXPECT_EQ(
+        EditedAs<THorizLineEffect>(EffectParamsFromForm(form, eftHorizLineEffect, true, nullptr)).FCountLines,
+        4);
     form.ComboBoxHLinesDM->SetItemIndex(0);
-    EXPECT_LT(As<THorizLineEffect>(EffectParamsFromForm(form, eftHorizLineEffect, true, nullptr)).FSpeedShift,
-              0);
+    EXPECT_LT(
+        EditedAs<THorizLineEffect>(EffectParamsFromForm(form, eftHorizLineEffect, true, nullptr)).FSpeedShift,
+        0);
     form.ComboBoxHLinesDM->SetItemIndex(1);
-    EXPECT_GT(As<THorizLineEffect>(EffectParamsFromForm(form, eftHorizLineEffect, true, nullptr)).FSpeedShift,
-              0);
+    EXPECT_GT(
+        EditedAs<THorizLineEffect>(EffectParamsFromForm(form, eftHorizLineEffect, true, nullptr)).FSpeedShift,
+        0);
 
     // Speeds whose bar's right end is the slowest.
     form.TrackBarShakeSpeed->SetPosition(10);
-    EXPECT_EQ(As<TShakeEffect>(EffectParamsFromForm(form, eftShakeEffect, true, nullptr)).FSpeedShake, 1);
+    EXPECT_EQ(EditedAs<TShakeEffect>(EffectParamsFromForm(form, eftShakeEffect, true, nullptr)).FSpeedShake,
+              1);
 
     // The overlay's speed and its label.
     const struct {
@@ -94,7 +98,7 @@ TEST(EffectObjectFromEditor, ControlsBecomeSettings)
         SCOPED_TRACE(s.Bar);
         form.TrackBarSpeedVideoEff->SetPosition(s.Bar);
         const auto e = EffectParamsFromForm(form, eftVideoOverlayEffect, true, nullptr);
-        EXPECT_DOUBLE_EQ(As<TVideoOverlayEffect>(e).Speed(), s.Speed);
+        EXPECT_DOUBLE_EQ(EditedAs<TVideoOverlayEffect>(e).Speed(), s.Speed);
         EXPECT_EQ(form.LabelSpeedVideoEff->Caption().toStdString(), s.Label);
     }
 }

@@ -28,7 +28,7 @@ std::vector<int32_t> IDs(const TProject &P)
     return R;
 }
 
-TLayerTrack *AddLayer(TlayersList *Row, int64_t Begin)
+TLayerTrack *MoveAddLayer(TlayersList *Row, int64_t Begin)
 {
     auto *Layer = new TLayerTrack(Row);
     Layer->CutBegin = Begin;
@@ -45,7 +45,7 @@ TEST(DeleteMoveTest, DeletingTheOnlyClipEmptiesTheLayerRowsButKeepsUnlinkedMusic
     P.AddPhoto(3000);
     P.Doc.Links.Layers = false;
     P.Doc.Links.VideoLayers = false;
-    AddLayer(P.TimeLine.LayersList(), 500);
+    MoveAddLayer(P.TimeLine.LayersList(), 500);
     auto *Music = new TMusicTrack(P.TimeLine.TrackList());
     Music->Duration = Music->CutEnd = 2000;
     P.TimeLine.TrackList()->AddTrack(Music, true);
@@ -74,7 +74,7 @@ TEST(DeleteMoveTest, DeletingSeveralClipsClosesUpTheLinkedRowsFromTheLastOneDown
     TlayersList *Row = P.TimeLine.LayersList();
     // One layer inside clip 1, one inside clip 3, one on clip 2.
     for (const int64_t Begin : {1200, 3200, 2200})
-        AddLayer(Row, Begin);
+        MoveAddLayer(Row, Begin);
     P.TimeLine.FrameList()->GetFrame(1)->SetSelect(true);
     P.TimeLine.FrameList()->GetFrame(3)->SetSelect(true);
     const std::vector<int32_t> Before = IDs(P);
@@ -140,7 +140,7 @@ TEST(DeleteMoveTest, ClipDragKeepsItsRecordOnlyWhenSomethingChanged)
         P.AddPhoto(2000);
         P.TimeLine.SetMode(tlmTimeLine);
         InitTimesOffset(P.Doc);
-        AddLayer(P.TimeLine.LayersList(), 2500);
+        MoveAddLayer(P.TimeLine.LayersList(), 2500);
         TFrame *Slide = P.TimeLine.FrameList()->GetFrame(0);
         Slide->SetEffectIndex(P.Items()[0]->Transition.Index);
         Slide->SetEffectDuration(P.Items()[0]->Transition.Duration);
@@ -166,9 +166,9 @@ TEST(DeleteMoveTest, DeletingSelectedLayersClosesTheirLevels)
     P.AddPhoto(3000);
     TlayersList *Row = P.TimeLine.LayersList();
     // Two overlapping layers on levels 0 and 1, a third on level 1 later on.
-    TLayerTrack *Low = AddLayer(Row, 0);
-    TLayerTrack *High = AddLayer(Row, 100);
-    TLayerTrack *Late = AddLayer(Row, 2000);
+    TLayerTrack *Low = MoveAddLayer(Row, 0);
+    TLayerTrack *High = MoveAddLayer(Row, 100);
+    TLayerTrack *Late = MoveAddLayer(Row, 2000);
     High->SetLevel(1);
     Late->SetLevel(1);
     Low->SetSelect(true);

@@ -26,6 +26,7 @@
 #include "src/timeline/VolumeMapControl.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/editing/WindowTimeline.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
 #include <QFile>
@@ -110,10 +111,7 @@ void WriteProject(const QString &File, int32_t Major, const QString &Photo, cons
     WriteProject(File, Major, Photo, second, Audio);
 }
 
-TTimeLineModel &Model(TMainForm &F)
-{
-    return *F.TimeLineControl()->Model();
-}
+using testsupport::Model;
 
 class OldProjectTest : public MainWindowTest
 {

@@ -96,7 +96,7 @@ std::vector<int64_t> Begins(const TlayersList &Row)
     return R;
 }
 
-TMusicTrack *AddTrack(TTrackList *Row, int64_t Start, int64_t Length)
+TMusicTrack *RowAddTrack(TTrackList *Row, int64_t Start, int64_t Length)
 {
     auto *Track = new TMusicTrack(Row);
     Track->Duration = Track->CutEnd = Length;
@@ -158,11 +158,11 @@ TEST(RowMovesTest, ConvertedPhotosTakeTheirLinkedRowsAlong)
             Layer->CutEnd = Begin + 300;
             Texts->AddLayer(Layer, true);
         }
-        TMusicTrack *Music = AddTrack(P.TimeLine.TrackList(), 2000, 500);
+        TMusicTrack *Music = RowAddTrack(P.TimeLine.TrackList(), 2000, 500);
         Music->FrameID = P.TimeLine.FrameList()->GetFrame(1)->DataPointer()->ID();
         ASSERT_GT(Music->FrameID, 0);
-        TMusicTrack *Voice = AddTrack(P.TimeLine.RecordsTrackList(), 5200, 300);
-        TMusicTrack *After = AddTrack(P.TimeLine.RecordsTrackList(), 8000, 300);
+        TMusicTrack *Voice = RowAddTrack(P.TimeLine.RecordsTrackList(), 5200, 300);
+        TMusicTrack *After = RowAddTrack(P.TimeLine.RecordsTrackList(), 8000, 300);
 
         std::vector<TLayerTrack *> made;
         const auto Make = [&](TVideoItem &Item, TFrame &, int64_t Start) {

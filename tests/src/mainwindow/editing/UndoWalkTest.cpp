@@ -1,5 +1,6 @@
 // The undo and redo walks through the real window when edits of different parts follow each other:
 // every step shows the timeline rows and the preview's layers as they were.
+#include "tests/common/EventLoopWait.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "platform/vcl/Timer.h"
@@ -32,14 +33,7 @@ using testsupport::MainWindowTest;
 namespace
 {
 
-template <class F> bool WaitFor(F &&Done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done() && t.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return Done();
-}
+using testsupport::WaitFor;
 
 TVyqPage *PreviewPage(TMainForm &F)
 {

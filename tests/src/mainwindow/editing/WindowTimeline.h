@@ -10,6 +10,8 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
+#include "tests/common/EventLoopWait.h"
+#include "tests/src/mainwindow/PreviewPage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,24 +19,9 @@
 namespace testsupport
 {
 
-// Runs the event loop until Done or TimeoutMs have passed; Done's last answer.
-template <class F> bool WaitFor(F &&Done, int TimeoutMs = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done() && t.elapsed() < TimeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return Done();
-}
-
 inline TTimeLineModel &Model(TMainForm &F)
 {
     return *F.TimeLineControl()->Model();
-}
-
-inline TVyqPage *PreviewPage(TMainForm &F)
-{
-    return dynamic_cast<TVyqPage *>(F.LayerView()->View()->Pages()->Items(0));
 }
 
 // Adds Files through the window's queue; true once the storyboard holds Count items and the queue

@@ -33,7 +33,7 @@ using testsupport::TFormAnswer;
 namespace
 {
 
-template <class F> bool WaitFor(F &&Done)
+template <class F> bool WaitForTextForm(F &&Done)
 {
     QElapsedTimer t;
     t.start();
@@ -336,7 +336,7 @@ TEST_F(AfterAddTextLayerTest, TheTextReachesTheLayerAtOnceAndAgainWhenTheTimerFi
         EXPECT_EQ(FindNamed<TMemo>(F(), "MemoText")->Text(), text);
         EXPECT_EQ(Layer->Text()->Text(), text);
         EXPECT_TRUE(D.TimerVYQUpdate->Enabled());
-        EXPECT_TRUE(WaitFor([&] { return !D.TimerVYQUpdate->Enabled(); }));
+        EXPECT_TRUE(WaitForTextForm([&] { return !D.TimerVYQUpdate->Enabled(); }));
         EXPECT_EQ(Layer->Text()->Text(), text);
         // A memo holds at most 255 characters.
         D.MemoText->SetText(QString(300, QLatin1Char('x')));

@@ -22,6 +22,7 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/PreviewPage.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -55,13 +56,6 @@ inline void WriteThreeFrameGif(const QString &Path)
     QFile f(Path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(d);
-}
-
-// The preview's first page; null before the first show loads the empty template.
-inline TVyqPage *PreviewPage(TMainForm &F)
-{
-    TVyqView *view = F.LayerView()->View();
-    return view->Pages()->Count() > 0 ? dynamic_cast<TVyqPage *>(view->Pages()->Items(0)) : nullptr;
 }
 
 // The animation browsers as their page fills them: one item per animation.

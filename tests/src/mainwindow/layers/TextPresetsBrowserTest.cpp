@@ -26,6 +26,7 @@
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
+#include "tests/common/EventLoopWait.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
@@ -40,14 +41,7 @@ using testsupport::PreviewPage;
 
 namespace
 {
-template <class F> bool WaitFor(F &&Done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done() && t.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return Done();
-}
+using testsupport::WaitFor;
 
 // A program folder with five preset pictures, one of them without its style file, and a sort list
 // that puts "zeta" first.

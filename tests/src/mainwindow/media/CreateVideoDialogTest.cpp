@@ -36,7 +36,9 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
+#include "tests/common/EventLoopWait.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/media/CreateVideoSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -54,19 +56,8 @@ using testsupport::TModalAnswers;
 namespace
 {
 
-template <class F> bool WaitFor(F &&Done, int TimeoutMs = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done() && t.elapsed() < TimeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return Done();
-}
-
-struct TForgetBackups {
-    TForgetBackups() { TProjectBackups::DelBkpFromRegisrty(); }
-    ~TForgetBackups() { TProjectBackups::DelBkpFromRegisrty(); }
-};
+using testsupport::TForgetBackups;
+using testsupport::WaitFor;
 
 // The variant of the older dialog for one test. Without its catalogue the pages fall back to bare
 // defaults (no 720-line size, no audio frequency), which reads as a dialog fault.
@@ -81,19 +72,8 @@ struct TOlderDialog {
     ~TOlderDialog() { ExportDialogVariant = Saved; }
 };
 
-int32_t Slides(TMainForm &F)
-{
-    return F.TimeLineControl()->Model()->FrameList()->Count();
-}
-
-void AddClips(TMainForm &F, const QStringList &Files)
-{
-    const int32_t before = Slides(F);
-    F.AddFilesQueue()->AddFiles(Files, false);
-    ASSERT_TRUE(WaitFor([&] {
-        return Slides(F) == before + Files.size() && !FindNamed<TTimer>(F, "TimerAddNewFiles")->Enabled();
-    }));
-}
+using testsupport::AddClips;
+using testsupport::Slides;
 
 // Drives the open dialog from the event loop: Step runs at each tick while it shows and returns
 // true once it is done with it; a dialog still open after TimeoutMs is closed.

@@ -27,7 +27,9 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
+#include "tests/common/EventLoopWait.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/media/CreateVideoSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -45,37 +47,10 @@ using testsupport::TModalAnswers;
 namespace
 {
 
-int32_t Slides(TMainForm &F)
-{
-    return F.TimeLineControl()->Model()->FrameList()->Count();
-}
-
-// Runs the event loop until Done or TimeoutMs.
-template <class F> bool WaitFor(F &&Done, int TimeoutMs = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done() && t.elapsed() < TimeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return Done();
-}
-
-// The backups an export command makes would be offered at the next window's first show: the
-// settings forget them before and after a test.
-struct TForgetBackups {
-    TForgetBackups() { TProjectBackups::DelBkpFromRegisrty(); }
-    ~TForgetBackups() { TProjectBackups::DelBkpFromRegisrty(); }
-};
-
-// Adds the files as the add command does and waits for the queue to end.
-void AddClips(TMainForm &F, const QStringList &Files)
-{
-    const int32_t before = Slides(F);
-    F.AddFilesQueue()->AddFiles(Files, false);
-    ASSERT_TRUE(WaitFor([&] {
-        return Slides(F) == before + Files.size() && !FindNamed<TTimer>(F, "TimerAddNewFiles")->Enabled();
-    }));
-}
+using testsupport::AddClips;
+using testsupport::Slides;
+using testsupport::TForgetBackups;
+using testsupport::WaitFor;
 
 QString MakePhoto(const testsupport::TempDir &Dir, const QString &Name)
 {
@@ -170,7 +145,7 @@ struct TProbe {
     bool Audio = false;
     double Seconds = 0;
 };
-TProbe Probe(const QString &File)
+TProbe CreateProbe(const QString &File)
 {
     QProcess p;
     p.start(QStringLiteral("ffprobe"),
@@ -443,7 +418,7 @@ TEST_F(MainWindowTest, TheProjectIsSavedAsAnMp4ThroughTheWizard)
 
     const QString output = folder + QStringLiteral("/holiday.mp4");
     ASSERT_TRUE(FileExists(output));
-    const TProbe probe = Probe(output);
+    const TProbe probe = CreateProbe(output);
     EXPECT_EQ(probe.Width, presetSize.X);
     EXPECT_EQ(probe.Height, presetSize.Y);
     EXPECT_TRUE(probe.Audio);

@@ -12,15 +12,7 @@ using namespace mediatest;
 namespace
 {
 
-class TFileData : public IDataObject
-{
-public:
-    explicit TFileData(QStringList Names) : FNames(std::move(Names)) {}
-    QStringList Files() const override { return FNames; }
-
-private:
-    QStringList FNames;
-};
+using mediatest::TFileData;
 
 class TDropHostStub : public TDropHost
 {

@@ -65,15 +65,7 @@ TEST_F(MainWindowTest, BrokenFilesAddedToAnEmptyProjectLeaveNoStepAndNoChange)
     }
 }
 
-class TFileData : public IDataObject
-{
-public:
-    explicit TFileData(QStringList Names) : FNames(std::move(Names)) {}
-    QStringList Files() const override { return FNames; }
-
-private:
-    QStringList FNames;
-};
+using mediatest::TFileData;
 
 // Photos dropped on the text and picture row: the window makes a layer of each one it can read.
 class TLayerRowHost : public TDropHost

@@ -18,7 +18,9 @@
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
+#include "tests/common/EventLoopWait.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/media/CreateVideoSupport.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <QElapsedTimer>
@@ -73,21 +75,8 @@ void Place(TTimeLineModel &Model, TRow Row, int64_t Start, int64_t End, const QS
     }
 }
 
-// Runs the event loop until Done or TimeoutMs.
-template <class F> bool WaitFor(F &&Done, int TimeoutMs = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done() && t.elapsed() < TimeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return Done();
-}
-
-// The backups an export command makes would be offered at the next window's first show.
-struct TForgetBackups {
-    TForgetBackups() { TProjectBackups::DelBkpFromRegisrty(); }
-    ~TForgetBackups() { TProjectBackups::DelBkpFromRegisrty(); }
-};
+using testsupport::TForgetBackups;
+using testsupport::WaitFor;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // The files tab in the real window: files added to the project show in the bin, the bin's files go
 // onto the storyboard as one undo step, the pages switch, and the voice-over page makes its panel.
+#include "tests/common/EventLoopWait.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "platform/vcl/ComCtrls.h"
@@ -38,14 +39,7 @@ using testsupport::MainWindowTest;
 namespace
 {
 
-template <class F> bool WaitUntil(F &&Done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done() && t.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return Done();
-}
+using testsupport::WaitFor;
 
 void ShowFilesTab(TMainForm &F)
 {
@@ -83,7 +77,7 @@ TEST_F(MainWindowTest, FilesAddedToTheProjectShowInTheBinAndGoOntoTheStoryboardA
     const int32_t records = f.History()->Count();
     bin.ImageEnFiles->SelectImages({0, 1});
     bin.AddSelectedToProject(-1);
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(WaitFor([&] {
         return model.FrameList()->Count() == 2 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
     }));
     EXPECT_EQ(f.History()->Count(), records + 1);

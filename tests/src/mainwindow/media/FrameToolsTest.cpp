@@ -16,6 +16,7 @@
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/sharedforms/FormFinalSave.h"
+#include "tests/common/MainThreadWait.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>

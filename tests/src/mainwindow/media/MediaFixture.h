@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the media tests: media files made once with ffmpeg, a host that records what
 // the adding code asks of the window, and a project with its timeline and queue.
+#include "platform/vcl/DragDrop.h"
 #include "src/audio/BassPlayer.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
@@ -104,6 +105,17 @@ protected:
     THostStub Host;
     TAddFilesQueue Queue{Editor, Host};
     TProgramOptions SavedOptions;
+};
+
+// Files dragged in from outside, as a drop target is handed them.
+class TFileData : public IDataObject
+{
+public:
+    explicit TFileData(QStringList Names) : FNames(std::move(Names)) {}
+    QStringList Files() const override { return FNames; }
+
+private:
+    QStringList FNames;
 };
 
 } // namespace mediatest

@@ -27,6 +27,7 @@
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineMoving.h"
 #include "src/timeline/control/TimeLineRows.h"
+#include "tests/common/EventLoopWait.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 #include "tests/src/mainwindow/media/FilesPanelOption.h"
@@ -45,14 +46,7 @@ using testsupport::MainWindowTest;
 namespace
 {
 
-template <class F> bool WaitUntil(F &&Done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done() && t.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return Done();
-}
+using testsupport::WaitFor;
 
 } // namespace
 
@@ -65,7 +59,7 @@ TEST_F(MainWindowTest, SoundsAndFootagesFromTheMediaPagesLandOnTheTimeline)
     f.Show();
     TTimeLineModel &model = *f.TimeLineControl()->Model();
     f.AddFilesQueue()->AddFiles({media->Jpeg}, false);
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(WaitFor([&] {
         return model.FrameList()->Count() == 1 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
     }));
 
@@ -103,7 +97,7 @@ TEST_F(MainWindowTest, SoundsAndFootagesFromTheMediaPagesLandOnTheTimeline)
     const QString clip = dir.file("sea.plvcvdt");
     ASSERT_TRUE(QFile::copy(media->Clip, clip));
     EXPECT_EQ(DropFootages(host, {clip}), 1);
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(WaitFor([&] {
         return model.FrameList()->Count() == 2 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
     }));
 }
@@ -119,7 +113,7 @@ TEST_F(MainWindowTest, ASoundDraggedLiveOntoAScrolledTimelineIsDrawnOnItsRow)
     TTimeLineEx &line = *f.TimeLineControl();
     TTimeLineModel &model = *line.Model();
     f.AddFilesQueue()->AddFiles({media->Jpeg}, false);
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(WaitFor([&] {
         return model.FrameList()->Count() == 1 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
     }));
     line.SetMode(tlmTimeLine);
@@ -242,7 +236,7 @@ TEST_F(PreviewTimeMusicTest, CollectionMusicAndADoubleClickedSoundStartAtThePrev
         line.UpdateHorizScrollBar();
         b.SetTimePosition(At);
         f.TimeLineMoveChangeTime(nullptr);
-        ASSERT_TRUE(WaitUntil([&] { return !players.Seeking(true) && !players.SeekTimerEnabled(); }));
+        ASSERT_TRUE(WaitFor([&] { return !players.Seeking(true) && !players.SeekTimerEnabled(); }));
         // The preview shows the frame at the cursor.
         const int64_t shown = f.Preview().Position();
         ASSERT_NEAR(double(shown), double(At), 100.0);

@@ -14,6 +14,7 @@
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineRows.h"
+#include "tests/common/EventLoopWait.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
@@ -31,14 +32,7 @@ using testsupport::MainWindowTest;
 namespace
 {
 
-template <class F> bool WaitFor(F &&Done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done() && t.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return Done();
-}
+using testsupport::WaitFor;
 
 QString Picture(testsupport::TempDir &Dir, const QString &Name, QColor Colour)
 {

@@ -64,7 +64,7 @@ protected:
     };
 };
 
-int32_t IndexOf(const TFormWizardPostcard &Form, const char *Name)
+int32_t WizardIndexOf(const TFormWizardPostcard &Form, const char *Name)
 {
     for (size_t i = 0; i < Form.Templates().size(); ++i)
         if (Form.Templates()[i].Name == QLatin1String(Name))
@@ -225,7 +225,7 @@ TEST_F(PostcardCommandTest, AFinishedPostcardOpensInTheEditor)
         int32_t finishStep = -1;
         TFormAnswer<TFormWizardPostcard> answer([&](TFormWizardPostcard &W) {
             // Two photos fill the friendship template; its texts stay as they are.
-            const int32_t friendship = IndexOf(W, "friendship");
+            const int32_t friendship = WizardIndexOf(W, "friendship");
             W.BrowserTemplates->SetSelectedImage(friendship);
             W.BrowserTemplatesImageSelect(friendship);
             W.ButtonNextClick(nullptr);
@@ -280,7 +280,7 @@ TEST_F(PostcardCommandTest, ASavedPostcardGoesOnToTheSaveVideoWizard)
         });
         closer.start(20);
         TFormAnswer<TFormWizardPostcard> answer([&](TFormWizardPostcard &W) {
-            const int32_t friendship = IndexOf(W, "friendship");
+            const int32_t friendship = WizardIndexOf(W, "friendship");
             W.BrowserTemplates->SetSelectedImage(friendship);
             W.BrowserTemplatesImageSelect(friendship);
             W.ButtonNextClick(nullptr);

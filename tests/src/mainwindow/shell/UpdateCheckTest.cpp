@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include "tests/common/MainThreadWait.h"
+
 #include <optional>
 
 using nettest::THttpReply;
@@ -28,16 +30,7 @@ QByteArray ListBytes(const QString &Text)
     return bytes;
 }
 
-template <typename Pred> bool WaitUntil(Pred Done, int TimeoutMs = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!Done() && clock.elapsed() < TimeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        CheckSynchronize(10);
-    }
-    return Done();
-}
+using testsupport::WaitUntil;
 
 bool OpenKey(TRegistry &Reg)
 {

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "tests/common/MainThreadWait.h"
+
 #include <memory>
 #include <optional>
 
@@ -27,7 +29,7 @@ using nettest::TLocalHttpServer;
 namespace
 {
 
-QByteArray ListBytes(const QString &Text)
+QByteArray FreeFormListBytes(const QString &Text)
 {
     QByteArray bytes("\xFF\xFE", 2);
     for (QChar c : Text) {
@@ -37,16 +39,7 @@ QByteArray ListBytes(const QString &Text)
     return bytes;
 }
 
-template <typename Pred> bool WaitUntil(Pred Done, int TimeoutMs = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!Done() && clock.elapsed() < TimeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        CheckSynchronize(10);
-    }
-    return Done();
-}
+using testsupport::WaitUntil;
 
 void SetLastCheck(std::optional<double> When)
 {
@@ -76,8 +69,8 @@ TEST(UpdateFreeForm, ShowsTheNewVersionOrTheOutcomeText)
         int32_t Outcome;
     };
     const TCase cases[] = {
-        {"newer", ListBytes(QStringLiteral("99.5\r\n\r\nFaster\r\nSmaller\r\n")), uoNewerVersion},
-        {"same", ListBytes(QStringLiteral("0.1\r\n\r\nOld\r\n")), uoNoNewerVersion},
+        {"newer", FreeFormListBytes(QStringLiteral("99.5\r\n\r\nFaster\r\nSmaller\r\n")), uoNewerVersion},
+        {"same", FreeFormListBytes(QStringLiteral("0.1\r\n\r\nOld\r\n")), uoNoNewerVersion},
         {"web page", QByteArray("<html>Portal</html>"), uoFailed},
     };
     for (const auto &c : cases) {
@@ -130,8 +123,9 @@ TEST(UpdateFreeForm, ClosedDuringTheCheckShowsNothingAndStoresNothing)
 
 TEST(UpdateFreeForm, AutomaticCheckOnlyWhenDueAndShownOnlyForNews)
 {
-    TLocalHttpServer server(
-        [](const THttpRequest &) { return Reply(ListBytes(QStringLiteral("99.5\r\n\r\nFaster\r\n"))); });
+    TLocalHttpServer server([](const THttpRequest &) {
+        return Reply(FreeFormListBytes(QStringLiteral("99.5\r\n\r\nFaster\r\n")));
+    });
     const QString url = server.Url(QStringLiteral("/updates.txt"));
     SetLastCheck(Now() - 1);
     EXPECT_EQ(CheckUpdatesIfDue(nullptr, url, QString()), nullptr);

@@ -43,7 +43,7 @@ using testsupport::TempDir;
 namespace
 {
 
-class TMessagesHost : public TProjectHost
+class TLoadMessagesHost : public TProjectHost
 {
 public:
     void ShowMessage(const QString &Text, uint32_t Flags) override
@@ -330,7 +330,7 @@ TEST_F(ProjectLoadTest, DvdSourcesFollowTheirDisc)
         return 1;
     };
     {
-        TMessagesHost host;
+        TLoadMessagesHost host;
         TDoc d(&host);
         d.Doc.LoadProject(file);
         ASSERT_EQ(d.Doc.Count(), 2);
@@ -345,7 +345,7 @@ TEST_F(ProjectLoadTest, DvdSourcesFollowTheirDisc)
         Drive.clear();
         return -1;
     };
-    TMessagesHost host;
+    TLoadMessagesHost host;
     TDoc d(&host);
     d.Doc.LoadProject(file);
     EXPECT_EQ(d.Doc.Count(), 0);
@@ -382,7 +382,7 @@ TEST_F(ProjectLoadTest, TemplateKeepsPlaceholdersAndFindsFixedMedia)
     delete fixedVideo;
     delete fixedPhoto;
 
-    TMessagesHost host;
+    TLoadMessagesHost host;
     TDoc d(&host);
     int32_t ratioEvents = 0;
     d.Doc.OnUpdateRatio = [&](void *) { ++ratioEvents; };
@@ -420,7 +420,7 @@ TEST_F(ProjectLoadTest, NewerTemplateIsRefused)
     TVideoItemPhoto *photo = Photo(Picture(QStringLiteral("a.png"), 40, 30), 3000);
     WriteContainer(tpl, {{photo}}, 27);
     delete photo;
-    TMessagesHost host;
+    TLoadMessagesHost host;
     TDoc d(&host);
     EXPECT_FALSE(d.Doc.LoadTemplate(tpl, nullptr, Dir.file(QStringLiteral("postcard/"))));
     ASSERT_EQ(host.Messages.size(), 1);
@@ -436,7 +436,7 @@ TEST_F(ProjectLoadTest, TemplateMusicAloneWithoutMusic)
     TVideoItemPhoto *photo = Photo(Picture(QStringLiteral("a.png"), 40, 30), 3000);
     WriteContainer(tpl, {{photo}});
     delete photo;
-    TMessagesHost host;
+    TLoadMessagesHost host;
     TDoc d(&host);
     int64_t duration = -1;
     EXPECT_TRUE(d.Doc.LoadTraksTemplate(tpl, Dir.file(QStringLiteral("postcard/")), duration));
@@ -525,7 +525,7 @@ TEST_F(ProjectLoadTest, OlderProjectElementsLoadLikeCurrentOnes)
         out.FlushXML();
     }
 
-    TMessagesHost host;
+    TLoadMessagesHost host;
     TDoc d(&host);
     ASSERT_TRUE(d.Doc.LoadProject(file));
     EXPECT_TRUE(host.Messages.isEmpty());
@@ -594,7 +594,7 @@ TEST_F(ProjectLoadTest, RatioOfTheFileAndThePreviewLayout)
             out.WriteInteger(ratio, QStringLiteral("Y"), c.Ratio.Y);
             out.FlushXML();
         }
-        TMessagesHost host;
+        TLoadMessagesHost host;
         TDoc d(&host);
         d.Doc.StoryBoardRatio = TPoint{40, 30};
         int32_t events = 0;
@@ -658,7 +658,7 @@ TEST_F(ProjectLoadTest, StopKeepsTheItemsReadSoFar)
         photos.emplace_back(Photo(pic, 3000));
     // Root: "VersionInfo", "ProjectDuration", then the items.
     WriteContainer(file, {{photos[0].get()}, {photos[1].get()}, {photos[2].get()}});
-    TMessagesHost host;
+    TLoadMessagesHost host;
     host.StopAt = 3;
     TDoc d(&host);
     EXPECT_TRUE(d.Doc.LoadProject(file));
@@ -693,7 +693,7 @@ TEST_F(ProjectLoadTest, VideoItemsAreMendedOnLoad)
     const QString file = Dir.file(QStringLiteral("clips.zerazo"));
     WriteContainer(file, {{a.get()}, {b.get()}});
 
-    TMessagesHost host;
+    TLoadMessagesHost host;
     TDoc d(&host);
     ASSERT_TRUE(d.Doc.LoadProject(file));
     ASSERT_EQ(d.Doc.Count(), 2);
@@ -730,7 +730,7 @@ TEST_F(ProjectLoadTest, StreamLoadAsksOnlyForMissingPhotos)
     }
     ASSERT_TRUE(QFile::remove(clip));
     ASSERT_TRUE(QFile::remove(pic));
-    TMessagesHost host;
+    TLoadMessagesHost host;
     TDoc d(&host);
     EXPECT_TRUE(d.Doc.LoadProjectFromStream(&stream));
     // No project folder to search from: the clip goes unasked; the ignored photo stays.
@@ -748,7 +748,7 @@ TEST_F(ProjectLoadTest, TemplatePhotoMissingEverywhereIsReportedThenAsked)
     const QString gone = Dir.file(QStringLiteral("gone/rose.png"));
     const std::unique_ptr<TVideoItemPhoto> photo(Photo(gone, 3000));
     WriteContainer(tpl, {{photo.get()}});
-    TMessagesHost host;
+    TLoadMessagesHost host;
     TDoc d(&host);
     d.Doc.LoadTemplate(tpl, nullptr, Dir.file(QStringLiteral("postcard/")));
     EXPECT_EQ(host.Log, (QStringList{QStringLiteral("message File ") + gone + QStringLiteral(" not found."),

@@ -86,7 +86,7 @@ TLayerTrack *MakeTextTrack(TTestDoc &Doc, TTestTimeline &TimeLine)
 }
 
 // Copies through a flushed stream, as the clipboard carries it.
-std::unique_ptr<TProjectStream> RoundTrip(TProjectStream &Source)
+std::unique_ptr<TProjectStream> ClipboardRoundTrip(TProjectStream &Source)
 {
     Source.FlushXML();
     auto copy = std::make_unique<TProjectStream>();
@@ -108,7 +108,7 @@ TEST(LayerClipboard, TextTrackCopiedAndPastedAtCursor)
     TProjectStream stream;
     TElementDocXML *root = stream.AddElementXML(QStringLiteral("CutLayer"), nullptr);
     CopyLayerTrackToStream(original, root, stream, false);
-    auto pasted = RoundTrip(stream);
+    auto pasted = ClipboardRoundTrip(stream);
     EXPECT_FALSE(StreamHasVideoLayerItem(*pasted));
 
     TTestDoc target;
@@ -176,7 +176,7 @@ TEST(LayerClipboard, ActiveLayerOnlyAndForeignRoots)
     TElementDocXML *root = stream.AddElementXML(QStringLiteral("CutLayer"), nullptr);
     CopyLayerTrackToStream(original, root, stream, true);
     CopyLayerTrackToStream(original, root, stream, true);
-    auto pasted = RoundTrip(stream);
+    auto pasted = ClipboardRoundTrip(stream);
     TTestDoc target;
     TTestTimeline timeline(250);
     // Two items of one layer each: two tracks, both at the cursor.
@@ -231,7 +231,7 @@ TEST(LayerClipboard, OversizedCountsFromTheClipboardAreBounded)
     points.WriteBuffer("tail", 4); // a partial third record
     points.SetPosition(0);
     stream.WriteStream(area, QStringLiteral("StreamPointData"), &points);
-    auto pasted = RoundTrip(stream);
+    auto pasted = ClipboardRoundTrip(stream);
 
     TTestDoc target;
     TTestTimeline timeline(0);
@@ -335,7 +335,7 @@ TEST(MusicClipboard, MusicAndVoicePlacement)
     TProjectStream stream;
     TElementDocXML *root = stream.AddElementXML(QStringLiteral("CutMusic"), nullptr);
     CopyMusicTrackToStream(music, root, stream);
-    auto pasted = RoundTrip(stream);
+    auto pasted = ClipboardRoundTrip(stream);
 
     // The music list: always at the cursor.
     TTestTimeline timeline(5000);
@@ -397,7 +397,7 @@ TEST(LayerClipboard, VideoLayerTrackWithEnvelope)
     CopyLayerTrackToStream(track, root, stream, false);
     // The track takes its video timing from its first layer before it is written.
     EXPECT_EQ(track->VideoCutEnd, 4000000);
-    auto pasted = RoundTrip(stream);
+    auto pasted = ClipboardRoundTrip(stream);
     EXPECT_TRUE(StreamHasVideoLayerItem(*pasted));
 
     TTestDoc target;
@@ -457,7 +457,7 @@ TEST(LayerClipboard, VideoEnvelopeDefaultPointsOnlyFromAnItemWithPoints)
         TProjectStream stream;
         TElementDocXML *root = stream.AddElementXML(QStringLiteral("CutLayer"), nullptr);
         CopyLayerTrackToStream(track, root, stream, false);
-        auto pasted = RoundTrip(stream);
+        auto pasted = ClipboardRoundTrip(stream);
         TTestDoc target;
         TTestTimeline timeline(0);
         ASSERT_EQ(PasteLayerTracksFromStream(*pasted, target.view.get(), timeline), 1);
@@ -495,7 +495,7 @@ TEST(LayerClipboard, AnErrorLeavesThePasteWithoutStrayLayers)
     TElementDocXML *root = stream.AddElementXML(QStringLiteral("CutLayer"), nullptr);
     CopyLayerTrackToStream(original, root, stream, true);
     CopyLayerTrackToStream(original, root, stream, true);
-    auto pasted = RoundTrip(stream);
+    auto pasted = ClipboardRoundTrip(stream);
 
     TTestDoc target;
     const int32_t layersBefore = target.page()->Layers()->Count();
@@ -569,7 +569,7 @@ TEST(LayerClipboard, StillPictureTrackGetsASmallFadedPreview)
     TProjectStream stream;
     TElementDocXML *root = stream.AddElementXML(QStringLiteral("CutLayer"), nullptr);
     CopyLayerTrackToStream(track, root, stream, false);
-    auto pasted = RoundTrip(stream);
+    auto pasted = ClipboardRoundTrip(stream);
     TTestDoc target;
     TTestTimeline timeline(100);
     ASSERT_EQ(PasteLayerTracksFromStream(*pasted, target.view.get(), timeline), 1);

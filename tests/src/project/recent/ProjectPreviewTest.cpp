@@ -18,7 +18,7 @@ struct TStoredItem {
     QString FileName;
 };
 
-void WriteProject(const QString &Path, const std::vector<TStoredItem> &Items)
+void WriteStoredProject(const QString &Path, const std::vector<TStoredItem> &Items)
 {
     TProjectFile f;
     f.SetFileName(Path);
@@ -34,7 +34,7 @@ void WriteProject(const QString &Path, const std::vector<TStoredItem> &Items)
     f.CloseFile();
 }
 
-void Touch(const QString &Path)
+void TouchPreview(const QString &Path)
 {
     QDir().mkpath(Path.left(Path.lastIndexOf(QLatin1Char('/'))));
     QFile f(Path);
@@ -71,8 +71,8 @@ protected:
 TEST_F(ProjectPreview, TitleCardsArePassedOverForTheNextPhoto)
 {
     const QString photo = Dir.file(QStringLiteral("beach.jpg"));
-    Touch(photo);
-    WriteProject(Project(), {{4, QStringLiteral("/gone/title.brtz")}, {2, photo}});
+    TouchPreview(photo);
+    WriteStoredProject(Project(), {{4, QStringLiteral("/gone/title.brtz")}, {2, photo}});
     ASSERT_TRUE(GetProjectFilePreview(Project(), 160, Preview, Renderer));
     ASSERT_EQ(Renderer.Calls.size(), 1u);
     EXPECT_EQ(Renderer.Calls[0].TypeItem, 2);
@@ -85,8 +85,8 @@ TEST_F(ProjectPreview, TitleCardsArePassedOverForTheNextPhoto)
 TEST_F(ProjectPreview, AMovedPhotoIsFoundByNameInASubfolder)
 {
     const QString moved = Dir.file(QStringLiteral("media/beach.jpg"));
-    Touch(moved);
-    WriteProject(Project(), {{2, QStringLiteral("C:\\Users\\ann\\Pictures\\beach.jpg")}});
+    TouchPreview(moved);
+    WriteStoredProject(Project(), {{2, QStringLiteral("C:\\Users\\ann\\Pictures\\beach.jpg")}});
     ASSERT_TRUE(GetProjectFilePreview(Project(), 100, Preview, Renderer));
     EXPECT_EQ(Renderer.Calls[0].FileName, moved);
     EXPECT_EQ(Renderer.Calls[0].Paths,
@@ -95,8 +95,8 @@ TEST_F(ProjectPreview, AMovedPhotoIsFoundByNameInASubfolder)
 
 TEST_F(ProjectPreview, AMissingVideoGivesNoPreviewAndLeavesTheBitmapAlone)
 {
-    Touch(Dir.file(QStringLiteral("sub/clip.mp4"))); // videos are not searched for by name
-    WriteProject(Project(), {{1, QStringLiteral("/gone/clip.mp4")}, {1, QStringLiteral("clip.mp4")}});
+    TouchPreview(Dir.file(QStringLiteral("sub/clip.mp4"))); // videos are not searched for by name
+    WriteStoredProject(Project(), {{1, QStringLiteral("/gone/clip.mp4")}, {1, QStringLiteral("clip.mp4")}});
     Preview = std::make_unique<TBitmap32>(7, 5);
     EXPECT_FALSE(GetProjectFilePreview(Project(), 160, Preview, Renderer));
     EXPECT_TRUE(Renderer.Calls.empty());
@@ -106,8 +106,8 @@ TEST_F(ProjectPreview, AMissingVideoGivesNoPreviewAndLeavesTheBitmapAlone)
 TEST_F(ProjectPreview, DiscSourcesAndFailedItemsGoToTheNext)
 {
     const QString clip = Dir.file(QStringLiteral("clip.mp4"));
-    Touch(clip);
-    WriteProject(Project(), {{1, QStringLiteral("opendvd:E:\\VIDEO_TS")}, {3, QString()}, {1, clip}});
+    TouchPreview(clip);
+    WriteStoredProject(Project(), {{1, QStringLiteral("opendvd:E:\\VIDEO_TS")}, {3, QString()}, {1, clip}});
     Renderer.Draws = {1};
     Preview = std::make_unique<TBitmap32>(7, 5);
     ASSERT_TRUE(GetProjectFilePreview(Project(), 64, Preview, Renderer));
@@ -126,8 +126,8 @@ TEST_F(ProjectPreview, DiscSourcesAndFailedItemsGoToTheNext)
 TEST_F(ProjectPreview, RecentIndexWidthAndFileAreChecked)
 {
     const QString photo = Dir.file(QStringLiteral("beach.jpg"));
-    Touch(photo);
-    WriteProject(Project(), {{2, photo}});
+    TouchPreview(photo);
+    WriteStoredProject(Project(), {{2, photo}});
     TRecentFile recent;
     recent.AddRecentProject(Project());
     recent.AddRecentProject(Dir.file(QStringLiteral("deleted.zerazo")));
@@ -138,7 +138,7 @@ TEST_F(ProjectPreview, RecentIndexWidthAndFileAreChecked)
     EXPECT_FALSE(Preview);
     EXPECT_TRUE(GetPrjPreview(recent, 1, 160, Preview, Renderer));
 
-    Touch(Dir.file(QStringLiteral("notaproject.zerazo")));
+    TouchPreview(Dir.file(QStringLiteral("notaproject.zerazo")));
     EXPECT_FALSE(
         GetProjectFilePreview(Dir.file(QStringLiteral("notaproject.zerazo")), 160, Preview, Renderer));
 }

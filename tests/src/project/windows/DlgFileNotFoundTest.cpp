@@ -24,7 +24,7 @@ using testsupport::TempDir;
 namespace
 {
 
-void Touch(const QString &Path)
+void TouchMissing(const QString &Path)
 {
     QFile f(Path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -90,7 +90,7 @@ struct TFixture {
             Files.Check(Stored.back());
         }
         for (const QString &n : Moved)
-            Touch(Dir.file(QStringLiteral("new/") + n));
+            TouchMissing(Dir.file(QStringLiteral("new/") + n));
     }
     QString Moved(const QString &Name) const { return Dir.file(QStringLiteral("new/") + Name); }
 };
@@ -231,7 +231,7 @@ TEST(FormFileNotFound, TheFolderSearchStartsInTheProjectFolderAndLooksUnderIt)
 {
     TFixture f({QStringLiteral("a.mp4"), QStringLiteral("b.mp3")}, {QStringLiteral("a.mp4")});
     QDir(f.Dir.path()).mkpath(QStringLiteral("new/deep/er"));
-    Touch(f.Dir.file(QStringLiteral("new/deep/er/b.mp3")));
+    TouchMissing(f.Dir.file(QStringLiteral("new/deep/er/b.mp3")));
     const QString project = f.Dir.file(QStringLiteral("project"));
     QDir(f.Dir.path()).mkpath(QStringLiteral("project"));
     QString startDir;
@@ -256,9 +256,9 @@ TEST(MissingFileList, FilesUnderAFolderPreferTheNearestPlace)
     TempDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("a/b"));
     QDir(dir.path()).mkpath(QStringLiteral("z"));
-    Touch(dir.file(QStringLiteral("a/b/clip.mp4")));
-    Touch(dir.file(QStringLiteral("z/clip.mp4")));
-    Touch(dir.file(QStringLiteral("a/b/only.mp4")));
+    TouchMissing(dir.file(QStringLiteral("a/b/clip.mp4")));
+    TouchMissing(dir.file(QStringLiteral("z/clip.mp4")));
+    TouchMissing(dir.file(QStringLiteral("a/b/only.mp4")));
     const QHash<QString, QString> files = FilesUnderFolder(dir.path());
     EXPECT_EQ(files.value(QStringLiteral("clip.mp4")), dir.file(QStringLiteral("z/clip.mp4")));
     EXPECT_EQ(files.value(QStringLiteral("only.mp4")), dir.file(QStringLiteral("a/b/only.mp4")));

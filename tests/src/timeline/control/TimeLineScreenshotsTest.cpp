@@ -49,7 +49,7 @@ QImage Shot(const TBitmap32 &Picture, const TRect &Rect)
     return r;
 }
 
-void FillWave(TWavePaintData &W, int64_t Duration)
+void FillShotWave(TWavePaintData &W, int64_t Duration)
 {
     W.FileName = QStringLiteral("sound.mp3");
     W.EndTime = Duration;
@@ -86,7 +86,7 @@ struct TShots : TControlFixture {
         t->CutEnd = Length;
         t->Duration = Length;
         t->Title = Title;
-        FillWave(*t->WavePaintData(), Length);
+        FillShotWave(*t->WavePaintData(), Length);
         t->VolumeMapControl()->AddPoint(TVolumePoint{Length / 4, 80}, true);
         t->VolumeMapControl()->AddPoint(TVolumePoint{Length / 2, 20}, true);
         int32_t overlay = -1;
@@ -120,7 +120,7 @@ TEST_F(TShots, ThreeClipsWithThumbnailsTransitionsWaveAndVolumeLine)
         TFrame *f = C->FrameList()->GetFrame(i);
         f->SetName(QStringLiteral("Clip %1").arg(i + 1));
         f->SetBitmap32(&thumb);
-        FillWave(*f->WavePaintData(), 4000);
+        FillShotWave(*f->WavePaintData(), 4000);
         f->VolumeMapControl()->AddPoint(TVolumePoint{1000, 90}, true);
         f->VolumeMapControl()->AddPoint(TVolumePoint{3000, 30}, true);
     }
@@ -174,7 +174,7 @@ TEST_F(TShots, VideoItemWithItsSoundStrip)
     l->VideoMaxDuration = 4000000;
     l->CutEnd = l->GetSpeedCutEnd();
     l->Title = QStringLiteral("overlay.mp4");
-    FillWave(*l->WavePaintData(), 4000);
+    FillShotWave(*l->WavePaintData(), 4000);
     l->VolumeMapControl()->AddPoint(TVolumePoint{1000, 70}, true);
     l->VolumeMapControl()->AddPoint(TVolumePoint{3000, 30}, true);
     C->Model()->VideoLayersList()->AddLayer(l, true);
