@@ -1,32 +1,50 @@
 // The preview shows the picture of the time it shows, its layers too: after a project is opened,
-// after an edit and after its Undo, and on a clip at twice its speed.
+// after an edit and after its Undo, on a clip at twice its speed, and on a title at the start, the
+// film's picture of each time.
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 #include "tests/src/mainwindow/media/PreviewFixture.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/views/ImageEnMView.h"
+#include "src/compose/LayerState.h"
 #include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/preview/Players.h"
+#include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
+#include "src/render/FrmMain.h"
+#include "src/render/HeadlessRenderHost.h"
+#include "src/render/RenderClipList.h"
+#include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
+#include "tests/common/PictureDifference.h"
+#include "tests/platform/ffmedia/FilmFrame.h"
+#include "tests/src/render/RenderJobSupport.h"
 
 #include "src/media/PlayerCustom.h"
 #include "src/preview/PlayerContext.h"
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
+#include <algorithm>
+#include <initializer_list>
 #include <iostream>
+#include <memory>
+#include <vector>
 
 using previewtest::WaitUntil;
 using testsupport::FindNamed;
@@ -108,6 +126,40 @@ double MagentaShare(TMainForm &F)
     return all ? double(hits) / all : 0;
 }
 
+// The preview's picture at W x H as the window shows it: the page's picture, the layers over it.
+void ShownPicture(TMainForm &F, int W, int H, TBitmap32 &Out)
+{
+    TVyqView *view = F.LayerView()->View();
+    auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
+    const TFloatPoint size = view->Format()->Size();
+    TBitmap32 layers(int32_t(size.X), int32_t(size.Y));
+    layers.SetDrawMode(dmBlend);
+    layers.SetCombineMode(cmBlend);
+    layers.Clear(0);
+    Out.SetSize(W, H);
+    Out.Clear(0xFF000000);
+    {
+        std::lock_guard lock(F.Preview().LayerLock());
+        const TBitmap32 &b = *page->Bitmap();
+        if (!b.Empty())
+            Out.Draw(TRect{0, 0, W, H}, b.BoundsRect(), b);
+        page->Layers()->Paint(&layers, TVyqPaintFlag{pf_Bitmap});
+    }
+    compose::TLayerPlacement place;
+    place.Frame = {W, H};
+    place.Page = size;
+    compose::DrawLayers(Out, layers, place);
+}
+
+// A time on the ruler and the number of the film's frame of that time; a time below 0 is no click.
+struct TFilmAt {
+    int64_t Ms;
+    int32_t Frame;
+};
+
+// The shipped title whose texts come in by a zoom and a roll from the bottom, over 1 s from 0.
+constexpr const char *KTitle = "1";
+
 class PreviewTimeTest : public previewtest::PreviewTest
 {
 protected:
@@ -170,6 +222,77 @@ protected:
         f.LayerView()->View()->UnSelectLayer(true);
         f.ClearHistory();
         return f;
+    }
+
+    // The film of the window's project at 640 x 360, from the project as saved; empty on failure.
+    QString Film(TMainForm &F)
+    {
+        TTimeLineModel line;
+        TProjectVideoEditor film;
+        film.StoryBoard = &line;
+        film.SlidePicturesAfterLoad = false;
+        TMemoryStream stream;
+        if (!F.ProjectEditor()->WaitForSlidePictures(60000) ||
+            !F.ProjectEditor()->SaveProjectToStream(&stream))
+            return {};
+        stream.SetPosition(0);
+        if (!film.LoadProjectFromStream(&stream))
+            return {};
+        THeadlessRenderHost host(&film, &line);
+        host.FProgramTemp = Dir.file(QStringLiteral("temp/project.tmp"));
+        const QString out = Dir.file(QStringLiteral("film.mp4"));
+        auto job = renderjob::NewMpeg4Form(host, QStringLiteral("640x360"), out);
+        job->FFrameWidth = 640;
+        job->FFrameHeight = 360;
+        job->ConvertOO.VideoBitrate = 8000000;
+        if (!FillProjectClipList(*job, film, line, [](int32_t Index) { return Index; }))
+            return {};
+        job->StartVideoCreate();
+        const bool made = renderjob::RunUntil([&] { return host.Finished; }, 120000) && host.FinishedSuccess;
+        EXPECT_TRUE(made) << host.Messages.join(QLatin1Char('\n')).toStdString();
+        return made ? out : QString();
+    }
+
+    // At each time in turn the preview's picture is nearer to the film's frame of that time than to
+    // the film's frames of the other times, and near it: a picture of another time, one short of a
+    // layer, or a black one, is told apart even where the small preview's blur (twice the film's
+    // tolerance at most) keeps it from matching a frame closely.
+    void ExpectFilmAtEachTime(TMainForm &F, const QString &FilmFile, std::initializer_list<TFilmAt> Times)
+    {
+        std::vector<int32_t> numbers;
+        for (const TFilmAt &t : Times)
+            if (std::find(numbers.begin(), numbers.end(), t.Frame) == numbers.end())
+                numbers.push_back(t.Frame);
+        std::vector<std::unique_ptr<TBitmap32>> frames;
+        for (const int32_t n : numbers) {
+            frames.push_back(std::make_unique<TBitmap32>());
+            ASSERT_TRUE(mediafixtures::FilmFrame(FilmFile, n, *frames.back())) << n;
+        }
+        QString distances;
+        const auto nearest = [&] {
+            TBitmap32 shown;
+            ShownPicture(F, frames.front()->Width(), frames.front()->Height(), shown);
+            distances.clear();
+            int32_t best = -1;
+            double least = 0;
+            for (size_t i = 0; i < frames.size(); ++i) {
+                const double d = picturediff::MeanDifference(*frames[i], shown);
+                distances += QStringLiteral(" frame %1: %2").arg(numbers[i]).arg(d, 0, 'f', 2);
+                if (best < 0 || d < least) {
+                    best = numbers[i];
+                    least = d;
+                }
+            }
+            return least <= 2 * picturediff::Tolerance ? best : -1;
+        };
+        for (const TFilmAt &t : Times) {
+            if (t.Ms >= 0)
+                ClickRuler(F, t.Ms);
+            WaitUntil([&] { return nearest() == t.Frame; }, 5000);
+            EXPECT_EQ(nearest(), t.Frame)
+                << t.Ms << " ms, the label at " << FindNamed<TLabel>(F, "LabelTime")->Caption().toStdString()
+                << "; differences from" << distances.toStdString();
+        }
     }
 
     QStringList Files;
@@ -248,4 +371,67 @@ TEST_F(PreviewTimeTest, ATwiceFastClipPausedShowsThePictureOfTheTimeShown)
         EXPECT_EQ(ShownCounter(f), wanted)
             << ms << " ms, the label at " << FindNamed<TLabel>(f, "LabelTime")->Caption().toStdString();
     }
+}
+
+// A title clip at the start, paused at a time, shows the film's picture of that time: the bare page
+// at 0, once it is added and when it is opened (its texts come in from nothing), the texts coming
+// in, the title at rest, and at the film's last frame and at its end the black it fades out to.
+TEST_F(PreviewTimeTest, ATitleClipAtTheStartShowsTheFilmsPictureOfEachTime)
+{
+    TProjectBackups::DelBkpFromRegisrty();
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    f.SetBounds(0, 0, 1200, 800);
+    f.Show();
+    f.SetShowDlgAfterTitles(false);
+    TAddFilesQueue &queue = *f.AddFilesQueue();
+    queue.NewFiles.push_back(TNewFileRec{
+        nfkTitle, -1,
+        testsupport::BinDir() + QStringLiteral("/Templates/TITLES/STANDART/") + QLatin1String(KTitle)});
+    for (int32_t i = 0; i < 10 && !queue.NewFiles.empty(); ++i)
+        queue.TimerAddNewFilesTimer();
+    ASSERT_EQ(Model(f).FrameList()->Count(), 1);
+    // Its fade out over its last 2 s is set here, not left to the default.
+    f.ProjectEditor()->Item(0)->Transition.Duration = 2000;
+    Model(f).FrameList()->GetFrame(0)->SetEffectDuration(2000);
+    ASSERT_EQ(f.ProjectEditor()->GetProjectDuration(), 5000);
+    ASSERT_TRUE(WaitUntil([&] { return !f.Preview().PlayersBusy(); }));
+    const QString film = Film(f);
+    ASSERT_FALSE(film.isEmpty());
+    TBitmap32 frame;
+    ASSERT_TRUE(mediafixtures::FilmFrame(film, 124, frame));
+    ASSERT_FALSE(mediafixtures::FilmFrame(film, 125, frame));
+    ExpectFilmAtEachTime(f, film,
+                         {{-1, 0}, {2000, 50}, {200, 5}, {0, 0}, {480, 12}, {4960, 124}, {5000, 124}});
+    // The same after the project is opened again while the preview stood elsewhere.
+    const QString path = Dir.file(QStringLiteral("title.zerazo"));
+    f.ProjectEditor()->SaveProject(path, false, false);
+    f.ProjectOpen(path);
+    ASSERT_EQ(Model(f).FrameList()->Count(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return !f.Preview().PlayersBusy(); }));
+    ExpectFilmAtEachTime(f, film, {{-1, 0}, {200, 5}});
+    TProjectBackups::DelBkpFromRegisrty();
+}
+
+// The same title laid over a clip at 0 s on the layer row: bare at 0, coming in, at rest.
+TEST_F(PreviewTimeTest, ATitleOnTheLayerRowAtTheStartShowsTheFilmsPictureOfEachTime)
+{
+    TProjectBackups::DelBkpFromRegisrty();
+    TMainForm &f = Project({Files[2]});
+    f.SetShowDlgAfterTitles(false);
+    TImageEnMView browser(nullptr);
+    browser.SetTag(1);
+    QImage icon(8, 8, QImage::Format_ARGB32);
+    icon.fill(Qt::gray);
+    browser.SetImageBottomText(browser.AppendImage(icon), QLatin1String(KTitle));
+    browser.SetSelectedImage(0);
+    f.AddLayersTitles(&browser);
+    ASSERT_EQ(Model(f).LayersList()->Count(), 1);
+    ASSERT_EQ(Model(f).LayersList()->GetLayer(0)->CutBegin, 0);
+    // Not the layer being edited, which no pass animates.
+    f.LayerView()->View()->UnSelectLayer(true);
+    const QString film = Film(f);
+    ASSERT_FALSE(film.isEmpty());
+    ExpectFilmAtEachTime(f, film, {{0, 0}, {2000, 50}, {200, 5}, {0, 0}, {480, 12}});
+    TProjectBackups::DelBkpFromRegisrty();
 }
