@@ -3,6 +3,7 @@
 // then a fresh window per test, built as the start-up builds it, offscreen.
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Menus.h"
 #include "platform/win/Registry.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
@@ -42,6 +43,15 @@ inline void EnsureEditorModules()
 template <class T> T *FindNamed(TComponent &Owner, const char *Name)
 {
     return dynamic_cast<T *>(Owner.FindComponent(QString::fromLatin1(Name)));
+}
+
+// Runs the window's menu item Name as its click would.
+inline void ClickMenu(TComponent &Owner, const char *Name)
+{
+    auto *item = FindNamed<TMenuItem>(Owner, Name);
+    ASSERT_NE(item, nullptr) << Name;
+    ASSERT_TRUE(item->OnClick) << Name;
+    item->OnClick(item);
 }
 
 // Answers the modal windows the code under test opens, in order: a message box with its button id,

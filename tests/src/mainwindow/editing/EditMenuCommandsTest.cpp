@@ -15,6 +15,7 @@
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
 using testsupport::AddFilesAndWait;
+using testsupport::ClickMenu;
 using testsupport::DeselectEverything;
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
@@ -24,14 +25,6 @@ using testsupport::WaitFor;
 
 namespace
 {
-
-void Click(TMainForm &F, const char *Name)
-{
-    auto *item = FindNamed<TMenuItem>(F, Name);
-    ASSERT_NE(item, nullptr) << Name;
-    ASSERT_TRUE(item->OnClick) << Name;
-    item->OnClick(item);
-}
 
 // Three photo clips, the first current and selected.
 class EditMenuCommandsTest : public MainWindowTest
@@ -69,13 +62,13 @@ TEST_F(EditMenuCommandsTest, QuarterTurnsPassThroughEachAngleBackToNone)
     TMainForm &f = F();
     std::vector<int32_t> angles;
     for (int i = 0; i < 4; ++i) {
-        Click(f, "MenuItemEditRotateRight");
+        ClickMenu(f, "MenuItemEditRotateRight");
         angles.push_back(Angle(0));
     }
     EXPECT_EQ(angles, std::vector<int32_t>({90, 180, -90, 0}));
     angles.clear();
     for (int i = 0; i < 2; ++i) {
-        Click(f, "MenuItemEditRotateLeft");
+        ClickMenu(f, "MenuItemEditRotateLeft");
         angles.push_back(Angle(0));
     }
     EXPECT_EQ(angles, std::vector<int32_t>({-90, 180}));
@@ -90,7 +83,7 @@ TEST_F(EditMenuCommandsTest, ATurnSwapsAnExplicitRectangleAndTurnsEverySelectedC
     Item(0)->PositionInfo = {2, 10, 20, 400, 300};
     for (int32_t i = 1; i < 3; ++i)
         M().FrameList()->GetFrame(i)->SetSelect(true);
-    Click(f, "MenuItemEditRotateRight");
+    ClickMenu(f, "MenuItemEditRotateRight");
     EXPECT_EQ(Item(0)->PositionInfo.Width, 300);
     EXPECT_EQ(Item(0)->PositionInfo.Height, 400);
     for (int32_t i = 0; i < 3; ++i)
@@ -107,7 +100,7 @@ TEST_F(EditMenuCommandsTest, ResetTakesTheTurnOffAndLeavesNoStepWithoutOne)
     TMainForm &f = F();
     f.ResetFrameRotation(0);
     EXPECT_EQ(f.History()->Count(), 0);
-    Click(f, "MenuItemEditRotateRight");
+    ClickMenu(f, "MenuItemEditRotateRight");
     Item(0)->PositionInfo = {2, 0, 0, 300, 400};
     f.ResetFrameRotation(0);
     EXPECT_EQ(Angle(0), 0);
@@ -127,7 +120,7 @@ TEST_F(EditMenuCommandsTest, ClearAsksFirstAndUndoBringsTheClipsBack)
         SCOPED_TRACE(c.Answer);
         TModalAnswers answers;
         answers.Box(c.Answer);
-        Click(f, "MenuItemEditClear");
+        ClickMenu(f, "MenuItemEditClear");
         EXPECT_TRUE(answers.AllUsed());
         EXPECT_EQ(M().FrameList()->Count(), c.Clips);
         EXPECT_EQ(f.History()->Count(), c.Records);
@@ -145,7 +138,7 @@ TEST_F(EditMenuCommandsTest, DeselectClearsEverySelection)
     music->Duration = music->CutEnd = 1000;
     M().TrackList()->AddTrack(music, true);
     music->SetSelect(true);
-    Click(f, "MenuItemEditDeSelect");
+    ClickMenu(f, "MenuItemEditDeSelect");
     EXPECT_EQ(M().IsSelect(), 0);
     EXPECT_EQ(M().IsTracksSelect(), 0);
     EXPECT_EQ(M().FrameList()->Count(), 3);
@@ -171,7 +164,7 @@ TEST_F(EditMenuCommandsTest, TheMusicMenusMuteClearAndDeleteActOnTheirRow)
     DeselectEverything(f);
     music->SetSelect(true);
     for (const bool muted : {true, false}) {
-        Click(f, "ItemTrackSound");
+        ClickMenu(f, "ItemTrackSound");
         EXPECT_EQ(music->Mute, muted);
     }
     EXPECT_EQ(f.History()->Count(), 2);
@@ -179,13 +172,13 @@ TEST_F(EditMenuCommandsTest, TheMusicMenusMuteClearAndDeleteActOnTheirRow)
     DeselectEverything(f);
     M().RecordsTrackList()->GetTrack(1)->SetSelect(true);
     FindNamed<TMenuItem>(f, "ItemDeleteAudio")->SetTag(0);
-    Click(f, "ItemDeleteAudio");
+    ClickMenu(f, "ItemDeleteAudio");
     EXPECT_EQ(M().RecordsTrackList()->Count(), 1);
     EXPECT_EQ(M().TrackList()->Count(), 1);
     EXPECT_EQ(M().IsRecordsSelect(), 0);
 
     FindNamed<TMenuItem>(f, "ItemClearAudio")->SetTag(1);
-    Click(f, "ItemClearAudio");
+    ClickMenu(f, "ItemClearAudio");
     EXPECT_EQ(M().TrackList()->Count(), 0);
     EXPECT_EQ(M().RecordsTrackList()->Count(), 1);
     EXPECT_EQ(f.History()->Count(), 4);

@@ -31,6 +31,7 @@
 #include <thread>
 
 using testsupport::AddFilesAndWait;
+using testsupport::ClickMenu;
 using testsupport::DeselectEverything;
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
@@ -41,14 +42,6 @@ using testsupport::WaitFor;
 
 namespace
 {
-
-void Click(TMainForm &F, const char *Name)
-{
-    auto *item = FindNamed<TMenuItem>(F, Name);
-    ASSERT_NE(item, nullptr) << Name;
-    ASSERT_TRUE(item->OnClick) << Name;
-    item->OnClick(item);
-}
 
 // The clipboard's project stream: its root's name and the "ClassName" of each child, in order.
 QStringList ClipboardItems(QString *Root = nullptr)
@@ -118,13 +111,13 @@ TEST_F(LayerTrackCopyTest, CopyPutsTheSelectedLayersTextsFirstAndNothingWithoutA
     f.ClearHistory();
 
     // Nothing selected: the clipboard keeps what it held.
-    Click(f, "MenuItemEditCopyClpbrd");
+    ClickMenu(f, "MenuItemEditCopyClpbrd");
     EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("before"));
     EXPECT_FALSE(Clipboard()->HasFormat(ProjectClipboardFormat));
 
     M().VideoLayersList()->GetLayer(0)->SetSelect(true);
     M().LayersList()->GetLayer(1)->SetSelect(true);
-    Click(f, "MenuItemEditCopyClpbrd");
+    ClickMenu(f, "MenuItemEditCopyClpbrd");
     QString root;
     EXPECT_EQ(ClipboardItems(&root), QStringList({QStringLiteral("LayerItem:TLayerTrack"),
                                                   QStringLiteral("LayerItem:TVideoLayerTrack")}));
@@ -152,10 +145,10 @@ TEST_F(LayerTrackCopyTest, AFocusedMemoWithASelectionCopiesOnlyItsText)
     if (!WaitFor([&] { return memo->Focused() || !f.Widget()->isActiveWindow(); }) || !memo->Focused())
         GTEST_SKIP() << "the memo takes no focus here";
     // No selection: the layer goes.
-    Click(f, "MenuItemEditCopyClpbrd");
+    ClickMenu(f, "MenuItemEditCopyClpbrd");
     EXPECT_EQ(ClipboardItems().size(), 1);
     memo->SelectAll();
-    Click(f, "MenuItemEditCopyClpbrd");
+    ClickMenu(f, "MenuItemEditCopyClpbrd");
     EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("Hello there"));
 }
 
@@ -164,7 +157,7 @@ TEST_F(LayerTrackCopyTest, CutMovesAMusicTrackToTheClipboardAsOneStep)
     TMainForm &f = F();
     AddSound(M().TrackList(), 0);
     M().SelectMusic(0);
-    Click(f, "MenuItemEditCut");
+    ClickMenu(f, "MenuItemEditCut");
     QString root;
     EXPECT_EQ(ClipboardItems(&root), QStringList({QStringLiteral("TrackItem:")}));
     EXPECT_EQ(root, QStringLiteral("CutMusic"));
@@ -183,7 +176,7 @@ TEST_F(LayerTrackCopyTest, ALayerCopiedWhileFadedIsWrittenAtItsRestingTransparen
     layer->SetTransparent(0.9f);
     layer->FastChangeTransparent = false;
     track->SetSelect(true);
-    Click(f, "MenuItemEditCopyClpbrd");
+    ClickMenu(f, "MenuItemEditCopyClpbrd");
 
     TProjectStream stream;
     ASSERT_TRUE(stream.LoadFromClipboard());
@@ -237,7 +230,7 @@ TEST_F(LayerTrackCopyTest, DuplicatedSoundTracksTakeTheirPlaces)
         DeselectEverything(f);
         voice->GetTrack(0)->SetSelect(true);
         f.ClearHistory();
-        Click(f, "MenuItemEditDouble");
+        ClickMenu(f, "MenuItemEditDouble");
         ASSERT_EQ(voice->Count(), 3);
         EXPECT_EQ(voice->GetTrack(1)->TimeStart(), 1000);
         EXPECT_TRUE(voice->GetTrack(1)->Select());
@@ -252,7 +245,7 @@ TEST_F(LayerTrackCopyTest, DuplicatedSoundTracksTakeTheirPlaces)
     M().SelectMusic(0);
     TTimeLineLayerTracks &row = *f.TimeLineControl()->TimeLineBlock()->LayerMusic;
     const int32_t height = row.Height();
-    Click(f, "ItemCopyAudio");
+    ClickMenu(f, "ItemCopyAudio");
     ASSERT_EQ(M().TrackList()->Count(), 2);
     EXPECT_EQ(M().TrackList()->GetTrack(1)->TimeStart(), 500);
     EXPECT_EQ(M().TrackList()->GetTrack(1)->Level(), 1);
@@ -274,7 +267,7 @@ TEST_F(LayerTrackCopyTest, ATitleOfThreeTextsDuplicatesIntoOneComplexTrack)
     const int32_t layersBefore = PreviewPage(f)->Layers()->Count();
     DeselectEverything(f);
     src->SetSelect(true);
-    Click(f, "ItemCopyLayer");
+    ClickMenu(f, "ItemCopyLayer");
     ASSERT_EQ(M().LayersList()->Count(), 2);
     TLayerTrack *copy =
         M().LayersList()->GetLayer(0) == src ? M().LayersList()->GetLayer(1) : M().LayersList()->GetLayer(0);
@@ -316,7 +309,7 @@ TEST_F(LayerTrackCopyTest, AnAnimatedGifOverTheLimitIsNotDuplicated)
         f.SetDuplicateGifLimit(1);
         TModalAnswers answers;
         answers.Box(1);
-        Click(f, "ItemCopyLayer");
+        ClickMenu(f, "ItemCopyLayer");
         const bool refused = frames > 1;
         EXPECT_EQ(M().LayersList()->Count(), refused ? 1 : 2);
         EXPECT_EQ(f.History()->Count(), refused ? 0 : 1);

@@ -37,6 +37,7 @@
 #include <functional>
 #include <mutex>
 
+using testsupport::ClickMenu;
 using testsupport::DeselectEverything;
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
@@ -46,14 +47,6 @@ using testsupport::WaitFor;
 
 namespace
 {
-
-void Click(TMainForm &F, const char *Name)
-{
-    auto *item = FindNamed<TMenuItem>(F, Name);
-    ASSERT_NE(item, nullptr) << Name;
-    ASSERT_TRUE(item->OnClick) << Name;
-    item->OnClick(item);
-}
 
 // The stream's bytes put on the clipboard as a copy puts them.
 void PutOnClipboard(TProjectStream &Stream)
@@ -128,7 +121,7 @@ TEST_F(PasteTest, ClipsLandTogetherInFrontOfTheCurrentClip)
     PutOnClipboard(stream);
     M().SelectFrame(1, false, false);
     const int32_t records = f.History()->Count();
-    Click(f, "PopupMenuTimeLinePaste");
+    ClickMenu(f, "PopupMenuTimeLinePaste");
     ASSERT_EQ(M().FrameList()->Count(), 5);
     std::vector<int32_t> lengths;
     for (int32_t i = 0; i < 5; ++i)
@@ -142,7 +135,7 @@ TEST_F(PasteTest, ClipsLandTogetherInFrontOfTheCurrentClip)
     // With no clip current they go to the end.
     DeselectEverything(f);
     M().SetFrameIndex(-1);
-    Click(f, "MenuItemEditPaste");
+    ClickMenu(f, "MenuItemEditPaste");
     ASSERT_EQ(M().FrameList()->Count(), 5);
     EXPECT_EQ(M().FrameList()->GetFrame(3)->DataPointer()->Duration, 4000);
     EXPECT_EQ(M().FrameList()->GetFrame(4)->DataPointer()->Duration, 6000);
@@ -168,7 +161,7 @@ TEST_F(PasteTest, TheEffectsWorkingCopyFollowsThePastedClip)
     M().SelectFrame(1, false, false);
     f.EffectsPage().LoadManagerEffect();
     ASSERT_NE(stack.Alpha(), 40);
-    Click(f, "PopupMenuTimeLinePaste");
+    ClickMenu(f, "PopupMenuTimeLinePaste");
     ASSERT_EQ(M().FrameList()->Count(), 3);
     ASSERT_EQ(M().FrameIndex(), 1);
     EXPECT_EQ(stack.Alpha(), 40);
@@ -181,7 +174,7 @@ TEST_F(PasteTest, AnEmptyProjectTakes720PixelsAndAnEvenHeightFromAPastedPhoto)
     TElementDocXML *root = stream.AddElementXML(QStringLiteral("Cut"), nullptr);
     AddPhotoItem(stream, root, Media->Jpeg, 2000);
     PutOnClipboard(stream);
-    Click(f, "MenuItemEditPaste");
+    ClickMenu(f, "MenuItemEditPaste");
     ASSERT_EQ(M().FrameList()->Count(), 1);
     EXPECT_EQ(f.ProjectEditor()->VideoWidth, 720);
     EXPECT_EQ(f.ProjectEditor()->VideoHeigth % 2, 0);
@@ -250,7 +243,7 @@ TEST_F(PasteTest, PastedClipsAreCheckedAgainstTheirFiles)
         c.Write(stream, stream.AddElementXML(QStringLiteral("Cut"), nullptr));
         PutOnClipboard(stream);
         f.ClearHistory();
-        Click(f, "MenuItemEditPaste");
+        ClickMenu(f, "MenuItemEditPaste");
         EXPECT_EQ(M().FrameList()->Count(), 1 + c.Pasted);
         EXPECT_TRUE(c.Check());
         EXPECT_EQ(f.History()->Count(), c.Pasted > 0 ? 1 : 0);
@@ -310,8 +303,8 @@ TEST_F(PasteTest, DamagedOrForeignClipboardsPasteNothing)
         SCOPED_TRACE(c.Name);
         Clipboard()->SetBuffer(ProjectClipboardFormat, c.Bytes);
         const int32_t records = f.History()->Count();
-        Click(f, "MenuItemEditPaste");
-        Click(f, "PopupMenuTimeLinePaste");
+        ClickMenu(f, "MenuItemEditPaste");
+        ClickMenu(f, "PopupMenuTimeLinePaste");
         EXPECT_EQ(M().FrameList()->Count(), 1);
         EXPECT_EQ(M().LayersList()->Count(), 0);
         EXPECT_EQ(M().TrackList()->Count(), 0);
@@ -319,7 +312,7 @@ TEST_F(PasteTest, DamagedOrForeignClipboardsPasteNothing)
     }
     // A track whose file is gone is still a track: it keeps its place for the file dialog of a load.
     Clipboard()->SetBuffer(ProjectClipboardFormat, StreamBytes(music));
-    Click(f, "MenuItemEditPaste");
+    ClickMenu(f, "MenuItemEditPaste");
     EXPECT_LE(M().TrackList()->Count(), 1);
 }
 
@@ -334,10 +327,10 @@ TEST_F(PasteTest, LayersPasteAtTheCursorWithNewIds)
     f.AddVyqObjectToTimeLineAt(layer, 100, 900, TLayerAnimation({atRollInLeft}), TLayerAnimation(), 300, 400);
     TLayerTrack *src = M().LayersList()->GetLayer(0);
     src->SetSelect(true);
-    Click(f, "MenuItemEditCopyClpbrd");
+    ClickMenu(f, "MenuItemEditCopyClpbrd");
     f.ClearHistory();
     f.TimeLineControl()->TimeLineBlock()->SetTimePosition(1500);
-    Click(f, "MenuItemEditPaste");
+    ClickMenu(f, "MenuItemEditPaste");
     ASSERT_EQ(M().LayersList()->Count(), 2);
     TLayerTrack *copy =
         M().LayersList()->GetLayer(0) == src ? M().LayersList()->GetLayer(1) : M().LayersList()->GetLayer(0);
@@ -357,9 +350,9 @@ TEST_F(PasteTest, LayersPasteAtTheCursorWithNewIds)
     M().TrackList()->AddTrack(music, true);
     DeselectEverything(f);
     M().SelectMusic(0);
-    Click(f, "MenuItemEditCopyClpbrd");
+    ClickMenu(f, "MenuItemEditCopyClpbrd");
     f.TimeLineControl()->TimeLineBlock()->SetTimePosition(400);
-    Click(f, "MenuItemEditPaste");
+    ClickMenu(f, "MenuItemEditPaste");
     ASSERT_EQ(M().TrackList()->Count(), 2);
     EXPECT_EQ(M().TrackList()->GetTrack(1)->TimeStart(), 400);
 }

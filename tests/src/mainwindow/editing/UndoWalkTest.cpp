@@ -2,6 +2,7 @@
 // every step shows the timeline rows and the preview's layers as they were.
 #include "tests/common/EventLoopWait.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/PreviewPage.h"
 
 #include "platform/vcl/Timer.h"
 #include "src/graphics/VyqCollection.h"
@@ -29,16 +30,12 @@
 
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
+using testsupport::PreviewPage;
 
 namespace
 {
 
 using testsupport::WaitFor;
-
-TVyqPage *PreviewPage(TMainForm &F)
-{
-    return dynamic_cast<TVyqPage *>(F.LayerView()->View()->Pages()->Items(0));
-}
 
 // The clips added as a drop adds them, their slides made.
 bool AddClips(TMainForm &F, const QStringList &Clips)
