@@ -114,6 +114,8 @@ struct TFFPlayer::TState {
     AVRational VTb{1, AV_TIME_BASE}, ATb{1, AV_TIME_BASE};
     int64_t Start = 0;
     int64_t FrameDur = 40000;
+    // The rate FrameDur is one picture of; 0/1 when it is the fallback.
+    AVRational FrameRate{0, 1};
     // The video stream's first picture and end, microseconds from the start of the file.
     int64_t VStart = 0, VEnd = INT64_MAX;
     std::deque<TQueuedPacket> VQ, AQ;
@@ -159,11 +161,25 @@ struct TFFPlayer::TState {
     // by a few pictures; emptied when the filters change. The least recently used goes first.
     struct TCached {
         int64_t Pts = -1;
+        // The next picture's time, once it was decoded right after this one; -1 while unknown.
+        int64_t End = -1;
         int W = 0, H = 0;
         std::vector<uint32_t> Pixels;
     };
     std::deque<TCached> Cache;
     int64_t CacheBytes = 0;
+    // The latest picture decoded since the last search; -1 for none.
+    int64_t LastDecodedPts = -1;
+    // With M held: a picture decoded at Pts ends the one decoded before it.
+    void NoteDecoded(int64_t Pts)
+    {
+        if (Pts <= LastDecodedPts)
+            return;
+        for (TCached &C : Cache)
+            if (C.Pts == LastDecodedPts && LastDecodedPts >= 0)
+                C.End = Pts;
+        LastDecodedPts = Pts;
+    }
     // With M held: keeps a copy of a W x H picture whose rows are Stride bytes apart.
     void CacheFrame(int64_t Pts, int W, int H, const uint8_t *Rows, ptrdiff_t Stride)
     {
@@ -188,6 +204,7 @@ struct TFFPlayer::TState {
             Cache.pop_front();
         }
         C.Pts = Pts;
+        C.End = -1;
         C.W = W;
         C.H = H;
         C.Pixels.resize(size_t(W) * size_t(H));
@@ -200,7 +217,7 @@ struct TFFPlayer::TState {
     const TCached *CachedAt(int64_t T)
     {
         for (auto It = Cache.begin(); It != Cache.end(); ++It)
-            if (It->Pts >= 0 && It->Pts <= T && T < It->Pts + FrameDur) {
+            if (It->Pts >= 0 && It->Pts <= T && T < (It->End > It->Pts ? It->End : It->Pts + FrameDur)) {
                 TCached Hit = std::move(*It);
                 Cache.erase(It);
                 Cache.push_back(std::move(Hit));
@@ -295,6 +312,11 @@ struct TFFPlayer::TState {
     // Pictures dropped before CacheFrom (microseconds) are not cached: they may lead the key frame
     // the search started from and lack their references.
     bool PresentFrame(AVFrame *F, AVRational Tb, int MySerial, int &Dropped, int64_t CacheFrom);
+    // Whether an exact seek's target lies from the start of Held, the picture dropped last, to
+    // before Next: Held is then the picture on show at the target, however long it lasts, and goes
+    // on show first (the seek's drop test is lifted for it).
+    bool HeldIsOnShowAtTarget(AVFrame *Held, AVRational HeldTb, AVFrame *Next, AVRational NextTb,
+                              int MySerial, int64_t CacheFrom);
     // With M held: repeats the pending exact seek from further back than Before and the target
     // (microseconds); false when there is nowhere further to go.
     bool SeekFurtherBack(int64_t Before);
@@ -524,6 +546,14 @@ double TFFPlayer::FrameDelay() const
     return S && S->VIdx >= 0 ? double(S->FrameDur) / 1000000.0 : 0.0;
 }
 
+TAVRational TFFPlayer::FrameDelayRate() const
+{
+    const std::shared_ptr<TState> S = State();
+    if (!S || S->VIdx < 0)
+        return {};
+    return {S->FrameRate.num, S->FrameRate.den};
+}
+
 int64_t TFFPlayer::MediaDuration() const
 {
     if (!HasPlayState())
@@ -613,8 +643,10 @@ bool TFFPlayer::Open(const QString &FileName, TFFVideoSurface *Surface, bool Pau
         else if (Ctx->duration > 0)
             S->VEnd = Ctx->duration;
         AVRational Rate = av_guess_frame_rate(Ctx, St, nullptr);
-        if (Rate.num > 0 && Rate.den > 0)
+        if (Rate.num > 0 && Rate.den > 0) {
             S->FrameDur = av_rescale(AV_TIME_BASE, Rate.den, Rate.num);
+            S->FrameRate = Rate;
+        }
     }
     if (S->AIdx >= 0) {
         AVStream *St = Ctx->streams[S->AIdx];
@@ -1134,19 +1166,18 @@ void TFFPlayer::RefreshCurrentFrame(bool ShowChanged)
             Hook = FEvents->VideoHook;
         Position = FEvents->Position;
     }
-    if (Hook) {
-        bool Update = false;
+    bool Update = false;
+    if (Hook)
         Hook(this, &Work, Pts, Update);
-        const std::shared_ptr<TState> S = ShowChanged && Update ? State() : nullptr;
-        if (S) {
-            {
-                std::lock_guard G(S->M);
-                if (S->FramePts == Pts && Work.Width() == S->FrameW && Work.Height() == S->FrameH)
-                    std::memcpy(S->Frame.data(), Work.Bits(), S->Frame.size() * 4);
-            }
-            if (S->Surface)
-                S->Surface->ShowFrame(Work, Pts);
+    // A picture new to the surface goes there, changed by the hook or not, as a decoded one does.
+    if (const std::shared_ptr<TState> S = ShowChanged ? State() : nullptr) {
+        if (Update) {
+            std::lock_guard G(S->M);
+            if (S->FramePts == Pts && Work.Width() == S->FrameW && Work.Height() == S->FrameH)
+                std::memcpy(S->Frame.data(), Work.Bits(), S->Frame.size() * 4);
         }
+        if (S->Surface)
+            S->Surface->ShowFrame(Work, Pts);
     }
     if (Position)
         Position(this, Pts);
@@ -1386,10 +1417,16 @@ void TFFPlayer::TState::VideoLoop()
                                                 C.Arg.constData(), nullptr, 0, 0);
             if (Graph.Push(Dec.get()) >= 0)
                 while (Graph.Pull(Out.get()) >= 0) {
+                    if (HeldIsOnShowAtTarget(Held.get(), HeldTb, Out.get(), Graph.OutTimeBase(), MySerial,
+                                             CacheFrom))
+                        PresentFrame(Held.get(), HeldTb, MySerial, Dropped, CacheFrom);
                     if (PresentFrame(Out.get(), Graph.OutTimeBase(), MySerial, Dropped, CacheFrom)) {
                         av_frame_unref(Held.get());
                         av_frame_move_ref(Held.get(), Out.get());
                         HeldTb = Graph.OutTimeBase();
+                    } else {
+                        // Held keeps only pictures dropped since the last one shown.
+                        av_frame_unref(Held.get());
                     }
                     av_frame_unref(Out.get());
                 }
@@ -1404,6 +1441,10 @@ void TFFPlayer::TState::VideoLoop()
             av_frame_unref(Held.get());
             NextPts = AV_NOPTS_VALUE;
             MySerial = Q.Serial;
+            {
+                std::lock_guard L(M);
+                LastDecodedPts = -1;
+            }
             Dropped = 0;
             CacheFrom = INT64_MAX;
         }
@@ -1470,6 +1511,22 @@ void TFFPlayer::TState::VideoLoop()
     }
 }
 
+bool TFFPlayer::TState::HeldIsOnShowAtTarget(AVFrame *Held, AVRational HeldTb, AVFrame *Next,
+                                             AVRational NextTb, int MySerial, int64_t CacheFrom)
+{
+    if (!Held->buf[0] || Held->pts == AV_NOPTS_VALUE || Next->pts == AV_NOPTS_VALUE)
+        return false;
+    const int64_t HeldPts = ToUsKeepNoPts(Held->pts, HeldTb) - Start;
+    const int64_t NextPts = ToUsKeepNoPts(Next->pts, NextTb) - Start;
+    std::lock_guard L(M);
+    // Pictures before the search's key frame may lead it and be broken.
+    if (MySerial != Serial || !Seeking || DropBefore < 0 || HeldPts < CacheFrom || HeldPts > DropBefore ||
+        NextPts <= DropBefore)
+        return false;
+    DropBefore = -1;
+    return true;
+}
+
 bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, int &Dropped, int64_t CacheFrom)
 {
     int64_t Pts = ToUsKeepNoPts(F->pts, Tb);
@@ -1477,6 +1534,8 @@ bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, in
     std::unique_lock L(M);
     if (MySerial != Serial)
         return false;
+    if (Pts >= 0)
+        NoteDecoded(Pts);
     bool Forced = false;
     for (;;) {
         if (Stopping || MySerial != Serial) {

@@ -84,8 +84,8 @@ public:
     // Clears a seeking mark that no request stands behind.
     void ResetSeekingFlag();
     // The picture on show goes through the hook and the position event again. With ShowChanged (a
-    // picture straight from the decoder, as a seek served from the cache puts on show) a picture the
-    // hook changed replaces it, on the surface too, as a freshly decoded one would.
+    // picture straight from the decoder, as a seek served from the cache puts on show) it goes to the
+    // surface too, and a picture the hook changed replaces it, as a freshly decoded one would.
     void RefreshCurrentFrame(bool ShowChanged = false);
     // When set, the first picture after an exact seek reports the seek's target as its time.
     std::atomic<bool> CorrectFramePTS{false};
@@ -128,6 +128,9 @@ public:
     int32_t FrameHeight() const;
     // The length of one picture in seconds, from the open file's frame rate; 0 while none is open.
     double FrameDelay() const;
+    // The rate FrameDelay is one picture of: the stream's own base rate, which a file whose pictures
+    // come at changing intervals keeps while its average differs. 0 when FrameDelay is a fallback.
+    TAVRational FrameDelayRate() const;
     // The open file's length in microseconds; 0 while none is open.
     int64_t MediaDuration() const;
 

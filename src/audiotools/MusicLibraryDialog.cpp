@@ -161,11 +161,7 @@ TFormMusicLibrary::TFormMusicLibrary(TComponent *AOwner) : TForm(AOwner)
     ButtonClosePlayer->SetBounds(Scale(620), Scale(4), Scale(24), Scale(24));
     ButtonClosePlayer->SetAnchors({akTop, akRight});
     ButtonPlay = Make<TImageButton>(this, PanelPlayer, "ButtonPlay");
-    DrawClipGlyph(ButtonPlay->NormalImage(), TClipGlyph::Play, Scale(28), true);
-    DrawClipGlyph(ButtonPlay->DownImage(), TClipGlyph::Pause, Scale(28), true);
-    // A button held down shows its second set: the pause while playing.
-    DrawClipGlyph(ButtonPlay->NormalImage2(), TClipGlyph::Pause, Scale(28), true);
-    DrawClipGlyph(ButtonPlay->DownImage2(), TClipGlyph::Pause, Scale(28), true);
+    DrawPlayPauseGlyphs(*ButtonPlay, Scale(28), true);
     ButtonPlay->SetBounds(Cx + Scale(12), Scale(40), Scale(28), Scale(28));
     ButtonStop = Make<TImageButton>(this, PanelPlayer, "ButtonStop");
     DrawClipGlyph(ButtonStop->NormalImage(), TClipGlyph::Stop, Scale(28), true);

@@ -72,8 +72,7 @@ TFormCutMusic::TFormCutMusic(TComponent *AOwner) : TForm(AOwner)
     LabelFileName = MakeLabel(this, this, "LabelFileName", u"Для обрезки аудио передвигайте черные маркеры:",
                               Scale(12), Scale(8));
     ButtonPlay = Make<TImageButton>(this, this, "ButtonPlay");
-    DrawClipGlyph(ButtonPlay->NormalImage(), TClipGlyph::Play, Scale(28), true);
-    DrawClipGlyph(ButtonPlay->DownImage(), TClipGlyph::Pause, Scale(28), true);
+    DrawPlayPauseGlyphs(*ButtonPlay, Scale(28), true);
     ButtonPlay->SetBounds(Scale(10), Scale(32), Scale(28), Scale(28));
     ProgressBar = Make<TPosbar>(this, this, "ProgressBar");
     // Tall enough for the markers under the bar.

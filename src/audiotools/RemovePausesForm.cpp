@@ -20,6 +20,7 @@
 #include "src/cutting/ClipVideoSurface.h"
 #include "src/cutting/CutFragments.h"
 #include "src/cutting/FormParts.h"
+#include "src/cutting/PlayerSteps.h"
 #include "src/cutting/VolumePopup.h"
 #include "src/cutting/ruler/WavePeaks.h"
 #include "src/cutting/ruler/WavePosbar.h"
@@ -297,10 +298,7 @@ void TFormRemovingPauses::BuildLayout()
     };
     ButtonBackStep = glyph("ButtonBackStep", TClipGlyph::StepBack, Scale(10));
     ButtonPlay = glyph("ButtonPlay", TClipGlyph::Play, Scale(53));
-    DrawClipGlyph(ButtonPlay->DownImage(), TClipGlyph::Pause, Scale(33), true);
-    // A button held down shows its second set: the pause while playing.
-    DrawClipGlyph(ButtonPlay->NormalImage2(), TClipGlyph::Pause, Scale(33), true);
-    DrawClipGlyph(ButtonPlay->DownImage2(), TClipGlyph::Pause, Scale(33), true);
+    DrawPlayPauseGlyphs(*ButtonPlay, Scale(33), true);
     ButtonNextStep = glyph("ButtonNextStep", TClipGlyph::StepNext, Scale(96));
     ButtonMute = glyph("ButtonMute", TClipGlyph::SoundOn, Scale(139));
     ButtonMute->SetHint(ReadLangString(QStringLiteral("VERSION210"),
@@ -601,7 +599,9 @@ bool TFormRemovingPauses::LoadFile(const QString &FileName)
         FFrameDuration = int64_t(std::lround(FVideoMain->FrameDuration() * 1000.0));
     // A player that cannot tell the frame length still steps by a 25 fps frame.
     FFrameDuration = CuttingFrameDuration(FFrameDuration);
-    FRate = CutRateOfFrame(FVideoMain->FrameRate.num, FVideoMain->FrameRate.den, FFrameDuration);
+    const TAVRational played = FPlayerOpen ? FPlayer->FrameDelayRate() : TAVRational{};
+    FRate = CutRateOfFrame({{played.num, played.den}, {FVideoMain->FrameRate.num, FVideoMain->FrameRate.den}},
+                           FFrameDuration);
     ButtonPlay->SetEnabled(FPlayerOpen);
     ButtonBackStep->SetEnabled(FPlayerOpen);
     ButtonNextStep->SetEnabled(FPlayerOpen);
@@ -817,6 +817,9 @@ void TFormRemovingPauses::ShowSelectedFragment()
     for (TMaskEdit *e : {CutBeginEdit, CutEndEdit})
         e->SetColor(selected ? clWhite : TColor(0xE8E8E8));
     if (!selected) {
+        // The greyed edits keep no times of a pause that is gone: they read as a new window's.
+        FMarkers.Begin = FMarkers.End = 0;
+        ShowEdits();
         layer.Markers().clear();
         layer.UpdateVisibleMarkers();
         AudioWavePosbar->InvalidateComponent(false);
@@ -979,15 +982,9 @@ void TFormRemovingPauses::ButtonBackStepClick()
     if (!FPlayerOpen || AudioWavePosbar->TimePosbarBlock()->TimePosition() == 0)
         return;
     PausePlayback();
-    const int64_t cur = FPlayer->CurrentPTS();
-    int64_t b = FrameStepBackUs(cur, FFrameDuration, FRate);
-    FPlayer->Seek(b, {sfBackward}, true);
-    // A seek that lands on the same frame tries up to two frames further back.
-    for (int tries = 0; tries < 2 && b > 0 && FPlayer->CurrentPTS() >= cur; ++tries) {
-        b = std::max<int64_t>(0, b - FFrameDuration);
-        FPlayer->Seek(b, {sfBackward}, true);
-    }
-    PlayerPosition(b);
+    StepToPictureBefore(*FPlayer);
+    // The time of the picture the step shows.
+    PlayerPosition(std::max<int64_t>(0, FPlayer->CurrentPTS()));
 }
 
 void TFormRemovingPauses::ButtonNextStepClick()
@@ -995,9 +992,8 @@ void TFormRemovingPauses::ButtonNextStepClick()
     if (!FPlayerOpen)
         return;
     PausePlayback();
-    const int64_t b = FrameStepNextUs(FPlayer->CurrentPTS(), FFrameDuration, FDuration, FRate);
-    FPlayer->Seek(b, {sfBackward}, true);
-    PlayerPosition(b);
+    StepToPictureAfter(*FPlayer, FFrameDuration, FDuration, FRate);
+    PlayerPosition(std::max<int64_t>(0, FPlayer->CurrentPTS()));
 }
 
 void TFormRemovingPauses::ButtonMuteClick()

@@ -119,7 +119,7 @@ void TFormCensorship::BuildControls()
     };
     ButtonBackStep = glyphButton("ButtonBackStep", TClipGlyph::StepBack, Scale(300));
     ButtonPlay = glyphButton("ButtonPlay", TClipGlyph::Play, Scale(336));
-    DrawClipGlyph(ButtonPlay->DownImage(), TClipGlyph::Pause, Scale(30), true);
+    DrawPlayPauseGlyphs(*ButtonPlay, Scale(30), true);
     ButtonPlay->SetHint(HINT_CENSORSHIP_PLAY);
     ButtonNextStep = glyphButton("ButtonNextStep", TClipGlyph::StepNext, Scale(372));
     ButtonCensorBrowserScale2 = Make<TImageButton>(this, bar, "ButtonCensorBrowserScale2");

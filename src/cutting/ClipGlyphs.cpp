@@ -1,6 +1,7 @@
 #include "src/cutting/ClipGlyphs.h"
 
 #include "platform/vcl/Graphics.h"
+#include "src/foundation/ImageButton.h"
 
 #include <QImage>
 #include <QPainter>
@@ -70,4 +71,13 @@ void DrawClipGlyph(TPicture &Picture, TClipGlyph Glyph, int32_t Size, bool Dark)
     TBitmap bitmap;
     bitmap.AssignImage(image.convertToFormat(QImage::Format_ARGB32));
     Picture.SetGraphic(&bitmap);
+}
+
+void DrawPlayPauseGlyphs(TImageButton &Button, int32_t Size, bool Dark)
+{
+    DrawClipGlyph(Button.NormalImage(), TClipGlyph::Play, Size, Dark);
+    DrawClipGlyph(Button.DownImage(), TClipGlyph::Pause, Size, Dark);
+    // Held down the button shows its second set: without it a playing clip shows the play sign.
+    DrawClipGlyph(Button.NormalImage2(), TClipGlyph::Pause, Size, Dark);
+    DrawClipGlyph(Button.DownImage2(), TClipGlyph::Pause, Size, Dark);
 }

@@ -35,6 +35,14 @@ TCutRate CutRateOfFrame(int64_t Num, int64_t Den, int64_t FrameUs)
     return {Num, Den};
 }
 
+TCutRate CutRateOfFrame(std::initializer_list<TCutRate> Rates, int64_t FrameUs)
+{
+    for (const TCutRate r : Rates)
+        if (const TCutRate found = CutRateOfFrame(r.Num, r.Den, FrameUs); found.Valid())
+            return found;
+    return {};
+}
+
 int64_t SnapToFrameMs(int64_t Ms, int64_t FrameUs, TCutRate Rate)
 {
     if (Rate.Valid() && Ms >= 0)

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 // The frame duration a source without a measured one steps by (25 frames a second).
@@ -24,6 +25,9 @@ struct TCutRate {
 
 // The rate Num/Den when FrameUs is its frame cut to whole microseconds, else none.
 TCutRate CutRateOfFrame(int64_t Num, int64_t Den, int64_t FrameUs);
+// The first of Rates of which FrameUs is the frame, else none. A player's frame comes from the
+// stream's base rate, which a file with pictures at changing intervals keeps apart from its average.
+TCutRate CutRateOfFrame(std::initializer_list<TCutRate> Rates, int64_t FrameUs);
 
 // The start of the frame that holds Ms, in whole milliseconds.
 int64_t SnapToFrameMs(int64_t Ms, int64_t FrameUs, TCutRate Rate = {});

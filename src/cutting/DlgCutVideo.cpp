@@ -144,7 +144,7 @@ TFormCutVideo::TFormCutVideo(TComponent *AOwner) : TForm(AOwner)
     };
     ButtonBackStep = glyphButton("ButtonBackStep", TClipGlyph::StepBack, 0);
     ButtonPlay = glyphButton("ButtonPlay", TClipGlyph::Play, Scale(43));
-    DrawClipGlyph(ButtonPlay->DownImage(), TClipGlyph::Pause, Scale(33), true);
+    DrawPlayPauseGlyphs(*ButtonPlay, Scale(33), true);
     ButtonNextStep = glyphButton("ButtonNextStep", TClipGlyph::StepNext, Scale(86));
     LabelCutDuration = Make<TsLabel>(this, PanelCut2, "LabelCutDuration");
     LabelCutDuration->SetCaption(QString::fromUtf16(u"Длительность эффекта:   00:00:00.000"));

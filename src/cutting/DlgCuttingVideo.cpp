@@ -21,6 +21,7 @@
 #include "src/cutting/CuttingCreateVideo.h"
 #include "src/cutting/CuttingSave.h"
 #include "src/cutting/FormParts.h"
+#include "src/cutting/PlayerSteps.h"
 #include "src/cutting/VolumePopup.h"
 #include "src/cutting/ruler/TimePosbar.h"
 #include "src/cutting/ruler/TimePosbarSkin.h"
@@ -298,7 +299,7 @@ void TFormCuttingVideo::BuildLayout()
     };
     ButtonBackStep = glyph("ButtonBackStep", TClipGlyph::StepBack, 0);
     ButtonPlay = glyph("ButtonPlay", TClipGlyph::Play, Scale(43));
-    DrawClipGlyph(ButtonPlay->DownImage(), TClipGlyph::Pause, Scale(33), true);
+    DrawPlayPauseGlyphs(*ButtonPlay, Scale(33), true);
     ButtonNextStep = glyph("ButtonNextStep", TClipGlyph::StepNext, Scale(86));
     ButtonMute = glyph("ButtonMute", TClipGlyph::SoundOn, Scale(129));
     ButtonMute->SetHint(CAPTION_VOLUME_CHANGE_HINT);
@@ -841,7 +842,9 @@ bool TFormCuttingVideo::OpenPlayer()
     // A player that cannot tell still steps: 25 frames a second.
     FFrameDuration = CuttingFrameDuration(FFrameDuration);
     // The measured frame in whole microseconds is the rate's, cut short: the rate keeps times exact.
-    FRate = CutRateOfFrame(FVideo->FrameRate.num, FVideo->FrameRate.den, FFrameDuration);
+    const TAVRational played = FPlayerOpen ? FPlayer->FrameDelayRate() : TAVRational{};
+    FRate = CutRateOfFrame({{played.num, played.den}, {FVideo->FrameRate.num, FVideo->FrameRate.den}},
+                           FFrameDuration);
     TimePosbar->TimePosbarBlock()->VideoFrameDuration = FFrameDuration;
     for (TControl *c : std::initializer_list<TControl *>{ButtonPlay, ButtonBackStep, ButtonNextStep,
                                                          CutBeginButton, CutEndButton})
@@ -900,17 +903,9 @@ void TFormCuttingVideo::ButtonBackStepClick()
     if (!FPlayerOpen || TimePosbar->TimePosbarBlock()->TimePosition() == 0)
         return;
     PausePlayback();
-    const int64_t b = FrameStepBackUs(FPlayer->CurrentPTS(), FFrameDuration, FRate);
-    FSeekPosition = b;
-    if (TimePosbar->TimePosbarBlock()->TimePosition() * 1000 != b) {
-        FPlayer->Seek(b, {sfBackward}, true);
-        // A picture still after the target: the one before it is reached from just before it.
-        if (FPlayer->CurrentPTS() > b && b > 0) {
-            FSeekPosition = b - 1;
-            FPlayer->Seek(b - 1, {sfBackward}, true);
-        }
-    }
-    PlayerPosition(FSeekPosition);
+    if (const int64_t target = StepToPictureBefore(*FPlayer); target >= 0)
+        FSeekPosition = target;
+    PlayerPosition(ShownPictureUs());
 }
 
 void TFormCuttingVideo::ButtonNextStepClick()
@@ -918,18 +913,15 @@ void TFormCuttingVideo::ButtonNextStepClick()
     if (!FPlayerOpen)
         return;
     PausePlayback();
-    const int64_t cur = FPlayer->CurrentPTS();
-    const int64_t b = FrameStepNextUs(cur, FFrameDuration, FDuration, FRate);
-    FSeekPosition = b;
-    if (TimePosbar->TimePosbarBlock()->TimePosition() * 1000 != b) {
-        FPlayer->Seek(b, {sfBackward}, true);
-        // A picture still before the next one: the target lay in its last microsecond.
-        if (FPlayer->CurrentPTS() <= cur) {
-            FSeekPosition = b + 1;
-            FPlayer->Seek(b + 1, {sfBackward}, true);
-        }
-    }
-    PlayerPosition(FSeekPosition);
+    FSeekPosition = StepToPictureAfter(*FPlayer, FFrameDuration, FDuration, FRate);
+    PlayerPosition(ShownPictureUs());
+}
+
+int64_t TFormCuttingVideo::ShownPictureUs() const
+{
+    // The time beside the picture is the picture's own: a seek shows the picture on show at its
+    // target, which may have begun before it.
+    return FPlayerOpen ? std::max<int64_t>(0, FPlayer->CurrentPTS()) : FSeekPosition;
 }
 
 void TFormCuttingVideo::RequestSeek(int64_t Us)
@@ -957,7 +949,7 @@ void TFormCuttingVideo::SeekTimerTimer()
     if (FSeekPosition != p)
         SeekTimer->SetEnabled(true);
     else
-        PlayerPosition(p);
+        PlayerPosition(ShownPictureUs());
 }
 
 void TFormCuttingVideo::TimerSeekPositionTimer()

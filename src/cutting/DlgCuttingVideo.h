@@ -175,6 +175,8 @@ private:
     bool OpenPlayer();
     void PausePlayback();
     void RequestSeek(int64_t Us);
+    // The time of the picture on show (the seek's target without a player).
+    int64_t ShownPictureUs() const;
     void SeekTimerTimer();
     void TimerSeekPositionTimer();
     void TimerPositionTimer();

@@ -59,8 +59,7 @@ TPlayerBar MakePlayerBar(TComponent *Form, TWinControl *Parent, int32_t Progress
     bar.Panel->SetHeight(Scale(49));
     bar.Panel->SetColor(TColor(0x404040));
     bar.Play = Make<TImageButton>(Form, bar.Panel, "ButtonPlay");
-    DrawClipGlyph(bar.Play->NormalImage(), TClipGlyph::Play, Scale(33));
-    DrawClipGlyph(bar.Play->DownImage(), TClipGlyph::Pause, Scale(33));
+    DrawPlayPauseGlyphs(*bar.Play, Scale(33));
     bar.Play->SetBounds(Scale(15), Scale(8), Scale(33), Scale(33));
     bar.Stop = Make<TImageButton>(Form, bar.Panel, "ButtonStop");
     DrawClipGlyph(bar.Stop->NormalImage(), TClipGlyph::Stop, Scale(33));

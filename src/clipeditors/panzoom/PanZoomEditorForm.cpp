@@ -135,8 +135,7 @@ TPanZoomEditorForm::TPanZoomEditorForm(TComponent *AOwner, const char *Name, TPo
     PanelPlayer->SetHeight(Scale(49));
     PanelPlayer->SetColor(TColor(0x404040));
     ButtonPlay = Make<TImageButton>(this, PanelPlayer, "ButtonPlay");
-    DrawClipGlyph(ButtonPlay->NormalImage(), TClipGlyph::Play, Scale(33));
-    DrawClipGlyph(ButtonPlay->DownImage(), TClipGlyph::Pause, Scale(33));
+    DrawPlayPauseGlyphs(*ButtonPlay, Scale(33));
     ButtonPlay->SetBounds(Scale(15), Scale(8), Scale(33), Scale(33));
     ProgressBar = Make<TPosbar>(this, PanelPlayer, "ProgressBar");
     ProgressBar->SetBounds(Scale(60), Scale(19), Scale(600), Scale(12));

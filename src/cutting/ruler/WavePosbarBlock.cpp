@@ -10,7 +10,7 @@
 namespace
 {
 
-constexpr int32_t M = TTimePosbarBlock::Margin;
+constexpr int32_t WaveMargin = TTimePosbarBlock::Margin;
 
 TTimePosbarLayout WaveLayout()
 {
@@ -48,9 +48,9 @@ void TAudioWavePosbarLayerTime::Paint(TBitmap32 &Buffer)
     fTextHeight = Buffer.TextHeight(QStringLiteral("0123456789,"));
     if (First)
         UpdateTrackRect();
-    const int32_t y0 = FTop + fTextHeight + 1, yb = FTop + FHeight, right = Host().Width() - M;
-    Buffer.FillRectTS(M, y0 + 1, right, yb - 10, ColorLines);
-    Buffer.FillRectTS(M, y0 + 2, right, yb - 11, ColorBg);
+    const int32_t y0 = FTop + fTextHeight + 1, yb = FTop + FHeight, right = Host().Width() - WaveMargin;
+    Buffer.FillRectTS(WaveMargin, y0 + 1, right, yb - 10, ColorLines);
+    Buffer.FillRectTS(WaveMargin, y0 + 2, right, yb - 11, ColorBg);
     // The ticks cross the box's frame above and below it.
     TRulerTickRows Rows;
     Rows.Y0 = y0;
@@ -80,7 +80,7 @@ void TAudioWavePosbarLayerTime::UpdateTrackRect()
         return;
     const float x0 = float(T->CutBegin / ms);
     const float w = float((FParent->EndTime() - FParent->StartTime()) / ms);
-    const int32_t L = RoundPx(x0 - float(ScrollPos()) + M);
+    const int32_t L = RoundPx(x0 - float(ScrollPos()) + WaveMargin);
     T->TrackRect = TRect{L, FTop + fTextHeight + 1, RoundPx(float(L) + w), FTop + FHeight - 10};
 }
 
@@ -92,8 +92,9 @@ void TAudioWavePosbarLayerTime::PaintWave(TBitmap32 &Buffer)
         return;
     const TRect &R = T->TrackRect;
     const TRect cur = Buffer.ClipRect();
-    TClipScope clip(Buffer, TRect{std::max(R.Left, M), std::max(cur.Top, R.Top),
-                                  std::min(R.Right, Host().Width() - M), std::min(cur.Bottom, R.Bottom)});
+    TClipScope clip(Buffer,
+                    TRect{std::max(R.Left, WaveMargin), std::max(cur.Top, R.Top),
+                          std::min(R.Right, Host().Width() - WaveMargin), std::min(cur.Bottom, R.Bottom)});
     const audiowave::TWavePaintData &D = *T->WavePaintData();
     // The loudest peak fills the box.
     const double Gain = D.MaxWaveVolume() > 0 ? 250.0 / D.MaxWaveVolume() : 1.0;
@@ -107,13 +108,13 @@ void TAudioWavePosbarLayerTime::UpdateVisibleIntervals()
     const double ms = FParent->MsPerPx();
     if (FIntervals.empty() || ms <= 0)
         return;
-    const int32_t pos = ScrollPos(), right = Host().Width() - M;
+    const int32_t pos = ScrollPos(), right = Host().Width() - WaveMargin;
     for (int32_t i = 0; i < CountIntervals(); ++i) {
         const TIntervalData &I = FIntervals[size_t(i)];
         const int32_t x = RoundPx(I.TimeStart / ms), w = RoundPx((I.TimeEnd - I.TimeStart) / ms);
         if (x + w < pos)
             continue;
-        const int32_t L = RoundPx(float(x - pos + M));
+        const int32_t L = RoundPx(float(x - pos + WaveMargin));
         TIntervalDrawInfo Info;
         Info.Index = i;
         Info.Rect = TRect{L, FTop + fTextHeight + 1, L + w, FTop + FHeight - 11};
@@ -131,16 +132,16 @@ void TAudioWavePosbarLayerTime::PaintIntervals(TBitmap32 &Buffer)
     const double ms = FParent->MsPerPx();
     if (FIntervals.empty() || ms <= 0)
         return;
-    const int32_t pos = ScrollPos(), right = Host().Width() - M;
-    TClipScope clip(Buffer, TRect{M, FTop + fTextHeight + 2, right, FTop + FHeight - 11});
+    const int32_t pos = ScrollPos(), right = Host().Width() - WaveMargin;
+    TClipScope clip(Buffer, TRect{WaveMargin, FTop + fTextHeight + 2, right, FTop + FHeight - 11});
     for (int32_t i = 0; i < CountIntervals(); ++i) {
         const TIntervalData &I = FIntervals[size_t(i)];
         const int32_t x1 = RoundPx(I.TimeStart / ms), x2 = RoundPx(I.TimeEnd / ms);
         if (x2 < pos)
             continue;
-        Buffer.FillRectTS(x1 - pos + M, FTop + fTextHeight + 1, x2 - pos + M, FTop + FHeight - 11,
-                          i == FSelectInterval ? ColorSelectInterval : ColorIntervals);
-        if (x1 - pos + M > right)
+        Buffer.FillRectTS(x1 - pos + WaveMargin, FTop + fTextHeight + 1, x2 - pos + WaveMargin,
+                          FTop + FHeight - 11, i == FSelectInterval ? ColorSelectInterval : ColorIntervals);
+        if (x1 - pos + WaveMargin > right)
             break;
     }
 }

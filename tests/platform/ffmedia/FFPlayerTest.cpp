@@ -96,11 +96,15 @@ struct TRecorder {
 struct TRecordingSurface : TFFVideoSurface {
     std::atomic<int> Shown{0}, Cleared{0};
     std::atomic<int64_t> LastPts{-1};
+    // The counter's frame number of the last picture shown.
+    std::atomic<int> LastFrame{-1};
     std::atomic<TColor> Color{0};
     void ShowFrame(const TBitmap32 &Frame, int64_t Pts) override
     {
         if (Frame.Width() == 640 && Frame.Height() == 480) {
             LastPts = Pts;
+            LastFrame = ReadCounter(reinterpret_cast<const uint8_t *>(Frame.Bits()), Frame.Width() * 4,
+                                    Frame.Width(), Frame.Height());
             ++Shown;
         }
     }
@@ -225,6 +229,68 @@ TEST_F(FFPlayerTest, SeekWhilePausedShowsTheFrameAtTheTime)
     EXPECT_EQ(FrameCounter(P.CurrentFrame()), 81);
     EXPECT_TRUE(P.Paused());
     P.Stop(true);
+}
+
+// A paused seek back to a picture shown a moment ago reaches the window's picture area as well, with
+// or without a hook that looks at the pictures.
+TEST_F(FFPlayerTest, PausedSeeksBackShowTheirPictureOnTheSurface)
+{
+    const QString File = CounterClip();
+    ASSERT_FALSE(File.isEmpty());
+    for (const bool hook : {false, true}) {
+        SCOPED_TRACE(hook ? "with a hook" : "without a hook");
+        TFFPlayer P;
+        if (hook)
+            P.SetOnVideoHook([](TObject *, TBitmap32 *, int64_t, bool &) {});
+        TRecordingSurface Surface;
+        ASSERT_TRUE(P.Open(File, &Surface, true)) << P.LastErrMsg().toStdString();
+        // Forward frame by frame, then back over the same pictures.
+        for (const int N : {25, 26, 27, 26, 25}) {
+            SCOPED_TRACE(N);
+            P.Seek(N * 40000, {sfBackward}, true);
+            ASSERT_EQ(FrameCounter(P.CurrentFrame()), N);
+            ASSERT_TRUE(WaitUntil([&] { return Surface.LastPts == N * 40000; }));
+            EXPECT_EQ(Surface.LastFrame, N);
+        }
+        P.Stop(true);
+    }
+}
+
+// The picture on show at a time is the last one that began at or before it, however long it stays
+// on show: a seek to just before a picture's start shows the one before it, whether decoded again or
+// kept from a seek a moment ago. Pictures of the base rate fall on times rounded to whole
+// microseconds; with every tenth one left out, the one before a gap stays for two frames' time.
+TEST_F(FFPlayerTest, ASeekJustBeforeAPictureShowsTheOneBeforeIt)
+{
+    for (const QString &File : {Counter30Clip(), Counter30GapsClip()}) {
+        SCOPED_TRACE(File.toStdString());
+        ASSERT_FALSE(File.isEmpty());
+        std::vector<int64_t> Times;
+        std::vector<int> Frames;
+        {
+            TFFDecoder D;
+            ASSERT_TRUE(D.LoadFile(File));
+            TBitmap32 B;
+            while (D.Decode(-1) && D.CopyToBitmap(B)) {
+                Times.push_back(D.FrameInfo().PTS);
+                Frames.push_back(FrameCounter(&B));
+            }
+        }
+        ASSERT_GE(Times.size(), 40u);
+        TFFPlayer P;
+        ASSERT_TRUE(P.Open(File, nullptr, true)) << P.LastErrMsg().toStdString();
+        // Cold, then over pictures decoded a moment ago.
+        for (int Pass = 0; Pass < 2; ++Pass)
+            for (const size_t I : {size_t(4), size_t(13), size_t(30), size_t(3)}) {
+                SCOPED_TRACE(testing::Message() << "pass " << Pass << ", picture " << I);
+                P.Seek(Times[I + 1] - 1, {}, true);
+                EXPECT_FALSE(P.IsSeeking());
+                int64_t Pts = -1;
+                EXPECT_EQ(FrameCounter(P.CurrentFramePTS(Pts)), Frames[I]);
+                EXPECT_EQ(Pts, Times[I]);
+            }
+        P.Stop(true);
+    }
 }
 
 struct TPlayerSeekClip {

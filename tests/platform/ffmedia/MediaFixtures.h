@@ -129,6 +129,36 @@ inline QString Counter30Clip()
                  QStringLiteral("yuv420p"), QStringLiteral("-f"), QStringLiteral("mp4")});
 }
 
+// The counter's top rows at a nominal 30 frames a second, 640x64, 7 s, with every tenth picture
+// left out (frames 5, 15, 25, ...): the one before such a gap stays on show for two frames' time.
+// The stream's own rate says 30, its average 27.
+inline QString Counter30GapsClip()
+{
+    return Make(QStringLiteral("counter30-gaps.mp4"),
+                {QStringLiteral("-f"),
+                 QStringLiteral("lavfi"),
+                 QStringLiteral("-i"),
+                 QStringLiteral("testsrc=s=640x64:r=30:d=7"),
+                 QStringLiteral("-vf"),
+                 QStringLiteral("geq=lum='if(lt(Y,16),if(bitand(N,pow(2,floor(X/32))),235,16),lum(X,Y))'"
+                                ":cb='if(lt(Y,16),128,cb(X,Y))':cr='if(lt(Y,16),128,cr(X,Y))',"
+                                "select='not(eq(mod(n\\,10)\\,5))'"),
+                 QStringLiteral("-fps_mode"),
+                 QStringLiteral("vfr"),
+                 QStringLiteral("-c:v"),
+                 QStringLiteral("libx264"),
+                 QStringLiteral("-preset"),
+                 QStringLiteral("ultrafast"),
+                 QStringLiteral("-qp"),
+                 QStringLiteral("0"),
+                 QStringLiteral("-g"),
+                 QStringLiteral("12"),
+                 QStringLiteral("-pix_fmt"),
+                 QStringLiteral("yuv420p"),
+                 QStringLiteral("-f"),
+                 QStringLiteral("mp4")});
+}
+
 // The counter clip's picture for 14 s with a key frame every second and AAC sound, in Format
 // ("mp4" or "matroska"); its frame numbers need 9 bits.
 inline QString LongCounterWithSound(const QString &Name, const QString &Format)

@@ -14,6 +14,7 @@
 #include "src/audiotools/RemovePausesHost.h"
 #include "src/audiotools/RemovePausesOutput.h"
 #include "src/audiotools/VideoStill.h"
+#include "src/cutting/ClipVideoSurface.h"
 #include "src/cutting/FormParts.h"
 #include "src/cutting/VolumePopup.h"
 #include "src/cutting/ruler/WavePeaks.h"
@@ -34,6 +35,7 @@
 #include "src/render/HeadlessRenderHost.h"
 #include "src/timeline/TimeLineModel.h"
 #include "tests/common/TestSupport.h"
+#include "tests/platform/ffmedia/MediaFixtures.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <QApplication>
@@ -724,6 +726,76 @@ TEST_F(RemovePausesTool, OnlyASingleVideoDraggedOverTheFirstPageIsLoaded)
     EXPECT_EQ(Form->ActivePage(), 1);
     EXPECT_EQ(Form->VideoMain().VideoFile, Source);
     EXPECT_EQ(Form->DragEnter(&one, 0, TPoint{}, effect), DRAGDROP_S_FALSE);
+}
+
+// Once no pause is selected, after a search that found none or after the last one was deleted, the
+// greyed begin and end show no times of a pause that is gone.
+TEST_F(RemovePausesTool, WithNoPauseLeftTheGreyedTimesAreThoseOfANewWindow)
+{
+    const QString fresh = Form->CutBeginEdit->Text();
+    ASSERT_TRUE(Form->LoadFile(Source));
+    QStringList boxes;
+    testsupport::TFormAnswer<TMessageForm> ok([&boxes](TMessageForm &M) {
+        boxes << (M.Message ? M.Message->Caption() : QString());
+        M.SetModalResult(mrOk);
+    });
+    const auto expectNoTimes = [&] {
+        EXPECT_FALSE(Form->sPaneCutBgnEnd->Enabled());
+        EXPECT_EQ(Form->CutBeginEdit->Text(), fresh);
+        EXPECT_EQ(Form->CutEndEdit->Text(), fresh);
+    };
+    // The 2 s silence is found and selected.
+    Form->ButtonFindPausesClick();
+    ASSERT_EQ(Form->Intervals().size(), 1u);
+    ASSERT_TRUE(Form->sPaneCutBgnEnd->Enabled());
+    ASSERT_NE(Form->CutBeginEdit->Text(), fresh);
+    // Pauses of 5 s at least: none.
+    Form->EditMinPause->SetText(QStringLiteral("5"));
+    Form->ButtonFindPausesClick();
+    EXPECT_TRUE(Form->Intervals().empty());
+    EXPECT_EQ(boxes.size(), 1);
+    expectNoTimes();
+    // One added by hand and deleted again.
+    Form->SetPlayhead(1000);
+    Form->ButtonAddFragmentClick();
+    ASSERT_EQ(Form->Intervals().size(), 1u);
+    ASSERT_NE(Form->CutBeginEdit->Text(), fresh);
+    Form->DeleteSelectedFragment();
+    EXPECT_TRUE(Form->Intervals().empty());
+    expectNoTimes();
+}
+
+// Each step shows the neighbouring picture with that picture's time, also where one picture stays on
+// show for two frames' time.
+TEST_F(RemovePausesTool, FrameStepsShowTheNextPictureWithItsOwnTime)
+{
+    ASSERT_TRUE(Form->LoadFile(mediafixtures::Counter30GapsClip()));
+    const auto shown = [&] {
+        const QImage picture = Form->PanelPreview->Picture();
+        return picture.isNull() ? -1
+                                : mediafixtures::ReadCounter(picture.constBits(), int(picture.bytesPerLine()),
+                                                             picture.width(), picture.height());
+    };
+    const auto check = [&](int32_t Want) {
+        SCOPED_TRACE(Want);
+        // The picture area is drawn from the player's thread.
+        const QDeadlineTimer deadline(10000);
+        while (shown() != Want && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(shown(), Want);
+        // Frame N starts at N / 30 seconds, in whole microseconds rounded up.
+        const int64_t start = (Want * 1000000 + 29) / 30;
+        EXPECT_EQ(Form->LabelCurTime->Caption(), UsToTimeStr(start, false, true));
+        EXPECT_EQ(Form->AudioWavePosbar->TimePosbarBlock()->TimePosition(), start / 1000);
+    };
+    for (const int32_t n : {1, 2, 3, 4, 6, 7}) {
+        Form->ButtonNextStepClick();
+        check(n);
+    }
+    for (const int32_t n : {6, 4, 3}) {
+        Form->ButtonBackStepClick();
+        check(n);
+    }
 }
 
 // The position beside the duration follows the player to the nearest frame, never past the end.

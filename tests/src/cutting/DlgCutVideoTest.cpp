@@ -10,6 +10,7 @@
 #include "src/cutting/ClipPlayer.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/StringTable.h"
+#include "tests/common/ControlShot.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -143,6 +144,26 @@ TEST(DlgCutVideo, PlayOnTheLastFrameStartsAgainFromTheBeginning)
     });
     EXPECT_GE(restarted, 0);
     EXPECT_LT(restarted, 1000000);
+}
+
+// While the clip plays its play button shows the pause sign, and the play sign again once paused.
+TEST(DlgCutVideo, ThePlayButtonShowsPauseWhilePlaying)
+{
+    const QString clip = mediafixtures::CounterClip();
+    ASSERT_FALSE(clip.isEmpty());
+    TTrim trim;
+    QImage stopped, playing, paused;
+    trim.Show(clip, [&](TFormCutVideo &D) {
+        stopped = testsupport::GrabView(D.ButtonPlay);
+        D.ButtonPlayClick(D.ButtonPlay);
+        ServeUntil([&] { return D.ButtonPlay->Down(); });
+        playing = testsupport::GrabView(D.ButtonPlay);
+        D.ButtonPlayClick(D.ButtonPlay);
+        ServeUntil([&] { return !D.ButtonPlay->Down(); });
+        paused = testsupport::GrabView(D.ButtonPlay);
+    });
+    EXPECT_NE(playing, stopped);
+    EXPECT_EQ(paused, stopped);
 }
 
 TEST(DlgCutVideo, AfterAMarkerDragPlayGoesOnFromThePlayhead)

@@ -7,6 +7,7 @@
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Windows.h"
+#include "src/cutting/ClipVideoSurface.h"
 #include "src/cutting/ClipWindowsHost.h"
 #include "src/cutting/VolumePopup.h"
 #include "src/cutting/ruler/TimePosbar.h"
@@ -14,9 +15,11 @@
 #include "src/cutting/ruler/TimePosbarLayers.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/MessageBox.h"
+#include "src/foundation/TimeTexts.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/render/HeadlessRenderHost.h"
+#include "tests/common/ControlShot.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
@@ -464,4 +467,95 @@ TEST(DlgCuttingVideo, TheSoundPopupCoversNeitherTheRulerNorTheFragments)
         EXPECT_FALSE(IsVolumeCuttingPopupActive());
     }
     FreeVolumeCuttingPopup();
+}
+
+namespace
+{
+
+// Serves the main loop until the picture area shows the player's picture (it is drawn from the
+// player's thread), for a while at most.
+void WaitForSurface(TFormCuttingVideo &Form)
+{
+    QElapsedTimer t;
+    t.start();
+    while (Form.Panel1->PicturePTS() != Form.Player()->CurrentPTS() && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+} // namespace
+
+// Each step shows the neighbouring picture, on the window's picture area, with that picture's time
+// beside it and on the ruler; also where pictures come at changing intervals and one stays on show
+// for two frames' time.
+TEST(DlgCuttingVideo, FrameStepsShowTheNextPictureWithItsOwnTime)
+{
+    struct TCase {
+        const char *What;
+        QString Clip;
+        int64_t Rate;
+        std::vector<int32_t> Next, Back; // the counter frames each step shows
+    } cases[] = {
+        {"25 frames a second", mediafixtures::CounterClip(), 25, {1, 2, 3}, {2, 1, 0}},
+        {"frame 5 left out", mediafixtures::Counter30GapsClip(), 30, {1, 2, 3, 4, 6, 7}, {6, 4, 3}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        TBoxCatcher boxes;
+        TFormCuttingVideo form(nullptr, nullptr);
+        ASSERT_TRUE(form.OpenSourceVideo(c.Clip));
+        const auto check = [&](int32_t Want) {
+            SCOPED_TRACE(Want);
+            WaitForSurface(form);
+            EXPECT_EQ(CounterFrame(form.Panel1->Picture(), 1.0), Want);
+            // Frame N starts at N / Rate seconds, in whole microseconds rounded up.
+            const int64_t start = (Want * 1000000 + c.Rate - 1) / c.Rate;
+            EXPECT_EQ(form.LabelCurTime->Caption(), UsToTimeStr(start, false, true));
+            EXPECT_EQ(form.TimePosbar->TimePosbarBlock()->TimePosition(), start / 1000);
+        };
+        for (const int32_t n : c.Next) {
+            form.ButtonNextStepClick();
+            check(n);
+        }
+        for (const int32_t n : c.Back) {
+            form.ButtonBackStepClick();
+            check(n);
+        }
+    }
+}
+
+// A clip whose stream says 30 frames a second while its pictures average fewer: typed whole times
+// stay whole, and the fragment's row shows them.
+TEST(DlgCuttingVideo, TypedTimesStayWholeWherePicturesComeAtChangingIntervals)
+{
+    TBoxCatcher boxes;
+    TFormCuttingVideo form(nullptr, nullptr);
+    ASSERT_TRUE(form.OpenSourceVideo(mediafixtures::Counter30GapsClip()));
+    EXPECT_EQ(form.FrameRate().Num, 30);
+    EXPECT_EQ(form.FrameRate().Den, 1);
+    form.CutBeginEdit->SetText(QStringLiteral("00:00:03.000"));
+    form.CutBeginEditExit(true);
+    form.CutEndEdit->SetText(QStringLiteral("00:00:06.000"));
+    form.CutEndEditExit();
+    EXPECT_EQ(form.CutBeginEdit->Text(), QStringLiteral("00:00:03.000"));
+    EXPECT_EQ(form.CutEndEdit->Text(), QStringLiteral("00:00:06.000"));
+    EXPECT_EQ(form.Fragments().Cuts()[0].CutBegin, 3000);
+    EXPECT_EQ(form.Fragments().Cuts()[0].CutEnd, 6000);
+}
+
+// While the clip plays its play button shows the pause sign, and the play sign again once paused.
+TEST(DlgCuttingVideo, ThePlayButtonShowsPauseWhilePlaying)
+{
+    TBoxCatcher boxes;
+    TFormCuttingVideo form(nullptr, nullptr);
+    ASSERT_TRUE(form.OpenSourceVideo(mediafixtures::CounterClip()));
+    form.Show();
+    QApplication::processEvents();
+    const QImage stopped = testsupport::GrabView(form.ButtonPlay);
+    form.ButtonPlayClick();
+    ASSERT_TRUE(form.ButtonPlay->Down());
+    const QImage playing = testsupport::GrabView(form.ButtonPlay);
+    form.ButtonPlayClick();
+    EXPECT_NE(playing, stopped);
+    EXPECT_EQ(testsupport::GrabView(form.ButtonPlay), stopped);
+    form.Hide();
 }
