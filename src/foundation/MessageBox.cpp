@@ -351,9 +351,15 @@ void TMessageBoxRun::Build()
                 return FButtons[i];
         return nullptr;
     };
-    FDefaultButton = Has(buttons, mbOK)    ? buttonOf(mbOK)
-                     : Has(buttons, mbYes) ? buttonOf(mbYes)
-                                           : buttonOf(mbRetry);
+    // MB_DEFBUTTON2 and 3 name the default by its place, as the system box does: a question that
+    // follows a Cancel answers No to Enter.
+    const size_t defaultPlace = (FFlags & MB_DEFMASK) >> 8;
+    if (defaultPlace > 0 && defaultPlace < FButtons.size())
+        FDefaultButton = FButtons[defaultPlace];
+    else
+        FDefaultButton = Has(buttons, mbOK)    ? buttonOf(mbOK)
+                         : Has(buttons, mbYes) ? buttonOf(mbYes)
+                                               : buttonOf(mbRetry);
     if (Has(buttons, mbCancel))
         FCancelButton = buttonOf(mbCancel);
     else if (Has(buttons, mbNo))

@@ -18,11 +18,13 @@
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/timeline/LayerTrack.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -192,6 +194,26 @@ TEST(FormCensorship, CancelAfterAnEditAsksAndNoLeavesTheTarget)
     EXPECT_EQ(host.Steps.size(), 1u);
     ASSERT_NE(f.Item.Censors(), nullptr);
     EXPECT_EQ(f.Item.Censors()->Count(), 1);
+}
+
+TEST(FormCensorship, EnterOnTheQuestionAfterCancelKeepsNothing)
+{
+    TPhotoFixture f(200, 100);
+    TRecordingHost host;
+    testsupport::TFormAnswer<TMessageForm> enter([](TMessageForm &M) {
+        QWidget *focus = M.Widget()->focusWidget();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(focus ? focus : M.Widget(), &press);
+        if (M.ModalResult() == mrNone) {
+            ADD_FAILURE() << "Enter left the question open";
+            M.SetModalResult(IDNO);
+        }
+    });
+    WhenShown([](TFormCensorship &F) { AddAreaAndPlaceIt(F); }, mrCancel);
+    EXPECT_EQ(ShowCensorshipForVideoItem(f.Item, 0, &host).ModalResult, mrCancel);
+    EXPECT_EQ(enter.Shown, 1);
+    EXPECT_TRUE(host.Steps.empty());
+    EXPECT_TRUE(f.Item.Censors() == nullptr || f.Item.Censors()->Count() == 0);
 }
 
 TEST(FormCensorship, KeyPointsOnAVideoFollowTheFrameGridAndTheRememberedStep)
