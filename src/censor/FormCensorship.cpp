@@ -255,9 +255,8 @@ bool TFormCensorship::FormCloseQuery(TObject *)
         equal = equal && (FLayerTrack->Censors ? same(FLayerTrack->Censors.get()) : FCensors->Count() == 0);
     if (equal)
         return true;
-    // The user asked to cancel: Enter must not apply, so No is the default.
-    const int32_t answer = ShowMessageBoxStyled(
-        MSG_QUERY_CENSOR_APPLY, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2, Caption(), nullptr);
+    const int32_t answer =
+        ShowMessageBoxStyled(MSG_QUERY_CENSOR_APPLY, MB_ICONQUESTION | MB_YESNO, Caption(), nullptr);
     if (answer == IDYES) {
         SetModalResult(mrOk);
         return true;

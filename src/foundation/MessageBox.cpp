@@ -351,15 +351,9 @@ void TMessageBoxRun::Build()
                 return FButtons[i];
         return nullptr;
     };
-    // MB_DEFBUTTON2 and 3 name the default by its place, as the system box does: a question that
-    // follows a Cancel answers No to Enter.
-    const size_t defaultPlace = (FFlags & MB_DEFMASK) >> 8;
-    if (defaultPlace > 0 && defaultPlace < FButtons.size())
-        FDefaultButton = FButtons[defaultPlace];
-    else
-        FDefaultButton = Has(buttons, mbOK)    ? buttonOf(mbOK)
-                         : Has(buttons, mbYes) ? buttonOf(mbYes)
-                                               : buttonOf(mbRetry);
+    FDefaultButton = Has(buttons, mbOK)    ? buttonOf(mbOK)
+                     : Has(buttons, mbYes) ? buttonOf(mbYes)
+                                           : buttonOf(mbRetry);
     if (Has(buttons, mbCancel))
         FCancelButton = buttonOf(mbCancel);
     else if (Has(buttons, mbNo))

@@ -1,7 +1,7 @@
 #pragma once
 // The program's one modal message box. It takes the window system's message-box flags (buttons in
-// the low four bits, icon in the next four, MB_DEFBUTTON2/3 for a later default button) and returns
-// the button ids (IDOK … IDNO), so callers read like calls of the system box. Main thread only.
+// the low four bits, icon in the next four) and returns the button ids (IDOK … IDNO), so callers
+// read like calls of the system box. Main thread only.
 #include "platform/rtl/Types.h"
 #include "platform/vcl/Forms.h"
 

@@ -18,13 +18,11 @@
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/timeline/LayerTrack.h"
-#include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -196,28 +194,6 @@ TEST(FormCensorship, CancelAfterAnEditAsksAndNoLeavesTheTarget)
     EXPECT_EQ(f.Item.Censors()->Count(), 1);
 }
 
-TEST(FormCensorship, EnterOnTheQuestionAfterCancelKeepsNothing)
-{
-    TPhotoFixture f(200, 100);
-    TRecordingHost host;
-    testsupport::TFormAnswer<TMessageForm> enter([](TMessageForm &M) {
-        QWidget *focus = M.Widget()->focusWidget();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(focus ? focus : M.Widget(), &press);
-        if (M.ModalResult() == mrNone) {
-            ADD_FAILURE() << "Enter left the question open";
-            M.SetModalResult(IDNO);
-        }
-    });
-    WhenShown([](TFormCensorship &F) { AddAreaAndPlaceIt(F); }, mrCancel);
-    EXPECT_EQ(ShowCensorshipForVideoItem(f.Item, 0, &host).ModalResult, mrCancel);
-    EXPECT_EQ(enter.Shown, 1);
-    EXPECT_TRUE(host.Steps.empty());
-    EXPECT_TRUE(f.Item.Censors() == nullptr || f.Item.Censors()->Count() == 0);
-}
-
-// An ellipse area shows on the preview as an ellipse in every mode, on a photo and on a video: the
-// corners of its rectangle keep the picture, its middle is censored.
 TEST(FormCensorship, AnEllipseAreaIsPreviewedAsAnEllipse)
 {
     testsupport::TempDir dir;

@@ -150,10 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, MessageBoxKeys,
                                            TBoxCase{0x12, {"Abort", "Retry", "Ignore"}, IDRETRY, 0},
                                            TBoxCase{0x06, {"OK"}, IDOK, IDOK},
                                            TBoxCase{0x43, {"Yes", "No", "Cancel"}, IDYES, IDCANCEL},
-                                           TBoxCase{0x31, {"OK", "Cancel"}, IDOK, IDCANCEL},
-                                           // MB_DEFBUTTON2 and 3: the default by its place.
-                                           TBoxCase{0x124, {"Yes", "No"}, IDNO, IDNO},
-                                           TBoxCase{0x223, {"Yes", "No", "Cancel"}, IDCANCEL, IDCANCEL}),
+                                           TBoxCase{0x31, {"OK", "Cancel"}, IDOK, IDCANCEL}),
                          [](const ::testing::TestParamInfo<TBoxCase> &Info) {
                              return "x" + QString::number(Info.param.Flags, 16).toStdString();
                          });
