@@ -1,6 +1,7 @@
 #include "platform/vcl/SkinControls.h"
 
 #include <QApplication>
+#include <QProxyStyle>
 #include <QSlider>
 #include <QStyle>
 #include <QVariant>
@@ -342,6 +343,17 @@ TsComboBox::TsComboBox(TComponent *AOwner) : TComboBox(AOwner), FSkinData(this)
 }
 TsComboBox::~TsComboBox() = default;
 
+// The application's style with the slider's thumb as long as the bar says.
+class TsTrackBar::TThumbStyle : public QProxyStyle
+{
+public:
+    int32_t Length = 20;
+    int pixelMetric(PixelMetric Metric, const QStyleOption *Option, const QWidget *Widget) const override
+    {
+        return Metric == PM_SliderLength ? Length : QProxyStyle::pixelMetric(Metric, Option, Widget);
+    }
+};
+
 TsTrackBar::TsTrackBar(TComponent *AOwner) : TTrackBar(AOwner), FSkinData(this)
 {
     FSkinData.SetDefaultSection(QStringLiteral("TRACKBAR"));
@@ -351,6 +363,14 @@ TsTrackBar::~TsTrackBar() = default;
 void TsTrackBar::SetThumbLength(int32_t Value)
 {
     FThumbLength = std::max(1, Value);
+    if (!FThumbStyle) {
+        FThumbStyle = new TThumbStyle;
+        FThumbStyle->setParent(Widget());
+        FThumbStyle->Length = FThumbLength;
+        Widget()->setStyle(FThumbStyle);
+    }
+    FThumbStyle->Length = FThumbLength;
+    Widget()->updateGeometry();
     Invalidate();
 }
 

@@ -222,13 +222,17 @@ public:
     explicit TsTrackBar(TComponent *AOwner);
     ~TsTrackBar() override;
     TsCommonData &SkinData() { return FSkinData; }
-    // Length of the thumb across the bar, in pixels.
+    // Length of the thumb across the bar, in pixels. Once set, the bar lays its thumb out with it
+    // (the thumb's travel is the bar's length less this), so that what is placed from the same
+    // figures beside the bar stands where the bar puts its thumb.
     int32_t ThumbLength() const { return FThumbLength; }
     void SetThumbLength(int32_t Value);
 
 private:
+    class TThumbStyle;
     TsCommonData FSkinData;
     int32_t FThumbLength = 20;
+    TThumbStyle *FThumbStyle = nullptr; // owned by the widget
 };
 
 class TsListBox : public TListBox

@@ -62,8 +62,8 @@ int32_t TEditForm::ShowModalEx(const QString &Title, const QString &Msg, const Q
 
 void TEditForm::FormShow(TObject *)
 {
-    if (!TextEdit->Text().isEmpty())
-        return;
+    // The keys go to the text, proposed or not: a space must not press a button. The proposed text
+    // stays as it is, caret at its end.
     try {
         if (TextEdit->CanFocus())
             TextEdit->SetFocus();

@@ -1,5 +1,6 @@
 #include "src/sharedforms/FormSavePreset.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -64,6 +65,15 @@ TFormSavePreset::TFormSavePreset(TComponent *AOwner, TVideoEffectsManager *Stack
     BtnCancel->SetBounds(382, 96, 105, 30);
     BtnCancel->SetCancel(true);
     BtnCancel->SetModalResult(mrCancel);
+    // What the user types first is the name: a space must not press a button.
+    OnShow = [this](TObject *) {
+        try {
+            if (EditPresetName->CanFocus())
+                EditPresetName->SetFocus();
+        } catch (...) {
+            LogSwallowedException("TFormSavePreset::FormShow");
+        }
+    };
     FormCreate(this);
     DoCreate();
 }

@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QScrollArea>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <gtest/gtest.h>
 
@@ -233,4 +236,32 @@ TEST(SkinControls, DemoFormMatchesItsReferencePicture)
         shot, QStringLiteral(QV_VCL_TEST_DATA "/SkinDemoForm.png"), 24, 1.0 / 200));
     if (testsupport::UpdatingReferences())
         GTEST_SKIP() << "reference written";
+}
+
+// A bar told its thumb length lays the thumb out with it: the thumb's travel is the bar's width
+// less that length, which is what the speed marks beside such a bar are placed from.
+TEST(SkinTrackBar, AThumbLengthSetLaysTheThumbOutWithIt)
+{
+    TsTrackBar bar(nullptr);
+    bar.SetBounds(0, 0, 324, 26);
+    bar.SetTickStyle(tsNone);
+    bar.SetMin(-75);
+    bar.SetMax(250);
+    bar.SetThumbLength(24);
+    auto *slider = static_cast<QSlider *>(bar.Widget());
+    const auto thumb = [&](int32_t Position) {
+        bar.SetPosition(Position);
+        QStyleOptionSlider o;
+        o.initFrom(slider);
+        o.orientation = Qt::Horizontal;
+        o.minimum = slider->minimum();
+        o.maximum = slider->maximum();
+        o.sliderPosition = o.sliderValue = slider->value();
+        return slider->style()->subControlRect(QStyle::CC_Slider, &o, QStyle::SC_SliderHandle, slider);
+    };
+    EXPECT_EQ(thumb(-75).left(), 0);
+    EXPECT_EQ(thumb(-75).width(), 24);
+    EXPECT_EQ(thumb(250).right(), 323);
+    // 325 steps over 300 pixels of travel.
+    EXPECT_EQ(thumb(50).left(), 115);
 }

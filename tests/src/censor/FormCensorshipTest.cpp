@@ -194,6 +194,78 @@ TEST(FormCensorship, CancelAfterAnEditAsksAndNoLeavesTheTarget)
     EXPECT_EQ(f.Item.Censors()->Count(), 1);
 }
 
+TEST(FormCensorship, AnEllipseAreaIsPreviewedAsAnEllipse)
+{
+    testsupport::TempDir dir;
+    InstallVideoItemServices();
+    // A checker of 8-pixel squares, 200 x 100, as a photo and as a video.
+    QImage checker(200, 100, QImage::Format_RGB32);
+    for (int y = 0; y < checker.height(); ++y)
+        for (int x = 0; x < checker.width(); ++x)
+            checker.setPixel(x, y, ((x / 8 + y / 8) % 2) ? 0xFFFFFFFF : 0xFF000000);
+    const QString photo = dir.file(QStringLiteral("checker.png"));
+    ASSERT_TRUE(checker.save(photo));
+    const QString video = mediafixtures::Make(
+        QStringLiteral("censor-checker.mp4"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral(
+             "nullsrc=s=200x100:r=25:d=1,geq=lum='if(mod(floor(X/8)+floor(Y/8),2),255,0)':cb=128:cr=128"),
+         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+         QStringLiteral("ultrafast"), QStringLiteral("-qp"), QStringLiteral("0"), QStringLiteral("-pix_fmt"),
+         QStringLiteral("yuv444p"), QStringLiteral("-f"), QStringLiteral("mp4")});
+    ASSERT_FALSE(video.isEmpty());
+    const auto light = [](uint32_t c) { return qGray(QRgb(c)) > 128; };
+    for (const bool isVideo : {false, true})
+        for (const int32_t mode : {0, 1, 2}) {
+            std::unique_ptr<TVideoItem> item;
+            if (isVideo) {
+                auto v = std::make_unique<TVideoItemFile>();
+                v->VideoFile = video;
+                v->VideoSize = v->OrigSize = {200, 100};
+                v->Duration = 1000;
+                item = std::move(v);
+            } else {
+                auto p = std::make_unique<TVideoItemPhoto>();
+                p->PhotoFile = photo;
+                p->PhotoSize = {200, 100};
+                p->Duration = 5000;
+                item = std::move(p);
+            }
+            QImage shown;
+            WhenShown(
+                [&](TFormCensorship &F) {
+                    // The source's first picture on the preview.
+                    WaitUntil([&] {
+                        const TBitmap32 &b = F.PreviewImage->Bitmap();
+                        return !b.Empty() && light(b.Pixel(12, 4));
+                    });
+                    AddAreaAndPlaceIt(F);
+                    F.FCensors->GetCensorArea(0)->SetMode(TCensorMode(mode));
+                    F.FCensors->GetCensorArea(0)->Color = clRed;
+                    F.ButtonShapeEllipse->Click();
+                    F.PreviewTimerTimer(nullptr);
+                    const TBitmap32 &b = F.PreviewImage->Bitmap();
+                    shown = QImage(b.Width(), b.Height(), QImage::Format_RGB32);
+                    for (int y = 0; y < b.Height(); ++y)
+                        for (int x = 0; x < b.Width(); ++x)
+                            shown.setPixel(x, y, b.Pixel(x, y) | 0xFF000000u);
+                },
+                mrOk);
+            ShowCensorshipForVideoItem(*item, 0, nullptr);
+            const std::string what = (isVideo ? "video, mode " : "photo, mode ") + std::to_string(mode);
+            ASSERT_EQ(shown.size(), checker.size()) << what;
+            // The area is (50, 25)-(150, 75): its corners lie outside the ellipse.
+            for (const QPoint corner : {QPoint(52, 27), QPoint(147, 27), QPoint(52, 72), QPoint(147, 72)})
+                EXPECT_EQ(light(shown.pixel(corner)), light(checker.pixel(corner)))
+                    << what << " at " << corner.x() << "," << corner.y();
+            int changed = 0;
+            for (int y = 45; y < 55; ++y)
+                for (int x = 90; x < 110; ++x)
+                    changed += std::abs(qGray(shown.pixel(x, y)) - qGray(checker.pixel(x, y))) > 40;
+            EXPECT_GT(changed, 60) << what;
+        }
+}
+
 TEST(FormCensorship, KeyPointsOnAVideoFollowTheFrameGridAndTheRememberedStep)
 {
     TVideoItemFile item;

@@ -6,6 +6,8 @@
 #include "platform/vcl/StdCtrls.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -31,5 +33,23 @@ TEST(EditForm, OkGivesTheTypedTextAndCancelTwo)
         });
         EXPECT_EQ(box.ShowModalEx("Save", "Name:", "Proposed"), c.Result);
         EXPECT_EQ(box.TextEdit->Text(), "Typed");
+    }
+}
+
+TEST(EditForm, TheKeysGoToTheTextBoxWithOrWithoutAProposedText)
+{
+    std::unique_ptr<TApplication> app;
+    if (!Application)
+        app = std::make_unique<TApplication>();
+    for (const QString &proposed : {QString(), QStringLiteral("Title 1")}) {
+        TEditForm box(nullptr);
+        TFormAnswer<TEditForm> answer([&](TEditForm &F) {
+            QWidget *target = F.Widget()->focusWidget();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QApplication::sendEvent(target ? target : F.Widget(), &press);
+            F.SetModalResult(mrOk);
+        });
+        box.ShowModalEx("Save", "Name:", proposed);
+        EXPECT_EQ(box.TextEdit->Text(), proposed + "x") << proposed.toStdString();
     }
 }

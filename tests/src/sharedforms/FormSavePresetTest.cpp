@@ -12,7 +12,9 @@
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -50,7 +52,43 @@ protected:
     std::unique_ptr<TApplication> FApplication;
 };
 
+// Keys as the keyboard sends them: to the control that has the window's focus.
+void Type(TForm &Window, const QString &Text)
+{
+    for (const QChar c : Text) {
+        QWidget *target = Window.Widget()->focusWidget();
+        if (!target)
+            target = Window.Widget();
+        const int key = c == u' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode());
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+}
+
 } // namespace
+
+TEST_F(SavePresetFormTest, TheNameIsTypedStraightIntoTheNameBox)
+{
+    TFormSavePreset form(nullptr, &FStack);
+    int32_t messages = 0;
+    TFormAnswer<TMessageForm> answer([&](TMessageForm &M) {
+        ++messages;
+        M.SetModalResult(mrOk);
+    });
+    TFormAnswer<TFormSavePreset> act([&](TFormSavePreset &F) {
+        Type(F, "Dark kiwi");
+        if (F.EditPresetName->Text() == "Dark kiwi")
+            F.BtnSave->Click();
+        else
+            F.SetModalResult(mrCancel);
+    });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(messages, 0);
+    EXPECT_EQ(form.EditPresetName->Text(), "Dark kiwi");
+    EXPECT_EQ(Presets().size(), 1);
+}
 
 TEST_F(SavePresetFormTest, BlankNameAsksThenANameIsSavedAsTyped)
 {

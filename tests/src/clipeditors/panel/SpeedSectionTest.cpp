@@ -8,6 +8,11 @@
 #include "tests/common/TestSupport.h"
 #include "tests/src/clipeditors/panel/SectionTestHost.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -60,6 +65,44 @@ TEST(SpeedSectionTest, APressOnTheBarJumpsTheThumbUnderThePointer)
         // While the button is held the list shows "other".
         EXPECT_EQ(s.SpeedBox->ItemIndex(), c.Position == 0 ? 3 : SpeedScale::OtherIndex) << c.X;
         s.SpeedBarMouseUp();
+    }
+}
+
+// The thumb taken by its middle and let go on a mark gives that mark's speed: the marks stand
+// where the bar puts its thumb for their speeds. (Between two marks the speed is the one under the
+// pointer; a click on a mark gives its speed exactly.)
+TEST(SpeedSectionTest, TheThumbDraggedOntoAMarkGivesItsSpeed)
+{
+    TSpeedFixture f;
+    f.Form->SetBounds(0, 0, 460, 700);
+    f.Form->Show();
+    TSpeedSection &s = f.Section();
+    auto *bar = static_cast<QSlider *>(s.SpeedBar->Widget());
+    const auto send = [&](QEvent::Type Type, int X) {
+        const QPointF at(X, bar->height() / 2);
+        QMouseEvent e(Type, at, bar->mapToGlobal(at), Qt::LeftButton,
+                      Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &e);
+    };
+    for (const int32_t mark : {0, 3, 5, 9, 13}) {
+        QStyleOptionSlider o;
+        o.initFrom(bar);
+        o.orientation = Qt::Horizontal;
+        o.minimum = bar->minimum();
+        o.maximum = bar->maximum();
+        o.sliderPosition = o.sliderValue = bar->value();
+        const int grab =
+            bar->style()->subControlRect(QStyle::CC_Slider, &o, QStyle::SC_SliderHandle, bar).center().x();
+        TImage *tick = s.Image_MarkerBand[size_t(mark)];
+        const int target = tick->Widget()->mapTo(bar->window(), QPoint(tick->Width() / 2, 0)).x() -
+                           bar->mapTo(bar->window(), QPoint(0, 0)).x();
+        s.PointerInBar = [&] { return grab; };
+        send(QEvent::MouseButtonPress, grab);
+        send(QEvent::MouseMove, (grab + target) / 2);
+        send(QEvent::MouseMove, target);
+        send(QEvent::MouseButtonRelease, target);
+        // Within the pixel aimed at: a step of the bar is less than a pixel wide here.
+        EXPECT_NEAR(s.SpeedBar->Position(), SpeedScale::BarMin + 25 * mark, 1) << "mark " << mark;
     }
 }
 
