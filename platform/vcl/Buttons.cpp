@@ -74,6 +74,12 @@ void TSpeedButton::SetFlat(bool Value)
     Invalidate();
 }
 
+void TSpeedButton::SetTransparent(bool Value)
+{
+    FTransparent = Value;
+    Invalidate();
+}
+
 void TSpeedButton::Click()
 {
     if (!Enabled())
@@ -125,8 +131,10 @@ void TSpeedButton::Paint()
     const TRect r = ClientRect();
     const bool sunken = FDown || FPressed;
     canvas.Brush().Style = bsSolid;
-    canvas.Brush().Color = ColorToRGB(sunken ? cl3DLight : Color());
-    canvas.FillRect(r);
+    if (!FTransparent) {
+        canvas.Brush().Color = ColorToRGB(sunken ? cl3DLight : Color());
+        canvas.FillRect(r);
+    }
     if (!FFlat || FHot || sunken) {
         // Raised or sunken one-pixel frame.
         const TColor topLeft = ColorToRGB(sunken ? clBtnShadow : clBtnHighlight);

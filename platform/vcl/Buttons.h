@@ -25,6 +25,9 @@ public:
     void SetAllowAllUp(bool Value);
     bool Flat() const { return FFlat; }
     void SetFlat(bool Value);
+    // A transparent button fills no background: what lies under it shows around its picture.
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool Value);
     // The picture ImageIndex of Images is drawn beside the caption (by Layout); -1 draws none.
     int32_t ImageIndex() const { return FImageIndex; }
     void SetImageIndex(int32_t Value);
@@ -54,6 +57,7 @@ private:
     int32_t FGroupIndex = 0;
     bool FAllowAllUp = false;
     bool FFlat = false;
+    bool FTransparent = false;
     bool FPressed = false;
     bool FHot = false;
     int32_t FImageIndex = -1;

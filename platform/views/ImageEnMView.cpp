@@ -208,6 +208,14 @@ void TImageEnMView::SetTextHeight(int32_t Value)
     Changed();
 }
 
+void TImageEnMView::SetCaptionKeepsEnd(bool Value)
+{
+    if (FCaptionKeepsEnd == Value)
+        return;
+    FCaptionKeepsEnd = Value;
+    Changed();
+}
+
 void TImageEnMView::SetSelectionColor(TColor Value)
 {
     FSelectionColor = Value;
@@ -613,9 +621,9 @@ void TImageEnMView::Paint()
             canvas.Brush().Style = bsClear;
             const TRect textRect = Rect(cell.Left + 2, cell.Bottom - textH, cell.Right - 2, cell.Bottom);
             const int32_t lineH = std::max(1, canvas.TextHeight(QStringLiteral("Wg")));
-            const QStringList lines =
-                CaptionLines(item.BottomText, textRect.Width(), std::max(1, textH / lineH),
-                             [&canvas](const QString &Text) { return canvas.TextWidth(Text); });
+            const QStringList lines = CaptionLines(
+                item.BottomText, textRect.Width(), std::max(1, textH / lineH),
+                [&canvas](const QString &Text) { return canvas.TextWidth(Text); }, FCaptionKeepsEnd);
             int32_t lineTop = textRect.Top + (textH - int32_t(lines.size()) * lineH) / 2;
             for (const QString &line : lines) {
                 canvas.TextRect(textRect, textRect.Left + (textRect.Width() - canvas.TextWidth(line)) / 2,
@@ -718,7 +726,7 @@ bool TImageEnMView::DoMouseWheel(TShiftState Shift, int32_t WheelDelta, const TP
 }
 
 QStringList CaptionLines(const QString &Text, int32_t Width, int32_t Lines,
-                         const std::function<int32_t(const QString &)> &TextWidth)
+                         const std::function<int32_t(const QString &)> &TextWidth, bool KeepEnd)
 {
     QStringList out;
     QString rest = Text;
@@ -736,9 +744,13 @@ QStringList CaptionLines(const QString &Text, int32_t Width, int32_t Lines,
         out << rest.left(cut);
         rest = rest.mid(cut + 1).trimmed();
     }
-    // Long file names keep their end: the start is cut.
-    while (rest.size() > 1 && TextWidth(rest) > Width)
-        rest = QStringLiteral("…") + rest.mid(2);
+    // Long file names keep their end: the start is cut; a name keeps its start.
+    while (rest.size() > 1 && TextWidth(rest) > Width) {
+        if (KeepEnd)
+            rest = QStringLiteral("…") + rest.mid(2);
+        else
+            rest = rest.left(rest.size() - 2).trimmed() + QStringLiteral("…");
+    }
     out << rest;
     return out;
 }

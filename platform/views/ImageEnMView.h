@@ -19,9 +19,10 @@
 class TThumbnailLoader;
 
 // The lines of a caption Width wide: the text whole when it fits; else, while Lines allow, broken
-// after the last word that fits; a last line still too wide loses its start to "…".
+// after the last word that fits; a last line still too wide loses its start to "…" (a file name
+// keeps its end), or its end when KeepEnd is false (a name that reads from its start).
 QStringList CaptionLines(const QString &Text, int32_t Width, int32_t Lines,
-                         const std::function<int32_t(const QString &)> &TextWidth);
+                         const std::function<int32_t(const QString &)> &TextWidth, bool KeepEnd = true);
 
 using TImageSelectEvent = std::function<void(TObject *Sender, int32_t Idx)>;
 // Makes a file's thumbnail no larger than Size; a null image when the file cannot be read. Runs on
@@ -69,6 +70,9 @@ public:
     // one line takes as many lines as the band holds.
     int32_t TextHeight() const { return FTextHeight; }
     void SetTextHeight(int32_t Value);
+    // Whether a caption too long for its cell keeps its end (file names, the default) or its start.
+    bool CaptionKeepsEnd() const { return FCaptionKeepsEnd; }
+    void SetCaptionKeepsEnd(bool Value);
     TIESoftShadow SoftShadow;
     // The columns in use now.
     int32_t ColumnCount() const;
@@ -188,6 +192,7 @@ private:
     TColor FSelectionColor = clHighlight;
     TColor FThumbnailsBackground = clWhite;
     int32_t FTextHeight = 16;
+    bool FCaptionKeepsEnd = true;
     int32_t FSelected = -1;
     bool FMultiSelect = false;
     bool FMouseInteraction = true;

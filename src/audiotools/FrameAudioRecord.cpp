@@ -183,6 +183,7 @@ TFrameAudioRecord::TFrameAudioRecord(TComponent *AOwner, TFrameAudioRecordHost &
     LabelHint = MakeLabel(this, PanelHintAudioRecordShort, "LabelHint",
                           QString::fromUtf16(u"Используется микрофон по умолчанию"));
     LabelHint->SetBounds(8, 10, 260, 18);
+    LabelHint->SetWordWrap(true);
     ButtonCloseHintSounds =
         MakeButton(this, PanelHintAudioRecordShort, "ButtonCloseHintSounds", QStringLiteral("×"), 20);
     ButtonCloseHintSounds->SetBounds(292, 8, 20, 20);
@@ -419,6 +420,8 @@ TFrameAudioRecord::TFrameAudioRecord(TComponent *AOwner, TFrameAudioRecordHost &
     });
     PanelInfo->OnResize = Guarded([this] { PanelInfoResize(); });
     PanelCodecInfo->OnResize = Guarded([this] { PanelCodecInfoResize(); });
+    PanelHintAudioRecordShort->OnResize = Guarded([this] { PanelHintResize(); });
+    PanelHintResize();
 }
 
 TFrameAudioRecord::~TFrameAudioRecord()
@@ -1018,6 +1021,7 @@ void TFrameAudioRecord::ShowNoMicrophoneHint()
     // Shown even after the user closed the first-use note: without it Start would be off unexplained.
     LabelHint->SetCaption(NoMicrophoneText());
     PanelHintAudioRecordShort->SetVisible(true);
+    PanelHintResize();
 }
 
 void TFrameAudioRecord::ButtonCloseHintSoundsClick(TObject *)
@@ -1069,6 +1073,21 @@ void TFrameAudioRecord::FitRecordButtons()
         Form(ButtonPlayRecord, false, fButtonPlayRecordWidth);
         Form(ButtonRestartRecord, false, fButtonRestartRecordWidth);
     }
+}
+
+void TFrameAudioRecord::PanelHintResize()
+{
+    // The close box keeps the right edge; the note wraps in the room left of it and the panel grows
+    // to its lines, so no word runs under the box.
+    const int32_t G = Scaled(8);
+    const int32_t W = PanelHintAudioRecordShort->Width();
+    const int32_t Box = ButtonCloseHintSounds->Width();
+    ButtonCloseHintSounds->SetLeft(std::max(G, W - G - Box));
+    LabelHint->SetWidth(std::max(1, ButtonCloseHintSounds->Left() - 2 * G));
+    LabelHint->SetAutoSize(true); // the height follows the lines at the new width
+    const int32_t Height = std::max(Scaled(36), LabelHint->Top() + LabelHint->Height() + LabelHint->Top());
+    if (PanelHintAudioRecordShort->Height() != Height)
+        PanelHintAudioRecordShort->SetHeight(Height);
 }
 
 void TFrameAudioRecord::PanelAudioRecordResize()

@@ -70,6 +70,7 @@ public:
 
     // Layout.
     void FitRecordButtons();
+    void PanelHintResize();
     void PanelAudioRecordResize();
     void PanelRecordResize();
     void PanelInfoResize();

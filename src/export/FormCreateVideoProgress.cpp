@@ -67,6 +67,7 @@ void TFormCreateVideo::CreateProgressPage()
     ImageDefault = Make<TImage32>(this, sPanel3, "ImageDefault");
     ImageDefault->SetAlign(alClient);
     ImageDefault->SetScaleMode(smOptimalScaled);
+    ImageDefault->SetBitmapAlign(baCenter);
     ImageDefault->SetColor(clBlack);
     sPanel4 = MakePanel(this, PanelPreviewCreate, "sPanel4", alTop, 140);
     struct TRow {
@@ -260,7 +261,8 @@ void TFormCreateVideo::TimerVideoTimer(TObject *)
         Clock.Tick(now, progress, prepare);
         LabelTotalTime->SetCaption(CAPTION_TOTAL_TIME + QLatin1Char(' ') +
                                    SecToTimeStr(Clock.CountTime, true));
-        const std::optional<int64_t> left = Remaining.Estimate(now, double(progress) / (prepare ? 300 : 200));
+        const std::optional<int64_t> left =
+            ExportTimeLeft(Remaining, now, GaugeVideo->Progress(), GaugeVideo->MaxValue());
         LabelFinishTime->SetCaption(
             CAPTION_FINISH_TIME + QLatin1Char(' ') +
             (left ? SecToTimeStr((*left + 999) / 1000, true) : QStringLiteral("...")));

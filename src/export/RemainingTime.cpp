@@ -21,3 +21,13 @@ std::optional<int64_t> TRemainingTime::Estimate(uint32_t NowMs, double Share)
         return std::nullopt;
     return int64_t(std::llround((1.0 - Share) * double(elapsed) / moved));
 }
+
+std::optional<int64_t> ExportTimeLeft(TRemainingTime &Pace, uint32_t NowMs, int32_t VideoDone,
+                                      int32_t VideoMax)
+{
+    if (VideoMax <= 0 || VideoDone <= 0) {
+        Pace.Reset();
+        return std::nullopt;
+    }
+    return Pace.Estimate(NowMs, double(VideoDone) / double(VideoMax));
+}

@@ -21,3 +21,9 @@ private:
     uint32_t FStartMs = 0;
     double FStartShare = 0;
 };
+
+// An export runs its stages one after the other: preparing the files and the sound take seconds, the
+// picture nearly all the time. Its time left is told from the picture's own pace once that stage
+// moves (VideoDone of VideoMax); the bars of the stages before it say nothing of it.
+std::optional<int64_t> ExportTimeLeft(TRemainingTime &Pace, uint32_t NowMs, int32_t VideoDone,
+                                      int32_t VideoMax);

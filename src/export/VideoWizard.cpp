@@ -439,6 +439,7 @@ void TFormVideoWizard::CreateProgressPage()
     Image32Preview->Margins().SetBounds(16, 8, 16, 8);
     Image32Preview->SetAlign(alClient);
     Image32Preview->SetScaleMode(smOptimalScaled);
+    Image32Preview->SetBitmapAlign(baCenter);
 }
 
 void TFormVideoWizard::CreateFinalPage()

@@ -80,6 +80,12 @@ QString Kbit(int32_t BitsPerSecond)
     return QString::number(BitsPerSecond / 1000) + QLatin1Char(' ') + CAPTION_KBIT;
 }
 
+// The decoder reports a rate it does not know as 0 or less: such a line would read "0 Kbit".
+bool KnownRate(int32_t BitsPerSecond)
+{
+    return BitsPerSecond > 0;
+}
+
 QString LanguageLine(const QString &Language)
 {
     return Label(CAPTION_LANGUAGE) + Language;
@@ -214,7 +220,7 @@ void TInfoForm::LoadInfo(const TEncodingSettings *EncodingSettings, bool IsVideo
     const QFileInfo onDisk(in.FileName);
     const int64_t size = onDisk.isFile() ? onDisk.size() : 0;
     Add(Label(CAPTION_FILESIZE) + FormatFileSize(size, CAPTION_KB, CAPTION_MB, CAPTION_GB));
-    if (IsVideo)
+    if (IsVideo && KnownRate(file.BitRate))
         Add(Label(CAPTION_BITRATE_ALL) + Kbit(file.BitRate));
     if (!in.VideoStreams.empty())
         Add(Label(CAPTION_FRAME_SIZE) + QString::number(in.FileWidth) + QStringLiteral(" x ") +
@@ -250,7 +256,8 @@ void TInfoForm::LoadInfo(const TEncodingSettings *EncodingSettings, bool IsVideo
                 Add(Label(InfoText("CAPTION_PROFILE", u"Профиль")) + profiles[n - 1]);
             if (const QString format = InfoPixelFormat(v.PixFmt); !format.isEmpty())
                 Add(Label(InfoText("CAPTION_PIXEL_FORMAT", u"Формат пикселей")) + format);
-            Add(Label(CAPTION_BITRATE) + Kbit(v.BitRate));
+            if (KnownRate(v.BitRate))
+                Add(Label(CAPTION_BITRATE) + Kbit(v.BitRate));
             const int32_t shownHeight = v.DAR.num != 0 && v.DAR.den != 0
                                             ? int32_t(std::nearbyint(double(v.Width) / v.DAR.num * v.DAR.den))
                                             : v.Height;
@@ -275,7 +282,8 @@ void TInfoForm::LoadInfo(const TEncodingSettings *EncodingSettings, bool IsVideo
             Add(numberAudios ? CAPTION_MEDIA_AUDIO_STREAM + QLatin1Char(' ') + QString::number(n)
                              : CAPTION_MEDIA_AUDIO_STREAM);
             Add(Label(CAPTION_CODEC) + a.CodecName);
-            Add(Label(CAPTION_BITRATE) + Kbit(a.BitRate));
+            if (KnownRate(a.BitRate))
+                Add(Label(CAPTION_BITRATE) + Kbit(a.BitRate));
             Add(Label(CAPTION_AUDIO_MODE) + QString::number(a.Channels));
             Add(Label(CAPTION_SAMPLERATE) + QString::number(a.SampleRate));
             if (!a.Language.trimmed().isEmpty())

@@ -9,6 +9,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 TFormFirstSave *FormFirstSave = nullptr;
 
 namespace
@@ -91,7 +93,23 @@ TFormFirstSave::TFormFirstSave(TComponent *AOwner) : TForm(AOwner)
     ButtonCancel->SetModalResult(mrCancel);
 
     TranslateForm(this, QString());
+    StackTexts();
     DoCreate();
+}
+
+void TFormFirstSave::StackTexts()
+{
+    // Each text takes the lines its language needs; the second and third run on as one sentence,
+    // so the third starts on the line after the second ends.
+    for (TLabel *l : {LabelTitle, LabelInfo1, LabelInfo2, LabelInfo3})
+        l->SetAutoSize(true);
+    LabelInfo1->SetTop(std::max(46, LabelTitle->Top() + LabelTitle->Height() + 8));
+    LabelInfo2->SetTop(LabelInfo1->Top() + LabelInfo1->Height() + 6);
+    LabelInfo3->SetTop(LabelInfo2->Top() + LabelInfo2->Height());
+    const int32_t buttons = std::max(170, LabelInfo3->Top() + LabelInfo3->Height() + 16);
+    ButtonSave->SetTop(buttons);
+    ButtonCancel->SetTop(buttons);
+    SetClientHeight(buttons + ButtonSave->Height() + 10);
 }
 
 TFormFirstSave::~TFormFirstSave()

@@ -20,6 +20,9 @@ public:
     TLabel *LabelInfo3 = nullptr;
     TButton *ButtonSave = nullptr;
     TButton *ButtonCancel = nullptr;
+
+private:
+    void StackTexts();
 };
 
 extern TFormFirstSave *FormFirstSave;

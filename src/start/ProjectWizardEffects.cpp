@@ -137,6 +137,7 @@ void TFormWizardProject::BuildEffectsPage()
     BrowserEffects->SetHorizBorder(8);
     BrowserEffects->SetSelectionWidth(3);
     BrowserEffects->SetTextHeight(16);
+    BrowserEffects->SetCaptionKeepsEnd(false); // preset names read from their start
     BrowserEffects->SetThumbnailsBackground(TColor(0xF8F8F8));
     BrowserEffects->SetGridWidth(2);
     BrowserEffects->OnImageSelect = [this](TObject *, int32_t Index) { BrowserEffectsImageSelect(Index); };

@@ -148,6 +148,7 @@ void TFrameTitleTemplate::BuildEffectsTab()
     BrowserEffects->SetHorizBorder(8);
     BrowserEffects->SetVertBorder(8);
     BrowserEffects->SetSelectionWidth(2);
+    BrowserEffects->SetCaptionKeepsEnd(false); // preset names read from their start
     BrowserEffects->SetTextHeight(16);
     BrowserEffects->OnImageSelect = [this](TObject *, int32_t Index) { BrowserEffectsImageSelect(Index); };
     PanelEffectPreview->OnResize = [this](TObject *) { AlignBrowserGrid(BrowserEffects); };

@@ -292,11 +292,10 @@ void TFrameTitleTemplate::BuildTimeBar()
     ProgressBar->SetMinCutSize(100);
     ProgressBar->SetCutBegin(0);
     ProgressBar->SetCutEnd(10000);
-    PanelCut1->OnResize = [this](TObject *) {
-        LabelDuration->SetLeft(PanelCut1->ClientWidth() - LabelDuration->Width() - 8);
-        ProgressBar->SetLeft(LabelTime->Left() + LabelTime->Width() + 6);
-        ProgressBar->SetWidth(std::max(10, LabelDuration->Left() - ProgressBar->Left() - 6));
-    };
+    // The times fit their texts, which change after a resize: each change lays the row out again.
+    PanelCut1->OnResize = [this](TObject *) { AlignTimeRow(); };
+    LabelTime->OnResize = [this](TObject *) { AlignTimeRow(); };
+    LabelDuration->OnResize = [this](TObject *) { AlignTimeRow(); };
 
     ButtonPlay->OnClick = [this](TObject *Sender) {
         // The speed button changed its state already; the handler sets it itself.
@@ -343,6 +342,13 @@ void TFrameTitleTemplate::BuildTimeBar()
         UpdateVisibleLayersAt(p);
         CutToEdit();
     };
+}
+
+void TFrameTitleTemplate::AlignTimeRow()
+{
+    LabelDuration->SetLeft(PanelCut1->ClientWidth() - LabelDuration->Width() - 8);
+    ProgressBar->SetLeft(LabelTime->Left() + LabelTime->Width() + 6);
+    ProgressBar->SetWidth(std::max(10, LabelDuration->Left() - ProgressBar->Left() - 6));
 }
 
 void TFrameTitleTemplate::AlignSpanControls()

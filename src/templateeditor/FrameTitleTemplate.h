@@ -168,6 +168,8 @@ public:
     void FrameClose();
     void VyqProjectViewRealign();
     void AlignSpanControls();
+    // The play time at the left of the position bar, the duration at the right edge.
+    void AlignTimeRow();
 
     // Template file and text.
     QString LoadTemplate(const QString &FileName, const QString &TempPath);

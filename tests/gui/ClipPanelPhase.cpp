@@ -148,6 +148,15 @@ GUI_PHASE(ClipPanel)
         D.Shot(QStringLiteral("photo-general"));
     });
 
+    D.Run(QStringLiteral("a photo's Improvements category shows both filter rows whole"), [&] {
+        D.Click(QStringLiteral("ButtonCtgImprovement"));
+        ExpectDrawn(D, QStringLiteral("PanelImprovement"), QStringLiteral("NoiseBox"));
+        D.Shot(QStringLiteral("photo-improvements"));
+        for (const char *name : {"SharpnessBox", "SharpnessLevelEdit", "LabelSharpnessLevelCaption",
+                                 "NoiseBox", "NoiseLevelEdit", "LabelNoiseLevelCaption"})
+            D.Expect(D.IsFullyShown(QString::fromLatin1(name)), QStringLiteral("%1 is cut off").arg(name));
+    });
+
     gui::SaveAndExitStep(D, C.File(KClipPanelProject));
 }
 

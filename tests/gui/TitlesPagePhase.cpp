@@ -17,6 +17,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -123,6 +124,24 @@ GUI_PHASE(TitlesPage)
         ExpectTitlePreview(D, KOpeningRule, 200,
                            QStringLiteral("the opening's pink rule in the player's place"));
         D.Shot(QStringLiteral("opening-chosen"));
+    });
+
+    D.Run(QStringLiteral("an animated opening played to its end shows the title round its play mark"), [&] {
+        // The first opening is animated: at its end the play button stands over its last frame.
+        D.Display().Click(gui::BrowserCellCentre(D, QStringLiteral("ImageEnTitles"), 0));
+        D.WaitShown(QStringLiteral("ButtonPlayFootage"), 60000);
+        D.Settle();
+        const QRect button = D.ControlRect(QStringLiteral("ButtonPlayFootage"));
+        const QImage around = D.Grab(button.adjusted(-6, 0, 0, 0));
+        D.Shot(QStringLiteral("opening-played"));
+        // The button's corner, off its round mark, shows what lies just left of the button.
+        const QColor beside = around.pixelColor(1, around.height() / 2);
+        const QColor corner = around.pixelColor(7, 1);
+        D.Expect(std::abs(beside.red() - corner.red()) < 24 &&
+                     std::abs(beside.green() - corner.green()) < 24 &&
+                     std::abs(beside.blue() - corner.blue()) < 24,
+                 QStringLiteral("the play button's corner is %1, the title beside it %2")
+                     .arg(corner.name(), beside.name()));
     });
 
     D.Run(QStringLiteral("a shift click chooses a run of openings"), [&] {

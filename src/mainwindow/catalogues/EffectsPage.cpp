@@ -51,11 +51,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QSlider>
 #include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -151,6 +153,8 @@ void TEffectsPage::CreateComponents()
     BrowserImages->SetHorizBorder(0);
     BrowserImages->SetVertBorder(4);
     BrowserImages->SetTextHeight(15);
+    // Preset names read from their start; one cut short shows whole as the hint.
+    BrowserImages->SetCaptionKeepsEnd(false);
     PresetThumbWidth = kThumbWidth + 1;
     PresetThumbHeight = kThumbHeight - 18;
 
@@ -198,6 +202,7 @@ void TEffectsPage::CreateComponents()
     };
     BrowserImages->OnMouseMove = [this](TObject *, TShiftState Shift, int32_t X, int32_t Y) {
         FDrag->MouseMove(Shift.Contains(ssLeft), X, Y);
+        BrowserImagesHint(X, Y);
     };
     BrowserImages->OnMouseUp = [this](TObject *Sender, TMouseButton, TShiftState, int32_t, int32_t) {
         BrowserImagesMouseUp(Sender);
@@ -271,6 +276,23 @@ void TEffectsPage::ListBoxPresetCategoryesListDrawItem(int32_t Index, const TRec
     // Three icons a category: the first is the list's.
     DrawCategoryListRow(*ListBoxPresetCategoryesList, Index, Rect, Selected, FListCtgEffectsIndexMouse,
                         Bitmap32ListCtgEffects, 3, IsNewCategory(Index), FNewBadge);
+}
+
+void TEffectsPage::BrowserImagesHint(int32_t X, int32_t Y)
+{
+    const int32_t i = BrowserImages->ImageAtPos(X, Y);
+    QString hint;
+    if (i >= 0) {
+        QString name = BrowserImages->ImageBottomText(i);
+        name.replace(QStringLiteral("&&"), QStringLiteral("&"));
+        const QFontMetrics metrics(BrowserImages->Font().ToQFont());
+        if (metrics.horizontalAdvance(name) >=
+            BrowserImages->ThumbWidth() - int32_t(std::lround(ScreenScale * 2)))
+            hint = name;
+    }
+    if (BrowserImages->Hint() != hint)
+        BrowserImages->SetHint(hint);
+    BrowserImages->SetShowHint(true);
 }
 
 void TEffectsPage::ListBoxPresetCategoryesListMouseMove(int32_t X, int32_t Y)

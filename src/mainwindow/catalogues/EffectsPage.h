@@ -115,6 +115,8 @@ public:
     void ImageListCtgEffectsLoad();
     void ListBoxPresetCategoryesListDrawItem(int32_t Index, const TRect &Rect, bool Selected);
     void ListBoxPresetCategoryesListMouseMove(int32_t X, int32_t Y);
+    // A preset name cut short in its cell becomes the browser's hint while the pointer is on it.
+    void BrowserImagesHint(int32_t X, int32_t Y);
     void ListBoxPresetCategoryesListMouseLeave();
     // The category column as wide as its widest name.
     void PanelEffectCtgCalcWidth();

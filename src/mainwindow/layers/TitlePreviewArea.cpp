@@ -27,6 +27,7 @@
 #include "src/mediapanels/FrameTitleTemplatePlayer.h"
 
 #include <QFileInfo>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +64,31 @@ private:
     TImage32 *FStill;
     TSpeedButton *FPlayButton;
 };
+
+namespace
+{
+
+// A light play triangle on a round, half-transparent dark disc, Size square.
+QImage SeeThroughPlayMark(int32_t Size, bool Enabled)
+{
+    QImage mark(Size, Size, QImage::Format_ARGB32_Premultiplied);
+    mark.fill(Qt::transparent);
+    QPainter p(&mark);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 96));
+    const qreal r = Size / 2.0 - 2;
+    const QPointF c(Size / 2.0, Size / 2.0);
+    p.drawEllipse(c, r, r);
+    p.setBrush(Enabled ? QColor(255, 255, 255, 230) : QColor(200, 200, 200, 160));
+    const qreal t = r * 0.45;
+    const QPointF triangle[3] = {
+        {c.x() - t * 0.7, c.y() - t}, {c.x() - t * 0.7, c.y() + t}, {c.x() + t, c.y()}};
+    p.drawPolygon(triangle, 3);
+    return mark;
+}
+
+} // namespace
 
 void TLayerOptionsPanel::CreateTitlePreviewArea()
 {
@@ -152,7 +178,11 @@ void TLayerOptionsPanel::CreateTitlePreviewArea()
     ButtonPlayFootage = button(PanelTitleSlidePreview, "ButtonPlayFootage", 64);
     ButtonPlayFootage->SetHeight(Scaled(64));
     ButtonPlayFootage->SetVisible(false);
-    SetPlayerButtonIcon(ButtonPlayFootage, [] { return TPlayerIcon::Play; });
+    // It stands on the title's picture: a see-through disc, so the title shows around the mark.
+    ButtonPlayFootage->SetTransparent(true);
+    ButtonPlayFootage->OnPaint = [b = ButtonPlayFootage](TObject *) {
+        b->Canvas()->Draw(0, 0, SeeThroughPlayMark(std::min(b->Width(), b->Height()), b->Enabled()));
+    };
     ButtonPlayFootage->OnClick = [this](TObject *Sender) { ButtonPlayFootageClick(Sender); };
     FTitlePlayerHost = std::make_unique<TTitlePreviewHost>(FPreviewTitleSlideImage, ButtonPlayFootage);
 }

@@ -225,9 +225,14 @@ void Icon(TBitmap32 &b, int32_t Kind)
         b.HorzLineS(4, 4, 11, c);
         b.VertLineS(8, 4, 12, c);
         break;
-    case 3: // cut: two blades
-        b.LineS(4, 4, 11, 11, c);
-        b.LineS(4, 11, 11, 4, c);
+    case 3: // cut: a pair of scissors, blades up, the two rings below
+        b.LineS(5, 10, 11, 3, c);
+        b.LineS(10, 10, 4, 3, c);
+        b.FrameRectS(3, 10, 7, 14, c);
+        b.FrameRectS(8, 10, 12, 14, c);
+        for (const int32_t x : {3, 6, 8, 11}) // rounded rings
+            for (const int32_t y : {10, 13})
+                b.SetPixel(x, y, 0xFFFFFFFF);
         break;
     case 4: // improve: a rising bar chart
         b.VertLineS(5, 9, 12, c);
@@ -364,20 +369,22 @@ void AddButton(TBitmap32 &B, TColor32 Fill)
     B.FillRectS(15, 9, 17, 23, 0xFFFFFFFF);
 }
 
-// The invitation in the first free cell: a dashed frame around a plus, 224 x 77.
-void Invitation(TBitmap32 &B)
+// The invitation in the first free cell: a dashed frame around a plus, W x H. The full form fits a
+// large cell; the small one fits inside the cell's frame at the usual storyboard height.
+void Invitation(TBitmap32 &B, int32_t W, int32_t H)
 {
-    Flat(B, 224, 77, 0);
-    for (int32_t x = 2; x < 222; x += 6) {
-        B.HorzLineS(x, 2, std::min(x + 3, 221), 0xC0FFFFFF);
-        B.HorzLineS(x, 74, std::min(x + 3, 221), 0xC0FFFFFF);
+    Flat(B, W, H, 0);
+    for (int32_t x = 2; x < W - 2; x += 6) {
+        B.HorzLineS(x, 2, std::min(x + 3, W - 3), 0xC0FFFFFF);
+        B.HorzLineS(x, H - 3, std::min(x + 3, W - 3), 0xC0FFFFFF);
     }
-    for (int32_t y = 2; y < 75; y += 6) {
-        B.VertLineS(2, y, std::min(y + 3, 74), 0xC0FFFFFF);
-        B.VertLineS(221, y, std::min(y + 3, 74), 0xC0FFFFFF);
+    for (int32_t y = 2; y < H - 2; y += 6) {
+        B.VertLineS(2, y, std::min(y + 3, H - 3), 0xC0FFFFFF);
+        B.VertLineS(W - 3, y, std::min(y + 3, H - 3), 0xC0FFFFFF);
     }
-    B.FillRectS(96, 36, 128, 41, 0xE0FFFFFF);
-    B.FillRectS(110, 22, 115, 55, 0xE0FFFFFF);
+    const int32_t arm = std::min(W, H) * 2 / 9, cx = W / 2, cy = H / 2;
+    B.FillRectS(cx - arm, cy - 2, cx + arm, cy + 3, 0xE0FFFFFF);
+    B.FillRectS(cx - 2, cy - arm, cx + 3, cy + arm, 0xE0FFFFFF);
 }
 } // namespace
 
@@ -395,8 +402,8 @@ void TTimeLineSkinPreset::DrawStoryBoard()
         bg.HorzLineS(0, y, 127, 0xFF000000u | (g << 16) | ((g + 4) << 8) | (g + 12));
     }
     bg.SetDrawMode(dmOpaque);
-    Invitation(pic(P::HintBitmap));
-    Invitation(pic(P::HintMiniBitmap));
+    Invitation(pic(P::HintBitmap), 224, 77);
+    Invitation(pic(P::HintMiniBitmap), 112, 56);
     const std::array<P, 3> frame{P::FrameL, P::FrameC, P::FrameR},
         frameSel{P::FrameSelL, P::FrameSelC, P::FrameSelR},
         frameMove{P::FrameMoveL, P::FrameMoveC, P::FrameMoveR}, effect{P::EffectL, P::EffectC, P::EffectR},

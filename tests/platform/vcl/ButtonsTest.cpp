@@ -95,3 +95,30 @@ TEST(SpeedButton, DownButtonPaintsSunken)
               QColor(ColorToRGB(clBtnShadow) & 0xFF, (ColorToRGB(clBtnShadow) >> 8) & 0xFF,
                      (ColorToRGB(clBtnShadow) >> 16) & 0xFF));
 }
+
+// A transparent button over a picture lets the picture show around what it draws; a plain one
+// paints its parent's colour over it.
+TEST(SpeedButton, ATransparentButtonShowsWhatLiesUnderIt)
+{
+    for (const bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent);
+        TWinControl host(nullptr);
+        host.SetBounds(0, 0, 100, 100);
+        host.SetColor(clBlack);
+        auto *under = new TWinControl(&host);
+        under->SetParent(&host);
+        under->SetBounds(0, 0, 100, 100);
+        under->SetColor(clRed);
+        under->Widget()->setAutoFillBackground(true);
+        QPalette palette = under->Widget()->palette();
+        palette.setColor(QPalette::Window, Qt::red);
+        under->Widget()->setPalette(palette);
+        auto *b = new TSpeedButton(&host);
+        b->SetParent(&host);
+        b->SetFlat(true);
+        b->SetTransparent(transparent);
+        b->SetBounds(20, 20, 40, 40);
+        const QImage shown = Grab(host.Widget());
+        EXPECT_EQ(QColor(shown.pixel(25, 25)), transparent ? QColor(Qt::red) : QColor(Qt::black));
+    }
+}

@@ -296,3 +296,22 @@ TEST(ImageEnMViewCaptions, WordsWrapOntoTheBandsLinesAndTheLastLineLosesItsStart
     for (const auto &c : cases)
         EXPECT_EQ(CaptionLines(QString::fromUtf8(c.Text), c.Width, c.Lines, width), c.Expected) << c.Text;
 }
+
+// A catalogue's name reads from its start: what does not fit loses its end, as the effect presets'
+// "Black and white contrast" in a cell too narrow for it.
+TEST(ImageEnMViewCaptions, ANameKeepsItsStart)
+{
+    const auto width = [](const QString &Text) { return int32_t(Text.size()) * 6; };
+    const struct {
+        const char *Text;
+        int32_t Lines;
+        QStringList Expected;
+    } cases[] = {
+        {"Black and white contrast", 1, {"Black and white…"}},
+        {"Black and white contrast", 2, {"Black and white", "contrast"}},
+        {"Fly in from the bottommost of it all", 2, {"Fly in from the", "bottommost of i…"}},
+        {"Fade in", 1, {"Fade in"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CaptionLines(QString::fromUtf8(c.Text), 96, c.Lines, width, false), c.Expected) << c.Text;
+}

@@ -31,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -606,6 +607,32 @@ TEST_F(FrameAudioRecord, WithoutAMicrophoneThePanelSaysSoAndStartStaysOff)
     TRegistry Reg; // the closed note is the next test's business no more
     if (OpenSettingsKey(&Reg) && Reg.OpenKey(QStringLiteral("Settings"), false))
         Reg.DeleteValue(QStringLiteral("PanelHintAudioRecord"));
+}
+
+// The no-microphone note is longer than the panel is wide: it wraps left of its close box, which
+// keeps the panel's right edge, and the note's panel grows to the lines.
+TEST_F(FrameAudioRecord, TheNoteWrapsLeftOfItsCloseBoxAtEveryWidth)
+{
+    Host.Devices = TCaptureDeviceTable();
+    for (const int32_t width : {900, 430, 250}) {
+        SCOPED_TRACE(width);
+        auto F = Make();
+        F->SetParent(nullptr);
+        F->SetBounds(0, 0, width, 600);
+        const TPanel &note = *F->PanelHintAudioRecordShort;
+        const TLabel &text = *F->LabelHint;
+        const TButton &close = *F->ButtonCloseHintSounds;
+        ASSERT_TRUE(note.Visible());
+        ASSERT_GE(note.Width(), width - 4);
+        EXPECT_EQ(close.Left() + close.Width(), note.Width() - 8);
+        EXPECT_LT(text.Left() + text.Width(), close.Left());
+        const QFontMetrics metrics(text.Widget()->font());
+        const QRect lines =
+            metrics.boundingRect(QRect(0, 0, text.Width(), 100000), Qt::TextWordWrap, text.Caption());
+        EXPECT_LE(lines.width(), text.Width());
+        EXPECT_GE(text.Height(), lines.height());
+        EXPECT_LE(text.Top() + text.Height(), note.Height());
+    }
 }
 
 TEST_F(FrameAudioRecord, ANarrowPanelFoldsItsButtonsSummaryAndFormatBlock)

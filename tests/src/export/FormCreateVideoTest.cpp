@@ -3,8 +3,10 @@
 // page (or to the refusals and failures that end it earlier).
 #include "src/export/FormCreateVideo.h"
 
+#include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Timer.h"
+#include "platform/views/Image32.h"
 #include "platform/win/Windows.h"
 #include "src/audio/AudioConverter.h"
 #include "src/export/CreateVideoSource.h"
@@ -461,6 +463,22 @@ TEST_F(FormCreateVideoTest, TheHdRouteSavesTheFilmToTheEndPage)
     EXPECT_EQ(Source.Played, QStringList{output});
     f.Close();
     EXPECT_EQ(f.ModalResult(), mrOk);
+}
+
+// The picture of the film in the making stands in the middle of the progress page's preview, with
+// the black bands of another proportion shared on both sides.
+TEST_F(FormCreateVideoTest, TheProgressPreviewIsCentred)
+{
+    TFormCreateVideo &f = Open();
+    f.Show();
+    TImage32 &view = *f.ImageDefault;
+    view.SetAlign(alNone);
+    view.SetBounds(0, 0, 640, 300);
+    view.Bitmap().SetSize(400, 300); // 4:3 in a wider view
+    const TRect r = view.GetBitmapRect();
+    EXPECT_EQ(r.Width(), 400);
+    EXPECT_NEAR(r.Left, (640 - 400) / 2, 1);
+    EXPECT_EQ(r.Top, 0);
 }
 
 // The stop question holds the run while it is up: a Yes given after the film could have ended stops

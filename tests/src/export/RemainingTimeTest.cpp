@@ -1,5 +1,6 @@
 // The time a run still needs: nothing until its pace can be measured, then the work left at that
-// pace, also when progress was first seen part way and when the tick count wraps.
+// pace, also when progress was first seen part way and when the tick count wraps; an export by the
+// pace of its picture.
 #include "src/export/RemainingTime.h"
 
 #include <gtest/gtest.h>
@@ -44,4 +45,28 @@ TEST(RemainingTime, StandingStillOrAWrappedClockTellsNoNonsense)
         EXPECT_EQ(left.Estimate(c.Start, c.From), std::nullopt);
         EXPECT_EQ(left.Estimate(c.Now, c.At), c.Expected);
     }
+}
+
+// A 115 s export whose files and sound are ready after 2 s: at 5 % of its picture the time left is
+// that of the picture still to make, about 107 s, not the few seconds the full earlier bars suggest.
+TEST(RemainingTime, AnExportIsToldByThePaceOfItsPicture)
+{
+    TRemainingTime pace;
+    const auto videoAt = [](uint32_t Ms) { return int32_t(Ms <= 2000 ? 0 : (Ms - 2000) * 100 / 113000); };
+    for (uint32_t ms = 0; ms <= 2000; ms += 1000)
+        EXPECT_EQ(ExportTimeLeft(pace, ms, videoAt(ms), 100), std::nullopt) << ms;
+    std::optional<int64_t> left;
+    uint32_t ms = 2000;
+    while (videoAt(ms) < 5) {
+        ms += 1000;
+        left = ExportTimeLeft(pace, ms, videoAt(ms), 100);
+    }
+    ASSERT_TRUE(left.has_value());
+    // The bar moves in whole percents: the pace read off it is near, not exact.
+    EXPECT_GT(*left, 90000);
+    EXPECT_LT(*left, 125000);
+    EXPECT_EQ(ExportTimeLeft(pace, 115000, 100, 100), 0);
+    // A new run, or a picture bar back at nought, starts the pace afresh.
+    EXPECT_EQ(ExportTimeLeft(pace, 116000, 0, 100), std::nullopt);
+    EXPECT_EQ(ExportTimeLeft(pace, 117000, 50, 100), std::nullopt);
 }

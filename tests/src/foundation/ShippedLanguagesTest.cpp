@@ -327,6 +327,29 @@ TEST_P(ShippedLanguageTest, FirstStartOnItsDesktopChoosesItAndItsSiteAddresses)
     EXPECT_EQ(TutorialUrl, site + QStringLiteral("tutorial.php"));
 }
 
+// The device category holds phones, tablets, players and televisions: its search box and its empty
+// search row ask for a device, not a phone, in every shipped language.
+TEST(ShippedLanguageTexts, TheDeviceSearchAsksForAnyDevice)
+{
+    const struct {
+        const char *File;
+        const char *Phone;
+    } languages[] = {{"English.ini", "phone"},
+                     {"French.ini", "phone"},
+                     {"German.ini", "telefon"},
+                     {"Italian.ini", "telefon"}};
+    for (const auto &language : languages) {
+        SCOPED_TRACE(language.File);
+        TMemIniFile file(ShippedLangFolder + QString::fromLatin1(language.File));
+        for (const char *key : {"CAPTION_FIND_2", "CAPTION_NOT_FIND_2"}) {
+            const QString text = file.ReadString(QStringLiteral("VERSION935"), QString::fromLatin1(key), {});
+            ASSERT_FALSE(text.isEmpty()) << key;
+            EXPECT_FALSE(text.contains(QLatin1String(language.Phone), Qt::CaseInsensitive))
+                << key << ": " << text.toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Shipped, ShippedLanguageTest,
     ::testing::Values(TShippedLanguage{"French.ini", LANG_FRENCH, "fr_FR.UTF-8", "/fr/"},

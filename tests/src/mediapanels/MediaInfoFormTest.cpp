@@ -247,6 +247,25 @@ TEST(MediaInfoForm, GermanTabsNumberedStreamsAndAspectFallbacks)
               }));
 }
 
+// A rate the decoder does not know (a stream of a Matroska file, say) gets no line rather than a
+// "0 Kbit" that reads as a measured one.
+TEST(MediaInfoForm, AnUnknownBitRateHasNoLine)
+{
+    testsupport::TempDir dir;
+    TEncodingSettings s = PalClip(dir.file(QStringLiteral("clip.mkv")));
+    s.InputInfo.FileStreamInfo.BitRate = -1;
+    s.InputInfo.VideoStreams.front().BitRate = -1;
+    s.InputInfo.AudioStreams.front().BitRate = 0;
+    TLanguage english(LANG_ENGLISH);
+    TInfoForm form(nullptr);
+    form.LoadInfo(&s, true);
+    const std::vector<std::string> lines = MemoLines(form);
+    for (const std::string &line : lines)
+        EXPECT_EQ(line.find("itrate"), std::string::npos) << line;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Codec:\th264"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Channels:\t2"), lines.end());
+}
+
 TEST(MediaInfoForm, AspectRatioTextNamesOnlyNearbyProportions)
 {
     const struct {

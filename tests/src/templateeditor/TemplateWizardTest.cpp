@@ -33,6 +33,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -461,4 +462,32 @@ TEST_F(TemplateWizardTest, AnOpenedTitleShowsItsBackgroundColourInTheEditor)
     for (const QPoint at : {QPoint(shown.width() / 2, shown.height() / 2), QPoint(4, 4),
                             QPoint(shown.width() - 5, shown.height() - 5)})
         EXPECT_EQ(QColor(shown.pixel(at)).name(), QStringLiteral("#0000ff")) << at.x() << "," << at.y();
+}
+
+// The duration at the end of the play time row is written as the window opens, after the row was
+// laid out: its whole text stays inside the row, right of the position bar, also after a resize.
+TEST_F(TemplateWizardTest, TheDurationAtTheTimeRowsEndShowsWhole)
+{
+    TFormTEMPLATEWizard window(nullptr, nullptr);
+    TFrameTitleTemplate &f = *window.FrameTitleTemplate;
+    f.SetDuration(5000);
+    const auto inside = [&f](const char *When) {
+        SCOPED_TRACE(When);
+        const TLabel &end = *f.LabelDuration;
+        const QFontMetrics metrics(end.Widget()->font());
+        EXPECT_GE(end.Width(), metrics.horizontalAdvance(end.Caption()));
+        EXPECT_LE(end.Left() + end.Width(), f.PanelCut1->ClientWidth() - 8);
+        EXPECT_LT(f.ProgressBar->Left() + f.ProgressBar->Width(), end.Left());
+    };
+    TFormAnswer<TFormTEMPLATEWizard> look([&](TFormTEMPLATEWizard &W) {
+        ASSERT_FALSE(f.LabelDuration->Caption().isEmpty());
+        inside("opened");
+        f.SetDuration(3725000);
+        inside("a longer duration");
+        W.SetClientWidth(W.ClientWidth() - 150);
+        inside("narrower");
+        W.ButtonCancel->Click();
+    });
+    window.ShowModal();
+    EXPECT_EQ(look.Shown, 1);
 }
