@@ -14,12 +14,15 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -195,6 +198,61 @@ std::unique_ptr<TCanvas> MakeIdleCanvas()
     return std::make_unique<TCanvas>([image]() -> QPaintDevice * { return image.get(); });
 }
 
+// Blends a form placed on a control into its parent. Qt's own opacity effect renders a shaped
+// widget from its shape's corner rather than its own, so a form whose shape starts away from its
+// corner (a bubble beside its pointer) would fade in shifted and spill out of its shape. And Qt
+// leaves unpainted what lies under a blended widget's controls that paint all their pixels, so
+// the blend would mix with whatever the screen held there before: while blended they paint over
+// the parent's pixels like any control, and paint all their own again once the blend ends.
+class TFormOpacityEffect : public QGraphicsOpacityEffect
+{
+public:
+    explicit TFormOpacityEffect(QWidget *Widget) : QGraphicsOpacityEffect(Widget), FWidget(Widget) {}
+    ~TFormOpacityEffect() override
+    {
+        for (const QPointer<QWidget> &child : FOpaque)
+            if (child)
+                child->setAttribute(Qt::WA_OpaquePaintEvent, true);
+    }
+    TFormOpacityEffect(const TFormOpacityEffect &) = delete;
+    TFormOpacityEffect &operator=(const TFormOpacityEffect &) = delete;
+
+    // Each step also sees to controls placed on the form since the last one.
+    void SetBlend(double Opacity)
+    {
+        for (QWidget *child : FWidget->findChildren<QWidget *>())
+            if (child->testAttribute(Qt::WA_OpaquePaintEvent)) {
+                child->setAttribute(Qt::WA_OpaquePaintEvent, false);
+                FOpaque.emplace_back(child);
+            }
+        setOpacity(Opacity);
+    }
+
+protected:
+    void draw(QPainter *Painter) override
+    {
+        if (opacity() <= 0.0)
+            return;
+        // The painter stands at the widget's corner, in its coordinates.
+        const qreal ratio = Painter->device() != nullptr ? Painter->device()->devicePixelRatio() : 1.0;
+        QPixmap picture(FWidget->size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        FWidget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::IgnoreMask);
+        Painter->save();
+        const QRegion shape = FWidget->mask();
+        if (!shape.isEmpty())
+            Painter->setClipRegion(shape, Qt::IntersectClip);
+        Painter->setOpacity(opacity());
+        Painter->drawPixmap(0, 0, picture);
+        Painter->restore();
+    }
+
+private:
+    QWidget *FWidget;
+    std::vector<QPointer<QWidget>> FOpaque;
+};
+
 // A window's opacity, or for a form placed on a control an effect that blends it and its children
 // into the parent (a child has no window opacity). Fully opaque needs no effect, so the plain paint
 // path stays.
@@ -209,12 +267,12 @@ void ApplyOpacity(QWidget *Widget, bool Child, double Opacity)
         Widget->setGraphicsEffect(nullptr);
         return;
     }
-    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(Widget->graphicsEffect());
+    auto *effect = dynamic_cast<TFormOpacityEffect *>(Widget->graphicsEffect());
     if (!effect) {
-        effect = new QGraphicsOpacityEffect(Widget);
+        effect = new TFormOpacityEffect(Widget);
         Widget->setGraphicsEffect(effect);
     }
-    effect->setOpacity(Opacity);
+    effect->SetBlend(Opacity);
 }
 
 void CenterOn(TCustomForm *Form, const TRect &Area)

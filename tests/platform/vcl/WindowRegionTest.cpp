@@ -5,9 +5,12 @@
 #include "platform/win/Regions.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QWidget>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace
@@ -128,4 +131,48 @@ TEST(WindowRegion, AFadingHideOfAFormOnAWindowFadesInsideThatWindow)
     EXPECT_EQ(picture->geometry(), QRect(10, 20, 100, 50));
     EXPECT_TRUE(picture->testAttribute(Qt::WA_TransparentForMouseEvents));
     ASSERT_TRUE(PumpUntil([&] { return pictures() == 0; }, 3000));
+}
+
+// A shaped form on a window, half blended in: its picture stands where the form does, cut to the
+// shape, with the window mixed in under it. The shape starts away from the form's corner, as a
+// bubble's does beside its pointer.
+TEST(WindowRegion, AShapedFormOnAWindowBlendsInAtItsPlace)
+{
+    TForm window(nullptr);
+    window.SetBorderStyle(bsNone);
+    window.SetBounds(0, 0, 120, 80);
+    window.SetColor(clBlue);
+    TForm bubble(&window);
+    bubble.SetTranslucent(true);
+    bubble.SetParent(&window);
+    bubble.SetBounds(10, 10, 80, 50);
+    bubble.OnPaint = [&bubble](TObject *) {
+        bubble.Canvas()->Brush().Color = clRed;
+        bubble.Canvas()->FillRect(Rect(0, 0, 80, 50));
+    };
+    // A control on it that paints all its pixels (as a picture view does), at the form's far corner.
+    auto *picture = new TCustomControl(&bubble);
+    picture->SetParent(&bubble);
+    picture->SetBounds(60, 30, 20, 20);
+    picture->SetColor(clLime);
+    picture->Widget()->setAttribute(Qt::WA_OpaquePaintEvent);
+    window.Show();
+    bubble.Show();
+    SetWindowRgn(bubble.Handle(), CreateRectRgn(20, 10, 80, 50), true);
+    bubble.SetAlphaBlendValue(128);
+    bubble.SetAlphaBlend(true);
+    const QImage shot = window.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto mixed = [&](int X, int Y, QColor Over) {
+        const QColor c = shot.pixelColor(X, Y);
+        return std::abs(c.red() - (Over.red() + 1) / 2) <= 3 &&
+               std::abs(c.green() - (Over.green() + 1) / 2) <= 3 &&
+               std::abs(c.blue() - (255 + Over.blue()) / 2) <= 3;
+    };
+    EXPECT_TRUE(mixed(10 + 22, 10 + 12, Qt::red)) << "the shape's first corner";
+    EXPECT_TRUE(mixed(10 + 75, 10 + 45, Qt::green)) << "the form's own far corner";
+    EXPECT_EQ(shot.pixelColor(10 + 5, 10 + 5), QColor(Qt::blue)) << "outside the shape";
+    EXPECT_EQ(shot.pixelColor(10 + 30, 10 + 5), QColor(Qt::blue)) << "above the shape";
+    bubble.SetAlphaBlend(false);
+    EXPECT_TRUE(picture->Widget()->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_EQ(window.Widget()->grab().toImage().pixelColor(10 + 75, 10 + 45), QColor(Qt::green));
 }

@@ -299,10 +299,16 @@ TEST_F(ClipHintsTest, HintsKeepTheirScreenPointInAWindowAwayFromTheCorner)
     }
 }
 
-// While it fades in, the bubble is drawn where it stands, not at the window's corner.
+// While it fades in, the bubble is drawn where it stands, not at the window's corner nor off its
+// shape, and the window shows through it.
 TEST_F(ClipHintsTest, AFadingHintIsDrawnAtItsPoint)
 {
     Editor->SetColor(clWhite);
+    const QRgb white = qRgb(255, 255, 255);
+    // Half of the bubble over the window's white: lighter than any half-shown colour over black.
+    const auto halfOverWhite = [white](QRgb P) {
+        return P != white && qRed(P) >= 128 && qGreen(P) >= 128 && qBlue(P) >= 128;
+    };
     for (const THintKind &k : Kinds()) {
         SCOPED_TRACE(k.Name);
         k.Show(Editor.get(), 300, 200);
@@ -314,10 +320,17 @@ TEST_F(ClipHintsTest, AFadingHintIsDrawnAtItsPoint)
         ASSERT_TRUE(f->TimerShow->Enabled());
         const QImage shot = Editor->Widget()->grab().toImage();
         const TPoint at = Editor->ScreenToClient(f->Image->ClientToScreen({0, 0}));
+        const QPoint corner(at.X, at.Y);
         // The middle of the bubble's body, and the same place from the window's corner.
         const QPoint middle(f->Image->Width() / 2, f->Image->Height() - 8);
-        EXPECT_NE(shot.pixel(QPoint(at.X, at.Y) + middle), qRgb(255, 255, 255));
-        EXPECT_EQ(shot.pixel(middle), qRgb(255, 255, 255));
+        EXPECT_TRUE(halfOverWhite(shot.pixel(corner + middle))) << std::hex << shot.pixel(corner + middle);
+        EXPECT_EQ(shot.pixel(middle), white);
+        // The far corner of the body, inside its rounding, and the window just left of the body.
+        const QRect shape = f->Widget()->mask().boundingRect();
+        const QPoint far = shape.bottomRight() - QPoint(4, 4);
+        EXPECT_TRUE(halfOverWhite(shot.pixel(corner + far))) << std::hex << shot.pixel(corner + far);
+        const QPoint left(shape.left() - 1, middle.y());
+        EXPECT_EQ(shot.pixel(corner + left), white) << std::hex << shot.pixel(corner + left);
         k.Free();
     }
 }
