@@ -54,6 +54,7 @@
 #include "src/postcard/WizardPostcardForm.h"
 #include "src/presets/FramePresets.h"
 #include "src/project/DlgFileNotFound.h"
+#include "src/project/ProjectBackups.h"
 #include "src/render/FrmMain.h"
 #include "src/sharedforms/EditForm.h"
 #include "src/sharedforms/FormDrag.h"
@@ -398,6 +399,8 @@ TEST_P(WindowLanguagesTest, ALanguageSwitchTranslatesTheStartScreenAndTheTitleCa
     ASSERT_NE(StartWindow(main), nullptr);
     main.SwitchLanguage(GetParam());
     ASSERT_EQ(LanguageIndex, GetParam());
+    // The never-saved project behind the start screen is named in the new language.
+    EXPECT_EQ(main.Caption(), TProjectBackups::GenPrjCurrentName() + QStringLiteral(" - Quorvel"));
 
     TEnglishLeft old;
     old.English = IniValues(beforeFile);
