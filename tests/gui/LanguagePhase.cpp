@@ -389,6 +389,18 @@ GUI_PHASE(StartScreenLanguageSwitch)
                    look.FolderKind != QLatin1String("Folder");
         });
         D.Shot(QStringLiteral("file-dialog-french"));
+        // The typed folder left the name field's completions open: the first Escape closes them.
+        const auto completions = [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowType() == Qt::Popup)
+                    return true;
+            return false;
+        };
+        if (D.OnMain(completions)) {
+            D.Keys(QStringLiteral("Escape"));
+            D.WaitForMain(QStringLiteral("the name field's completions to close"),
+                          [&] { return !completions(); });
+        }
         D.Keys(QStringLiteral("Escape"));
         D.WaitGone(QStringLiteral("fileNameEdit"));
     });
