@@ -7,13 +7,18 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QSplitter>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -117,6 +122,118 @@ QStringList OrderAsChosen(const QStringList &Selected, const QString &TypedText,
     return result;
 }
 
+// ---- file dialogs in the program's language ----
+
+namespace
+{
+
+// The name the toolkit's translation gives a kind of entry ("Folder", "Drive", "File"): some
+// languages have it only under the file dialog's own context.
+QString FileKindName(const char *Kind)
+{
+    const QString text = QCoreApplication::translate("QAbstractFileIconProvider", Kind);
+    return text == QLatin1String(Kind) ? QCoreApplication::translate("QFileDialog", Kind) : text;
+}
+
+// The list's kinds of entries; the list asks from its worker thread, and the toolkit's translation
+// lookup may be used from any thread.
+class TFileKinds : public QFileIconProvider
+{
+public:
+    QString type(const QFileInfo &Info) const override
+    {
+        if (Info.isDir())
+            return FileKindName(Info.isRoot() ? "Drive" : "Folder");
+        const QString kind = QFileIconProvider::type(Info);
+        return kind == QLatin1String("File") ? FileKindName("File") : kind;
+    }
+};
+
+// Widens the list's columns after the name to their texts (the headings and the rows shown), and
+// the dialog, as far as the screen allows, when the columns need more than the list has: the last
+// column takes the list's spare width, so it widens only with the list.
+void FitColumns(QFileDialog &Dialog, QTreeView &List)
+{
+    QHeaderView *header = List.header();
+    if (header == nullptr || header->count() < 2)
+        return;
+    int needed = 0;
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i))
+            continue;
+        const int want = i == 0 ? header->sectionSize(0)
+                                : std::max(header->sectionSizeHint(i),
+                                           static_cast<const QAbstractItemView &>(List).sizeHintForColumn(i));
+        if (header->sectionSize(i) < want)
+            header->resizeSection(i, want);
+        needed += std::max(want, i == header->count() - 1 ? 0 : header->sectionSize(i));
+    }
+    const int missing = needed - List.viewport()->width();
+    if (missing <= 0)
+        return;
+    const QScreen *screen = Dialog.screen();
+    const int most = screen ? screen->availableGeometry().width() - 40 : Dialog.width() + missing;
+    Dialog.resize(std::min(Dialog.width() + missing, std::max(Dialog.width(), most)), Dialog.height());
+}
+
+// The places beside the list show their names whole.
+void FitPlaces(QFileDialog &Dialog)
+{
+    auto *places = Dialog.findChild<QListView *>(QStringLiteral("sidebar"));
+    auto *splitter = Dialog.findChild<QSplitter *>(QStringLiteral("splitter"));
+    if (places == nullptr || splitter == nullptr || splitter->count() != 2)
+        return;
+    const int want = places->sizeHintForColumn(0) + 2 * places->frameWidth() + 8;
+    QList<int> sizes = splitter->sizes();
+    if (sizes.size() == 2 && sizes[0] < want) {
+        sizes[1] = std::max(0, sizes[1] - (want - sizes[0]));
+        sizes[0] = want;
+        splitter->setSizes(sizes);
+    }
+}
+
+// The dialog's child: made after the dialog's own model, it goes after it, so the model's worker
+// never asks a provider that is gone. It fits the dialog as it shows and as each folder's rows come.
+class TFileDialogFit : public QObject
+{
+public:
+    explicit TFileDialogFit(QFileDialog &Dialog) : QObject(&Dialog), FDialog(Dialog)
+    {
+        Dialog.setIconProvider(&FKinds);
+        Dialog.installEventFilter(this);
+        if (auto *model = Dialog.findChild<QFileSystemModel *>())
+            connect(model, &QFileSystemModel::directoryLoaded, this, [this](const QString &) { Fit(); });
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Watched == &FDialog && Event->type() == QEvent::Show) {
+            FitPlaces(FDialog);
+            Fit();
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    void Fit()
+    {
+        if (auto *list = FDialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+            list && FDialog.isVisible())
+            FitColumns(FDialog, *list);
+    }
+
+    QFileDialog &FDialog;
+    TFileKinds FKinds;
+};
+
+} // namespace
+
+void FitFileDialog(QFileDialog &Dialog)
+{
+    new TFileDialogFit(Dialog);
+}
+
 // ---- TOpenDialog ----
 
 TOpenDialog::TOpenDialog(TComponent *AOwner) : TCommonDialog(AOwner), FFiles(std::make_unique<TStringList>())
@@ -139,6 +256,7 @@ bool TOpenDialog::Execute()
     else
         dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !Options.Contains(ofOverwritePrompt));
+    FitFileDialog(dialog);
     if (Options.Contains(ofForceShowHidden))
         dialog.setFilter(dialog.filter() | QDir::Hidden);
 
@@ -267,6 +385,7 @@ bool SelectDirectory(const QString &Caption, const QString &Root, QString &Direc
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
+    FitFileDialog(dialog);
     dialog.setDirectory(QDir(Directory).exists() && !Directory.isEmpty() ? Directory : Root);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;

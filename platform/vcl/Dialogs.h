@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <memory>
 
+class QFileDialog;
 class TStrings;
 
 enum TOpenOption {
@@ -47,6 +48,10 @@ QStringList TypedFileNames(const QString &Text);
 // to Folder) when the typed names are exactly the selection, else in the order Picked lists them.
 QStringList OrderAsChosen(const QStringList &Selected, const QString &TypedText, const QString &Folder,
                           const QStringList &Picked);
+
+// Readies a file dialog of the toolkit's own kind (not the system's) for the program's language: the
+// kinds of entries in the language, and the list's columns and places wide enough for their texts.
+void FitFileDialog(QFileDialog &Dialog);
 
 class TCommonDialog : public TComponent
 {

@@ -4,6 +4,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SwallowedException.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/SkinControls.h"
@@ -44,6 +45,7 @@ public:
         : QFileDialog(Parent, Caption), FRoot(Root), FOptions(Options), FCallback(Callback)
     {
         setOption(QFileDialog::DontUseNativeDialog);
+        FitFileDialog(*this);
         // Only folders can be chosen.
         setFileMode(QFileDialog::Directory);
         setOption(QFileDialog::ShowDirsOnly, !Options.Contains(sdoIncludeFiles));

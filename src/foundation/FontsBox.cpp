@@ -26,6 +26,21 @@ void DrawLine(TCanvas &Canvas, const TRect &R, const QString &Text, bool AlignRi
 
 } // namespace
 
+QString FontFamilyName(const QString &Family)
+{
+    const qsizetype at = Family.lastIndexOf(QLatin1String(" ["));
+    return at > 0 && Family.endsWith(u']') ? Family.left(at) : Family;
+}
+
+QStringList FontFamilyNames()
+{
+    QStringList names;
+    for (const QString &family : QFontDatabase::families())
+        if (const QString name = FontFamilyName(family); !names.contains(name, Qt::CaseInsensitive))
+            names << name;
+    return names;
+}
+
 TFontsBox::TFontsBox(TComponent *AOwner)
     : TsComboBox(AOwner), FSymbolsFonts(std::make_unique<TStringList>()),
       FRussiansFonts(std::make_unique<TStringList>())
@@ -48,9 +63,9 @@ TFontsBox::~TFontsBox() = default;
 void TFontsBox::UpdateFonts()
 {
     Items().Clear();
-    for (const QString &family : QFontDatabase::families())
-        if (Items().IndexOf(family) < 0)
-            Items().Add(family);
+    for (const QString &name : FontFamilyNames())
+        if (Items().IndexOf(name) < 0)
+            Items().Add(name);
     UpdateCharsetLists();
     if (Items().Count() > 0)
         SetItemIndex(Items().IndexOf(QStringLiteral("Arial")));
@@ -65,7 +80,7 @@ void TFontsBox::UpdateCharsetLists()
             // Outline fonts only, as the lists are of scalable faces.
             if (!QFontDatabase::isSmoothlyScalable(family))
                 continue;
-            const QString name = family.left(MaxFullName);
+            const QString name = FontFamilyName(family).left(MaxFullName);
             const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
             if (systems.contains(QFontDatabase::Symbol) && FSymbolsFonts->IndexOf(name) < 0)
                 FSymbolsFonts->Add(name);

@@ -4,9 +4,16 @@
 // sample in the symbol font beside it. Main thread only.
 #include "platform/vcl/SkinControls.h"
 
+#include <QStringList>
 #include <memory>
 
 class TStringList;
+
+// A family as the user names it: without the foundry the system adds in brackets to a family that
+// several foundries make ("C059 [UKWN]"), a tag no text names.
+QString FontFamilyName(const QString &Family);
+// The installed families by those names, each once, in the system's order.
+QStringList FontFamilyNames();
 
 class TFontsBox : public TsComboBox
 {

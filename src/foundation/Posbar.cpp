@@ -2,6 +2,9 @@
 
 #include "src/foundation/PictureControlDraw.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -505,4 +508,23 @@ void TPosbarEx::Paint()
 {
     // No paint-box base painting here: the band and bar cover the control.
     PaintBar(true, FTopColor, FBorderStyle == bsSingle);
+}
+
+void SetRoundThumb(TPosbar &Bar, int32_t Size)
+{
+    Size = std::max(Size, 6);
+    QImage image(Size, Size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x8C, 0x8C, 0x8C), 1.0));
+        p.setBrush(QColor(0xFF, 0xFF, 0xFF));
+        p.drawEllipse(QRectF(0.5, 0.5, Size - 1, Size - 1));
+    }
+    TBitmap bitmap;
+    bitmap.AssignImage(image.convertToFormat(QImage::Format_ARGB32));
+    TPicture thumb;
+    thumb.SetGraphic(&bitmap);
+    Bar.SetThumbImage(thumb);
 }

@@ -165,3 +165,6 @@ private:
     TColor FTopColor = 0;
     TFormBorderStyle FBorderStyle = bsSingle;
 };
+
+// Gives a bar a round handle Size pixels across, so that its place shows at either end.
+void SetRoundThumb(TPosbar &Bar, int32_t Size);

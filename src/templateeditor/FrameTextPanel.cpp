@@ -8,6 +8,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "src/foundation/FontsBox.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqEffect.h"
 #include "src/graphics/VyqFill.h"
@@ -26,7 +27,6 @@
 #include "src/templateeditor/LayerPlacement.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <algorithm>
 #include <cmath>
@@ -38,20 +38,6 @@ namespace
 int32_t TextContourScale(const TTrackBar &Bar)
 {
     return Bar.Max() * std::max<int32_t>(1, int32_t(Bar.Tag()));
-}
-
-// The installed families as the user names them: a family several foundries make comes with the
-// foundry in brackets ("C059 [UKWN]"), which no text layer names; each family is listed once.
-QStringList FontFamilies()
-{
-    QStringList families;
-    for (QString family : QFontDatabase::families()) {
-        if (const qsizetype at = family.lastIndexOf(QLatin1String(" [")); at > 0 && family.endsWith(u']'))
-            family.truncate(at);
-        if (!families.contains(family))
-            families << family;
-    }
-    return families;
 }
 
 } // namespace
@@ -97,7 +83,7 @@ void TFrameTitleTemplate::BuildTextPanel()
     ComboBoxFonts->SetParent(TabSheetTextOptions);
     ComboBoxFonts->SetStyle(csDropDownList);
     ComboBoxFonts->SetBounds(8, 96, 196, 26);
-    for (const QString &family : FontFamilies())
+    for (const QString &family : FontFamilyNames())
         ComboBoxFonts->Items().Add(family);
     ComboBoxFonts->OnChange = [this](TObject *Sender) { MemoTextChange(Sender); };
     ButtonFontStyle1 = speed("ButtonFontStyle1", QStringLiteral("B"), 210, 1);
@@ -223,7 +209,8 @@ void TFrameTitleTemplate::SettingsTextToPanel()
             // one, and nothing rather than another family when even that is not listed.
             int32_t font = ComboBoxFonts->Items().IndexOf(text->Text()->Font());
             if (font < 0)
-                font = ComboBoxFonts->Items().IndexOf(QFontInfo(QFont(text->Text()->Font())).family());
+                font = ComboBoxFonts->Items().IndexOf(
+                    FontFamilyName(QFontInfo(QFont(text->Text()->Font())).family()));
             ComboBoxFonts->SetItemIndex(font);
             ButtonFontStyle1->SetDown(text->Text()->Style().Contains(fsBold));
             ButtonFontStyle2->SetDown(text->Text()->Style().Contains(fsItalic));

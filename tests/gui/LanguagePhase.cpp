@@ -1,5 +1,7 @@
 // Settings > Language as a user tries it: French or German re-captions the window with the shipped
-// texts, the bar still shows every caption whole, and English comes back.
+// texts, the bar still shows every caption whole, and English comes back. On the start screen the
+// switch names the new project in French, and the file dialog then speaks French and shows its
+// columns whole.
 #include "ExportVariant.h"
 #include "FileSteps.h"
 #include "GuiPhase.h"
@@ -12,7 +14,13 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QImage>
+#include <QListView>
+#include <QTreeView>
 
 #include <map>
 #include <optional>
@@ -256,6 +264,150 @@ GUI_PHASE(LanguageSwitchGerman)
     gui::SaveAndExitStep(D, C.File(QStringLiteral("german.zerazo")));
 }
 
+namespace
+{
+
+// The shown file dialog's list once it lists every entry of Folder with its kind, or null.
+QTreeView *ListedFolder(const QString &Folder)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        if (!dialog || !dialog->isVisible())
+            continue;
+        auto *list = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        auto *model = dialog->findChild<QFileSystemModel *>();
+        if (!list || !model)
+            return nullptr;
+        const QModelIndex root = model->index(Folder);
+        const int entries = int(QDir(Folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+        if (model->rowCount(root) < entries)
+            return nullptr;
+        for (int r = 0; r < model->rowCount(root); ++r)
+            if (model->index(r, 2, root).data().toString().isEmpty())
+                return nullptr;
+        return list;
+    }
+    return nullptr;
+}
+
+// What the shown dialog's list and places cut, and the kind it gives a folder of Folder.
+struct TDialogLook {
+    QStringList Cut;
+    QString FolderKind;
+};
+
+TDialogLook LookAtDialog(const QString &Folder)
+{
+    TDialogLook look;
+    QTreeView *list = ListedFolder(Folder);
+    if (!list) {
+        look.Cut << QStringLiteral("no dialog");
+        return look;
+    }
+    auto *model = static_cast<QFileSystemModel *>(list->model());
+    const QModelIndex root = model->index(Folder);
+    for (int r = 0; r < model->rowCount(root); ++r)
+        if (model->isDir(model->index(r, 0, root)))
+            look.FolderKind = model->index(r, 2, root).data().toString();
+    QHeaderView *header = list->header();
+    for (int i = 1; i < header->count(); ++i) {
+        const int need = std::max(header->sectionSizeHint(i),
+                                  static_cast<const QAbstractItemView *>(list)->sizeHintForColumn(i));
+        if (!header->isSectionHidden(i) && header->sectionSize(i) < need)
+            look.Cut << model->headerData(i, Qt::Horizontal).toString();
+    }
+    if (auto *places = list->window()->findChild<QListView *>(QStringLiteral("sidebar"));
+        places && places->sizeHintForColumn(0) > places->viewport()->width())
+        look.Cut << QStringLiteral("places");
+    return look;
+}
+
+} // namespace
+
+GUI_PHASE(StartScreenLanguageSwitch)
+{
+    const QString french = QStringLiteral("French.ini");
+    D.Run(QStringLiteral("the start screen shows with the program's name as the title"), [&] {
+        D.WaitShown(QStringLiteral("MainForm.ButtonNewProject"), 30000);
+        D.Expect(D.ControlText(QStringLiteral("LabelTitle")) == QStringLiteral("Quorvel"),
+                 QStringLiteral("the title reads ") + D.ControlText(QStringLiteral("LabelTitle")));
+    });
+
+    D.Run(QStringLiteral("Settings > Language > French re-captions the start screen and its title"), [&] {
+        ChooseLanguage(D, "MI_French");
+        const QString create = ShippedText(D, french, QStringLiteral("FormStart"),
+                                           QStringLiteral("FormStart.LabelCreate1.Caption"));
+        D.Expect(!create.isEmpty(), QStringLiteral("no French caption for the start screen"));
+        D.WaitFor(QStringLiteral("the start screen in French"),
+                  [&] { return D.ControlText(QStringLiteral("MainForm.LabelCreate1")) == create; });
+        D.Shot(QStringLiteral("start-french"));
+        // The never-saved project behind the start screen is named in French.
+        const QString name =
+            ShippedText(D, french, QStringLiteral("VERSION125"), QStringLiteral("NEW_PROJECT_NAME_DEF"));
+        const QString title = D.ControlText(QStringLiteral("LabelTitle"));
+        D.Expect(!name.isEmpty() && title.startsWith(name) && title.endsWith(QStringLiteral(" - Quorvel")),
+                 QStringLiteral("the title reads ") + title);
+        for (const char *name : {"LabelCreate1", "LabelCreate2", "LabelTools1", "LabelTools2"})
+            D.Expect(D.IsFullyShown(QStringLiteral("MainForm.") + QString::fromLatin1(name)),
+                     QString::fromLatin1(name) + QStringLiteral(" is cut"));
+    });
+
+    D.Run(QStringLiteral("a new project is named in French"), [&] {
+        D.Click(QStringLiteral("MainForm.ButtonNewProject"));
+        D.WaitShown(QStringLiteral("FormCreateProject.ButtonNewProject"));
+        D.Click(QStringLiteral("FormCreateProject.ButtonNewProject"));
+        D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
+        const QString name =
+            ShippedText(D, french, QStringLiteral("VERSION125"), QStringLiteral("NEW_PROJECT_NAME_DEF"));
+        D.Expect(!name.isEmpty(), QStringLiteral("no French name for a new project"));
+        D.WaitFor(QStringLiteral("the title to name the project ") + name, [&] {
+            const QString title = D.ControlText(QStringLiteral("LabelTitle"));
+            return title.startsWith(name) && title.endsWith(QStringLiteral(" - Quorvel"));
+        });
+    });
+
+    D.Run(QStringLiteral("the add-video dialog names a folder in French and shows its columns whole"), [&] {
+        const QString folder = C.File(QStringLiteral("media"));
+        D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectAddVideo")});
+        D.WaitShown(QStringLiteral("fileNameEdit"), 60000);
+        D.WaitForMain(QStringLiteral("the dialog's name field to have the keys"), [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QFileDialog *>(w); dialog && dialog->isVisible())
+                    if (auto *field = dialog->findChild<QWidget *>(QStringLiteral("fileNameEdit")))
+                        return field->hasFocus();
+            return false;
+        });
+        D.Type(folder + QLatin1Char('/'));
+        D.Keys(QStringLiteral("Return"));
+        D.WaitForMain(QStringLiteral("the dialog to list the folder"),
+                      [&] { return ListedFolder(folder) != nullptr; });
+        // The columns widen as the folder's rows come in.
+        TDialogLook look;
+        D.WaitForMain(QStringLiteral("a folder named in French and every column whole"), [&] {
+            look = LookAtDialog(folder);
+            return look.Cut.isEmpty() && !look.FolderKind.isEmpty() &&
+                   look.FolderKind != QLatin1String("Folder");
+        });
+        D.Shot(QStringLiteral("file-dialog-french"));
+        // The typed folder left the name field's completions open: the first Escape closes them.
+        const auto completions = [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowType() == Qt::Popup)
+                    return true;
+            return false;
+        };
+        if (D.OnMain(completions)) {
+            D.Keys(QStringLiteral("Escape"));
+            D.WaitForMain(QStringLiteral("the name field's completions to close"),
+                          [&] { return !completions(); });
+        }
+        D.Keys(QStringLiteral("Escape"));
+        D.WaitGone(QStringLiteral("fileNameEdit"));
+    });
+
+    D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
+}
+
 TEST(GuiStory, TheLanguageMenuSwitchesTheWindowToFrenchOrGermanAndBack)
 {
     if (!gui::HaveDisplay())
@@ -274,4 +426,15 @@ TEST(GuiStory, AFirstStartOnAFrenchDesktopComesUpInFrench)
     const TLocaleScope locale("fr_FR.UTF-8");
     gui::TGuiRun run(QStringLiteral("language-first-start"));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("LanguageFirstStartFrench")));
+}
+
+TEST(GuiStory, OnTheStartScreenFrenchNamesTheProjectAndTheFileDialogFitsItsTexts)
+{
+    if (!gui::HaveDisplay())
+        GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
+    const TLocaleScope locale("en_US.UTF-8");
+    gui::TGuiRun run(QStringLiteral("language-start-screen"));
+    ASSERT_TRUE(QDir().mkpath(run.File(QStringLiteral("media/Vacances"))));
+    ASSERT_TRUE(gui::MakeColourClip(run.File(QStringLiteral("media/clip.mp4")), QColor(0x20, 0x80, 0xC0), 2));
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("StartScreenLanguageSwitch")));
 }

@@ -363,7 +363,9 @@ QImage Background(const TTemplate &T, int W, int H, double Phase)
     return image;
 }
 
-QImage Frame(const TTemplate &T, int W, int H, double Phase, const QString &Caption)
+// The preview and demo carry no words: one picture serves every language, and the wizard names the
+// template in the user's own beside it.
+QImage Frame(const TTemplate &T, int W, int H, double Phase)
 {
     QImage image = Background(T, W, H, Phase);
     QPainter p(&image);
@@ -372,12 +374,6 @@ QImage Frame(const TTemplate &T, int W, int H, double Phase, const QString &Capt
     p.setPen(QPen(QColor(255, 255, 255, 200), std::max(1, W / 128)));
     p.setBrush(QColor(255, 255, 255, 60));
     p.drawRoundedRect(QRectF(W * 0.3, H * 0.2, W * 0.4, H * 0.45), W * 0.02, W * 0.02);
-    QFont font;
-    font.setPixelSize(std::max(8, H / 10));
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(0, H * 0.7, W, H * 0.25), Qt::AlignCenter, Caption);
     return image;
 }
 
@@ -490,12 +486,11 @@ bool WriteTemplate(const QString &Folder, const TTemplate &T)
     out.CloseFile();
 
     // Preview, demo (as long as the slots laid end to end, at most 30 s), ".Info" and the installed marker.
-    const QString caption = QString::fromLatin1(T.English);
-    if (!Frame(T, DemoWidth, DemoHeight, 0, caption).save(Folder + name + QStringLiteral(".jpg"), "JPG", 92))
+    if (!Frame(T, DemoWidth, DemoHeight, 0).save(Folder + name + QStringLiteral(".jpg"), "JPG", 92))
         fail(name + QStringLiteral(".jpg"));
     const int frames = int(std::min<int64_t>(laid, 30000) * DemoFps / 1000);
     if (!WriteMp4(Folder + name + QStringLiteral(".mp4"), frames,
-                  [&](int n) { return Frame(T, DemoWidth, DemoHeight, n * 0.08, caption); }))
+                  [&](int n) { return Frame(T, DemoWidth, DemoHeight, n * 0.08); }))
         fail(name + QStringLiteral(".mp4"));
     if (!WriteBytes(Folder + name + QStringLiteral(".Info"),
                     (name + u'\n' + name + QStringLiteral("\n1\n")).toUtf8()))

@@ -31,6 +31,7 @@ void TLayerOptionsPanel::WireClipartAudio()
     PosBarClipartAudioVolume->SetMagneticValue(500);
     PosBarClipartAudioVolume->SetUseMagnetization(true);
     PosBarClipartAudioVolume->SetBounds(8, 8, 200, 20);
+    SetRoundThumb(*PosBarClipartAudioVolume, 12);
     EditClipartAudioVolumePrc = new TsWzDecimalSpinEdit(&FForm);
     EditClipartAudioVolumePrc->SetName(QStringLiteral("EditClipartAudioVolumePrc"));
     EditClipartAudioVolumePrc->SetParent(PanelClipartAudio);

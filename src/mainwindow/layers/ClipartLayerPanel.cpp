@@ -62,6 +62,7 @@ TPosbar *MakeLevelBar(TMainForm &Form, TWinControl *Parent, const char *Name)
     bar->SetMax(5);
     bar->SetPosition(5);
     bar->SetHeight(Scaled(22));
+    SetRoundThumb(*bar, Scaled(12));
     return bar;
 }
 

@@ -95,6 +95,7 @@ void TLayerOptionsPanel::WireClipartQuality()
         bar->SetMax(100);
         bar->SetPosition(0);
         bar->SetBounds(Scaled(8), Scaled(26), Scaled(200), Scaled(20));
+        SetRoundThumb(*bar, Scaled(12));
         *r.Bar = bar;
         *r.Edit = edit;
         bar->OnChangePosBegin = [this](TObject *S, TMovingState, int64_t) {

@@ -245,6 +245,7 @@ TPosbar *MakeBar(TMainForm *Form, TWinControl *Parent, const char *Name, int64_t
     AlignTop(b);
     b->SetHeight(Scaled(22));
     b->SetMax(Max);
+    SetRoundThumb(*b, Scaled(12));
     return b;
 }
 
@@ -298,11 +299,15 @@ void MakeTransparency(TMainForm *Form, TWinControl *Parent, const char *Prefix, 
 {
     const QString prefix = QString::fromLatin1(Prefix);
     TPanel *row = MakeRow(Form, Parent, QStringLiteral("Panel%1Transparent").arg(prefix), 30);
+    // The caption keeps its column however long its text, so the slider never starts under it.
     Label = MakeLeft<TLabel>(Form, row, QStringLiteral("Label%1Transparent").arg(prefix), 110);
+    Label->SetAutoSize(false);
+    Label->SetLayout(tlCenter);
     Label->SetCaption(QString::fromUtf16(u"Прозрачность:"));
     Bar = Make<TBar>(Form, row, QStringLiteral("TrackBar%1Alpha").arg(prefix));
     Bar->SetAlign(alClient);
     Bar->SetMax(100);
+    SetRoundThumb(*Bar, Scaled(12));
 }
 
 // A check box over the whole width.

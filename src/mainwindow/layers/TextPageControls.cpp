@@ -8,6 +8,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "src/foundation/ControlScaling.h"
+#include "src/foundation/FontsBox.h"
 #include "src/foundation/Posbar.h"
 #include "src/graphics/VyqEffect.h"
 #include "src/graphics/VyqFill.h"
@@ -29,7 +30,6 @@
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/tracking/TrackingAPI.h"
 
-#include <QFontDatabase>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -58,7 +58,7 @@ bool PickColour(TMainForm &Form, TColor Start, TColor &Chosen)
 void TLayerOptionsPanel::CreateTextPageControls()
 {
     if (ComboBoxFonts->Items().Count() == 0)
-        for (const QString &family : QFontDatabase::families())
+        for (const QString &family : FontFamilyNames())
             ComboBoxFonts->Items().Add(family);
     if (ComboBoxFontSize->Items().Count() == 0)
         for (const char *size :

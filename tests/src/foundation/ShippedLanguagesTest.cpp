@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
@@ -130,7 +131,25 @@ struct TShippedLanguage {
     int32_t Index;
     const char *Locale;
     const char *SiteFolder;
+    // The words this language writes as English does (besides the names and units every language
+    // shares): a text the same as the English one is translated only when all its words are such,
+    // and a translated text keeps no two other English words of the English text in a row.
+    const char *SameWords;
 };
+
+// Names, units and words that read the same in every shipped language.
+const char *const SharedWords =
+    "album auto avatar clip codec copyright dvd dzen gamma hz kbit mono ok "
+    "odnoklassniki qorv quorvel rutube software tempo vk min ms px youtube export preset out";
+
+QStringList Words(const QString &Text)
+{
+    static const QRegularExpression word(QStringLiteral(R"([^\W\d_]{2,})"));
+    QStringList found;
+    for (auto it = word.globalMatch(QString(Text).remove(QLatin1Char('&'))); it.hasNext();)
+        found << it.next().captured().toLower();
+    return found;
+}
 
 void PrintTo(const TShippedLanguage &Language, std::ostream *Out)
 {
@@ -210,6 +229,37 @@ TEST_P(ShippedLanguageTest, KeepsPlaceholdersBreaksAndAcceleratorsOfEachText)
         EXPECT_EQ(Other.Value.endsWith(QLatin1Char(' ')), English.Value.endsWith(QLatin1Char(' ')));
         EXPECT_EQ(QuotedWhole(Other.Value), QuotedWhole(English.Value));
     });
+}
+
+TEST_P(ShippedLanguageTest, LeavesNoTextInEnglish)
+{
+    const QStringList same = QString::fromLatin1(SharedWords).split(QLatin1Char(' ')) +
+                             QString::fromLatin1(GetParam().SameWords).split(QLatin1Char(' '));
+    // Two English words in a row, one of them long, kept from the English text ("picture in").
+    const auto keepsEnglishPhrase = [&](const QString &English, const QString &Other) {
+        const QStringList from = Words(English), kept = Words(Other);
+        for (qsizetype i = 0; i + 1 < kept.size(); ++i) {
+            const QString &a = kept[i], &b = kept[i + 1];
+            if (same.contains(a) || same.contains(b) || std::max(a.size(), b.size()) < 5)
+                continue;
+            for (qsizetype j = 0; j + 1 < from.size(); ++j)
+                if (from[j] == a && from[j + 1] == b)
+                    return true;
+        }
+        return false;
+    };
+    QStringList english;
+    ForEachPair([&](const QString &Section, const TLangKey &English, const TLangKey &Other) {
+        const QStringList words = Words(Other.Value);
+        const bool left =
+            Other.Value == English.Value
+                ? std::any_of(words.begin(), words.end(), [&](const QString &W) { return !same.contains(W); })
+                : keepsEnglishPhrase(English.Value, Other.Value);
+        if (left)
+            english
+                << QStringLiteral("line %1 [%2] %3=%4").arg(Other.Line).arg(Section, Other.Key, Other.Value);
+    });
+    EXPECT_TRUE(english.isEmpty()) << english.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_P(ShippedLanguageTest, AcceleratorsAreUniqueWithinEachMenu)
@@ -352,9 +402,22 @@ TEST(ShippedLanguageTexts, TheDeviceSearchAsksForAnyDevice)
 
 INSTANTIATE_TEST_SUITE_P(
     Shipped, ShippedLanguageTest,
-    ::testing::Values(TShippedLanguage{"French.ini", LANG_FRENCH, "fr_FR.UTF-8", "/fr/"},
-                      TShippedLanguage{"German.ini", LANG_GERMAN, "de_DE.UTF-8", "/de/"},
-                      TShippedLanguage{"Italian.ini", LANG_ITALIAN, "it_IT.UTF-8", "/it/"}),
+    ::testing::Values(
+        TShippedLanguage{
+            "French.ini", LANG_FRENCH, "fr_FR.UTF-8", "/fr/",
+            "angle animation audio centre direction excellent exclusion fibres format formats "
+            "fragment gain genre genres horizontal image information interpolation mobile normal "
+            "options original pause photo photos proportions radial saturation style styles "
+            "texture timeline transitions type variation version vertical vignette volume"},
+        TShippedLanguage{
+            "German.ini", LANG_GERMAN, "de_DE.UTF-8", "/de/",
+            "animation audio bitrate diagonal episode export format fps fragment gb genre genres "
+            "horizontal information interpolation kb khz linear mb negation news normal optimal "
+            "original pause position qorv radius software stereo support text update version "
+            "video vignette websites chroma key private details"},
+        TShippedLanguage{"Italian.ini", LANG_ITALIAN, "it_IT.UTF-8", "/it/",
+                         "area audio bitrate chroma file fps gb kb key khz mb no pan password preset sec "
+                         "stereo stop texture timeline video volume zoom canada usa"}),
     [](const ::testing::TestParamInfo<TShippedLanguage> &Info) {
         return std::string(Info.param.FileName).substr(0, std::string(Info.param.FileName).find('.'));
     });

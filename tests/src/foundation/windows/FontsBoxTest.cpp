@@ -49,15 +49,30 @@ std::pair<int, int> InkOfItem(TFontsBox &Box, int32_t Index, TOwnerDrawState Sta
 
 } // namespace
 
+TEST(FontsBox, NamesAFamilyWithoutItsFoundry)
+{
+    const struct {
+        const char *Family, *Name;
+    } cases[] = {
+        {"C059 [UKWN]", "C059"}, {"DejaVu Sans", "DejaVu Sans"},     {"Noto Sans [GOOG]", "Noto Sans"},
+        {"[Odd]", "[Odd]"},      {"Bracket [open", "Bracket [open"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FontFamilyName(QString::fromLatin1(c.Family)), QString::fromLatin1(c.Name)) << c.Family;
+}
+
 TEST(FontsBox, ListsEachInstalledFamilyOnceInTheSystemsOrder)
 {
     TFontsBox box(nullptr);
     QStringList expected;
     for (const QString &family : QFontDatabase::families())
-        if (!expected.contains(family, Qt::CaseInsensitive))
-            expected << family;
+        if (const QString name = FontFamilyName(family); !expected.contains(name, Qt::CaseInsensitive))
+            expected << name;
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(ItemsOf(box), expected);
+    // A family several foundries make is listed once, by the name a text layer uses.
+    for (const QString &item : ItemsOf(box))
+        EXPECT_FALSE(item.endsWith(u']')) << item.toStdString();
     EXPECT_EQ(box.Style(), csOwnerDrawFixed);
     EXPECT_EQ(box.ItemHeight(), 20);
 

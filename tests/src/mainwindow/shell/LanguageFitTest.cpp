@@ -9,10 +9,19 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "src/cutting/Player.h"
+#include "src/foundation/ImageButton.h"
 #include "src/foundation/Languages.h"
+#include "src/foundation/Posbar.h"
 #include "src/foundation/StringTable.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqLayerBitmap.h"
+#include "src/graphics/VyqLayerPolygon.h"
+#include "src/graphics/VyqText.h"
+#include "src/graphics/VyqView.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/templateeditor/FormTemplateWizard.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/PreviewPage.h"
 #include "tests/src/mainwindow/shell/LanguageSnapshot.h"
 #include "tests/src/mainwindow/shell/WindowsList.h"
 
@@ -270,6 +279,52 @@ TEST_P(LanguageFitTest, TheTitleEditorShowsItsControlsWholeAsItOpens)
     HiddenParts(&form, cut);
     form.Hide();
     EXPECT_TRUE(cut.isEmpty()) << Listed(cut);
+}
+
+// The text and picture pages as a new layer opens them: each transparency caption ends clear of its
+// slider, the slider shows its handle at either end, and the font list names each family as a text
+// layer does, without the foundry the system adds to some.
+TEST_P(LanguageFitTest, TheLayerPagesKeepTheirCaptionsClearOfTheirSliders)
+{
+    TMainForm &f = MakeSmallest();
+    if (GetParam().Index != LANG_ENGLISH)
+        f.SwitchLanguage(GetParam().Index);
+    f.FormShow(nullptr);
+    f.LoadEmptyTemplate();
+    auto *text = VyqCreate<TVyqLayerText>(testsupport::PreviewPage(f)->Layers());
+    text->Text()->SetText(QStringLiteral("Hello"));
+    f.AddVyqObjectToTimeLine(text, 7000);
+    auto *picture = VyqCreate<TVyqLayerPicture>(testsupport::PreviewPage(f)->Layers());
+    picture->Bitmap()->SetSize(100, 100);
+    f.AddVyqObjectToTimeLine(picture, 7000);
+    const struct {
+        TVyqLayer *Layer;
+        const char *Tab, *Label, *Bar;
+    } pages[] = {
+        {text, "ImageButtonTextOption", "LabelTextTransparent", "TrackBarTextAlpha"},
+        {picture, "ImageButtonClipartOption", "LabelClipartTransparent", "TrackBarClipartAlpha"},
+    };
+    for (const auto &page : pages) {
+        SCOPED_TRACE(page.Tab);
+        f.LayerView()->View()->UnSelectLayer(false);
+        f.LayerView()->View()->SelectLayer(page.Layer, false);
+        f.LayerOptions().OpenLayerOptions();
+        auto *tab = FindNamed<TImageButton>(f, page.Tab);
+        tab->OnClick(tab);
+        QApplication::processEvents();
+        auto *label = FindNamed<TLabel>(f, page.Label);
+        auto *bar = FindNamed<TPosbar>(f, page.Bar);
+        ASSERT_TRUE(label->Showing() && bar->Showing());
+        const int drawn = QFontMetrics(label->Font().ToQFont()).horizontalAdvance(Drawn(label->Caption()));
+        EXPECT_GE(bar->Left() - (label->Left() + drawn), 4)
+            << "\"" << label->Caption().toStdString() << "\" ends at " << label->Left() + drawn
+            << ", its slider starts at " << bar->Left();
+        EXPECT_GT(bar->ThumbImage().Width(), 0) << "the slider has no handle";
+    }
+    TComboBox *fonts = FindNamed<TComboBox>(f, "ComboBoxFonts");
+    ASSERT_GT(fonts->Items().Count(), 0);
+    for (int32_t i = 0; i < fonts->Items().Count(); ++i)
+        EXPECT_FALSE(fonts->Items().Get(i).endsWith(u']')) << fonts->Items().Get(i).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

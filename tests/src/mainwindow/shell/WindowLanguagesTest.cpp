@@ -6,6 +6,7 @@
 
 #include "platform/rtl/IniFiles.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -53,6 +54,7 @@
 #include "src/postcard/WizardPostcardForm.h"
 #include "src/presets/FramePresets.h"
 #include "src/project/DlgFileNotFound.h"
+#include "src/project/ProjectBackups.h"
 #include "src/render/FrmMain.h"
 #include "src/sharedforms/EditForm.h"
 #include "src/sharedforms/FormDrag.h"
@@ -79,17 +81,24 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 
@@ -390,6 +399,8 @@ TEST_P(WindowLanguagesTest, ALanguageSwitchTranslatesTheStartScreenAndTheTitleCa
     ASSERT_NE(StartWindow(main), nullptr);
     main.SwitchLanguage(GetParam());
     ASSERT_EQ(LanguageIndex, GetParam());
+    // The never-saved project behind the start screen is named in the new language.
+    EXPECT_EQ(main.Caption(), TProjectBackups::GenPrjCurrentName() + QStringLiteral(" - Quorvel"));
 
     TEnglishLeft old;
     old.English = IniValues(beforeFile);
@@ -439,6 +450,124 @@ TEST_P(WindowLanguagesTest, TheStringTableAndTheFileDialogShowTheLanguagesTexts)
     for (const char *english : {"Look in:", "File name:", "Files of type:", "Open", "Cancel"})
         EXPECT_EQ(shown.contains(QLatin1String(english)), GetParam() == LANG_ENGLISH)
             << english << " in " << shown.join(QLatin1Char('|')).toStdString();
+}
+
+namespace
+{
+
+// Looks at the program's file dialog once the rows of its first folder are in, until Look finds
+// nothing amiss or Patience ms have passed (the columns and the dialog widen as the rows come),
+// then closes it; Found keeps what the last look found.
+class TWhenFolderListed : public QObject
+{
+public:
+    TWhenFolderListed(std::function<QStringList(QFileDialog &)> Look, int Patience)
+        : FLook(std::move(Look)), FPatience(Patience)
+    {
+        qApp->installEventFilter(this);
+        FPoll.setInterval(20);
+        connect(&FPoll, &QTimer::timeout, this, [this] { Poll(); });
+    }
+    ~TWhenFolderListed() override { qApp->removeEventFilter(this); }
+    TWhenFolderListed(const TWhenFolderListed &) = delete;
+    TWhenFolderListed &operator=(const TWhenFolderListed &) = delete;
+    bool Listed = false;
+    QStringList Found;
+
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        auto *dialog = qobject_cast<QFileDialog *>(Watched);
+        if (Event->type() != QEvent::Show || dialog == nullptr || FDialog)
+            return false;
+        FDialog = dialog;
+        // Shown before the dialog's loop runs: the folder's rows are still to come.
+        if (auto *model = dialog->findChild<QFileSystemModel *>())
+            connect(model, &QFileSystemModel::directoryLoaded, this, [this] {
+                Listed = true;
+                FPoll.start();
+            });
+        QTimer::singleShot(FPatience, this, [this] {
+            FPoll.stop();
+            if (FDialog && FDialog->isVisible())
+                FDialog->reject();
+        });
+        return false;
+    }
+
+private:
+    void Poll()
+    {
+        if (!FDialog || !FDialog->isVisible()) {
+            FPoll.stop();
+            return;
+        }
+        Found = FLook(*FDialog);
+        if (Found.isEmpty()) {
+            FPoll.stop();
+            FDialog->reject();
+        }
+    }
+
+    std::function<QStringList(QFileDialog &)> FLook;
+    int FPatience;
+    QTimer FPoll;
+    QPointer<QFileDialog> FDialog;
+};
+
+} // namespace
+
+// The open dialog as it first shows a folder: a folder is named a folder in the language, and the
+// headings and cells of the columns after the name, and the places beside the list, show whole.
+TEST_P(WindowLanguagesTest, TheFileDialogNamesItsEntriesInTheLanguageAndShowsItsColumnsWhole)
+{
+    Make();
+    testsupport::TempDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Holiday")));
+    {
+        QFile clip(dir.file(QStringLiteral("clip.mp4")));
+        ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
+        clip.write(QByteArray(4096, '\0'));
+    }
+    const bool english = GetParam() == LANG_ENGLISH;
+    TWhenFolderListed check(
+        [&](QFileDialog &D) {
+            QStringList found;
+            auto *list = D.findChild<QTreeView *>(QStringLiteral("treeView"));
+            auto *model = D.findChild<QFileSystemModel *>();
+            if (!list || !model)
+                return QStringList{QStringLiteral("no list")};
+            const QModelIndex root = model->index(dir.path());
+            for (int row = 0; row < model->rowCount(root); ++row) {
+                const QString kind = model->index(row, 2, root).data().toString();
+                if (model->isDir(model->index(row, 0, root)) &&
+                    (kind.isEmpty() || (!english && kind == QLatin1String("Folder"))))
+                    found << QStringLiteral("a folder's kind reads \"%1\"").arg(kind);
+            }
+            QHeaderView *header = list->header();
+            for (int i = 1; i < header->count(); ++i) {
+                const int need = std::max(header->sectionSizeHint(i),
+                                          static_cast<const QAbstractItemView *>(list)->sizeHintForColumn(i));
+                if (!header->isSectionHidden(i) && header->sectionSize(i) < need)
+                    found << QStringLiteral("column %1 \"%2\" (%3/%4)")
+                                 .arg(i)
+                                 .arg(model->headerData(i, Qt::Horizontal).toString())
+                                 .arg(need)
+                                 .arg(header->sectionSize(i));
+            }
+            if (auto *places = D.findChild<QListView *>(QStringLiteral("sidebar"));
+                places && places->sizeHintForColumn(0) > places->viewport()->width())
+                found << QStringLiteral("places (%1/%2)")
+                             .arg(places->sizeHintForColumn(0))
+                             .arg(places->viewport()->width());
+            return found;
+        },
+        10000);
+    TOpenDialog dialog(nullptr);
+    dialog.Filter = QStringLiteral("Video|*.mp4");
+    dialog.InitialDir = dir.path();
+    EXPECT_FALSE(dialog.Execute());
+    ASSERT_TRUE(check.Listed) << "the folder's rows did not come";
+    EXPECT_TRUE(check.Found.isEmpty()) << Listed(check.Found);
 }
 
 // The quick video wizard, opened from the menu or from the start screen's choice: the program's title
