@@ -297,6 +297,7 @@ TFormWizardProject::TFormWizardProject(TComponent *AOwner, TProjectWizardHost &H
     ButtonGoTop->OnClick = [this](TObject *) { MoveSelectedMusic(-1); };
     ButtonGoBottom->OnClick = [this](TObject *) { MoveSelectedMusic(1); };
     BuildMusicList();
+    OnCloseQuery = [this](TObject *, bool &CanClose) { FormCloseQuery(CanClose); };
     OnClose = [this](TObject *, TCloseAction &Action) { CloseWizard(Action); };
 
     TranslateForm(this, QString());
@@ -581,6 +582,16 @@ QStringList TFormWizardProject::MusicFilesFromDialog()
     if (!files.isEmpty())
         ProgramOptions.FAudioPath = QFileInfo(files.first()).absolutePath() + u'/';
     return files;
+}
+
+void TFormWizardProject::FormCloseQuery(bool &CanClose)
+{
+    if (ModalResult() == mrOk || (FileItems.empty() && TempTrackList->Count() == 0))
+        return;
+    // Yes, the box's default answer, keeps the wizard with what the user added.
+    CanClose = ShowMessageBox(Lang("MSG_QUE_WIZARD_FILES_LOST",
+                                   u"Добавленные файлы будут потеряны. Вернуться к созданию видео?"),
+                              MB_YESNO | MB_ICONQUESTION) == IDNO;
 }
 
 void TFormWizardProject::CloseWizard(TCloseAction &)

@@ -58,6 +58,8 @@ public:
     void ButtonBackClick(TObject *Sender);
     void UpdateComponents();
     void UpdateProjectDuration();
+    // Closing without Finish asks first while the user's files or music are in the wizard.
+    void FormCloseQuery(bool &CanClose);
 
     // Files: the thumbnails and FileItems change together.
     bool AddFile(const QString &FileName);

@@ -16,6 +16,7 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/LayerContextCommands.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/preview/Players.h"
@@ -144,6 +145,9 @@ void TMainForm::MenuItemEditClearClick(TObject *)
     if (ShowMessageBoxStyled(MSG_CLEAR_VIDEO_LIST, MB_YESNO | MB_ICONQUESTION, QString(), nullptr) != IDYES)
         return;
     TEditTransaction edit(HistoryManager.get(), thssrtStandard);
+    // The options of a clip or track that goes close with it.
+    if (FLayerOptions->OptionsContainerVisible())
+        FLayerOptions->ButtonOptionsCloseClick(nullptr);
     if (FEditingHost)
         FEditingHost->ProjectEmptied();
     // The project keeps its name: only its contents go.

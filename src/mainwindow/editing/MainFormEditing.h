@@ -76,6 +76,11 @@ public:
     int32_t TimeLineRowsHeight = 0;
     // The work area's height when the rows last grew the panel without room for all of them.
     int32_t TimeLineFitClient = 0;
+    // The panel's height before row levels grew it (0: not grown), the rows' least height then,
+    // and the height the levels gave it.
+    int32_t TimeLineHeightBeforeGrowth = 0;
+    int32_t TimeLineRowsBeforeGrowth = 0;
+    int32_t TimeLineGrownHeight = 0;
     bool FittingTimeLine = false;
 
 private:

@@ -450,6 +450,24 @@ void FitTimeLineToRows(TMainForm &F)
     const int32_t before = host.TimeLineRowsHeight > 0 ? host.TimeLineRowsHeight : 40 + 35 + 74 + fixed;
     if (rows <= before) {
         host.TimeLineRowsHeight = rows;
+        // Levels that went give back the height they took, down to the height before they came,
+        // while the panel still has the height they gave it.
+        if (host.TimeLineHeightBeforeGrowth > 0 && panel->Height() == host.TimeLineGrownHeight) {
+            const int32_t height = rows <= host.TimeLineRowsBeforeGrowth
+                                       ? host.TimeLineHeightBeforeGrowth
+                                       : std::clamp(rows + panel->Height() - timeline.Height(),
+                                                    host.TimeLineHeightBeforeGrowth, panel->Height());
+            if (height < panel->Height()) {
+                const TFlagRaise fitting(host.FittingTimeLine);
+                panel->SetHeight(height);
+                splitter->SetTop(panel->Top() - splitter->Height() - splitter->Margins().Bottom());
+                host.TimeLineGrownHeight = height;
+            }
+            if (height <= host.TimeLineHeightBeforeGrowth) {
+                host.TimeLineHeightBeforeGrowth = 0;
+                host.TimeLineFitClient = 0;
+            }
+        }
         return;
     }
     // The work area and the preview keep their 410 pixels above the timeline. Where that leaves
@@ -467,9 +485,15 @@ void FitTimeLineToRows(TMainForm &F)
     const int32_t height = std::min(wanted, client - 410);
     if (height <= panel->Height())
         return;
+    // The height it had before the levels came, unless it grew for earlier ones and kept that.
+    if (host.TimeLineHeightBeforeGrowth == 0 || panel->Height() != host.TimeLineGrownHeight) {
+        host.TimeLineHeightBeforeGrowth = panel->Height();
+        host.TimeLineRowsBeforeGrowth = before;
+    }
     const TFlagRaise fitting(host.FittingTimeLine);
     panel->SetHeight(height);
     splitter->SetTop(panel->Top() - splitter->Height() - splitter->Margins().Bottom());
+    host.TimeLineGrownHeight = panel->Height();
 }
 
 void TMainForm::TimeLineAddLayerClick(TObject *, TlayersList *)

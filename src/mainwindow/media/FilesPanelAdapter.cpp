@@ -731,18 +731,38 @@ TFilesHost::~TFilesHost() = default;
 
 bool TFilesHost::FileInProjectUse(const QString &Path, int32_t Kind) const
 {
+    // The bin's names are the project's own: the same text, case and all.
     const TTimeLineModel &m = *FForm.TimeLineModel();
-    const auto same = [&](const QString &F) { return QString::compare(F, Path, Qt::CaseInsensitive) == 0; };
-    if (Kind == 5) {
+    if (Kind == mediabin::bkAudio) {
         for (const TTrackList *list : {m.TrackList(), m.RecordsTrackList()})
-            for (int32_t i = 0; i < list->Count(); ++i)
-                if (same(list->GetTrack(i)->FileName))
+            for (int32_t i = 0; list && i < list->Count(); ++i)
+                if (list->GetTrack(i)->FileName == Path)
                     return true;
         return false;
     }
-    for (int32_t i = 0; i < m.FrameList()->Count(); ++i)
-        if (const TFrame *f = m.FrameList()->GetFrame(i); f && same(f->FileName()))
+    for (int32_t i = 0; i < m.FrameList()->Count(); ++i) {
+        const TVideoItem *item = m.FrameList()->GetFrame(i)->DataPointer();
+        const QString *file = nullptr;
+        if (item && item->TypeItem == 1)
+            file = &static_cast<const TVideoItemFile *>(item)->VideoFile;
+        else if (item && item->TypeItem == 2)
+            file = &static_cast<const TVideoItemPhoto *>(item)->PhotoFile;
+        else if (item && item->TypeItem == 3)
+            file = &static_cast<const TVideoItemSlide *>(item)->SlideFile;
+        else if (item && item->TypeItem == 4)
+            file = &static_cast<const TVideoItemTitles *>(item)->TitleFile;
+        if (file && *file == Path)
             return true;
+    }
+    const TVyqProjectView *view = FForm.LayerView();
+    TVyqPageCollection *pages = view && view->View() ? view->View()->Pages() : nullptr;
+    for (int32_t p = 0; pages && p < pages->Count(); ++p) {
+        auto *page = dynamic_cast<TVyqPage *>(pages->Items(p));
+        for (int32_t l = 0; page && page->Layers() && l < page->Layers()->Count(); ++l)
+            if (auto *picture = dynamic_cast<TVyqLayerPicture *>(page->Layers()->Items(l));
+                picture && picture->Image() && picture->Image()->FileName() == Path)
+                return true;
+    }
     return false;
 }
 

@@ -15,6 +15,7 @@
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/RowButtons.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/StartScreen.h"
@@ -92,6 +93,9 @@ void TMainForm::MI_NewProjectClick(TObject *)
         UpdatePlayerControls();
         return;
     }
+    // The options of the old project's clip or track go with it.
+    if (FLayerOptions->OptionsContainerVisible())
+        FLayerOptions->ButtonOptionsCloseClick(nullptr);
     Preview().Players()->SeekAbort(true);
 
     Editor->SetRatio(16, 9);
@@ -117,9 +121,12 @@ void TMainForm::MI_NewProjectClick(TObject *)
         Editor->SetLayersData(QString());
         Preview().ResetCurFrame();
         LoadEmptyTemplate();
+        ButtonImportFilesClick(nullptr);
         TimeLine->TimeLineBlock()->SetTimePosition(0);
         UpdateStatusBar();
         UpdateProgressBar();
+        // Nothing is selected any more: the clip tools say so at once.
+        SpeedButtonsToolsTestEnable();
 
         const TPoint ratio = Editor->Ratio();
         if (ratio.X > 0 && ratio.Y > 0)

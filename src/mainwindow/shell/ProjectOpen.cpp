@@ -18,6 +18,7 @@
 #include "src/mainwindow/editing/ClipTiming.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
@@ -198,6 +199,9 @@ void TMainForm::ProjectOpenFromStream(TMemoryStream &Stream)
 void TMainForm::LoadProjectReplacing(const QString &FileName, TMemoryStream *Stream)
 {
     TimerPrjBakup->SetEnabled(false);
+    // The options of the old project's clip or track go with it.
+    if (FLayerOptions->OptionsContainerVisible())
+        FLayerOptions->ButtonOptionsCloseClick(nullptr);
     CloseStartScreen(*this);
     // The bin lets go of the old project's files before they are replaced.
     FilesPanelProjectClosing(*this);
@@ -277,6 +281,7 @@ void TMainForm::LoadProjectReplacing(const QString &FileName, TMemoryStream *Str
     TimeLine->TimeLineBlock()->SetTimePosition(0);
     Preview().SetPosition(0);
     TimeLine->Resize();
+    ButtonImportFilesClick(nullptr);
 
     // A backup beside the project, newer than its last save, is offered first.
     QString name = FileName;
@@ -367,6 +372,8 @@ void TMainForm::LoadProjectReplacing(const QString &FileName, TMemoryStream *Str
     MenuBar().SetItemEnabled("MenuItemFileSaveProject", frames->Count() > 0);
     Editor->UpdateFromTimeLine();
     FilesPanelFollowProject(*this, TFilesPanelProjectChange::Opened);
+    // The clip tools follow the loaded project's selection, also when it has none.
+    SpeedButtonsToolsTestEnable();
 }
 
 void TMainForm::TakeFrameSizeFromFirstSlide()

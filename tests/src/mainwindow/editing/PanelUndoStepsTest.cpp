@@ -1,10 +1,12 @@
 // The clip panel's committed changes are an undo step each: a volume typed and taken with Enter
-// stays its own step when the next change of the panel comes while the focus is still in the edit.
+// stays its own step when the next change of the panel comes while the focus is still in the edit;
+// Apply to all photos is one step, typed length before it or not.
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Windows.h"
 #include "src/clipeditors/panel/BackgroundSection.h"
+#include "src/clipeditors/panel/DurationSection.h"
 #include "src/clipeditors/panel/EnhanceSection.h"
 #include "src/clipeditors/panel/FiltersSection.h"
 #include "src/clipeditors/panel/FormOptions.h"
@@ -12,12 +14,14 @@
 #include "src/foundation/SpinEdits.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/ClipOptions.h"
+#include "src/mainwindow/editing/HistoryManager.h"
 #include "src/project/VideoItem.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
 #include <functional>
+#include <vector>
 
 using testsupport::AddFilesAndWait;
 using testsupport::MainWindowTest;
@@ -109,6 +113,59 @@ TEST_F(MainWindowTest, AVolumeTakenWithEnterIsAStepOfItsOwnBeforeThePanelsNextCh
         EXPECT_DOUBLE_EQ(Clip(f).GainVolume, before);
         EXPECT_FALSE(c.Done(Clip(f)));
         EXPECT_FALSE(f.History()->Locked());
+        Form.reset();
+    }
+}
+
+std::vector<int64_t> Lengths(TMainForm &F)
+{
+    std::vector<int64_t> r;
+    for (int32_t i = 0; i < Model(F).FrameList()->Count(); ++i)
+        r.push_back(Model(F).FrameList()->GetFrame(i)->DataPointer()->Duration);
+    return r;
+}
+
+TEST_F(MainWindowTest, ApplyToAllPhotosIsOneUndoStep)
+{
+    const mediatest::TMediaFiles *media = mediatest::MediaFiles();
+    if (media == nullptr)
+        GTEST_SKIP() << "ffmpeg could not make the media files";
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "a length typed first" : "the selected photo's own length");
+        TMainForm &f = Make();
+        f.FormShow(nullptr);
+        ASSERT_TRUE(AddFilesAndWait(f, {media->Jpeg, media->Png, media->Jpeg}, 3));
+        TTimeLineModel &m = Model(f);
+        m.SelectFrame(0, false, false);
+        OpenClipOptions(f, TOptionsCategory::General);
+        ASSERT_TRUE(f.ClipOptions().Visible());
+        TDurationSection &d = *f.ClipOptions().Panel()->Duration;
+        const std::vector<int64_t> original = Lengths(f);
+        if (typed) {
+            TsWzDecimalSpinEdit *edit = d.DecimalSpinEditLength;
+            edit->OnEnter(edit);
+            edit->SetText(QStringLiteral("3"));
+            edit->OnExit(edit);
+        } else {
+            f.ClearHistory();
+            // Another length on the second photo, set without a step.
+            m.FrameList()->GetFrame(1)->DataPointer()->Duration = 2000;
+            m.FrameList()->GetFrame(1)->SetDuration(2000);
+            f.ClipOptions().Panel()->RefrOptions();
+        }
+        const std::vector<int64_t> before = Lengths(f);
+        const int32_t steps = f.History()->Count();
+        ASSERT_TRUE(d.ButtonApplyAllPhotos->Enabled());
+        d.ButtonApplyAllPhotos->Click();
+        const std::vector<int64_t> after = Lengths(f);
+        EXPECT_EQ(after, std::vector<int64_t>(3, before[0]));
+        EXPECT_EQ(f.History()->Count(), steps + 1);
+        f.SpeedButtonUndoClick();
+        EXPECT_EQ(Lengths(f), before);
+        if (typed) {
+            f.SpeedButtonUndoClick();
+            EXPECT_EQ(Lengths(f), original);
+        }
         Form.reset();
     }
 }

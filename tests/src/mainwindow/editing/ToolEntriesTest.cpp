@@ -18,6 +18,7 @@
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
+#include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/LayerSpeedPage.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
@@ -368,4 +369,45 @@ TEST_F(ToolEntriesWindowTest, TheTimelineGrowsToShowANewCaptionLevelAsFarAsTheWo
     const bool fits = block.LayerSlides->Top() + block.LayerSlides->Height() <= timeline.Height() - 12;
     // Where the window is too low for every row, the rows scroll instead.
     EXPECT_TRUE(fits || timeline.VertScrollBar()->Visible());
+}
+
+// Levels that go, as Undo takes them, give the timeline back the height it had before they came,
+// and the preview its room; a height the user chose since stays.
+TEST_F(ToolEntriesWindowTest, LevelsThatGoGiveTheTimelineItsHeightBackUnlessTheUserSizedIt)
+{
+    TMainForm &f = F();
+    TTimeLineEx &timeline = *f.TimeLineControl();
+    const TTimeLineBlock &block = *timeline.TimeLineBlock();
+    auto *panel = FindNamed<TControl>(f, "PanelTimeLine");
+    ASSERT_NE(panel, nullptr);
+    for (const bool sized : {false, true}) {
+        SCOPED_TRACE(sized ? "sized by the user meanwhile" : "left as it grew");
+        const int32_t before = panel->Height();
+        {
+            // Two captions over the picture layer: two more levels, one step.
+            TEditTransaction edit(f.History(), hssrtOnlyLayers);
+            for (int32_t i = 0; i < 2; ++i) {
+                auto *text = VyqCreate<TVyqLayerText>(PreviewPage(f)->Layers());
+                text->Text()->SetText(QStringLiteral("caption"));
+                f.AddVyqObjectToTimeLineAt(text, 0, 1000, TLayerAnimation(), TLayerAnimation(), 1000, 1000);
+            }
+            edit.Commit(true);
+        }
+        timeline.Resize();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(block.LayerLayers->GetMaxLevel(), 2);
+        ASSERT_GT(panel->Height(), before);
+        const int32_t chosen = sized ? panel->Height() - 10 : before;
+        if (sized)
+            panel->SetHeight(chosen);
+        f.SpeedButtonUndoClick();
+        timeline.Resize();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(block.LayerLayers->GetMaxLevel(), 0);
+        EXPECT_EQ(panel->Height(), chosen);
+        // The rows lie where the timeline shows them: the slide row whole, no scrolling left over.
+        EXPECT_LE(block.LayerSlides->Top() + block.LayerSlides->Height(), timeline.Height() - 12);
+        EXPECT_EQ(timeline.VertScrollBar()->Position(), 0);
+        panel->SetHeight(before);
+    }
 }

@@ -3,6 +3,7 @@
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 #include "tests/src/mainwindow/media/FilesPanelWindow.h"
 
+#include "platform/gr32/Canvas.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
@@ -23,6 +24,12 @@
 #include "src/timeline/TimeLineModel.h"
 #include "tests/common/CaptureLog.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <utility>
+#include <vector>
 
 using testsupport::FindNamed;
 using testsupport::TModalAnswers;
@@ -147,6 +154,66 @@ TEST_F(FilesPanelProjectTest, FilesOnlyInTheBinAreSavedWithTheProjectAndComeBack
     EXPECT_EQ(Sorted(Form->ProjectEditor()->ProjectFiles()), Sorted({Media->Clip, Media->Turned}));
     EXPECT_EQ(panel.Page(), TFramePanelFilesNew::pgFiles);
     EXPECT_EQ(log.Containing(QStringLiteral("not made in time")), QStringList());
+}
+
+// Whether a bin item carries the used mark in its lower left corner, as the bin draws it.
+bool DrawnAsUsed(TFrameProjectFiles &Bin, const QString &Path)
+{
+    const auto &items = Bin.List().Items();
+    int32_t index = -1;
+    for (int32_t i = 0; i < int32_t(items.size()) && index < 0; ++i)
+        if (items[i].Path == Path)
+            index = i;
+    EXPECT_GE(index, 0) << Path.toStdString();
+    const int32_t w = Bin.ImageEnFiles->ThumbWidth(), h = Bin.ImageEnFiles->ThumbHeight();
+    QImage cell(w, h, QImage::Format_ARGB32);
+    cell.fill(Qt::white);
+    {
+        QPainter painter(&cell);
+        TCanvas canvas(&painter);
+        Bin.ImageEnFilesImageDraw2(nullptr, index, 0, 0, &canvas);
+    }
+    // The mark's green disc; the bin draws no other green there.
+    int32_t green = 0;
+    for (int32_t y = h / 2; y < h; ++y)
+        for (int32_t x = 0; x < 30; ++x) {
+            const QColor c = cell.pixelColor(x, y);
+            green += c.green() > 150 && c.red() < 90 && c.blue() < 110;
+        }
+    return green > 20;
+}
+
+// The bin marks each file the project uses: a clip, a picture layer, a music and a voice track;
+// a file only in the bin, or used under another case of its name, goes unmarked.
+TEST_F(FilesPanelProjectTest, TheBinMarksTheFilesTheProjectUsesAudioIncluded)
+{
+    TFramePanelFilesNew &panel = ShownPanel();
+    const QString voice = Dir.filePath(QStringLiteral("voice.mp3"));
+    const QString upper = Dir.filePath(QStringLiteral("UPPER.mp3"));
+    ASSERT_TRUE(QFile::copy(Media->Mp3, voice));
+    ASSERT_TRUE(QFile::copy(Media->Mp3, upper));
+    ASSERT_TRUE(testsupport::AddFilesAndWait(*Form, {Media->Clip}, 1));
+    Form->AddFilesToLayers({Media->Jpeg}, 0);
+    TTimeLineModel &m = *Form->TimeLineModel();
+    const auto track = [](TTrackList *List, const QString &File) {
+        auto *t = new TMusicTrack(List);
+        t->FileName = File;
+        t->Duration = t->CutEnd = 1000;
+        List->AddTrack(t, true);
+    };
+    track(m.TrackList(), Media->Mp3);
+    track(m.RecordsTrackList(), voice);
+    track(m.TrackList(), Dir.filePath(QStringLiteral("upper.mp3")));
+    panel.AddFiles({Media->Clip, Media->Clip2, Media->Jpeg, Media->Png, Media->Mp3, voice, upper}, false);
+    TFrameProjectFiles &bin = *panel.FrameProjectFiles();
+    for (const auto &[file, used] : std::vector<std::pair<QString, bool>>{{Media->Clip, true},
+                                                                          {Media->Clip2, false},
+                                                                          {Media->Jpeg, true},
+                                                                          {Media->Png, false},
+                                                                          {Media->Mp3, true},
+                                                                          {voice, true},
+                                                                          {upper, false}})
+        EXPECT_EQ(DrawnAsUsed(bin, file), used) << file.toStdString();
 }
 
 TEST_F(FilesPanelProjectTest, AFilmTheWizardMadeListsItsFilesOnTheBinsPage)

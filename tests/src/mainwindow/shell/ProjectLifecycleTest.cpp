@@ -21,6 +21,8 @@
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/SimploXML.h"
 #include "src/timeline/Frame.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "tests/common/TestSupport.h"
 
@@ -31,6 +33,7 @@
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -156,6 +159,59 @@ TEST_F(ProjectLifecycle, CancelInTheNewProjectQuestionKeepsTheModifiedProject)
     EXPECT_EQ(answers.BoxTexts, QStringList{MSG_PROJECT_NEW});
     EXPECT_EQ(Slides(f), 2);
     EXPECT_TRUE(f.ProjectEditor()->Modified());
+}
+
+// The clips that go take their selection with them: the clip tools that need one are disabled at
+// once, and the docked options of the old track close, whatever empties the timeline.
+TEST_F(ProjectLifecycle, EmptyingTheTimelineDisablesTheClipToolsAndClosesTheOldOptions)
+{
+    const QString empty = Dir.file(QStringLiteral("empty.zerazo"));
+    {
+        TMainForm &writer = Make();
+        writer.ProjectEditor()->SaveProject(empty, false, false);
+        Form.reset();
+    }
+    const struct {
+        const char *Name;
+        int32_t Answer;
+        std::function<void(TMainForm &)> Next;
+    } cases[] = {
+        {"new project, not saving the old one", IDNO, [](TMainForm &F) { F.MI_NewProjectClick(nullptr); }},
+        {"an empty project opened, not saving the old one", IDNO,
+         [&](TMainForm &F) { ASSERT_TRUE(F.OpenProjectWithSavePrompt(empty)); }},
+        {"the clips list cleared", IDYES, [](TMainForm &F) { F.MenuItemEditClearClick(nullptr); }},
+    };
+    const char *const tools[] = {"SpeedButtonToolsCut", "SpeedButtonToolsDel", "SpeedButtonOptions",
+                                 "SpeedButtonAddVideoLayer"};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMainForm &f = Make();
+        f.FormShow(nullptr);
+        Fill(f);
+        TTimeLineModel &m = *f.TimeLineControl()->Model();
+        auto *track = new TMusicTrack(m.TrackList());
+        track->FileName = ClipFile;
+        track->Duration = track->CutEnd = 2000;
+        m.TrackList()->AddTrack(track, true);
+        m.SelectFrame(0, false, false);
+        f.SpeedButtonsToolsTestEnable();
+        for (const char *name : tools)
+            ASSERT_TRUE(FindNamed<TControl>(f, name)->Enabled()) << name;
+        m.DeselectAll(-1);
+        track->SetSelect(true);
+        f.MI_TimeLineMusicFadersClick(nullptr);
+        ASSERT_TRUE(f.IsFormAudioOptionsVisible());
+
+        TModalAnswers answers;
+        answers.Box(c.Answer);
+        c.Next(f);
+        EXPECT_EQ(Slides(f), 0);
+        for (const char *name : tools)
+            EXPECT_FALSE(FindNamed<TControl>(f, name)->Enabled()) << name;
+        EXPECT_FALSE(f.IsFormAudioOptionsVisible());
+        EXPECT_FALSE(FindNamed<TControl>(f, "PanelContainerOptions")->Visible());
+        Form.reset();
+    }
 }
 
 TEST_F(ProjectLifecycle, YesThenACancelledSaveAsDoesNotOpenAnotherProject)
