@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <QVariant>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -920,6 +921,30 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam)
 namespace
 {
 
+// Names the window a fading picture was taken of.
+constexpr char KFadeOf[] = "qvFadeOf";
+
+void MarkFadeOf(QWidget *Ghost, const QWidget *Window)
+{
+    Ghost->setProperty(KFadeOf, QVariant::fromValue(quintptr(Window)));
+}
+
+// Ends the fading pictures of Window still showing: the window system's animation would be over by
+// the time the window is animated again.
+void EndFadeOutPictures(const QWidget *Window)
+{
+    const QVariant of = QVariant::fromValue(quintptr(Window));
+    const QWidgetList candidates =
+        Window->parentWidget() != nullptr && !Window->isWindow()
+            ? Window->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)
+            : QApplication::topLevelWidgets();
+    for (QWidget *w : candidates)
+        if (w != Window && w->property(KFadeOf) == of) {
+            w->hide();
+            w->deleteLater();
+        }
+}
+
 // A picture of a child control that fades out inside its parent, then frees itself: drawn by the
 // parent, it blends with or without a compositor.
 void FadeOutChildPicture(QWidget *Child, uint32_t Time)
@@ -932,6 +957,7 @@ void FadeOutChildPicture(QWidget *Child, uint32_t Time)
     if (area.isEmpty())
         return;
     auto *ghost = new QLabel(parent);
+    MarkFadeOf(ghost, Child);
     ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
     ghost->setPixmap(Child->grab(area));
     ghost->setGeometry(area.translated(Child->pos()));
@@ -970,6 +996,7 @@ void FadeOutPicture(QWidget *Window, uint32_t Time)
     // window take the presses meant for the window below it while it fades.
     auto *ghost = new QLabel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                           Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
+    MarkFadeOf(ghost, Window);
     ghost->setAttribute(Qt::WA_DeleteOnClose);
     ghost->setAttribute(Qt::WA_ShowWithoutActivating);
     ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -1021,6 +1048,7 @@ void TControl::WndProc(TMessage &Message)
         const auto flags = uint32_t(Message.LParam);
         const bool hide = (flags & AW_HIDE) != 0;
         Message.Result = 0;
+        EndFadeOutPictures(FWidget);
         if (hide == !Visible())
             return;
         if (hide && (flags & AW_BLEND) && Message.WParam > 0 && FWidget->isVisible())

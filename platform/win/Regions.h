@@ -51,7 +51,9 @@ int32_t SetWindowRgn(HWND Wnd, HRGN Region, bool Redraw);
 
 // With AW_HIDE the window is hidden at once, and a picture of it fades out over Time ms in its
 // place (with AW_BLEND; without a compositor it stays opaque for the same time). Without AW_HIDE
-// the window is shown. False when the window is already in the asked state or is no window.
+// the window is shown. A picture of the window still fading from an earlier call goes at once, as
+// the window system's animation would be over by then. False when the window is already in the
+// asked state or is no window.
 bool AnimateWindow(HWND Wnd, uint32_t Time, uint32_t Flags);
 
 // The messages behind SetWindowRgn (WParam the redraw flag, LParam the region) and AnimateWindow

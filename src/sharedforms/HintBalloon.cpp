@@ -208,23 +208,6 @@ int32_t THintBalloon::Scaled(int32_t Value) const
     return ScaledBy(Value, FScale);
 }
 
-void THintBalloon::Reshape(int32_t PictureWidth, int32_t PictureHeight, const THintBalloonShape &Shape)
-{
-    FShape = Shape;
-    Image->Bitmap().SetSize(PictureWidth, PictureHeight);
-    QImage picture = Image->Bitmap().Image();
-    PaintBubble(picture, Shape);
-    Image->SetBounds(Image->Left(), Image->Top(), PictureWidth, PictureHeight);
-    if (FScale != 1.0) {
-        Image->SetBounds(Image->Left(), Image->Top(), ScaledBy(PictureWidth, FScale),
-                         ScaledBy(PictureHeight, FScale));
-        ScaleImage32(Image, FScale, false);
-    }
-    ButtonCloseHint->SetLeft(ScaledBy(PictureWidth - 17, FScale));
-    Image->Invalidate();
-    ApplyHintRegion();
-}
-
 HRGN THintBalloon::PictureRegion() const
 {
     return HintBalloonRegion(FShape, FScale);
@@ -263,6 +246,14 @@ void THintBalloon::Offer()
         Show();
         TimerShow->SetEnabled(true);
     }
+}
+
+void THintBalloon::Dismiss()
+{
+    FAnimClose = false;
+    if (Visible())
+        Close();
+    AnimateWindow(Handle(), 0, AW_HIDE);
 }
 
 void THintBalloon::FormShow(TObject *)

@@ -48,6 +48,8 @@ public:
 
     // Restarts the close timer and, when hidden, fades the hint in.
     void Offer();
+    // What the hint points at went: it goes at once, and so does its fade-out if one still shows.
+    void Dismiss();
     // Puts the bubble's bottom-left corner at the screen point (X, Y), inside the host's width.
     void PlaceBubble(int32_t X, int32_t Y);
     TCustomForm *Host() const { return FHost; }
@@ -71,9 +73,6 @@ protected:
     virtual void AfterHide() {}
     // A design measure at the hint's scale.
     int32_t Scaled(int32_t Value) const;
-    // Redraws the bubble at another design size and outline; the close button keeps its distance
-    // from the right edge.
-    void Reshape(int32_t PictureWidth, int32_t PictureHeight, const THintBalloonShape &Shape);
     // The window shape in Image's coordinates (the caller owns it): the outline at the hint's scale.
     virtual HRGN PictureRegion() const;
 

@@ -1,15 +1,16 @@
-// First-use hints stand by what they point at and cover nothing else: the improvements hint of a
-// photo's panel hangs from its button over none of the panel's other controls, inside the window,
-// and goes when another page takes the panel's place; the undo hint after a change applied in the
-// panel points at the Undo button; the effects hint rings its places where the window
-// shows them, and its close button stays inside the window, clear of the window's own buttons, after the
-// window shrinks.
+// First-use hints stand by what they point at: the improvements hint of a photo's panel hangs
+// from its button inside the window, its lines whole, and goes, its fade-out too, when the panel
+// closes; the undo hint after a change applied in the panel points at the Undo button; the effects
+// hint rings its places where the window shows them, and its close button stays inside the window,
+// clear of the window's own buttons, after the window shrinks.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
 #include "WaitSteps.h"
 
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/Timer.h"
 #include "platform/views/Image32.h"
 #include "platform/win/Registry.h"
 #include "src/clipeditors/hints/FormHintImprove.h"
@@ -22,9 +23,12 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QFontMetrics>
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
+#include <cstdlib>
 
 namespace
 {
@@ -42,26 +46,22 @@ QWidget *HintShownWidget(const QString &Name)
     return nullptr;
 }
 
-// The shown controls under Root that hold no shown controls, but Skip, that Area covers.
-void HintCoveredControls(const QWidget *Root, const QWidget *Skip, const QRect &Area, QStringList &Out)
+// Pixels of the hint bubbles' colour within Area of the screen shot.
+int BubblePixels(const QImage &Shot, const QRect &Area)
 {
-    bool leaf = true;
-    for (const QObject *o : Root->children()) {
-        const auto *child = qobject_cast<const QWidget *>(o);
-        if (child == nullptr || !child->isVisible() || !TControl::FromWidget(const_cast<QWidget *>(child)))
-            continue;
-        leaf = false;
-        if (child != Skip)
-            HintCoveredControls(child, Skip, Area, Out);
-    }
-    const QRect at(Root->mapToGlobal(QPoint(0, 0)), Root->size());
-    if (leaf && !at.isEmpty() && at.intersects(Area))
-        Out << TControl::FromWidget(const_cast<QWidget *>(Root))->Name();
+    int count = 0;
+    for (int y = std::max(Area.top(), 0); y <= std::min(Area.bottom(), Shot.height() - 1); ++y)
+        for (int x = std::max(Area.left(), 0); x <= std::min(Area.right(), Shot.width() - 1); ++x)
+            if (const QColor c = Shot.pixelColor(x, y); std::abs(c.red() - 0x33) < 4 &&
+                                                        std::abs(c.green() - 0x3D) < 4 &&
+                                                        std::abs(c.blue() - 0x61) < 4)
+                ++count;
+    return count;
 }
 
-// The improvements hint of the selected clip's panel: at its button, inside the window, over none of
-// the panel's other controls.
-void ImprovementsHintCoversNothing(gui::TGuiDriver &D, int Clip, const QString &Shot)
+// The improvements hint of the selected clip's panel: at its button, inside the window, its lines
+// whole on the bubble. Answers where the bubble stands on the screen.
+QRect ImprovementsHintHoldsItsLines(gui::TGuiDriver &D, int Clip, const QString &Shot)
 {
     D.OnMain([Clip] {
         if (TMainForm *f = Main())
@@ -73,30 +73,39 @@ void ImprovementsHintCoversNothing(gui::TGuiDriver &D, int Clip, const QString &
     D.WaitShown(QStringLiteral("FormOptions"));
     D.Click(QStringLiteral("ButtonCtgGeneral"));
     D.WaitForMain(
-        QStringLiteral("the improvements hint"), [] { return IsHintImproveVisible(); }, 20000);
+        QStringLiteral("the improvements hint faded in"),
+        [] { return IsHintImproveVisible() && !FormHintImprove()->TimerShow->Enabled(); }, 20000);
     QString fault;
-    D.WaitFor(QStringLiteral("the improvements hint over no other control of the panel"), [&] {
-        fault = D.OnMain([] {
+    QRect balloon;
+    D.WaitFor(QStringLiteral("the improvements hint at its button, its lines whole"), [&] {
+        fault = D.OnMain([&balloon] {
             QWidget *panel = HintShownWidget(QStringLiteral("FormOptions"));
             QWidget *button = HintShownWidget(QStringLiteral("ButtonCtgImprovement"));
             TFormHintImprove *hint = FormHintImprove();
             if (!panel || !button || !hint || !hint->Visible())
                 return QStringLiteral("no panel or hint");
-            const QRect balloon(hint->Image->Widget()->mapToGlobal(QPoint(0, 0)),
-                                hint->Image->Widget()->size());
+            balloon = QRect(hint->Image->Widget()->mapToGlobal(QPoint(0, 0)), hint->Image->Widget()->size());
             QWidget *window = panel->window();
             if (!QRect(window->mapToGlobal(QPoint(0, 0)), window->size()).contains(balloon))
                 return QStringLiteral("the hint leaves the window");
             if (!QRect(button->mapToGlobal(QPoint(0, 0)), button->size())
                      .contains(balloon.topLeft() + QPoint(37, 4)))
                 return QStringLiteral("the hint's pointer is off its button");
-            QStringList covered;
-            HintCoveredControls(panel, button, balloon, covered);
-            return covered.join(QLatin1Char(' '));
+            const TsLabel *lines = hint->LabelHint1;
+            if (lines->WordWrap() ||
+                !QRect(QPoint(0, 0), balloon.size())
+                     .contains(QRect(lines->Left(), lines->Top(), lines->Width(), lines->Height())))
+                return QStringLiteral("the hint's lines are broken or leave the bubble");
+            const QFontMetrics metrics(lines->Font().ToQFont());
+            for (const QString &line : lines->Caption().split(QStringLiteral("\r\n")))
+                if (metrics.horizontalAdvance(line) > lines->Width())
+                    return QStringLiteral("the line \"%1\" is cut").arg(line);
+            return QString();
         });
         return fault.isEmpty();
     });
     D.Shot(Shot);
+    return balloon;
 }
 
 } // namespace
@@ -108,8 +117,9 @@ GUI_PHASE(HintPlaces)
         gui::AddFileThroughButton(D, C.File(KHintPhoto), 2);
     });
 
-    D.Run(QStringLiteral("the photo's improvements hint covers no other control of its panel"),
-          [&] { ImprovementsHintCoversNothing(D, 1, QStringLiteral("photo-hint")); });
+    QRect improvements;
+    D.Run(QStringLiteral("the photo's improvements hint holds its lines whole at its button"),
+          [&] { improvements = ImprovementsHintHoldsItsLines(D, 1, QStringLiteral("photo-hint")); });
 
     D.Run(QStringLiteral("a length applied in the panel: the undo hint points at the Undo button"), [&] {
         D.Click(QStringLiteral("DecimalSpinEditLength"));
@@ -117,6 +127,12 @@ GUI_PHASE(HintPlaces)
         D.Type(QStringLiteral("3"));
         D.Keys(QStringLiteral("Tab"));
         D.Click(QStringLiteral("ButtonOptionsClose"));
+        // The press on the close button starts the hint's fade-out; the panel gone, nothing of the
+        // hint stays over the page in its place.
+        D.WaitForMain(QStringLiteral("the panel closed"),
+                      [] { return !HintShownWidget(QStringLiteral("FormOptions")); });
+        D.Expect(BubblePixels(D.Shot(QStringLiteral("panel-closed")), improvements) == 0,
+                 QStringLiteral("the improvements hint stays over the files page"));
         D.WaitForMain(
             QStringLiteral("the undo hint"), [] { return IsFormHintHistoryVisible(); }, 20000);
         D.WaitFor(QStringLiteral("the undo hint's pointer on the Undo button"), [&] {

@@ -478,6 +478,8 @@ void TFormOptions::RefrOptions()
         throw;
     }
     FRefrOptionsFlag = false;
+    // Another clip in the panel: the hint offered for the last one goes.
+    MoveImproveHintWithPanel();
 }
 
 void TFormOptions::LayOutWithoutClip()
@@ -592,14 +594,6 @@ TPoint TFormOptions::ImproveHintPoint() const
     return ButtonCtgImprovement->ClientToScreen({15, ButtonCtgImprovement->Height() - 6});
 }
 
-int32_t TFormOptions::ImproveHintWidth() const
-{
-    // Under the last category button the column is empty on every page: hung from its point, the
-    // hint keeps to it, so it covers none of the page's controls whichever page shows.
-    const TPoint columnRight = PanelCtgProp->ClientToScreen({PanelCtgProp->ClientWidth(), 0});
-    return std::max(columnRight.X - ImproveHintPoint().X, 1);
-}
-
 void TFormOptions::TimerHintImproveTimer(TObject *)
 {
     TimerHintImprove->SetEnabled(false);
@@ -607,11 +601,11 @@ void TFormOptions::TimerHintImproveTimer(TObject *)
     try {
         const TPoint p = ImproveHintPoint();
         // Drawn over the main window, so that it may reach beyond the docked panel; it stays while
-        // the panel shows.
-        ShowHintImprove(
-            nullptr, p.X, p.Y, 0,
-            [panel = QPointer<QWidget>(Widget())] { return panel && panel->isVisible(); },
-            ImproveHintWidth());
+        // the panel shows the clip it was offered for.
+        ShowHintImprove(nullptr, p.X, p.Y, 0,
+                        [this, panel = QPointer<QWidget>(Widget()), clip = FServices->SelectedIndex()] {
+                            return panel && panel->isVisible() && FServices->SelectedIndex() == clip;
+                        });
     } catch (...) {
         LogSwallowedException("TFormOptions.TimerHintImproveTimer");
     }
@@ -620,15 +614,19 @@ void TFormOptions::TimerHintImproveTimer(TObject *)
 
 void TFormOptions::MoveImproveHintWithPanel()
 {
-    if (!IsHintImproveVisible())
+    TFormHintImprove *hint = FormHintImprove();
+    if (hint == nullptr)
         return;
-    if (!Widget()->isVisible()) {
-        // The panel went, with its container or by itself: so does its hint.
-        FormHintImprove()->Close();
+    if (!hint->ContextVisible()) {
+        // The panel went, with its container or by itself, or shows another clip: so does its
+        // hint, and its fade-out with it, which would stay over whatever took the panel's place.
+        hint->Dismiss();
         return;
     }
+    if (!hint->Visible())
+        return;
     const TPoint p = ImproveHintPoint();
-    MoveHintImproveWithin(p.X, p.Y, ImproveHintWidth());
+    MoveHintImprove(p.X, p.Y);
 }
 
 void TFormOptions::PanelMainResize(TObject *)

@@ -152,8 +152,6 @@ private:
     void TranslateAll();
 
     TPoint ImproveHintPoint() const;
-    // The widest the hint may be, in screen pixels.
-    int32_t ImproveHintWidth() const;
 
     std::unique_ptr<TPanelServices> FServices;
     // The improvements hint follows the panel and the window it is docked in.

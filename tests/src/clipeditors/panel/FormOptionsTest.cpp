@@ -13,12 +13,16 @@
 #include "src/foundation/ProgramConsts.h"
 #include "tests/src/clipeditors/panel/PanelTestHost.h"
 
+#include <QColor>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPixmap>
 #include <QRect>
+#include <QStringList>
 #include <QWidget>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
-#include <utility>
-#include <vector>
 
 namespace
 {
@@ -228,33 +232,9 @@ TEST(FormOptionsTest, ImprovementsHintStandsAtItsButtonAndFollowsThePanel)
     Application->SetMainForm(nullptr);
 }
 
-namespace
-{
-
-// The shown controls of the panel that hold no shown controls of their own, on the screen.
-void CollectShownLeaves(const QWidget *W, const QWidget *Skip, std::vector<std::pair<QString, QRect>> &Out)
-{
-    bool leaf = true;
-    for (const QObject *o : W->children())
-        if (const auto *child = qobject_cast<const QWidget *>(o);
-            child && child->isVisible() && TControl::FromWidget(const_cast<QWidget *>(child))) {
-            leaf = false;
-            if (child != Skip)
-                CollectShownLeaves(child, Skip, Out);
-        }
-    if (!leaf)
-        return;
-    const TControl *c = TControl::FromWidget(const_cast<QWidget *>(W));
-    const QRect at(W->mapToGlobal(QPoint(0, 0)), W->size());
-    if (!at.isEmpty())
-        Out.emplace_back(c ? c->Name() : QString(), at);
-}
-
-} // namespace
-
-// Wherever the improvements button stands, the hint hangs from it inside the main window and covers
-// none of the panel's other controls, on any of its pages.
-TEST(FormOptionsTest, TheImprovementsHintCoversNoOtherControlOfThePanel)
+// Wherever the improvements button stands, the hint hangs from it inside the main window at its
+// full size, each of its lines whole on one line of the bubble.
+TEST(FormOptionsTest, TheImprovementsHintHoldsItsLinesWholeAtItsButton)
 {
     std::unique_ptr<TApplication> application;
     if (!Application)
@@ -282,6 +262,7 @@ TEST(FormOptionsTest, TheImprovementsHintCoversNoOtherControlOfThePanel)
         form.TimerHintImprove->OnTimer()(form.TimerHintImprove);
         ASSERT_TRUE(IsHintImproveVisible());
         const TImage32 *picture = FormHintImprove()->Image;
+        EXPECT_EQ(QSize(picture->Width(), picture->Height()), QSize(195, 115));
         const TPoint corner = picture->ClientToScreen({0, 0});
         const QRect balloon(corner.X, corner.Y, picture->Width(), picture->Height());
         const TPoint mainCorner = main.ClientToScreen({0, 0});
@@ -292,24 +273,104 @@ TEST(FormOptionsTest, TheImprovementsHintCoversNoOtherControlOfThePanel)
         const QRect target(button.X, button.Y, form.ButtonCtgImprovement->Width(),
                            form.ButtonCtgImprovement->Height());
         EXPECT_TRUE(target.contains(corner.X + 37, corner.Y + 4));
-        // Its lines stay on the bubble, clear of its close button.
-        const TsLabel *lines = FormHintImprove()->LabelHint1;
+        // Its lines stay on the bubble, clear of its close button, none broken or cut.
+        TsLabel *lines = FormHintImprove()->LabelHint1;
         const QRect text(lines->Left(), lines->Top(), lines->Width(), lines->Height());
         const TImageButton *close = FormHintImprove()->ButtonCloseHint;
         EXPECT_TRUE(QRect(4, 12, picture->Width() - 7, picture->Height() - 13).contains(text));
         EXPECT_FALSE(text.intersects(QRect(close->Left(), close->Top(), close->Width(), close->Height())));
-        for (int32_t page = 0; page < 5; ++page) {
-            const auto category = TOptionsCategory(page);
-            if (!form.CategoryButton(category)->Visible())
-                continue;
-            form.ShowCategory(category);
-            form.Realign();
-            std::vector<std::pair<QString, QRect>> shown;
-            CollectShownLeaves(form.Widget(), form.ButtonCtgImprovement->Widget(), shown);
-            for (const auto &[name, at] : shown)
-                EXPECT_FALSE(at.intersects(balloon)) << "page " << page << ": " << name.toStdString();
-        }
+        EXPECT_FALSE(lines->WordWrap());
+        const QFontMetrics metrics(lines->Font().ToQFont());
+        const QStringList captions = lines->Caption().split(QStringLiteral("\r\n"));
+        EXPECT_EQ(captions.size(), 4);
+        for (const QString &line : captions)
+            EXPECT_LE(metrics.horizontalAdvance(line), lines->Width()) << line.toStdString();
+        EXPECT_GE(lines->Height(), int32_t(captions.size()) * metrics.height());
         form.Hide();
+        FreeFormHintImprove();
+    }
+    ProgramOptions.FormHintImprove = false;
+    Application->SetMainForm(nullptr);
+}
+
+namespace
+{
+
+// Pixels of the hint's bubble colour within Area of the window.
+int BubblePixels(TForm &Window, const QRect &Area)
+{
+    const QImage shot = Window.Widget()->grab().toImage();
+    int count = 0;
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+        for (int x = Area.left(); x <= Area.right(); ++x)
+            if (const QColor c = shot.pixelColor(x, y); std::abs(c.red() - 0x33) < 4 &&
+                                                        std::abs(c.green() - 0x3D) < 4 &&
+                                                        std::abs(c.blue() - 0x61) < 4)
+                ++count;
+    return count;
+}
+
+} // namespace
+
+// The user leaves the panel, with or without a press that starts the hint's fade-out: nothing of
+// the hint stays over what shows in its place.
+TEST(FormOptionsTest, LeavingThePanelTakesItsImprovementsHintWithItsFadeOut)
+{
+    std::unique_ptr<TApplication> application;
+    if (!Application)
+        application = std::make_unique<TApplication>();
+    TForm main(nullptr);
+    main.SetBorderStyle(bsNone);
+    main.SetBounds(60, 40, 1200, 800);
+    Application->SetMainForm(&main);
+    main.Show();
+    enum class TLeave { PanelClosed, OtherPage, OtherClip };
+    const struct {
+        const char *Name;
+        TLeave Leave;
+        bool PressFirst;
+    } cases[] = {{"panel closed after a press", TLeave::PanelClosed, true},
+                 {"another page after a press", TLeave::OtherPage, true},
+                 {"another clip", TLeave::OtherClip, false},
+                 {"another clip after a press", TLeave::OtherClip, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ProgramOptions.FormHintImprove = true;
+        TPanel container(&main);
+        container.SetParent(&main);
+        container.SetBounds(120, 40, 659, 600);
+        TPanelTestHost host;
+        const int32_t photo = host.AddPhoto();
+        const int32_t video = host.AddVideo();
+        host.Select(photo);
+        TFormOptions form(nullptr, &host);
+        form.SetParent(&container);
+        form.SetBounds(0, 0, 659, 600);
+        form.RefrOptions();
+        form.Show();
+        form.TimerHintImprove->OnTimer()(form.TimerHintImprove);
+        ASSERT_TRUE(IsHintImproveVisible());
+        TFormHintImprove *hint = FormHintImprove();
+        while (hint->TimerShow->Enabled())
+            hint->TimerShow->OnTimer()(hint->TimerShow);
+        const QRect area(hint->Widget()->pos(), hint->Widget()->size());
+        ASSERT_GT(BubblePixels(main, area), 1000);
+        if (c.PressFirst)
+            hint->FormDeactivate(hint);
+        switch (c.Leave) {
+        case TLeave::PanelClosed:
+            form.Hide();
+            break;
+        case TLeave::OtherPage:
+            container.SetVisible(false);
+            break;
+        case TLeave::OtherClip:
+            host.Select(video);
+            form.RefrOptions();
+            break;
+        }
+        EXPECT_FALSE(IsHintImproveVisible());
+        EXPECT_EQ(BubblePixels(main, area), 0);
         FreeFormHintImprove();
     }
     ProgramOptions.FormHintImprove = false;
