@@ -227,10 +227,10 @@ void TPreviewPart::PanelVYQResize(TObject *)
 
 void TPreviewPart::TimerVyqProjectViewRealignTimer(TObject *)
 {
-    if (TPlayerCustom *main = FFPlayers->MainPlayer(); main && main->Seeking()) {
-        main->SeekAbort();
+    // A seek under way lands first and the fit comes at a later tick: cut short, the seek stopped at
+    // the key frame before its time, which the engine took for the time sought.
+    if (FFPlayers->Seeking(true))
         return;
-    }
     TimerVyqProjectViewRealign->SetEnabled(false);
     VyqProjectViewRealign();
 }

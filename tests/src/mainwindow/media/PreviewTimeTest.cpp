@@ -8,6 +8,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/compose/LayerState.h"
 #include "src/graphics/VyqCollection.h"
@@ -33,17 +34,24 @@
 #include "src/timeline/control/TimeLineEx.h"
 #include "tests/common/PictureDifference.h"
 #include "tests/platform/ffmedia/FilmFrame.h"
+#include "tests/platform/ffmedia/HeldFile.h"
 #include "tests/src/render/RenderJobSupport.h"
 
 #include "src/media/PlayerCustom.h"
 #include "src/preview/PlayerContext.h"
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <iostream>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using previewtest::WaitUntil;
@@ -371,6 +379,57 @@ TEST_F(PreviewTimeTest, ATwiceFastClipPausedShowsThePictureOfTheTimeShown)
         EXPECT_EQ(ShownCounter(f), wanted)
             << ms << " ms, the label at " << FindNamed<TLabel>(f, "LabelTime")->Caption().toStdString();
     }
+}
+
+// A ruler click whose seek is under way when the view is fitted again, as a moment after the window
+// was sized, shows the picture and the time clicked: the fit waits for the seek, which cut short at
+// the key frame before the time showed that frame and put its time in the clicked one's place.
+TEST_F(PreviewTimeTest, ARulerClickWhileTheViewIsFittedAgainShowsThePictureAndTheTimeClicked)
+{
+    const QString wide = WideCounterClip();
+    ASSERT_FALSE(wide.isEmpty());
+    const QString clip = Dir.file(QStringLiteral("held.mp4"));
+    ASSERT_TRUE(QFile::copy(wide, clip));
+    mediafixtures::THeldFile held(clip);
+    TMainForm &f = Project({clip}, 2000, 2);
+    TPlayers &players = *f.Preview().Players();
+    ASSERT_NE(players.MainPlayer(), nullptr);
+    auto *realign = FindNamed<TTimer>(f, "TimerVyqProjectViewRealign");
+    ASSERT_NE(realign, nullptr);
+    const int64_t before = players.MainPlayer()->CurrentPTS();
+    // At 565 ms the clip's picture 28, 4 past the key frame 24: the seek waits at the shut gate while
+    // the fit's timer fires.
+    bool fitted = false, done = false;
+    std::function<void()> fit = [&] {
+        TPlayerCustom *main = players.MainPlayer();
+        if (done)
+            return;
+        if (!main || !players.Seeking(true) || !main->Seeking()) {
+            QTimer::singleShot(0, fit);
+            return;
+        }
+        EXPECT_TRUE(held.ReadWaits(10000));
+        realign->SetEnabled(true);
+        f.TimerVyqProjectViewRealignTimer(realign);
+        fitted = true;
+        held.Open();
+        // The player shows its next picture before the seek's wait looks again.
+        QElapsedTimer clock;
+        clock.start();
+        while (main->CurrentPTS() == before && clock.elapsed() < 10000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    held.Shut();
+    QTimer::singleShot(0, fit);
+    ClickRuler(f, 565);
+    done = true;
+    held.Open();
+    ASSERT_TRUE(fitted);
+    ASSERT_TRUE(WaitUntil([&] { return !realign->Enabled() && !f.Preview().PlayersBusy(); }));
+    WaitUntil([&] { return ShownCounter(f) == 28; }, 3000);
+    EXPECT_EQ(ShownCounter(f), 28);
+    // The time of that picture, as a click with no fit shows it.
+    EXPECT_EQ(FindNamed<TLabel>(f, "LabelTime")->Caption().toStdString(), "00:00:00.560");
 }
 
 // A title clip at the start, paused at a time, shows the film's picture of that time: the bare page
