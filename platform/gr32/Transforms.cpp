@@ -626,12 +626,18 @@ bool TProjectiveTransformation::ReverseMatrix(TFloatMatrix &m) const
 
 void Transform(TBitmap32 &dst, const TBitmap32 &src, const TTransformation &transformation)
 {
+    Transform(dst, src, transformation, src.Resampler(), TPixelCombineInfo::From(src));
+}
+
+void Transform(TBitmap32 &dst, const TBitmap32 &src, const TTransformation &transformation,
+               const TCustomResampler &resampler, const TPixelCombineInfo &combine)
+{
     if (dst.Empty() || src.Empty())
         return;
     if (&dst == &src) {
         TBitmap32 copy;
         copy.Assign(src);
-        Transform(dst, copy, transformation);
+        Transform(dst, copy, transformation, resampler, combine);
         return;
     }
     TFloatRect sr = transformation.SrcRect();
@@ -644,8 +650,6 @@ void Transform(TBitmap32 &dst, const TBitmap32 &src, const TTransformation &tran
     TRect area;
     if (!IntersectRect(area, MakeRect(transformation.GetTransformedBounds(sr), rrOutside), dst.ClipRect()))
         return;
-    const TCustomResampler &resampler = src.Resampler();
-    const TPixelCombineInfo combine = TPixelCombineInfo::From(src);
     std::vector<TColor32> run(size_t(area.Width()));
     double inverse[3][3];
     if (transformation.ReverseMatrix(inverse)) {

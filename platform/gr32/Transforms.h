@@ -3,6 +3,8 @@
 #include "platform/gr32/GR32.h"
 
 class TBitmap32;
+class TCustomResampler;
+struct TPixelCombineInfo;
 
 using TFloatMatrix = double[3][3];
 
@@ -83,3 +85,6 @@ private:
 // resampler and combining with src's draw mode, combine mode and master alpha. Only destination
 // pixels whose centre maps inside the transformation's SrcRect (clipped to src) are drawn.
 void Transform(TBitmap32 &dst, const TBitmap32 &src, const TTransformation &transformation);
+// The same with the sampling and combining given, whatever src's own are.
+void Transform(TBitmap32 &dst, const TBitmap32 &src, const TTransformation &transformation,
+               const TCustomResampler &resampler, const TPixelCombineInfo &combine);

@@ -1,6 +1,7 @@
 #include "src/compose/FramePlacement.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Resamplers.h"
 #include "platform/gr32/Transforms.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/effects/QorvQtEffects.h"
@@ -156,7 +157,12 @@ void DrawPanZoomFrame(const TBitmap32 &Source, const TFloatRect &RoundPlace, int
     map.SetSrcRect(TFloatRect{TFloat(l), TFloat(t), TFloat(l + w), TFloat(t + h)});
     map.Translate(-l, -t);
     map.Scale(Width / w, Height / h);
-    Transform(Target, Source, map);
+    // Sampled as the GPU samples its clamped texture, linearly with the edge pixels repeated,
+    // whatever the source's own sampling: a decoded frame's is the nearest pixel, which leaves a
+    // zoomed picture blocky where no graphics card draws it.
+    TLinearResampler linear;
+    linear.SetPixelAccessMode(pamUnsafe);
+    Transform(Target, Source, map, linear, TPixelCombineInfo{});
 }
 
 namespace

@@ -55,27 +55,92 @@ inline void AddWeighted(float *To, const uint8_t *In, size_t Count, float Weight
         To[e] += Weight * float(In[e]);
 }
 
+// A pixel's four channels as floats.
+using TPixelF = float __attribute__((vector_size(16)));
+using TPixelI = int32_t __attribute__((vector_size(16)));
+
+inline TPixelF LoadPixel(const float *P)
+{
+    TPixelF v;
+    std::memcpy(&v, P, sizeof(v));
+    return v;
+}
+
+inline void StorePixel(float *P, TPixelF V)
+{
+    std::memcpy(P, &V, sizeof(V));
+}
+
+// Out's pixel x is the sum of Weights[k] times pixel x of Lines[k], k < Count: four pixels at a
+// time, so that each sum's additions do not wait for the one before.
+void WeightedPixels(const float *const *Lines, const float *Weights, size_t Count, size_t Pixels, float *Out)
+{
+    size_t x = 0;
+    for (; x + 4 <= Pixels; x += 4) {
+        TPixelF a{}, b{}, c{}, d{};
+        for (size_t k = 0; k < Count; ++k) {
+            const float *l = Lines[k] + x * 4;
+            const float wk = Weights[k];
+            a += LoadPixel(l) * wk;
+            b += LoadPixel(l + 4) * wk;
+            c += LoadPixel(l + 8) * wk;
+            d += LoadPixel(l + 12) * wk;
+        }
+        StorePixel(Out + x * 4, a);
+        StorePixel(Out + x * 4 + 4, b);
+        StorePixel(Out + x * 4 + 8, c);
+        StorePixel(Out + x * 4 + 12, d);
+    }
+    for (; x < Pixels; ++x) {
+        TPixelF a{};
+        for (size_t k = 0; k < Count; ++k)
+            a += LoadPixel(Lines[k] + x * 4) * Weights[k];
+        StorePixel(Out + x * 4, a);
+    }
+}
+
 // Row Y of Src blurred along the row with the weights Weight[0 .. 2 R] (offsets -R .. R), the
-// samples outside skipped and each pixel's sum divided by its own weights. WeightSum is scratch.
+// samples outside skipped and each pixel's sum divided by its own weights. Row is scratch of a
+// row's floats. Columns whose samples are all inside share one weight sum: their weights are
+// divided by it once, and each pixel's four channels are summed together.
 void BlurAlongRow(const TBitmap32 &Src, int32_t Y, const float *Weight, int32_t R, float *To,
-                  std::vector<float> &WeightSum)
+                  std::vector<float> &Row)
 {
     const int32_t w = Src.Width();
+    const size_t n = size_t(w) * 4;
     const uint8_t *in = Bytes(Src, Y);
-    std::fill(To, To + size_t(w) * 4, 0.0f);
-    std::fill(WeightSum.begin(), WeightSum.end(), 0.0f);
-    for (int32_t k = -R; k <= R; ++k) {
-        const int32_t lo = std::max(0, -k), hi = std::min(w, w - k);
-        if (lo >= hi)
-            continue;
-        const float wk = Weight[k + R];
-        AddWeighted(To + size_t(lo) * 4, in + size_t(lo + k) * 4, size_t(hi - lo), wk);
-        for (int32_t x = lo; x < hi; ++x)
-            WeightSum[size_t(x)] += wk;
+    float *f = Row.data();
+    for (size_t e = 0; e < n; ++e)
+        f[e] = float(in[e]);
+    const int32_t side = 2 * R + 1;
+    float whole = 0;
+    for (int32_t k = 0; k < side; ++k)
+        whole += Weight[k];
+    // The interior: x from R to w - R - 1.
+    const int32_t lo = std::min(R, w), hi = std::max(lo, w - R);
+    if (hi > lo) {
+        std::vector<float> normal(static_cast<size_t>(side));
+        std::vector<const float *> shifted(static_cast<size_t>(side));
+        for (int32_t k = 0; k < side; ++k) {
+            normal[size_t(k)] = Weight[k] / whole;
+            shifted[size_t(k)] = f + size_t(k) * 4;
+        }
+        WeightedPixels(shifted.data(), normal.data(), size_t(side), size_t(hi - lo), To + size_t(lo) * 4);
     }
-    for (int32_t x = 0; x < w; ++x)
-        for (int32_t c = 0; c < 4; ++c)
-            To[size_t(x) * 4 + size_t(c)] /= WeightSum[size_t(x)];
+    // The edges, each pixel with the weights of its samples inside.
+    const auto edge = [&](int32_t x) {
+        TPixelF sum{};
+        float weights = 0;
+        for (int32_t k = std::max(-R, -x); k <= std::min(R, w - 1 - x); ++k) {
+            sum += LoadPixel(f + size_t(x + k) * 4) * Weight[k + R];
+            weights += Weight[k + R];
+        }
+        StorePixel(To + size_t(x) * 4, sum / weights);
+    };
+    for (int32_t x = 0; x < lo; ++x)
+        edge(x);
+    for (int32_t x = hi; x < w; ++x)
+        edge(x);
 }
 
 // The nine samples of every byte of row Y, (i, j) from (-1, -1) to (1, 1) row by row, with the
@@ -248,11 +313,11 @@ void GaussianPass(const TBitmap32 &Src, TBitmap32 &Dst, int32_t Radius, bool Ver
         // Sizes as locals: the rows' byte stores could otherwise change sizes read through the capture.
         const int32_t width = w, height = h;
         const size_t n = size_t(width) * 4;
-        std::vector<float> acc(n), wsum(static_cast<size_t>(width));
+        std::vector<float> acc(n), row(n);
         for (int32_t y = First; y < Last; ++y) {
             uint8_t *out = Bytes(Dst, y);
             if (!Vertical) {
-                BlurAlongRow(Src, y, weight.data(), r, acc.data(), wsum);
+                BlurAlongRow(Src, y, weight.data(), r, acc.data(), row);
                 for (size_t e = 0; e < n; ++e)
                     out[e] = ToByte(acc[e]);
                 continue;
@@ -324,38 +389,40 @@ void UnsharpMasking(const TBitmap32 &Src, TBitmap32 &Dst, int32_t Radius, float 
         const int32_t width = w, height = h;
         const size_t n = size_t(width) * 4;
         // The row blurs of the last 2r + 1 rows, by row number modulo 2r + 1.
-        std::vector<float> ring(static_cast<size_t>(rows) * n), blur(n), wsum(static_cast<size_t>(width));
+        std::vector<float> ring(static_cast<size_t>(rows) * n), scratch(n), blur(n);
+        std::vector<const float *> lines(static_cast<size_t>(rows));
+        std::vector<float> normal(static_cast<size_t>(rows));
         int32_t next = std::max(0, First - r);
         for (int32_t y = First; y < Last; ++y) {
             const int32_t top = std::max(0, y - r), bottom = std::min(height - 1, y + r);
             for (; next <= bottom; ++next)
-                BlurAlongRow(Src, next, weight.data(), r, ring.data() + size_t(next % rows) * n, wsum);
-            std::fill(blur.begin(), blur.end(), 0.0f);
+                BlurAlongRow(Src, next, weight.data(), r, ring.data() + size_t(next % rows) * n, scratch);
+            // The column's weights divided by their sum once, so that no pixel divides.
             float total = 0;
+            for (int32_t yy = top; yy <= bottom; ++yy)
+                total += weight[size_t(yy - y + r)];
             for (int32_t yy = top; yy <= bottom; ++yy) {
-                const float wk = weight[size_t(yy - y + r)];
-                const float *row = ring.data() + size_t(yy % rows) * n;
-                for (size_t e = 0; e < n; ++e)
-                    blur[e] += wk * row[e];
-                total += wk;
+                normal[size_t(yy - top)] = weight[size_t(yy - y + r)] / total;
+                lines[size_t(yy - top)] = ring.data() + size_t(yy % rows) * n;
             }
+            WeightedPixels(lines.data(), normal.data(), size_t(bottom - top + 1), size_t(width), blur.data());
             const uint8_t *in = Bytes(Src, y);
             uint8_t *out = Bytes(Dst, y);
             for (int32_t x = 0; x < width; ++x) {
-                const uint8_t *c = in + size_t(x) * 4;
-                const float *b = blur.data() + size_t(x) * 4;
-                const float m0 = float(c[0]) - b[0] / total, m1 = float(c[1]) - b[1] / total,
-                            m2 = float(c[2]) - b[2] / total;
-                uint8_t *o = out + size_t(x) * 4;
-                if (always || m0 * m0 + m1 * m1 + m2 * m2 > limit2) {
-                    o[0] = ToByte(float(c[0]) + m0 * Strength);
-                    o[1] = ToByte(float(c[1]) + m1 * Strength);
-                    o[2] = ToByte(float(c[2]) + m2 * Strength);
-                } else {
-                    o[0] = c[0];
-                    o[1] = c[1];
-                    o[2] = c[2];
-                }
+                const size_t at = size_t(x) * 4;
+                const uint8_t *c = in + at;
+                const TPixelF level{float(c[0]), float(c[1]), float(c[2]), float(c[3])};
+                const TPixelF mask = level - LoadPixel(blur.data() + at);
+                const TPixelF square = mask * mask;
+                // Without a branch: the test falls either way on a noisy picture. Adding nothing
+                // gives the level back exactly.
+                const float gain = always || square[0] + square[1] + square[2] > limit2 ? Strength : 0.0f;
+                const TPixelI v = __builtin_convertvector(level + mask * gain + 0.5f, TPixelI);
+                const TPixelI clamped = v < 0 ? 0 : (v > 255 ? 255 : v);
+                uint8_t *o = out + at;
+                o[0] = uint8_t(clamped[0]);
+                o[1] = uint8_t(clamped[1]);
+                o[2] = uint8_t(clamped[2]);
                 o[3] = c[3];
             }
         }

@@ -4,12 +4,14 @@
 #include "src/compose/FramePlacement.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Resamplers.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/project/BlurredBackground.h"
 #include "src/project/VideoItem.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -217,6 +219,37 @@ TEST(FramePlacement, PanZoomWindowFollowsTheMotion)
     compose::DrawPanZoomFrame(source, TFloatRect{0, 0, 0.5f, 0.5f}, 64, 64, out);
     ASSERT_EQ(out.Width(), 64);
     EXPECT_EQ(out.Pixel(32, 32), 0xFFFF0000u);
+
+    // Zoomed in, a hard edge is sampled linearly into a ramp, as the GPU draws it, whatever the
+    // source's own sampling: a decoded frame samples the nearest pixel, a still the draft way.
+    TBitmap32 reference;
+    compose::DrawPanZoomFrame(source, TFloatRect{0.25f, 0.25f, 0.75f, 0.75f}, 200, 200, reference);
+    int32_t ramp = 0;
+    for (int32_t x = 90; x < 110; ++x) {
+        const uint8_t red = RedComponent(reference.Pixel(x, 20));
+        ramp += red > 8 && red < 247 ? 1 : 0;
+    }
+    EXPECT_GE(ramp, 2) << "the edge is a jump";
+    struct TSampling {
+        const char *Name;
+        std::function<void(TBitmap32 &)> Set;
+    };
+    for (const TSampling &c : {
+             TSampling{"nearest",
+                       [](TBitmap32 &B) { B.SetResampler(std::make_unique<TNearestResampler>()); }},
+             TSampling{"draft", [](TBitmap32 &B) { B.SetResampler(std::make_unique<TDraftResampler>()); }},
+             TSampling{"linear, blended",
+                       [](TBitmap32 &B) {
+                           B.SetResampler(std::make_unique<TLinearResampler>());
+                           B.SetDrawMode(dmBlend);
+                       }},
+         }) {
+        TBitmap32 other, drawn;
+        other.Assign(source);
+        c.Set(other);
+        compose::DrawPanZoomFrame(other, TFloatRect{0.25f, 0.25f, 0.75f, 0.75f}, 200, 200, drawn);
+        EXPECT_EQ(std::memcmp(drawn.Bits(), reference.Bits(), 200 * 200 * 4), 0) << c.Name;
+    }
 }
 
 TEST(FramePlacement, PlainClipFramesSkipTheirColourConversion)

@@ -262,6 +262,51 @@ TEST_F(ClipHooksTest, TheHookWaitsForARequestAndGoesOnAStopOrTheClipsEnd)
     EXPECT_FALSE(first.FrameFind);
 }
 
+// Without a render thread (no graphics card) a video clip's pan-zoom is sampled as the GPU and the
+// render thread sample it, linearly: a hard edge zoomed in four times comes out as a ramp.
+TEST_F(ClipHooksTest, APanZoomedVideoFrameIsSampledLinearlyWithoutTheRenderThread)
+{
+    auto form = NewForm();
+    form->VideoList.push_back(std::make_unique<TVideo>(form.get()));
+    TVideo &video = *form->VideoList[0];
+    video.SetTag(0);
+    video.TypeItem = 1;
+    video.PositionInfo.Tp = 1;
+    video.PanZoomInfo.Apply = true;
+    video.PanZoomInfo.RectBgn = {0.25f, 0.25f, 0.75f, 0.75f};
+    video.PanZoomInfo.RectEnd = {0.25f, 0.25f, 0.75f, 0.75f};
+    form->VyqBitMap2->SetSize(320, 180);
+    form->VyqBitMap2->Clear(KHookGreen);
+    // Black up to column 80, white from there: the window's middle.
+    TBitmap32 frame;
+    frame.SetSize(160, 90);
+    frame.Clear(clBlack32);
+    frame.FillRect(80, 0, 160, 90, clWhite32);
+    auto waiting = std::async(std::launch::async, [&] {
+        THookInfo info;
+        info.Bitmap = &frame;
+        info.PTS = 0;
+        form->ClipVideoOutputHook(0, &info);
+    });
+    video.RequestFrame();
+    ASSERT_TRUE(video.WaitFrameFound(form->StopConvert, 10000));
+    ASSERT_EQ(waiting.wait_for(Patience), std::future_status::ready);
+
+    const TBitmap32 &out = *form->VyqBitMap2;
+    int32_t between = 0, last = -1;
+    for (int32_t x = 150; x < 170; ++x) {
+        const int32_t level = int32_t(RedComponent(out.Pixel(x, 90)));
+        EXPECT_GE(level, last) << "at " << x;
+        last = level;
+        between += level > 8 && level < 247 ? 1 : 0;
+    }
+    EXPECT_GE(between, 2) << "the edge is a jump, as nearest sampling leaves it";
+    EXPECT_EQ(out.Pixel(100, 90), clBlack32);
+    EXPECT_EQ(out.Pixel(220, 90), clWhite32);
+    video.FrameFind = false;
+    form->NumberActiv = 1;
+}
+
 TEST_F(ClipHooksTest, AFrameOfNoKnownClipIsDroppedBlackWithALogLine)
 {
     ASSERT_EQ(OldMediaLibraryHandle(), nullptr); // the older library cannot tell its encoders' tags
