@@ -1,4 +1,4 @@
-#include "src/timeline/control/StoryBoardView.h"
+#include "src/timelinecontrol/StoryBoardView.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/SysUtils.h"
@@ -11,9 +11,9 @@
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/TimeLineTexts.h"
-#include "src/timeline/control/TimeLineEx.h"
-#include "src/timeline/control/TimeLineMoving.h"
-#include "src/timeline/control/TimeLineRows.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineMoving.h"
+#include "src/timelinecontrol/TimeLineRows.h"
 
 #include <QFileInfo>
 #include <algorithm>

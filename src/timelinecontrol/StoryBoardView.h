@@ -4,7 +4,7 @@
 // strip under the row laid along the cells.
 #include "platform/gr32/GR32.h"
 #include "platform/rtl/Types.h"
-#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
 
 #include <QString>
 #include <array>

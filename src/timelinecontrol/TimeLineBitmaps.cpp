@@ -1,14 +1,14 @@
-#include "src/timeline/control/TimeLineBitmaps.h"
+#include "src/timelinecontrol/TimeLineBitmaps.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Bitmap32List.h"
 #include "platform/vcl/Graphics.h"
 #include "src/foundation/ImageScrollBar.h"
-#include "src/timeline/control/StoryBoardView.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
-#include "src/timeline/control/TimeLineRows.h"
-#include "src/timeline/control/TimeLineSlides.h"
+#include "src/timelinecontrol/StoryBoardView.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineRows.h"
+#include "src/timelinecontrol/TimeLineSlides.h"
 
 #include <QImage>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Canvas.h"
@@ -12,10 +12,10 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
-#include "src/timeline/control/TimeLineEx.h"
-#include "src/timeline/control/TimeLineMoving.h"
-#include "src/timeline/control/TimeLineRows.h"
-#include "src/timeline/control/TimeLineSlides.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineMoving.h"
+#include "src/timelinecontrol/TimeLineRows.h"
+#include "src/timelinecontrol/TimeLineSlides.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // in one off-screen picture, scrolls and zooms it, and reports the user's edits through events.
 #include "platform/vcl/ExtCtrls.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
 
 #include <QString>
 #include <array>

@@ -1,4 +1,4 @@
-#include "src/timeline/control/TimeLineMoving.h"
+#include "src/timelinecontrol/TimeLineMoving.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/ExtCtrls.h"

@@ -5,7 +5,7 @@
 #include "platform/rtl/Types.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Object.h"
-#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
 
 #include <QString>
 #include <cstdint>

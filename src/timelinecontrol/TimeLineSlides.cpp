@@ -1,4 +1,4 @@
-#include "src/timeline/control/TimeLineSlides.h"
+#include "src/timelinecontrol/TimeLineSlides.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Canvas.h"
@@ -16,9 +16,9 @@
 #include "src/timeline/TimeLineTexts.h"
 #include "src/timeline/VolumeMapControl.h"
 #include "src/timeline/WavePaintData.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
-#include "src/timeline/control/TimeLineMoving.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineMoving.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // The clip row of the time-scale view: clips laid out on the time axis with their transitions,
 // thumbnails, buttons and volume band; selection, trimming, reordering and volume points.
-#include "src/timeline/control/TimeLineRows.h"
+#include "src/timelinecontrol/TimeLineRows.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "src/mainwindow/titles/ClipartPageRules.h"
+#include "src/titles/ClipartPageRules.h"
 
 #include "src/project/layers/LayerFilters.h"
 

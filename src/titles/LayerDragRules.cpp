@@ -1,4 +1,4 @@
-#include "src/mainwindow/titles/LayerDragRules.h"
+#include "src/titles/LayerDragRules.h"
 
 #include <cmath>
 #include <numbers>

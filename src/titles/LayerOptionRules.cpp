@@ -1,4 +1,4 @@
-#include "src/mainwindow/titles/LayerOptionRules.h"
+#include "src/titles/LayerOptionRules.h"
 
 #include <initializer_list>
 

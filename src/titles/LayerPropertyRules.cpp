@@ -1,7 +1,7 @@
-#include "src/mainwindow/titles/LayerPropertyRules.h"
+#include "src/titles/LayerPropertyRules.h"
 
 #include "src/foundation/Languages.h"
-#include "src/mainwindow/titles/LayerTracks.h"
+#include "src/titles/LayerTracks.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "src/mainwindow/titles/LayerTrackBinding.h"
+#include "src/titles/LayerTrackBinding.h"
 
 #include "src/effects/ImageFilters.h"
 #include "src/foundation/AppLog.h"

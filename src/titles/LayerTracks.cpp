@@ -1,4 +1,4 @@
-#include "src/mainwindow/titles/LayerTracks.h"
+#include "src/titles/LayerTracks.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "src/foundation/BitmapOps.h"

@@ -1,4 +1,4 @@
-#include "src/mainwindow/titles/LayersParams.h"
+#include "src/titles/LayersParams.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -16,12 +16,12 @@
 #include "src/graphics/VyqStroke.h"
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqTexture.h"
-#include "src/mainwindow/titles/LayerTrackBinding.h"
 #include "src/project/PreviewDocHelpers.h"
 #include "src/project/storage/DataXML.h"
 #include "src/project/storage/SimploXML.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/titles/LayerTrackBinding.h"
 
 #include <QSet>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "src/mainwindow/titles/LayersTemplate.h"
+#include "src/titles/LayersTemplate.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
@@ -14,8 +14,6 @@
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqXml.h"
-#include "src/mainwindow/titles/LayerTrackBinding.h"
-#include "src/mainwindow/titles/LayersParams.h"
 #include "src/project/PreviewDocHelpers.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/TemplateText.h"
@@ -26,6 +24,8 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/titles/LayerTrackBinding.h"
+#include "src/titles/LayersParams.h"
 
 #include <algorithm>
 #include <memory>

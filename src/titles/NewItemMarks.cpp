@@ -1,4 +1,4 @@
-#include "src/mainwindow/titles/NewItemMarks.h"
+#include "src/titles/NewItemMarks.h"
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/IniFiles.h"

@@ -1,6 +1,6 @@
-#include "src/mainwindow/titles/PictureCatalogue.h"
+#include "src/titles/PictureCatalogue.h"
 
-#include "src/mainwindow/titles/TextCategories.h"
+#include "src/titles/TextCategories.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "src/mainwindow/titles/TextCategories.h"
+#include "src/titles/TextCategories.h"
 
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"

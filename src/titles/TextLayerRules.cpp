@@ -1,4 +1,4 @@
-#include "src/mainwindow/titles/TextLayerRules.h"
+#include "src/titles/TextLayerRules.h"
 
 #include "platform/rtl/StringList.h"
 #include "src/graphics/VyqCollection.h"

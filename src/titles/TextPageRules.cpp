@@ -1,4 +1,4 @@
-#include "src/mainwindow/titles/TextPageRules.h"
+#include "src/titles/TextPageRules.h"
 
 QStringList AnimationComboItems(TAnimationCombo Combo)
 {

@@ -1,7 +1,7 @@
-#include "src/mainwindow/titles/TextPresets.h"
+#include "src/titles/TextPresets.h"
 
-#include "src/mainwindow/titles/NewTextStyles.h"
 #include "src/project/layers/EditorUtils.h"
+#include "src/titles/NewTextStyles.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "src/mainwindow/titles/TextStyles.h"
+#include "src/titles/TextStyles.h"
 
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"

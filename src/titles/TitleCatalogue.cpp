@@ -1,13 +1,13 @@
-#include "src/mainwindow/titles/TitleCatalogue.h"
+#include "src/titles/TitleCatalogue.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/foundation/PictureLoading.h"
-#include "src/mainwindow/titles/NewItemMarks.h"
-#include "src/mainwindow/titles/PictureCatalogue.h"
-#include "src/mainwindow/titles/TextCategories.h"
 #include "src/project/layers/EditorUtils.h"
+#include "src/titles/NewItemMarks.h"
+#include "src/titles/PictureCatalogue.h"
+#include "src/titles/TextCategories.h"
 
 #include <QDir>
 #include <QFile>

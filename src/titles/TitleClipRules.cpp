@@ -1,4 +1,4 @@
-#include "src/mainwindow/titles/TitleClipRules.h"
+#include "src/titles/TitleClipRules.h"
 
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"

@@ -1,4 +1,4 @@
-#include "src/mainwindow/titles/TitleLayers.h"
+#include "src/titles/TitleLayers.h"
 
 #include "src/foundation/AppLog.h"
 #include "src/graphics/VyqCollection.h"

@@ -1,4 +1,4 @@
-#include "src/mainwindow/titles/TitleRendering.h"
+#include "src/titles/TitleRendering.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "src/foundation/AppLog.h"

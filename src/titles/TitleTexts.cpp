@@ -1,4 +1,4 @@
-#include "src/mainwindow/titles/TitleTexts.h"
+#include "src/titles/TitleTexts.h"
 
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqLayerPolygon.h"

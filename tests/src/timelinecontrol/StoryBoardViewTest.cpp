@@ -1,11 +1,11 @@
 // The storyboard's geometry, its music strip layout and its painting of clips and placeholders.
-#include "src/timeline/control/StoryBoardView.h"
+#include "src/timelinecontrol/StoryBoardView.h"
 #include "platform/vcl/Forms.h"
 #include "src/foundation/ImageScrollBar.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/timeline/MusicTrack.h"
-#include "src/timeline/control/TimeLineMoving.h"
-#include "tests/src/timeline/control/TimeLineControlFixture.h"
+#include "src/timelinecontrol/TimeLineMoving.h"
+#include "tests/src/timelinecontrol/TimeLineControlFixture.h"
 
 #include <string>
 #include <utility>

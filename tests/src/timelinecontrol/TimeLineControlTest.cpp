@@ -15,13 +15,13 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
 #include "src/timeline/WavePaintData.h"
-#include "src/timeline/control/TimeLineBitmaps.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
-#include "src/timeline/control/TimeLineMoving.h"
-#include "src/timeline/control/TimeLineRows.h"
-#include "src/timeline/control/TimeLineSlides.h"
-#include "tests/src/timeline/control/TimeLineControlFixture.h"
+#include "src/timelinecontrol/TimeLineBitmaps.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineMoving.h"
+#include "src/timelinecontrol/TimeLineRows.h"
+#include "src/timelinecontrol/TimeLineSlides.h"
+#include "tests/src/timelinecontrol/TimeLineControlFixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The text and picture layer rows: hit zones, the effect badges, trims and drops driven by the mouse.
 #include "src/timeline/LayerTrack.h"
-#include "src/timeline/control/TimeLineMoving.h"
-#include "tests/src/timeline/control/TimeLineControlFixture.h"
+#include "src/timelinecontrol/TimeLineMoving.h"
+#include "tests/src/timelinecontrol/TimeLineControlFixture.h"
 
 #include <stdexcept>
 #include <string>

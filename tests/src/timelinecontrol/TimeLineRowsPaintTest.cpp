@@ -3,8 +3,8 @@
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/VolumeMapControl.h"
 #include "src/timeline/WavePaintData.h"
-#include "src/timeline/control/TimeLineMoving.h"
-#include "tests/src/timeline/control/TimeLineControlFixture.h"
+#include "src/timelinecontrol/TimeLineMoving.h"
+#include "tests/src/timelinecontrol/TimeLineControlFixture.h"
 
 namespace
 {

@@ -5,10 +5,10 @@
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/VolumeMapControl.h"
 #include "src/timeline/WavePaintData.h"
-#include "src/timeline/control/StoryBoardView.h"
-#include "src/timeline/control/TimeLineMoving.h"
+#include "src/timelinecontrol/StoryBoardView.h"
+#include "src/timelinecontrol/TimeLineMoving.h"
 #include "tests/common/TestSupport.h"
-#include "tests/src/timeline/control/TimeLineControlFixture.h"
+#include "tests/src/timelinecontrol/TimeLineControlFixture.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,8 +1,8 @@
 // The music and voice rows: layout, hit zones, levels, and their gestures driven by the mouse.
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/VolumeMapControl.h"
-#include "src/timeline/control/TimeLineMoving.h"
-#include "tests/src/timeline/control/TimeLineControlFixture.h"
+#include "src/timelinecontrol/TimeLineMoving.h"
+#include "tests/src/timelinecontrol/TimeLineControlFixture.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // The video layer rows: trims bound by the source file, the envelope's gestures, levels and drops.
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/VolumeMapControl.h"
-#include "src/timeline/control/TimeLineMoving.h"
-#include "tests/src/timeline/control/TimeLineControlFixture.h"
+#include "src/timelinecontrol/TimeLineMoving.h"
+#include "tests/src/timelinecontrol/TimeLineControlFixture.h"
 
 #include <string>
 #include <vector>

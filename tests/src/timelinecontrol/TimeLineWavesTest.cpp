@@ -5,9 +5,9 @@
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/WavePaintData.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
-#include "tests/src/timeline/control/TimeLineControlFixture.h"
+#include "tests/src/timelinecontrol/TimeLineControlFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,11 +2,11 @@
 // packs, exclusions, thumbnails, title order, drags and drops.
 #include "platform/gr32/Bitmap32.h"
 #include "platform/imageio/GifReader.h"
-#include "src/mainwindow/titles/NewItemMarks.h"
-#include "src/mainwindow/titles/PictureCatalogue.h"
-#include "src/mainwindow/titles/TextPresets.h"
-#include "src/mainwindow/titles/TitleCatalogue.h"
-#include "src/mainwindow/titles/TitleRendering.h"
+#include "src/titles/NewItemMarks.h"
+#include "src/titles/PictureCatalogue.h"
+#include "src/titles/TextPresets.h"
+#include "src/titles/TitleCatalogue.h"
+#include "src/titles/TitleRendering.h"
 
 #include "tests/common/TestSupport.h"
 

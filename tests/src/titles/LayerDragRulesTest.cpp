@@ -1,6 +1,6 @@
 // The geometry of mouse edits on the preview: which handle does what, how a title's other layers
 // follow the dragged one, and how much of a released layer stays on the page.
-#include "src/mainwindow/titles/LayerDragRules.h"
+#include "src/titles/LayerDragRules.h"
 
 #include <gtest/gtest.h>
 

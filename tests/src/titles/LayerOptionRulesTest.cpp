@@ -1,5 +1,5 @@
 // The animation controls of the layer property pages by the chosen appearance and disappearance.
-#include "src/mainwindow/titles/LayerOptionRules.h"
+#include "src/titles/LayerOptionRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The layer property pages' rules: animation icon lists, items and durations, the text shadow,
 // the picture sound and the typed colour values.
-#include "src/mainwindow/titles/LayerPropertyRules.h"
+#include "src/titles/LayerPropertyRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Tracks of new layers: span, title, thumbnail, complex tracks, what the option controls show, the
 // scroll to a new track; and titles drawn off screen with the catalogue's lookups.
-#include "src/mainwindow/titles/LayerTracks.h"
-#include "src/mainwindow/titles/TitleLayers.h"
-#include "src/mainwindow/titles/TitleRendering.h"
+#include "src/titles/LayerTracks.h"
+#include "src/titles/TitleLayers.h"
+#include "src/titles/TitleRendering.h"
 
 #include "TitlesFixture.h"
 

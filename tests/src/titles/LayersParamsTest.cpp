@@ -1,6 +1,6 @@
 // The layers parameters snapshot: its exact text, reading it back into a changed document, and the
 // input it must survive.
-#include "src/mainwindow/titles/LayersParams.h"
+#include "src/titles/LayersParams.h"
 
 #include "TitlesFixture.h"
 

@@ -1,6 +1,6 @@
 // The project's layers template text back into the preview document, the packed empty template,
 // and the output size of a slide.
-#include "src/mainwindow/titles/LayersTemplate.h"
+#include "src/titles/LayersTemplate.h"
 
 #include "TitlesFixture.h"
 

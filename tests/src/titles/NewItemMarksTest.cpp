@@ -1,6 +1,6 @@
 // The catalogues' new-item marks: the version window kept in the settings, the list files and
 // the queries by name, path, top text and transition tag.
-#include "src/mainwindow/titles/NewItemMarks.h"
+#include "src/titles/NewItemMarks.h"
 
 #include "platform/rtl/DateTime.h"
 #include "platform/win/Registry.h"

@@ -1,7 +1,7 @@
 // The picture and text pages' tables alone: category buttons per layer kind, the volume bar, the filter
 // levels, the animation combos' items and the font size keys.
-#include "src/mainwindow/titles/ClipartPageRules.h"
-#include "src/mainwindow/titles/TextPageRules.h"
+#include "src/titles/ClipartPageRules.h"
+#include "src/titles/TextPageRules.h"
 
 #include "src/project/layers/LayerFilters.h"
 

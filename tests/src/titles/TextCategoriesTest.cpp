@@ -1,6 +1,6 @@
 // Text categories without a window: the names file, the catalogue of presets per category and its
 // bad lines, the membership test, and the small rules of the badge and the drag feedback.
-#include "src/mainwindow/titles/TextCategories.h"
+#include "src/titles/TextCategories.h"
 
 #include "tests/common/TestSupport.h"
 

@@ -1,5 +1,5 @@
 // The text page's conversions between controls and a text layer, alone.
-#include "src/mainwindow/titles/TextLayerRules.h"
+#include "src/titles/TextLayerRules.h"
 
 #include "TitlesFixture.h"
 

@@ -1,7 +1,7 @@
 // The add-text browser's rules without a window: preset order, new-item marks, the drag threshold
 // and where a dropped box lands on the page.
-#include "src/mainwindow/titles/TextPresets.h"
-#include "src/mainwindow/titles/NewTextStyles.h"
+#include "src/titles/TextPresets.h"
+#include "src/titles/NewTextStyles.h"
 
 #include "tests/common/TestSupport.h"
 

@@ -1,6 +1,6 @@
 // Text style files applied to a text layer: the look they set, the box they keep, and the input
 // they must survive.
-#include "src/mainwindow/titles/TextStyles.h"
+#include "src/titles/TextStyles.h"
 
 #include "TitlesFixture.h"
 

@@ -1,6 +1,6 @@
 // Where a queued title's template is, the template name of a title picture, the project height a
 // first title gives and where several dropped titles start.
-#include "src/mainwindow/titles/TitleClipRules.h"
+#include "src/titles/TitleClipRules.h"
 
 #include "tests/common/TestSupport.h"
 

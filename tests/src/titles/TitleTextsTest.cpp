@@ -1,6 +1,6 @@
 // The texts of a title template offered for replacing: which layers, line breaks put back, and a
 // longer text kept on the page.
-#include "src/mainwindow/titles/TitleTexts.h"
+#include "src/titles/TitleTexts.h"
 
 #include "TitlesFixture.h"
 
