@@ -8,11 +8,11 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
 #include "src/timeline/WavePaintData.h"
-#include "src/timeline/control/StoryBoardView.h"
-#include "src/timeline/control/TimeLineBitmaps.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
-#include "src/timeline/control/TimeLineRows.h"
+#include "src/timelinecontrol/StoryBoardView.h"
+#include "src/timelinecontrol/TimeLineBitmaps.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineRows.h"
 
 #include "platform/vcl/Controls.h"
 

@@ -11,12 +11,12 @@
 #include "src/graphics/VyqRegistry.h"
 #include "src/graphics/VyqStroke.h"
 #include "src/graphics/VyqText.h"
-#include "src/mainwindow/titles/LayersParams.h"
-#include "src/mainwindow/titles/LayersTemplate.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/TemplateText.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/titles/LayersParams.h"
+#include "src/titles/LayersTemplate.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -9,7 +9,7 @@
 #include "src/mainwindow/EditorModules.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
-#include "src/mainwindow/titles/PictureCatalogue.h"
+#include "src/titles/PictureCatalogue.h"
 
 #include <QCoreApplication>
 #include <QDir>

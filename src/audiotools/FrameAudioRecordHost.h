@@ -2,7 +2,7 @@
 // What the voice-over panel needs of the main window: the timeline's cursor and voice row, the
 // preview it plays along with, and a place for the finished record.
 #include "platform/capture/CaptureDevices.h"
-#include "src/timeline/control/TimeLineRows.h"
+#include "src/timelinecontrol/TimeLineRows.h"
 
 #include <QString>
 #include <cstdint>

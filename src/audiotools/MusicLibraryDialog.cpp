@@ -26,7 +26,7 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/graphics/VyqUtils.h"
-#include "src/mainwindow/titles/NewItemMarks.h"
+#include "src/titles/NewItemMarks.h"
 
 #include <QDir>
 #include <QFile>

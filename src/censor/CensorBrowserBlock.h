@@ -7,7 +7,7 @@
 #include "platform/rtl/Types.h"
 #include "platform/vcl/Controls.h"
 #include "src/censor/CensorStripMaths.h"
-#include "src/timeline/control/TimeLineRows.h"
+#include "src/timelinecontrol/TimeLineRows.h"
 
 #include <array>
 #include <cstdint>

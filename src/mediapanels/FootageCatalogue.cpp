@@ -3,10 +3,10 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
 #include "src/foundation/ProgramConsts.h"
-#include "src/mainwindow/titles/NewItemMarks.h"
-#include "src/mainwindow/titles/TextCategories.h"
 #include "src/project/layers/EditorUtils.h"
 #include "src/sharedforms/FolderFiles.h"
+#include "src/titles/NewItemMarks.h"
+#include "src/titles/TextCategories.h"
 
 #include <QDir>
 #include <QFile>

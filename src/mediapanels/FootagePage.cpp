@@ -14,7 +14,6 @@
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/StringTable.h"
-#include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/mediapanels/BrowserSelection.h"
 #include "src/mediapanels/CategoryRows.h"
 #include "src/mediapanels/FootageActions.h"
@@ -24,6 +23,7 @@
 #include "src/mediapanels/SoundCatalogue.h"
 #include "src/sharedforms/FolderFiles.h"
 #include "src/sharedforms/FormDrag.h"
+#include "src/titles/NewItemMarks.h"
 
 #include <QFileInfo>
 #include <QPainter>

@@ -6,7 +6,7 @@
 #include "platform/win/Registry.h"
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/SettingsKey.h"
-#include "src/mainwindow/titles/NewItemMarks.h"
+#include "src/titles/NewItemMarks.h"
 
 #include <QDateTime>
 #include <QDir>

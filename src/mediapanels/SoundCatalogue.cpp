@@ -3,10 +3,10 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
 #include "src/foundation/FileRoutines.h"
-#include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/media/FFmpegOptions.h"
 #include "src/mediapanels/FootageCatalogue.h"
 #include "src/project/layers/EditorUtils.h"
+#include "src/titles/NewItemMarks.h"
 
 #include <QDir>
 #include <QFile>

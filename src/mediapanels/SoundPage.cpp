@@ -18,12 +18,12 @@
 #include "src/foundation/Languages.h"
 #include "src/foundation/SettingsKey.h"
 #include "src/foundation/StringTable.h"
-#include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/mediapanels/BrowserSelection.h"
 #include "src/mediapanels/CategoryRows.h"
 #include "src/mediapanels/MediaPageLayout.h"
 #include "src/sharedforms/FolderFiles.h"
 #include "src/sharedforms/FormDrag.h"
+#include "src/titles/NewItemMarks.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>

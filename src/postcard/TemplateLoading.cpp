@@ -9,8 +9,6 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
-#include "src/mainwindow/titles/LayersTemplate.h"
-#include "src/mainwindow/titles/TitleLayers.h"
 #include "src/project/TemplateText.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/layers/LayerAnimationRec.h"
@@ -19,6 +17,8 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/titles/LayersTemplate.h"
+#include "src/titles/TitleLayers.h"
 
 #include <QFileInfo>
 #include <vector>

@@ -45,8 +45,8 @@
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineBitmaps.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineBitmaps.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,12 +10,12 @@
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
-#include "src/mainwindow/titles/NewItemMarks.h"
-#include "src/mainwindow/titles/TextCategories.h"
 #include "src/start/DrawnPicture.h"
 #include "src/start/FormCreateProject.h"
 #include "src/start/FormRecentFiles.h"
 #include "src/start/StartHost.h"
+#include "src/titles/NewItemMarks.h"
+#include "src/titles/TextCategories.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>

@@ -18,10 +18,10 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqTexture.h"
 #include "src/graphics/VyqView.h"
-#include "src/mainwindow/titles/NewItemMarks.h"
-#include "src/mainwindow/titles/TextCategories.h"
 #include "src/templateeditor/FrameTitleTemplate.h"
 #include "src/templateeditor/TemplateWizardParts.h"
+#include "src/titles/NewItemMarks.h"
+#include "src/titles/TextCategories.h"
 
 #include <QApplication>
 #include <QDir>

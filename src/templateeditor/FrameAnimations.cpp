@@ -18,10 +18,10 @@
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
-#include "src/mainwindow/titles/LayerPropertyRules.h"
-#include "src/mainwindow/titles/LayerTracks.h"
 #include "src/project/layers/LayerAnimationRec.h"
 #include "src/templateeditor/AnimationTimes.h"
+#include "src/titles/LayerPropertyRules.h"
+#include "src/titles/LayerTracks.h"
 
 #include <algorithm>
 #include <initializer_list>

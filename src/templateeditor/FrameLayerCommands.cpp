@@ -30,9 +30,9 @@
 #include "src/graphics/VyqStroke.h"
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
-#include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/project/layers/LayerAnimationRec.h"
 #include "src/templateeditor/TemplateEditorHost.h"
+#include "src/titles/TextLayerRules.h"
 
 #include <algorithm>
 #include <functional>

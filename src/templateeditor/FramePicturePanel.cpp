@@ -10,8 +10,8 @@
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqProjectView.h"
-#include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/project/layers/LayerAnimationRec.h"
+#include "src/titles/TextLayerRules.h"
 
 #include <cmath>
 

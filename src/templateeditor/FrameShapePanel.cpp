@@ -18,9 +18,9 @@
 #include "src/graphics/VyqShape.h"
 #include "src/graphics/VyqStroke.h"
 #include "src/graphics/VyqTexture.h"
-#include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/project/layers/LayerAnimationRec.h"
 #include "src/sharedforms/FormGallery.h"
+#include "src/titles/TextLayerRules.h"
 
 #include <QFileInfo>
 #include <algorithm>

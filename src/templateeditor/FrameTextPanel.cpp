@@ -22,9 +22,9 @@
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqTexture.h"
 #include "src/graphics/VyqView.h"
-#include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/project/layers/LayerAnimationRec.h"
 #include "src/templateeditor/LayerPlacement.h"
+#include "src/titles/TextLayerRules.h"
 
 #include <QFont>
 #include <QFontInfo>

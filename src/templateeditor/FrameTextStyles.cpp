@@ -20,12 +20,12 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
-#include "src/mainwindow/titles/NewTextStyles.h"
-#include "src/mainwindow/titles/TextLayerRules.h"
-#include "src/mainwindow/titles/TextPresets.h"
-#include "src/mainwindow/titles/TextStyles.h"
 #include "src/sharedforms/FormDrag.h"
 #include "src/templateeditor/TemplateEditorHost.h"
+#include "src/titles/NewTextStyles.h"
+#include "src/titles/TextLayerRules.h"
+#include "src/titles/TextPresets.h"
+#include "src/titles/TextStyles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -16,9 +16,9 @@
 #include "src/project/storage/SimploXML.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
-#include "src/timeline/control/TimeLineRows.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineRows.h"
 
 #include <QColor>
 #include <QImage>

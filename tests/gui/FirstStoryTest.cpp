@@ -19,7 +19,7 @@
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/SimploXML.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 #include <QColor>
 #include <QFile>

@@ -13,7 +13,7 @@
 #include "src/project/VideoItem.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 #include <QApplication>
 #include <QImage>

@@ -12,7 +12,7 @@
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 #include <QColor>
 #include <QImage>

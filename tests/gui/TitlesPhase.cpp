@@ -17,10 +17,10 @@
 #include "src/graphics/VyqText.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
-#include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/titles/TextLayerRules.h"
 
 #include <QColor>
 #include <QImage>

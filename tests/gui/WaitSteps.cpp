@@ -7,7 +7,7 @@
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -5,7 +5,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Object.h"
-#include "src/timeline/control/TimeLineRows.h"
+#include "src/timelinecontrol/TimeLineRows.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "platform/gr32/Bitmap32List.h"
 #include "src/cutting/ruler/TimePosbar.h"
-#include "src/timeline/control/TimeLineBitmaps.h"
+#include "src/timelinecontrol/TimeLineBitmaps.h"
 
 #include <array>
 

@@ -8,7 +8,7 @@
 #include "src/sharedforms/FormDrag.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 // the pointer left the 4-pixel square around the press, shown by the drag window and the
 // timeline's moving feedback, ended by the release with the clip under the drop.
 #include "platform/rtl/Types.h"
-#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "platform/rtl/StringList.h"
 #include "src/foundation/AppLog.h"
-#include "src/mainwindow/titles/TextCategories.h"
+#include "src/titles/TextCategories.h"
 
 #include <QFileInfo>
 

@@ -32,8 +32,6 @@
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/FileLists.h"
-#include "src/mainwindow/titles/NewItemMarks.h"
-#include "src/mainwindow/titles/TextCategories.h"
 #include "src/preview/LayerEffectsRefresh.h"
 #include "src/preview/PlayerContext.h"
 #include "src/preview/PlayerVideoLayers.h"
@@ -45,7 +43,9 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/titles/NewItemMarks.h"
+#include "src/titles/TextCategories.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
-#include "src/mainwindow/titles/NewTextStyles.h"
+#include "src/titles/NewTextStyles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -22,13 +22,13 @@
 #include "src/mainwindow/catalogues/TransitionPreview.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/shell/FileLists.h"
-#include "src/mainwindow/titles/NewItemMarks.h"
-#include "src/mainwindow/titles/TextCategories.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/sharedforms/HintOverlays.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/titles/NewItemMarks.h"
+#include "src/titles/TextCategories.h"
 
 #include <QFileInfo>
 #include <QImage>

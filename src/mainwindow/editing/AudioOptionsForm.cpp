@@ -27,7 +27,7 @@
 #include "src/project/VolumeScale.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 #include "src/tracking/TrackingAPI.h"
 
 #include <QFont>

@@ -5,8 +5,8 @@
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/project/VideoItem.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/ClipClipboard.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 void TMainForm::PopupMenuTimeLineCopyClpbrdClick(TObject *)
 {

@@ -3,9 +3,9 @@
 #include "src/foundation/ImageScrollBar.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
-#include "src/timeline/control/TimeLineRows.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineRows.h"
 
 #include <algorithm>
 #include <cmath>

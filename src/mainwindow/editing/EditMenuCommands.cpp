@@ -22,8 +22,8 @@
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 #include "src/tracking/TrackingAPI.h"
 
 void TMainForm::HintPanelsUpdate()

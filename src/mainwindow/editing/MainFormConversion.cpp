@@ -12,11 +12,11 @@
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/OldProjectConversion.h"
 #include "src/mainwindow/media/PreviewPart.h"
-#include "src/mainwindow/titles/LayersTemplate.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/titles/LayersTemplate.h"
 
 void TMainForm::MoveVideoItemLayersToLayersData()
 {

@@ -31,16 +31,16 @@
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
-#include "src/mainwindow/titles/LayersParams.h"
-#include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
 #include "src/project/PreviewDocHelpers.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/titles/LayersParams.h"
+#include "src/titles/NewItemMarks.h"
 
 #include <cmath>
 #include <iterator>

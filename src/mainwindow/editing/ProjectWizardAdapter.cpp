@@ -27,8 +27,8 @@
 #include "src/start/ProjectWizard.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 #include "src/tracking/TrackingAPI.h"
 
 #include <QFileInfo>

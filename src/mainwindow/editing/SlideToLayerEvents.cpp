@@ -29,8 +29,8 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 #include "src/tracking/TrackingAPI.h"
 
 #include <exception>

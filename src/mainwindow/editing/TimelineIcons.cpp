@@ -14,8 +14,8 @@
 #include "src/project/VideoItem.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
-#include "src/timeline/control/TimeLineSlides.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineSlides.h"
 
 namespace
 {

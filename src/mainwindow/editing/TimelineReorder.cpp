@@ -8,9 +8,9 @@
 #include "src/project/VideoItem.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
-#include "src/timeline/control/TimeLineRows.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineRows.h"
 
 #include <exception>
 

@@ -29,8 +29,6 @@
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/CommandTable.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
-#include "src/mainwindow/titles/NewItemMarks.h"
-#include "src/mainwindow/titles/TextCategories.h"
 #include "src/preview/PlayerContext.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
@@ -40,10 +38,12 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
-#include "src/timeline/control/TimeLineRows.h"
-#include "src/timeline/control/TimeLineSlides.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineRows.h"
+#include "src/timelinecontrol/TimeLineSlides.h"
+#include "src/titles/NewItemMarks.h"
+#include "src/titles/TextCategories.h"
 
 #include <QScopeGuard>
 #include <utility>

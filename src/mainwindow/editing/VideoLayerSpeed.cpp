@@ -8,7 +8,7 @@
 #include "src/project/SpeedScale.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 #include <algorithm>
 #include <cmath>

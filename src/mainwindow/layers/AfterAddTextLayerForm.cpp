@@ -18,12 +18,12 @@
 #include "src/mainwindow/ScopedLocks.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/shell/FormLabels.h"
-#include "src/mainwindow/titles/LayerPropertyRules.h"
-#include "src/mainwindow/titles/LayerTracks.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/LayerTrack.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/titles/LayerPropertyRules.h"
+#include "src/titles/LayerTracks.h"
 #include "src/tracking/TrackingAPI.h"
 
 #include <QFileInfo>

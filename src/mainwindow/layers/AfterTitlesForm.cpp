@@ -15,9 +15,9 @@
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/shell/FormLabels.h"
-#include "src/mainwindow/titles/TitleTexts.h"
 #include "src/project/TemplateText.h"
 #include "src/project/VideoItemPhoto.h"
+#include "src/titles/TitleTexts.h"
 
 #include <QFontMetrics>
 #include <QWidget>

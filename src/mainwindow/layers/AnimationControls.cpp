@@ -4,8 +4,8 @@
 #include "platform/vcl/SkinControls.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/foundation/SpinEdits.h"
-#include "src/mainwindow/titles/LayerTracks.h"
 #include "src/timeline/LayerTrack.h"
+#include "src/titles/LayerTracks.h"
 
 void SetComboIndex(TsComboBox *Box, int32_t Index)
 {

@@ -14,13 +14,13 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/layers/LayerPreviews.h"
-#include "src/mainwindow/titles/ClipartPageRules.h"
 #include "src/project/BlurredBackground.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/layers/LayerFilters.h"
 #include "src/timeline/LayerTrack.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/titles/ClipartPageRules.h"
 #include "src/tracking/TrackingAPI.h"
 
 #include <memory>

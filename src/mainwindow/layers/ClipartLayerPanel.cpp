@@ -25,16 +25,16 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/AnimationControls.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
-#include "src/mainwindow/titles/ClipartPageRules.h"
-#include "src/mainwindow/titles/LayerTracks.h"
-#include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/project/BlurredBackground.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/layers/LayerFilters.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/titles/ClipartPageRules.h"
+#include "src/titles/LayerTracks.h"
+#include "src/titles/TextLayerRules.h"
 
 #include <array>
 #include <cmath>

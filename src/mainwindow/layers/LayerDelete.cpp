@@ -14,12 +14,12 @@
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
-#include "src/mainwindow/titles/LayerTracks.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/titles/LayerTracks.h"
 
 namespace
 {

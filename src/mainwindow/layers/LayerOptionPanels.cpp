@@ -36,13 +36,13 @@
 #include "src/mainwindow/layers/LayerPageSizing.h"
 #include "src/mainwindow/layers/PreviewMouse.h"
 #include "src/mainwindow/media/PreviewPart.h"
-#include "src/mainwindow/titles/LayerOptionRules.h"
-#include "src/mainwindow/titles/LayerTracks.h"
 #include "src/project/PreviewDocHelpers.h"
 #include "src/project/layers/EditorUtils.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/titles/LayerOptionRules.h"
+#include "src/titles/LayerTracks.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

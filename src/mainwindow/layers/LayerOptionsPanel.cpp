@@ -7,9 +7,9 @@
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/layers/GifDemo.h"
 #include "src/mainwindow/layers/PreviewMouse.h"
-#include "src/mainwindow/titles/NewTextStyles.h"
 #include "src/mediapanels/FrameTitleTemplatePlayer.h"
 #include "src/sharedforms/FormDrag.h"
+#include "src/titles/NewTextStyles.h"
 
 TLayerOptionsPanel::TLayerOptionsPanel(TMainForm &Form)
     : FForm(Form), FPreviewMouse(std::make_unique<TPreviewMouse>(Form, *this))

@@ -30,7 +30,7 @@
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/WavePaintData.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 #include <QCoreApplication>
 #include <QThread>

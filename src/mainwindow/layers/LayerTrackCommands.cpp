@@ -27,13 +27,13 @@
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
-#include "src/mainwindow/titles/LayerTracks.h"
-#include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
-#include "src/timeline/control/TimeLineRows.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineRows.h"
+#include "src/titles/LayerTracks.h"
+#include "src/titles/TextLayerRules.h"
 #include "src/tracking/TrackingAPI.h"
 
 namespace

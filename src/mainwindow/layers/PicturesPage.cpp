@@ -29,14 +29,14 @@
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/LayersFromFiles.h"
 #include "src/mainwindow/media/PreviewPart.h"
-#include "src/mainwindow/titles/PictureCatalogue.h"
-#include "src/mainwindow/titles/TextPresets.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/layers/EditorUtils.h"
 #include "src/sharedforms/FormDrag.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/titles/PictureCatalogue.h"
+#include "src/titles/TextPresets.h"
 #include "src/tracking/TrackingAPI.h"
 
 #include <QFileInfo>

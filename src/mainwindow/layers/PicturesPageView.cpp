@@ -15,8 +15,8 @@
 #include "src/mainwindow/catalogues/ExtraNewLists.h"
 #include "src/mainwindow/layers/GifDemo.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
-#include "src/mainwindow/titles/NewItemMarks.h"
-#include "src/mainwindow/titles/TextCategories.h"
+#include "src/titles/NewItemMarks.h"
+#include "src/titles/TextCategories.h"
 
 #include <QDir>
 #include <QFileInfo>

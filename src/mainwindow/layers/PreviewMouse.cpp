@@ -20,7 +20,6 @@
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/media/TitleEditorHost.h"
-#include "src/mainwindow/titles/LayerDragRules.h"
 #include "src/media/PlayerImage.h"
 #include "src/preview/PlayerContext.h"
 #include "src/preview/PlayerVideoLayers.h"
@@ -31,7 +30,8 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/titles/LayerDragRules.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -12,9 +12,9 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/CategoryRows.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
-#include "src/mainwindow/titles/NewItemMarks.h"
-#include "src/mainwindow/titles/NewTextStyles.h"
-#include "src/mainwindow/titles/TextCategories.h"
+#include "src/titles/NewItemMarks.h"
+#include "src/titles/NewTextStyles.h"
+#include "src/titles/TextCategories.h"
 
 #include <QPainter>
 #include <exception>

@@ -24,14 +24,14 @@
 #include "src/mainwindow/ScopedLocks.h"
 #include "src/mainwindow/layers/AnimationControls.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
-#include "src/mainwindow/titles/LayerOptionRules.h"
-#include "src/mainwindow/titles/LayerTracks.h"
-#include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/titles/LayerOptionRules.h"
+#include "src/titles/LayerTracks.h"
+#include "src/titles/TextLayerRules.h"
 
 #include <cmath>
 

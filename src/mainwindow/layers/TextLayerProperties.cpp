@@ -14,8 +14,8 @@
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
-#include "src/mainwindow/titles/LayerPropertyRules.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/titles/LayerPropertyRules.h"
 #include "src/tracking/TrackingAPI.h"
 
 void TLayerOptionsPanel::WireTextLayerProperties()

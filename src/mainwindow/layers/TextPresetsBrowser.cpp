@@ -30,16 +30,16 @@
 #include "src/mainwindow/layers/TextPresetViews.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/FileLists.h"
-#include "src/mainwindow/titles/NewTextStyles.h"
-#include "src/mainwindow/titles/TextCategories.h"
-#include "src/mainwindow/titles/TextPresets.h"
-#include "src/mainwindow/titles/TextStyles.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/sharedforms/FormDrag.h"
 #include "src/timeline/Frame.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
-#include "src/timeline/control/TimeLineRows.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineRows.h"
+#include "src/titles/NewTextStyles.h"
+#include "src/titles/TextCategories.h"
+#include "src/titles/TextPresets.h"
+#include "src/titles/TextStyles.h"
 
 #include <QFileInfo>
 #include <QPainter>

@@ -14,9 +14,9 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/layers/TextPresetViews.h"
-#include "src/mainwindow/titles/TextPresets.h"
-#include "src/mainwindow/titles/TextStyles.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/titles/TextPresets.h"
+#include "src/titles/TextStyles.h"
 #include "src/tracking/TrackingAPI.h"
 
 #include <QFileInfo>

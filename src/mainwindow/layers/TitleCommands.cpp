@@ -19,10 +19,6 @@
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/FileLists.h"
 #include "src/mainwindow/shell/ProgramFolders.h"
-#include "src/mainwindow/titles/LayerTracks.h"
-#include "src/mainwindow/titles/LayersTemplate.h"
-#include "src/mainwindow/titles/TitleLayers.h"
-#include "src/mainwindow/titles/TitleRendering.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/TemplateText.h"
 #include "src/project/VideoItem.h"
@@ -30,7 +26,11 @@
 #include "src/project/layers/TemplateHelpers.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/titles/LayerTracks.h"
+#include "src/titles/LayersTemplate.h"
+#include "src/titles/TitleLayers.h"
+#include "src/titles/TitleRendering.h"
 #include "src/tracking/TrackingAPI.h"
 
 #include <QFileInfo>

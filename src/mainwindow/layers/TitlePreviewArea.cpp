@@ -23,8 +23,8 @@
 #include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/mainwindow/shell/PlayerIcons.h"
 #include "src/mainwindow/shell/ProgramFolders.h"
-#include "src/mainwindow/titles/TitleCatalogue.h"
 #include "src/mediapanels/FrameTitleTemplatePlayer.h"
+#include "src/titles/TitleCatalogue.h"
 
 #include <QFileInfo>
 #include <QPainter>

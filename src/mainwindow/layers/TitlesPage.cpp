@@ -20,11 +20,11 @@
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/shell/ProgramFolders.h"
-#include "src/mainwindow/titles/NewItemMarks.h"
-#include "src/mainwindow/titles/TitleCatalogue.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/titles/NewItemMarks.h"
+#include "src/titles/TitleCatalogue.h"
 
 #include <QImage>
 #include <QImageReader>

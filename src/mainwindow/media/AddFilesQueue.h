@@ -5,7 +5,7 @@
 // dropped again when nothing was added.
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/editing/EditTransaction.h"
-#include "src/timeline/control/TimeLineRows.h"
+#include "src/timelinecontrol/TimeLineRows.h"
 
 #include <QString>
 #include <QStringList>

@@ -23,7 +23,7 @@
 #include "src/project/VideoItemFile.h"
 #include "src/render/ExportQueries.h"
 #include "src/timeline/Frame.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 namespace
 {

@@ -18,7 +18,7 @@
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // drag marks where the files would land, the drop sends them to the media bin, the layer rows, the
 // audio rows or the pending-files queue. The window's WM_DROPFILES entry is here too.
 #include "platform/vcl/DragDrop.h"
-#include "src/timeline/control/TimeLineRows.h"
+#include "src/timelinecontrol/TimeLineRows.h"
 
 #include <QString>
 #include <QStringList>

@@ -55,7 +55,6 @@
 #include "src/mainwindow/media/SoundPreview.h"
 #include "src/mainwindow/media/WebcamAdapter.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
-#include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/mediapanels/FilesPanelNew.h"
 #include "src/mediapanels/FilesPanelOld.h"
 #include "src/mediapanels/FootageCatalogue.h"
@@ -76,10 +75,11 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
-#include "src/timeline/control/TimeLineRows.h"
-#include "src/timeline/control/TimeLineSlides.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineRows.h"
+#include "src/timelinecontrol/TimeLineSlides.h"
+#include "src/titles/NewItemMarks.h"
 
 #include <QDir>
 #include <QFileInfo>

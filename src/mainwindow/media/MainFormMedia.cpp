@@ -33,10 +33,10 @@
 #include "src/preview/Refresher.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/Frame.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
-#include "src/timeline/control/TimeLineRows.h"
-#include "src/timeline/control/TimeLineSlides.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineRows.h"
+#include "src/timelinecontrol/TimeLineSlides.h"
 
 #include <cmath>
 

@@ -17,10 +17,10 @@
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/media/VideoWizardLink.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
-#include "src/mainwindow/titles/LayersTemplate.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/titles/LayersTemplate.h"
 
 namespace
 {

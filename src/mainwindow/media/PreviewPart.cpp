@@ -22,7 +22,7 @@
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
 #include "src/timeline/LayerTrack.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 #include <QFontMetrics>
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "src/project/ItemPreviewsBinding.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 #include <exception>
 

@@ -33,7 +33,6 @@
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProgramFolders.h"
-#include "src/mainwindow/titles/TitleClipRules.h"
 #include "src/media/MediaEngineUtils.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
@@ -41,7 +40,8 @@
 #include "src/project/layers/TemplateHelpers.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/titles/TitleClipRules.h"
 
 #include <QFile>
 #include <algorithm>

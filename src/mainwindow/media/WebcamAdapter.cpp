@@ -6,7 +6,7 @@
 #include "src/mediapanels/WebcamForm.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 #include <QFileInfo>
 

@@ -29,7 +29,7 @@
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/start/FormStart.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -17,8 +17,8 @@
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
-#include "src/timeline/control/TimeLineBitmaps.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineBitmaps.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 #include <QFont>
 #include <QWidget>

@@ -52,8 +52,6 @@
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProgramFolders.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
-#include "src/mainwindow/titles/LayersTemplate.h"
-#include "src/mainwindow/titles/NewTextStyles.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
 #include "src/preview/Refresher.h"
@@ -65,8 +63,10 @@
 #include "src/sharedforms/FormHintHistory.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineBitmaps.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineBitmaps.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/titles/LayersTemplate.h"
+#include "src/titles/NewTextStyles.h"
 
 #include <QGuiApplication>
 #include <QLocale>

@@ -16,7 +16,7 @@
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 #include <cmath>
 

@@ -13,10 +13,10 @@
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/StartScreen.h"
 #include "src/start/HintBalloons.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
-#include "src/timeline/control/TimeLineRows.h"
-#include "src/timeline/control/TimeLineSlides.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineRows.h"
+#include "src/timelinecontrol/TimeLineSlides.h"
 
 #include <QScreen>
 #include <QTimer>

@@ -20,7 +20,7 @@
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/Frame.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 #include <QFileInfo>
 

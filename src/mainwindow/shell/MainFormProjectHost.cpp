@@ -6,8 +6,8 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/preview/Refresher.h"
 #include "src/project/DlgFileNotFound.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 void TMainForm::SetCaption(const QString &Value)
 {

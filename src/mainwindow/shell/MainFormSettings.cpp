@@ -9,7 +9,7 @@
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/Settings.h"
 #include "src/preview/Players.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 #include <algorithm>
 

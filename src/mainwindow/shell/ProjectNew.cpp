@@ -19,11 +19,11 @@
 #include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/StartScreen.h"
-#include "src/mainwindow/titles/LayersTemplate.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/titles/LayersTemplate.h"
 
 #include <cmath>
 

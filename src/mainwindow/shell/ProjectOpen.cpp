@@ -35,7 +35,7 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 #include "src/tracking/TrackingAPI.h"
 
 #include <QFileInfo>

@@ -20,14 +20,14 @@
 #include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
-#include "src/mainwindow/titles/LayersParams.h"
-#include "src/mainwindow/titles/LayersTemplate.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/TemplateText.h"
 #include "src/project/VideoItem.h"
 #include "src/start/FormFirstSave.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/titles/LayersParams.h"
+#include "src/titles/LayersTemplate.h"
 
 #include <QFileInfo>
 

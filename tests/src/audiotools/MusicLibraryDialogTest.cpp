@@ -9,7 +9,7 @@
 #include "src/audio/BassPlayer.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Languages.h"
-#include "src/mainwindow/titles/NewItemMarks.h"
+#include "src/titles/NewItemMarks.h"
 #include "tests/common/MainThreadWait.h"
 #include "tests/common/ProgramFolderScope.h"
 #include "tests/common/QuietSpells.h"

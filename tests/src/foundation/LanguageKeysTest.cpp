@@ -151,7 +151,7 @@ const TBuiltKey BuiltKeys[] = {
     {"src/mainwindow/layers/AfterAddTextLayerForm.cpp", "key"},
     // The animation browsers' names are that dialog's animation list items, read by index; their
     // English texts are checked by the layer animation tests.
-    {"src/mainwindow/titles/LayerPropertyRules.cpp", "key"},
+    {"src/titles/LayerPropertyRules.cpp", "key"},
     // The title and template wizards' shared text helper: the window walk loads both in English.
     {"src/templateeditor/TemplateWizardParts.cpp", "QString::fromLatin1(Key)"},
 };

@@ -4,7 +4,7 @@
 #include "src/mediapanels/FootageCatalogue.h"
 
 #include "platform/ffmedia/FFDecoder.h"
-#include "src/mainwindow/titles/NewItemMarks.h"
+#include "src/titles/NewItemMarks.h"
 #include "tests/common/TestSupport.h"
 
 #include <QStringEncoder>

@@ -2,7 +2,7 @@
 // event's value, and the preview and drag rules of the sound page.
 #include "src/mediapanels/SoundCatalogue.h"
 
-#include "src/mainwindow/titles/NewItemMarks.h"
+#include "src/titles/NewItemMarks.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>

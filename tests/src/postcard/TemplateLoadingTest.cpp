@@ -10,7 +10,6 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
-#include "src/mainwindow/titles/LayersTemplate.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/TemplateText.h"
 #include "src/project/VideoItemPhoto.h"
@@ -18,6 +17,7 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/titles/LayersTemplate.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -17,8 +17,8 @@
 #include "src/graphics/VyqStroke.h"
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
-#include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/templateeditor/FrameTitleTemplate.h"
+#include "src/titles/TextLayerRules.h"
 
 #include <QApplication>
 #include <QMouseEvent>

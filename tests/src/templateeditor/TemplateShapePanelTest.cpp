@@ -15,10 +15,10 @@
 #include "src/graphics/VyqShape.h"
 #include "src/graphics/VyqStroke.h"
 #include "src/graphics/VyqView.h"
-#include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/project/layers/LayerAnimationRec.h"
 #include "src/sharedforms/FormGallery.h"
 #include "src/templateeditor/FrameTitleTemplate.h"
+#include "src/titles/TextLayerRules.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <QApplication>

@@ -16,11 +16,11 @@
 #include "src/graphics/VyqStroke.h"
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
-#include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/project/layers/LayerAnimationRec.h"
 #include "src/sharedforms/FormGallery.h"
 #include "src/templateeditor/FrameTitleTemplate.h"
 #include "src/templateeditor/LayerPlacement.h"
+#include "src/titles/TextLayerRules.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <QFont>

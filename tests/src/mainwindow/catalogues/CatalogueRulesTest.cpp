@@ -26,10 +26,10 @@
 #include "src/mainwindow/catalogues/TransitionCatalogueRules.h"
 #include "src/mainwindow/catalogues/VideoTransitionRules.h"
 #include "src/mainwindow/media/PreviewPart.h"
-#include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/project/ItemPreviews.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/titles/NewItemMarks.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -12,7 +12,7 @@
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/ImportCommands.h"
 #include "src/project/VideoItemPhoto.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"

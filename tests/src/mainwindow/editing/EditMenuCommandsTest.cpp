@@ -11,7 +11,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
 #include "src/timeline/MusicTrack.h"
-#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
 using testsupport::AddFilesAndWait;

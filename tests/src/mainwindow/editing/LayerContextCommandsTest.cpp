@@ -29,8 +29,8 @@
 #include "src/project/VideoItem.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineSlides.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineSlides.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
 #include <cmath>

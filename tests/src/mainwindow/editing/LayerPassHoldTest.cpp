@@ -11,8 +11,8 @@
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/timeline/LayerTrack.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineRows.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineRows.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
 #include <atomic>

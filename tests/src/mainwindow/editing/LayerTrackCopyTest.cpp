@@ -21,8 +21,8 @@
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineRows.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineRows.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 

@@ -24,7 +24,7 @@
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"

@@ -25,7 +25,7 @@
 #include "src/project/storage/SimploXML.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
-#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 

@@ -15,7 +15,7 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 #include <QImage>
 #include <stdexcept>

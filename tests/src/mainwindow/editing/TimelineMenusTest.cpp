@@ -23,7 +23,7 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
-#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
 #include <QClipboard>

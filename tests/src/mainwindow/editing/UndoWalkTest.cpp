@@ -20,8 +20,8 @@
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
 #include <QElapsedTimer>

@@ -11,9 +11,9 @@
 #include "src/graphics/VyqImage.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/LayerPreviews.h"
-#include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/layers/LayerFilters.h"
+#include "src/titles/TextLayerRules.h"
 
 #include <QDir>
 #include <QTemporaryDir>

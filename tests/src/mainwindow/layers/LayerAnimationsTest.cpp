@@ -8,7 +8,7 @@
 #include "src/foundation/SpinEdits.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/mainwindow/editing/HistoryManager.h"
-#include "src/mainwindow/titles/LayerPropertyRules.h"
+#include "src/titles/LayerPropertyRules.h"
 #include "tests/common/ProgramFolderScope.h"
 
 #include <QDir>

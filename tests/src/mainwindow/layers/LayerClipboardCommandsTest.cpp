@@ -12,7 +12,7 @@
 #include "src/project/storage/ProjectStream.h"
 #include "src/project/storage/SimploXML.h"
 #include "src/timeline/Frame.h"
-#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
 
 #include <memory>
 #include <vector>

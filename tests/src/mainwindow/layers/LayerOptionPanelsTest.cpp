@@ -27,7 +27,7 @@
 #include "src/graphics/VyqView.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -20,7 +20,7 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/PreviewPage.h"
 

@@ -10,11 +10,11 @@
 #include "platform/views/ImageEnMView.h"
 #include "src/foundation/ImageScrollBar.h"
 #include "src/foundation/ProgramConsts.h"
-#include "src/mainwindow/titles/NewTextStyles.h"
 #include "src/sharedforms/FormDrag.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
-#include "src/timeline/control/TimeLineRows.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineRows.h"
+#include "src/titles/NewTextStyles.h"
 #include "tests/common/TestSupport.h"
 
 #include <QImage>

@@ -11,8 +11,8 @@
 #include "src/graphics/VyqStroke.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
-#include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/titles/TextLayerRules.h"
 #include "src/tracking/TrackingAPI.h"
 #include "tests/common/RunTracking.h"
 

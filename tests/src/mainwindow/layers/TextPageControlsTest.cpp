@@ -13,8 +13,8 @@
 #include "src/graphics/VyqFill.h"
 #include "src/graphics/VyqStroke.h"
 #include "src/mainwindow/editing/HistoryManager.h"
-#include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/titles/TextLayerRules.h"
 
 #include <QApplication>
 #include <QImage>

@@ -20,8 +20,8 @@
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/editing/HistoryManager.h"
-#include "src/mainwindow/titles/NewTextStyles.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/titles/NewTextStyles.h"
 #include "tests/common/TestSupport.h"
 
 #include <QImage>

@@ -19,11 +19,11 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
-#include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/sharedforms/FormDrag.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineRows.h"
-#include "src/timeline/control/TimeLineSlides.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineRows.h"
+#include "src/timelinecontrol/TimeLineSlides.h"
+#include "src/titles/NewItemMarks.h"
 
 #include <QApplication>
 #include <QDir>

@@ -35,7 +35,7 @@
 #include "src/start/FormCustomRatio.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 #include "tests/common/EventLoopWait.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/media/CreateVideoSupport.h"

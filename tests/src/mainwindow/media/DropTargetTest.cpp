@@ -1,7 +1,7 @@
 // Files dropped on the main window: what the drag marks, where the drop sends the files, folders.
 #include "src/mainwindow/media/DropTarget.h"
 #include "src/timeline/MusicTrack.h"
-#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
 #include <QDir>

@@ -17,7 +17,7 @@
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 #include "tests/common/EventLoopWait.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/media/CreateVideoSupport.h"

@@ -24,7 +24,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 #include "tests/src/mainwindow/media/FilesPanelOption.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"

@@ -16,7 +16,7 @@
 #include "src/mediapanels/ActionsScreenCast.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -11,7 +11,7 @@
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 #include "tests/common/TestSupport.h"
 
 #include <QColor>

@@ -12,8 +12,8 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/start/ProjectWizardGeneration.h"
 #include "src/timeline/MusicTrack.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineSlides.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineSlides.h"
 
 #include <QImage>
 

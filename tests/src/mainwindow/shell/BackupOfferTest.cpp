@@ -12,7 +12,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/timeline/Frame.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 #include "tests/common/TestSupport.h"
 
 #include <QFile>

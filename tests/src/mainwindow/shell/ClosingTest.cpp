@@ -13,7 +13,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemPhoto.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 #include "tests/common/TestSupport.h"
 
 #include <QImage>

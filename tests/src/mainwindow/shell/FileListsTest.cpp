@@ -11,7 +11,7 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/MusicTrack.h"
 #include "tests/common/TestSupport.h"
-#include "tests/src/mainwindow/titles/TitlesFixture.h"
+#include "tests/src/titles/TitlesFixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -25,8 +25,8 @@
 #include "src/mainwindow/shell/ExceptionLog.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineBlock.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
 
 #include <QApplication>

@@ -21,8 +21,8 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/StoryBoardView.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/StoryBoardView.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -5,7 +5,7 @@
 #include "src/mainwindow/MainFormGlobals.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/project/ProjectVideoEditor.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 using testsupport::MainWindowTest;
 

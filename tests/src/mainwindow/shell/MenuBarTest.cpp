@@ -13,7 +13,7 @@
 #include "src/project/VideoItemPhoto.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 
 #include <QAction>
 #include <QApplication>

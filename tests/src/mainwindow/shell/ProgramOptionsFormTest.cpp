@@ -15,7 +15,7 @@
 #include "src/foundation/SettingsKey.h"
 #include "src/mainwindow/shell/AboutForm.h"
 #include "src/mainwindow/shell/ProgramOptionsForm.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 #include "src/tracking/TrackingAPI.h"
 
 #include <QFontMetrics>

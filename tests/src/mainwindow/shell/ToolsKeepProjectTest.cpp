@@ -18,7 +18,7 @@
 #include "src/start/FormStart.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineEx.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 

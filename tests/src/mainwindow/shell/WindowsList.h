@@ -45,8 +45,8 @@
 #include "src/start/News.h"
 #include "src/start/ProjectWizard.h"
 #include "src/templateeditor/FormTemplateWizard.h"
-#include "src/timeline/control/TimeLineEx.h"
-#include "src/timeline/control/TimeLineMoving.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineMoving.h"
 #include "tests/common/TestSupport.h"
 
 #include <functional>

@@ -1,0 +1,243 @@
+// The text and picture layer rows: hit zones, the effect badges, trims and drops driven by the mouse.
+#include "src/timeline/LayerTrack.h"
+#include "src/timelinecontrol/TimeLineMoving.h"
+#include "tests/src/timelinecontrol/TimeLineControlFixture.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct TLayerRows : TControlFixture {
+    void SetUp() override
+    {
+        TControlFixture::SetUp();
+        C->SetBounds(0, 0, 1090, 700);
+        B().SetScale(50); // 1 ms is 0.1 px
+        C->Resize();
+        C->OnBeforeChangeLayers = [this](TObject *) { Log.push_back("before"); };
+        C->OnChangeLayers = [this](TObject *) { Log.push_back("changed"); };
+    }
+    TlayersList &Layers() { return *C->Model()->LayersList(); }
+    TLayerTrack *Add(int64_t Begin, int64_t End, int32_t Level = 0)
+    {
+        auto *l = new TLayerTrack(&Layers());
+        l->CutBegin = Begin;
+        l->CutEnd = End;
+        l->SetLevel(Level);
+        l->Title = QStringLiteral("title");
+        int32_t overlap = -1;
+        Layers().AddLayer(l, true, overlap);
+        l->SetSelect(false);
+        C->Resize();
+        return l;
+    }
+    TRect RectOf(const TLayerTrack *L)
+    {
+        for (const TLayerDrawInfo &v : B().LayerLayers->VisibleLayers)
+            if (Layers().GetLayer(v.Index) == L)
+                return v.Rect;
+        ADD_FAILURE() << "layer not laid out";
+        return {};
+    }
+    void Drag(TPoint From, TPoint To)
+    {
+        Send(QEvent::MouseButtonPress, From.X, From.Y);
+        Send(QEvent::MouseMove, From.X + (To.X - From.X) / 2 + 4, From.Y + (To.Y - From.Y) / 2);
+        Send(QEvent::MouseMove, To.X, To.Y);
+        Send(QEvent::MouseButtonRelease, To.X, To.Y);
+    }
+    std::vector<std::string> Log;
+};
+
+TEST_F(TLayerRows, TrimZonesNarrowWithTheItem)
+{
+    struct TCase {
+        int64_t Cut;
+        int32_t Zone;
+    };
+    for (const TCase k : {TCase{300, 9}, TCase{200, 4}, TCase{20, 1}}) {
+        SCOPED_TRACE(k.Cut);
+        Layers().Clear();
+        TLayerTrack *l = Add(1000, 1000 + k.Cut);
+        const TRect r = RectOf(l);
+        const int32_t y = r.Top + 10;
+        const TTimeLineLayerLayers &row = *B().LayerLayers;
+        EXPECT_TRUE(row.HitTestLayerAtPos(r.Left + k.Zone - 1, y, -1).IsLeftCut);
+        EXPECT_FALSE(row.HitTestLayerAtPos(r.Left + k.Zone, y, -1).IsLeftCut);
+        EXPECT_TRUE(row.HitTestLayerAtPos(r.Right - k.Zone, y, -1).IsRigthCut);
+    }
+}
+
+TEST_F(TLayerRows, BadgesSitRightToLeftOverThePicture)
+{
+    TLayerTrack *l = Add(1000, 6000);
+    l->BitmapPreview()->SetSize(100, 30);
+    l->SetEffectIconVisible(true);
+    l->SetImproveIconVisible(true);
+    C->Resize();
+    const TRect r = RectOf(l);
+    const int32_t edge = r.Left + 9 + 2 + 100;
+    const TTimeLineLayerLayers &row = *B().LayerLayers;
+    EXPECT_EQ(row.HitTestLayerAtPos(edge - 8, r.Top + 5, -1).IsBtnEffect, btnEffect);
+    EXPECT_EQ(row.HitTestLayerAtPos(edge - 18 - 8, r.Top + 5, -1).IsBtnEffect, btnImprove);
+    const THitTestInfoLayer below = row.HitTestLayerAtPos(edge - 8, r.Top + 25, -1);
+    EXPECT_EQ(below.IsBtnEffect, btnNone);
+    EXPECT_TRUE(below.IsLayer);
+    C->FBtnEffectsEnable = TBtnEffectsEnable{beSound};
+    EXPECT_EQ(row.HitTestLayerAtPos(edge - 8, r.Top + 5, -1).IsBtnEffect, btnNone);
+}
+
+TEST_F(TLayerRows, TrimsKeep300Ms)
+{
+    TLayerTrack *l = Add(0, 10000);
+    B().SetHPos(0);
+    C->Resize();
+    TRect r = RectOf(l);
+    Drag(TPoint{r.Left + 2, r.Top + 10}, TPoint{r.Left + 990, r.Top + 10});
+    EXPECT_EQ(l->CutBegin, 9700);
+    EXPECT_EQ(l->CutEnd, 10000);
+    EXPECT_EQ(Log, (std::vector<std::string>{"before", "changed"}));
+    l->CutBegin = 1000;
+    C->Resize();
+    r = RectOf(l);
+    Drag(TPoint{r.Right - 2, r.Top + 10}, TPoint{r.Left - 50, r.Top + 10});
+    EXPECT_EQ(l->CutEnd, 1300);
+}
+
+TEST_F(TLayerRows, ATinyItemDraggedRightTrimsItsEnd)
+{
+    TLayerTrack *l = Add(1000, 1030); // 3 px
+    const TRect r = RectOf(l);
+    ASSERT_TRUE(B().LayerLayers->HitTestLayerAtPos(r.Left, r.Top + 10, -1).IsLeftCut);
+    Drag(TPoint{r.Left, r.Top + 10}, TPoint{r.Left + 50, r.Top + 10});
+    EXPECT_EQ(l->CutBegin, 1000);
+    EXPECT_EQ(l->CutEnd, 1530);
+}
+
+TEST_F(TLayerRows, DropsChangeLevelsBy35Pixels)
+{
+    struct TCase {
+        int32_t Dy;
+        int32_t Level;
+    };
+    for (const TCase k : {TCase{15, 0}, TCase{40, 1}}) {
+        SCOPED_TRACE(k.Dy);
+        Layers().Clear();
+        Log.clear();
+        TLayerTrack *l = Add(1000, 3000, 0);
+        Add(5000, 6000, 0); // keeps level 0 in use when l leaves it
+        Add(8000, 9000, 1);
+        const TRect r = RectOf(l);
+        int32_t levelSeen = -1;
+        C->OnBeforeChangeLayers = [&](TObject *) {
+            Log.push_back("before");
+            levelSeen = l->Level();
+        };
+        Drag(TPoint{r.Left + 40, r.Top + 10}, TPoint{r.Left + 40, r.Top + 10 + k.Dy});
+        EXPECT_EQ(l->Level(), k.Level);
+        if (k.Level != 0) {
+            EXPECT_EQ(levelSeen, 0); // the before event sees the layer where it was
+        }
+        EXPECT_EQ(l->CutBegin, 1000);
+        EXPECT_EQ(Log.size(), k.Level == 0 ? 0u : 2u);
+    }
+}
+
+TEST_F(TLayerRows, ADropAboveTheTopLineGetsANewLevelOfItsOwn)
+{
+    TLayerTrack *a = Add(1000, 3000, 0);
+    TLayerTrack *b = Add(1000, 3000, 1);
+    const TRect r = RectOf(b);
+    Drag(TPoint{r.Left + 40, r.Top + 10}, TPoint{r.Left + 40, r.Top + 10 - 70});
+    EXPECT_EQ(b->Level(), 0);
+    EXPECT_EQ(a->Level(), 1);
+}
+
+TEST_F(TLayerRows, ADropOnTheClipRowReportsTheTimeUnderThePointer)
+{
+    AddClips({8000}, 0);
+    TLayerTrack *l = Add(1000, 3000);
+    int64_t up = -1;
+    C->OnMoveLayerToLayerSlides = [&](TObject *, int64_t Time) { up = Time; };
+    B().UseMagneticLayers = false;
+    const TRect r = RectOf(l);
+    const TRect clips = B().LayerSlides->VisibleSlides.at(0).Rect;
+    Drag(TPoint{r.Left + 40, r.Top + 10}, TPoint{500, clips.Top + 10});
+    EXPECT_EQ(up, 4100); // x 500 is 410 px into the time axis
+    EXPECT_EQ(l->CutBegin, 1000);
+}
+
+TEST_F(TLayerRows, DamagedLevelsAndTimesStayBounded)
+{
+    Add(1000000000000000, 2000000000000000, 1000000);
+    Add(-5000, -1000, 0);
+    TLayerTrack *named = Add(1000, 3000, 2);
+    named->Title = QString(5000, QLatin1Char('x')) + QStringLiteral("\nsecond line");
+    C->Resize();
+    EXPECT_LE(B().LayerLayers->Height(), (MaxShownLayerLevel + 1) * 35 + 700);
+    EXPECT_GE(B().LayerLayers->GetWidth(), 0);
+    C->PaintBuffer();
+    EXPECT_EQ(RectOf(named).Width(), 200);
+}
+
+// A row whose level change fails, as a damaged list might.
+struct TFailingLevels : TTimeLineLayerLayers {
+    using TTimeLineLayerLayers::TTimeLineLayerLayers;
+    void LayersDelLevel(int32_t, bool) override { throw std::runtime_error("level"); }
+};
+
+TEST_F(TLayerRows, ADropThatFailsPutsTheLayerBack)
+{
+    TLayerTrack *a = Add(1000, 3000, 0);
+    TLayerTrack *b = Add(5000, 6000, 1);
+    auto row = std::make_unique<TFailingLevels>(&B(), B().LayerLayers->Top(), 35);
+    row->FLayers = &Layers();
+    B().LayerLayers = std::move(row);
+    C->Resize();
+    const TRect r = RectOf(a);
+    Drag(TPoint{r.Left + 40, r.Top + 10}, TPoint{r.Left + 240, r.Top + 50});
+    ASSERT_EQ(Layers().Count(), 2);
+    EXPECT_EQ(Layers().GetLayer(0), a);
+    EXPECT_EQ(a->CutBegin, 1000);
+    EXPECT_EQ(a->Level(), 0);
+    EXPECT_EQ(b->Level(), 1);
+    EXPECT_TRUE(Log.empty());
+}
+
+// Counts the layouts of the row.
+struct TCountingLayout : TTimeLineLayerLayers {
+    using TTimeLineLayerLayers::TTimeLineLayerLayers;
+    void UpdateVisibleLayers() override
+    {
+        ++Layouts;
+        TTimeLineLayerLayers::UpdateVisibleLayers();
+    }
+    int32_t Layouts = 0;
+};
+
+TEST_F(TLayerRows, TheOverlayFollowsTheMouseWithoutALayout)
+{
+    TLayerTrack *a = Add(1000, 3000, 0);
+    auto row = std::make_unique<TCountingLayout>(&B(), B().LayerLayers->Top(), 35);
+    row->FLayers = &Layers();
+    TCountingLayout &counting = *row;
+    B().LayerLayers = std::move(row);
+    C->Resize();
+    const TRect r = RectOf(a);
+    Send(QEvent::MouseButtonPress, r.Left + 40, r.Top + 10);
+    Send(QEvent::MouseMove, r.Left + 50, r.Top + 10);
+    ASSERT_EQ(B().MovingMode, mmLayer);
+    const TPoint at{C->MovingForm()->Left(), C->MovingForm()->Top()};
+    const int32_t before = counting.Layouts;
+    for (int32_t i = 1; i <= 20; ++i)
+        Send(QEvent::MouseMove, r.Left + 50 + i * 7, r.Top + 10 + i);
+    EXPECT_EQ(counting.Layouts, before);
+    EXPECT_EQ(C->MovingForm()->Left(), at.X + 140);
+    Send(QEvent::MouseButtonRelease, r.Left + 190, r.Top + 30);
+    EXPECT_EQ(a->CutBegin, 1000 + 1500);
+}
+
+} // namespace

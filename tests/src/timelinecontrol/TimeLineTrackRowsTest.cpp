@@ -1,0 +1,360 @@
+// The music and voice rows: layout, hit zones, levels, and their gestures driven by the mouse.
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/VolumeMapControl.h"
+#include "src/timelinecontrol/TimeLineMoving.h"
+#include "tests/src/timelinecontrol/TimeLineControlFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct TTrackRows : TControlFixture {
+    void SetUp() override
+    {
+        TControlFixture::SetUp();
+        C->SetBounds(0, 0, 1090, 700);
+        // 1 ms is 0.1 px, so times in tens of ms land on whole pixels.
+        B().SetScale(50);
+        C->Resize();
+        C->OnBeforeChangeTracks = [this](TObject *) { Log.push_back("before"); };
+        C->OnChangeTracks = [this](TObject *) { Log.push_back("changed"); };
+    }
+    TTrackList &Music() { return *C->Model()->TrackList(); }
+    TTrackList &Voice() { return *C->Model()->RecordsTrackList(); }
+    TMusicTrack *Add(TTrackList &List, int64_t Start, int64_t CutBegin, int64_t CutEnd, int32_t Level = 0,
+                     int64_t Duration = 100000)
+    {
+        auto *t = new TMusicTrack(&List);
+        t->SetTimeStart(Start);
+        t->CutBegin = CutBegin;
+        t->CutEnd = CutEnd;
+        t->Duration = Duration;
+        t->SetLevel(Level);
+        int32_t overlay = -1;
+        List.AddTrack(t, true, overlay);
+        t->SetSelect(false);
+        C->Resize();
+        return t;
+    }
+    const TTrackDrawInfo &Entry(const TTimeLineLayerTracks &Row, const TMusicTrack *T)
+    {
+        for (const TTrackDrawInfo &e : Row.VisibleTracks)
+            if (Row.FTracks->GetTrack(e.Index) == T)
+                return e;
+        ADD_FAILURE() << "track not laid out";
+        static const TTrackDrawInfo none;
+        return none;
+    }
+    void Drag(TPoint From, TPoint To)
+    {
+        Send(QEvent::MouseButtonPress, From.X, From.Y);
+        Send(QEvent::MouseMove, (From.X + To.X) / 2, (From.Y + To.Y) / 2 + 5);
+        Send(QEvent::MouseMove, To.X, To.Y);
+        Send(QEvent::MouseButtonRelease, To.X, To.Y);
+    }
+    void DoubleClick(int32_t X, int32_t Y)
+    {
+        Send(QEvent::MouseButtonPress, X, Y);
+        Send(QEvent::MouseButtonRelease, X, Y);
+        const QPointF local(X, Y);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, local, C->Widget()->mapToGlobal(local), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(C->Widget(), &dbl);
+        Send(QEvent::MouseButtonRelease, X, Y);
+    }
+    std::vector<std::string> Log;
+};
+
+TEST_F(TTrackRows, LayoutOfLevelsBarsAndMarkers)
+{
+    TTimeLineLayerTracks &music = *B().LayerMusic, &voice = *B().LayerRecords;
+    TMusicTrack *a = Add(Music(), 0, 0, 1000, 2);
+    TMusicTrack *v = Add(Voice(), 0, 0, 1000);
+    v->VolumeMapControl()->AddPoint(TVolumePoint{0, 100}, true);
+    v->VolumeMapControl()->AddPoint(TVolumePoint{1000, 0}, true);
+    // The skin's bars are 36 pixels high: 2 pixels of inset on each side.
+    music.SetTop(300);
+    music.UpdateVisibleTracks();
+    EXPECT_EQ(Entry(music, a).Rect.Top, 382);
+    EXPECT_EQ(Entry(music, a).Rect.Bottom, 418);
+    voice.SetTop(400);
+    voice.UpdateVisibleTracks();
+    const TTrackDrawInfo &ve = Entry(voice, v);
+    EXPECT_EQ(ve.Rect.Top, 402);
+    EXPECT_EQ(ve.Rect.Bottom, 438);
+    ASSERT_EQ(ve.SoundMarkers.size(), 2u);
+    EXPECT_EQ(ve.SoundMarkers[0].P.Y, 407);
+    EXPECT_EQ(ve.SoundMarkers[1].P.Y, 435);
+
+    B().SetScale(1);
+    C->Resize();
+    TMusicTrack *b = Add(Music(), 10000, 0, 5000);
+    EXPECT_EQ(Entry(music, b).Rect.Left, 110);
+    EXPECT_EQ(Entry(music, b).Rect.Right, 120);
+}
+
+TEST_F(TTrackRows, EnvelopeIsCutAtTheBarsLeftEdge)
+{
+    // Bar from x 100 to 200 for the cut 1000 .. 2000; points at 500 and 1500 ms lie at x 50 and 150.
+    TMusicTrack *t = Add(Music(), 100, 1000, 2000);
+    t->VolumeMapControl()->AddPoint(TVolumePoint{500, 0}, true);
+    t->VolumeMapControl()->AddPoint(TVolumePoint{1500, 100}, true);
+    C->Resize();
+    const TTrackDrawInfo &e = Entry(*B().LayerMusic, t);
+    ASSERT_EQ(e.Rect.Left, 100);
+    const int32_t b = e.Rect.Bottom;
+    ASSERT_EQ(e.SoundMarkers.size(), 2u);
+    EXPECT_EQ(e.SoundMarkers[0].P, (TPoint{100, b - 17})); // half way along the segment
+    EXPECT_EQ(e.SoundMarkers[1].P, (TPoint{150, b - 31}));
+    t->VolumeMapControl()->DelPoint(1);
+    C->Resize();
+    EXPECT_EQ(Entry(*B().LayerMusic, t).SoundMarkers.at(0).P, (TPoint{100, b - 3}));
+}
+
+TEST_F(TTrackRows, TrimZonesNarrowWithTheBar)
+{
+    struct TCase {
+        int64_t Cut;
+        int32_t Zone;
+    };
+    for (const TCase k : {TCase{240, 9}, TCase{230, 4}, TCase{20, 1}}) {
+        SCOPED_TRACE(k.Cut);
+        Music().Clear();
+        TMusicTrack *t = Add(Music(), 1000, 0, k.Cut);
+        const TRect r = Entry(*B().LayerMusic, t).Rect;
+        ASSERT_EQ(r.Width(), k.Cut / 10);
+        const int32_t y = (r.Top + r.Bottom) / 2;
+        EXPECT_TRUE(B().LayerMusic->HitTestInfoAtPos(r.Left + k.Zone - 1, y).IsLeftCut);
+        const THitTestInfoTrack h = B().LayerMusic->HitTestInfoAtPos(r.Left + k.Zone, y);
+        EXPECT_FALSE(h.IsLeftCut);
+        EXPECT_FALSE(h.IsTrack && r.Width() <= 2);
+        EXPECT_TRUE(B().LayerMusic->HitTestInfoAtPos(r.Right - k.Zone, y).IsRigthCut);
+    }
+}
+
+TEST_F(TTrackRows, LevelOperations)
+{
+    TTimeLineLayerTracks &music = *B().LayerMusic;
+    TMusicTrack *l0 = Add(Music(), 0, 0, 1000, 0);
+    TMusicTrack *l2 = Add(Music(), 2000, 0, 1000, 2);
+    TMusicTrack *l3 = Add(Music(), 4000, 0, 1000, 3);
+    music.TracksDelLevel(3, true); // level 3 is in use
+    EXPECT_EQ(l3->Level(), 3);
+    music.TracksIncLevel(2, true, -1);
+    EXPECT_EQ(l2->Level(), 3);
+    EXPECT_EQ(l3->Level(), 3);
+    EXPECT_EQ(l0->Level(), 0);
+    music.TracksDelLevel(0, false);
+    EXPECT_EQ(l0->Level(), 0);
+    EXPECT_EQ(l2->Level(), 2);
+    EXPECT_EQ(l3->Level(), 2);
+    EXPECT_EQ(music.Height(), 120);
+}
+
+TEST_F(TTrackRows, CalcTrackLevelLiftsWhatAGrownTrackMeets)
+{
+    TTimeLineLayerTracks &music = *B().LayerMusic;
+    TMusicTrack *a = Add(Music(), 0, 0, 1000);
+    TMusicTrack *b = Add(Music(), 2000, 0, 1000);
+    // A right trim that runs into the next track lifts that track.
+    const TRect r = Entry(music, a).Rect;
+    Send(QEvent::MouseButtonPress, r.Right - 2, (r.Top + r.Bottom) / 2);
+    Send(QEvent::MouseButtonRelease, r.Right - 2, (r.Top + r.Bottom) / 2);
+    ASSERT_TRUE(music.LastHitTestInfo().IsRigthCut);
+    a->CutEnd = 2500;
+    music.CalcTrackLevel(a);
+    EXPECT_EQ(a->Level(), 0);
+    EXPECT_EQ(b->Level(), 1);
+    EXPECT_EQ(music.Height(), 80);
+    // Grown otherwise, the track rises onto a level opened for it above the one it meets.
+    music.ResetLastHitTestInfo();
+    TMusicTrack *c = Add(Music(), 6000, 0, 1000);
+    c->SetTimeStart(2200);
+    music.CalcTrackLevel(c);
+    EXPECT_EQ(c->Level(), 1);
+    EXPECT_EQ(b->Level(), 2);
+    EXPECT_EQ(music.Height(), 120);
+}
+
+TEST_F(TTrackRows, HugeLevelsTimesAndZeroSpeedAreHarmless)
+{
+    TMusicTrack *a = Add(Music(), 1000000000000000, 0, 1000000000000000, 1000000);
+    TMusicTrack *b = Add(Music(), 0, 500, 100, 0); // negative cut: no entry
+    TMusicTrack *z = Add(Music(), 0, 0, 1000, 3);
+    z->SetSpeed(0.0f);
+    C->Resize();
+    EXPECT_EQ(z->Speed(), 1.0f);
+    EXPECT_GE(B().LayerMusic->Height(), 40);
+    for (const TTrackDrawInfo &e : B().LayerMusic->VisibleTracks)
+        EXPECT_NE(B().LayerMusic->FTracks->GetTrack(e.Index), b);
+    (void)a;
+    C->PaintBuffer();
+}
+
+using TTrackGestures = TTrackRows;
+
+TEST_F(TTrackGestures, MusicLeftTrimStopsAtTheMinimumCutAndAtTheFilesStart)
+{
+    TMusicTrack *t = Add(Music(), 3000, 2000, 7000);
+    const TRect r = Entry(*B().LayerMusic, t).Rect;
+    const int32_t y = (r.Top + r.Bottom) / 2;
+    Drag(TPoint{r.Left + 2, y}, TPoint{r.Left + 602, y});
+    EXPECT_EQ(t->CutBegin, 6700);
+    EXPECT_EQ(t->TimeStart(), 7700);
+    EXPECT_EQ(Log, (std::vector<std::string>{"before", "changed"}));
+    Log.clear();
+    const TRect r2 = Entry(*B().LayerMusic, t).Rect;
+    Drag(TPoint{r2.Left + 2, y}, TPoint{r2.Left - 798, y});
+    EXPECT_EQ(t->CutBegin, 0);
+    EXPECT_EQ(t->TimeStart(), 1000);
+    EXPECT_EQ(Log, (std::vector<std::string>{"before", "changed"}));
+}
+
+TEST_F(TTrackGestures, VoiceLeftTrimStopsAtTheSilenceBeforeIt)
+{
+    Add(Voice(), 0, 0, 2000);
+    TMusicTrack *t = Add(Voice(), 4000, 5000, 8000);
+    const TRect r = Entry(*B().LayerRecords, t).Rect;
+    const int32_t y = (r.Top + r.Bottom) / 2;
+    Drag(TPoint{r.Left + 2, y}, TPoint{r.Left - 300, y});
+    EXPECT_EQ(t->CutBegin, 3000);
+    EXPECT_EQ(t->TimeStart(), 2000);
+}
+
+TEST_F(TTrackGestures, SnappedTrimOfAFastTrackLandsOnTheBorder)
+{
+    AddClips({4000}, 0); // the clip ends at 4000 ms, x 490
+    TMusicTrack *t = Add(Music(), 5000, 4000, 8000);
+    t->SetSpeed(2.0f);
+    C->Resize();
+    const TRect r = Entry(*B().LayerMusic, t).Rect;
+    ASSERT_EQ(r.Left, 590);
+    const int32_t y = (r.Top + r.Bottom) / 2;
+    Drag(TPoint{r.Left + 2, y}, TPoint{495, y});
+    EXPECT_EQ(t->TimeStart(), 4000);
+    EXPECT_EQ(t->CutBegin, 2000);
+}
+
+TEST_F(TTrackGestures, PointDraggedUpGainsFiftyPercent)
+{
+    TMusicTrack *t = Add(Music(), 1000, 0, 4000);
+    t->VolumeMapControl()->AddPoint(TVolumePoint{2000, 20}, true);
+    C->Resize();
+    const TPoint p = Entry(*B().LayerMusic, t).SoundMarkers.at(0).P;
+    Send(QEvent::MouseButtonPress, p.X, p.Y);
+    Send(QEvent::MouseMove, p.X, p.Y - 14);
+    Send(QEvent::MouseButtonRelease, p.X, p.Y - 14);
+    EXPECT_EQ(t->VolumeMapControl()->GetPoint(0).Volume, 70);
+    EXPECT_EQ(t->VolumeMapControl()->GetPoint(0).Time, 2000);
+    EXPECT_EQ(Log, (std::vector<std::string>{"before", "changed"}));
+}
+
+TEST_F(TTrackGestures, VerticalDropsMoveByRoundedLevels)
+{
+    struct TCase {
+        int32_t Dy;
+        int32_t Level;
+    };
+    for (const TCase k : {TCase{21, 0}, TCase{22, 1}, TCase{60, 2}, TCase{100, 2}}) {
+        SCOPED_TRACE(k.Dy);
+        Music().Clear();
+        Log.clear();
+        TMusicTrack *t = Add(Music(), 1000, 0, 2000, 0);
+        for (int32_t l = 1; l <= 3; ++l)
+            Add(Music(), 20000 * l, 0, 1000, l);
+        const TRect r = Entry(*B().LayerMusic, t).Rect;
+        const TPoint from{r.Left + 20, r.Top + 10};
+        Drag(from, TPoint{from.X, from.Y + k.Dy});
+        EXPECT_EQ(t->Level(), k.Level);
+        EXPECT_EQ(t->TimeStart(), 1000);
+        EXPECT_EQ(Log.size(), k.Level == 0 ? 0u : 2u);
+    }
+}
+
+TEST_F(TTrackGestures, DropAtItsOwnPlaceFiresNothing)
+{
+    TMusicTrack *t = Add(Music(), 1000, 0, 2000);
+    const TRect r = Entry(*B().LayerMusic, t).Rect;
+    const TPoint from{r.Left + 20, r.Top + 10};
+    Send(QEvent::MouseButtonPress, from.X, from.Y);
+    Send(QEvent::MouseMove, from.X + 6, from.Y);
+    ASSERT_EQ(B().MovingMode, mmTrack);
+    Send(QEvent::MouseMove, from.X, from.Y);
+    Send(QEvent::MouseButtonRelease, from.X, from.Y);
+    EXPECT_EQ(t->TimeStart(), 1000);
+    EXPECT_TRUE(Log.empty());
+    EXPECT_EQ(B().MovingMode, mmNone);
+}
+
+TEST_F(TTrackGestures, VoiceDropOnATracksLeftHalfPushesTheFollowingOnes)
+{
+    TMusicTrack *x = Add(Voice(), 0, 0, 1000);
+    TMusicTrack *y = Add(Voice(), 2000, 0, 2000);
+    TMusicTrack *z = Add(Voice(), 4000, 0, 2000);
+    const TRect rx = Entry(*B().LayerRecords, x).Rect;
+    const TRect ry = Entry(*B().LayerRecords, y).Rect;
+    Drag(TPoint{rx.Left + 20, rx.Top + 10}, TPoint{ry.Left + 30, ry.Top + 10});
+    EXPECT_EQ(x->TimeStart(), 2000);
+    EXPECT_EQ(y->TimeStart(), 3000);
+    EXPECT_EQ(z->TimeStart(), 5000);
+    EXPECT_EQ(Voice().IndexOf(x), 0);
+    EXPECT_EQ(Log, (std::vector<std::string>{"before", "changed"}));
+}
+
+TEST_F(TTrackGestures, MusicTrackDroppedOnTheVoiceRowMovesThere)
+{
+    TMusicTrack *t = Add(Music(), 1000, 0, 2000, 0);
+    t->Title = QStringLiteral("song");
+    const TRect r = Entry(*B().LayerMusic, t).Rect;
+    const int32_t voiceY = B().LayerRecords->Top() + 20;
+    Drag(TPoint{r.Left + 20, r.Top + 10}, TPoint{r.Left + 20, voiceY});
+    EXPECT_EQ(Music().Count(), 0);
+    ASSERT_EQ(Voice().Count(), 1);
+    EXPECT_EQ(Voice().GetTrack(0)->Title, QStringLiteral("song"));
+    EXPECT_EQ(Voice().GetTrack(0)->Level(), 0);
+    EXPECT_EQ(Log, (std::vector<std::string>{"before", "changed"}));
+}
+
+TEST_F(TTrackGestures, DoubleClicks)
+{
+    std::vector<std::string> dbl;
+    C->OnAddVolumePoint = [&](TTrackList *, int32_t i, int32_t k, int64_t) {
+        dbl.push_back("point " + std::to_string(i) + " " + std::to_string(k));
+    };
+    C->OnDblClickTrack = [&](TObject *, int32_t i) { dbl.push_back("track " + std::to_string(i)); };
+    C->OnAddTrackClick = [&](TObject *, TTrackList *) { dbl.push_back("add"); };
+    TMusicTrack *a = Add(Music(), 1000, 0, 4000);
+    a->VolumeMapControl()->AddPoint(TVolumePoint{1000, 50}, true);
+    TMusicTrack *b = Add(Music(), 8000, 0, 4000);
+    C->Resize();
+    const TTrackDrawInfo &ea = Entry(*B().LayerMusic, a);
+    const TPoint m = ea.SoundMarkers.at(0).P;
+    DoubleClick((m.X + ea.Rect.Right) / 2, m.Y);
+    ASSERT_EQ(a->VolumeMapControl()->Count(), 2);
+    EXPECT_EQ(a->VolumeMapControl()->GetPoint(1).Volume, 50);
+    const TRect rb = Entry(*B().LayerMusic, b).Rect;
+    DoubleClick(rb.Left + 30, rb.Top + 10);
+    const int32_t empty = rb.Left - 100; // between the two tracks
+    DoubleClick(empty, rb.Top + 10);     // no add without the hint handler
+    C->OnDblClickHintFrame = [](TObject *) {};
+    DoubleClick(empty, rb.Top + 10);
+    EXPECT_EQ(dbl, (std::vector<std::string>{"point 0 1", "track 1", "add"}));
+}
+
+TEST_F(TTrackGestures, PressOnATrackSelectsItAndMovesThePlayhead)
+{
+    TMusicTrack *a = Add(Music(), 1000, 0, 4000);
+    const TRect r = Entry(*B().LayerMusic, a).Rect;
+    int32_t moved = 0;
+    C->OnMoveChangeTime = [&](TObject *) { ++moved; };
+    Send(QEvent::MouseButtonPress, r.Left + 50, r.Top + 10);
+    Send(QEvent::MouseButtonRelease, r.Left + 50, r.Top + 10);
+    EXPECT_TRUE(a->Select());
+    EXPECT_EQ(B().TimePosition(), 1500);
+    EXPECT_EQ(moved, 1);
+    EXPECT_TRUE(Log.empty());
+}
+
+} // namespace
