@@ -184,20 +184,29 @@ TEST(FormOptionsTest, WithoutASelectedClipNothingIsRefreshed)
     bare.ButtonCloseClick(nullptr);
 }
 
+// A borderless main window shown at the given place, the panels' parent in the hint tests; makes
+// the application when no test made one before.
+struct TShownMainForm {
+    std::unique_ptr<TApplication> App;
+    TForm Main{nullptr};
+    TShownMainForm(int32_t Left, int32_t Top, int32_t Width, int32_t Height)
+        : App(Application ? nullptr : std::make_unique<TApplication>())
+    {
+        Main.SetBorderStyle(bsNone);
+        Main.SetBounds(Left, Top, Width, Height);
+        Application->SetMainForm(&Main);
+        Main.Show();
+    }
+};
+
 } // namespace
 
 // The improvements hint: armed by a showing, offered 800 ms later at the improvements button of the
 // panel docked in the main window, gone with the panel, and following the panel when it moves.
 TEST(FormOptionsTest, ImprovementsHintStandsAtItsButtonAndFollowsThePanel)
 {
-    std::unique_ptr<TApplication> application;
-    if (!Application)
-        application = std::make_unique<TApplication>();
-    TForm main(nullptr);
-    main.SetBorderStyle(bsNone);
-    main.SetBounds(120, 80, 1000, 700);
-    Application->SetMainForm(&main);
-    main.Show();
+    TShownMainForm shown(120, 80, 1000, 700);
+    TForm &main = shown.Main;
     ProgramOptions.FormHintImprove = true;
     TPanelTestHost host;
     host.Select(host.AddVideo());
@@ -236,14 +245,8 @@ TEST(FormOptionsTest, ImprovementsHintStandsAtItsButtonAndFollowsThePanel)
 // full size, each of its lines whole on one line of the bubble.
 TEST(FormOptionsTest, TheImprovementsHintHoldsItsLinesWholeAtItsButton)
 {
-    std::unique_ptr<TApplication> application;
-    if (!Application)
-        application = std::make_unique<TApplication>();
-    TForm main(nullptr);
-    main.SetBorderStyle(bsNone);
-    main.SetBounds(60, 40, 1400, 860);
-    Application->SetMainForm(&main);
-    main.Show();
+    TShownMainForm shown(60, 40, 1400, 860);
+    TForm &main = shown.Main;
     const struct {
         const char *Kind;
         bool Video;
@@ -316,14 +319,8 @@ int BubblePixels(TForm &Window, const QRect &Area)
 // the hint stays over what shows in its place.
 TEST(FormOptionsTest, LeavingThePanelTakesItsImprovementsHintWithItsFadeOut)
 {
-    std::unique_ptr<TApplication> application;
-    if (!Application)
-        application = std::make_unique<TApplication>();
-    TForm main(nullptr);
-    main.SetBorderStyle(bsNone);
-    main.SetBounds(60, 40, 1200, 800);
-    Application->SetMainForm(&main);
-    main.Show();
+    TShownMainForm shown(60, 40, 1200, 800);
+    TForm &main = shown.Main;
     enum class TLeave { PanelClosed, OtherPage, OtherClip };
     const struct {
         const char *Name;
@@ -380,14 +377,8 @@ TEST(FormOptionsTest, LeavingThePanelTakesItsImprovementsHintWithItsFadeOut)
 // The panel's container hidden (another page of the main window opened): the hint goes with it.
 TEST(FormOptionsTest, TheImprovementsHintGoesWhenThePanelsContainerHides)
 {
-    std::unique_ptr<TApplication> application;
-    if (!Application)
-        application = std::make_unique<TApplication>();
-    TForm main(nullptr);
-    main.SetBorderStyle(bsNone);
-    main.SetBounds(60, 40, 1200, 800);
-    Application->SetMainForm(&main);
-    main.Show();
+    TShownMainForm shown(60, 40, 1200, 800);
+    TForm &main = shown.Main;
     ProgramOptions.FormHintImprove = true;
     {
         TPanel container(&main);
