@@ -1630,8 +1630,16 @@ bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, in
     if (Surface)
         Surface->ShowFrame(Work, Pts);
     if (Position)
-        Dispatch(Owner->FTriggerEventInMainThread, Owner->FAlive,
-                 [P = Owner, Position, Pts] { Position(P, Pts); });
+        Dispatch(Owner->FTriggerEventInMainThread, Owner->FAlive, [P = Owner, Position, Pts] {
+            // Arrived late: a picture put on show since (a seek served from the cache, another
+            // file) reported its own time, which this one must not replace.
+            if (const std::shared_ptr<TState> Now = P->State()) {
+                std::unique_lock G(Now->M);
+                if (Now->FramePts != Pts)
+                    return;
+            }
+            Position(P, Pts);
+        });
     return false;
 }
 

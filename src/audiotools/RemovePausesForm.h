@@ -74,6 +74,7 @@ public:
     void ButtonMuteClick();
     void VolumeChanged(bool NewMute, int32_t NewVolume);
     bool PlayerMute() const { return FPlayerMute; }
+    TFFPlayer *Player() const { return FPlayer.get(); }
     // The ruler's zoom changed: its buttons follow it and the playhead stays in view.
     void AudioWavePosbarChangeScale();
     void ButtonNextClick();

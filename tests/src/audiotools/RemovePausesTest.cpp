@@ -1,12 +1,14 @@
 // The remove-pauses tool: what it hands on without its window, and a tone video whose silence the
 // window finds and whose rest is saved.
 #include "platform/ffmedia/FFDecoder.h"
+#include "platform/ffmedia/FFPlayer.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/MaskEdit.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Thread.h"
 #include "platform/views/Image32.h"
 #include "platform/win/Registry.h"
 #include "platform/win/Windows.h"
@@ -47,9 +49,11 @@
 #include <QLocale>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace
 {
@@ -796,6 +800,37 @@ TEST_F(RemovePausesTool, FrameStepsShowTheNextPictureWithItsOwnTime)
         Form->ButtonBackStepClick();
         check(n);
     }
+}
+
+// A step back to a picture decoded a moment ago keeps its time when the time of the picture it
+// replaced reaches the main loop only after the step.
+TEST_F(RemovePausesTool, AStepKeepsItsTimeWhenTheReplacedPicturesTimeArrivesLate)
+{
+    ASSERT_TRUE(Form->LoadFile(mediafixtures::Counter30GapsClip()));
+    const auto shown = [&] {
+        const QImage picture = Form->PanelPreview->Picture();
+        return picture.isNull() ? -1
+                                : mediafixtures::ReadCounter(picture.constBits(), int(picture.bytesPerLine()),
+                                                             picture.width(), picture.height());
+    };
+    const int64_t firstUs = (1000000 + 29) / 30;
+    Form->ButtonNextStepClick();
+    ASSERT_EQ(Form->LabelCurTime->Caption(), UsToTimeStr(firstUs, false, true));
+    // A seek that does not wait, as a marker drag's; the main loop is not served until the next
+    // picture waits for the clock, so the time of picture 2 is still queued by then.
+    TFFPlayer &player = *Form->Player();
+    player.Seek(70000, {sfBackward}, false);
+    const QDeadlineTimer deadline(10000);
+    while ((player.IsSeeking() || player.PicturesWaiting() == 0) && !deadline.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(shown(), 2);
+    ASSERT_EQ(player.PicturesWaiting(), 1);
+    Form->ButtonBackStepClick();
+    CheckSynchronize(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(Form->LabelCurTime->Caption(), UsToTimeStr(firstUs, false, true));
+    EXPECT_EQ(Form->AudioWavePosbar->TimePosbarBlock()->TimePosition(), firstUs / 1000);
 }
 
 // The position beside the duration follows the player to the nearest frame, never past the end.

@@ -6,6 +6,7 @@
 #include "platform/vcl/MaskEdit.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Thread.h"
 #include "platform/win/Windows.h"
 #include "src/cutting/ClipVideoSurface.h"
 #include "src/cutting/ClipWindowsHost.h"
@@ -29,6 +30,9 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -521,6 +525,33 @@ TEST(DlgCuttingVideo, FrameStepsShowTheNextPictureWithItsOwnTime)
             check(n);
         }
     }
+}
+
+// A step back to a picture decoded a moment ago shows it at once; the time of the picture it
+// replaces, still on its way to the main loop, does not come after and take the step's place.
+TEST(DlgCuttingVideo, AStepKeepsItsTimeWhenTheReplacedPicturesTimeArrivesLate)
+{
+    TBoxCatcher boxes;
+    TFormCuttingVideo form(nullptr, nullptr);
+    ASSERT_TRUE(form.OpenSourceVideo(mediafixtures::CounterClip()));
+    form.ButtonNextStepClick();
+    WaitForSurface(form);
+    ASSERT_EQ(form.TimePosbar->TimePosbarBlock()->TimePosition(), 40);
+    // A seek that does not wait, as the window's deferred one; the main loop is not served until
+    // the next picture waits for the clock, so the time of picture 2 is still queued by then.
+    form.Player()->Seek(80000, {sfBackward}, false);
+    QElapsedTimer t;
+    t.start();
+    while ((form.Player()->IsSeeking() || form.Player()->PicturesWaiting() == 0) && t.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(form.Player()->CurrentPTS(), 80000);
+    ASSERT_EQ(form.Player()->PicturesWaiting(), 1);
+    form.ButtonBackStepClick();
+    CheckSynchronize(0);
+    WaitForSurface(form);
+    EXPECT_EQ(CounterFrame(form.Panel1->Picture(), 1.0), 1);
+    EXPECT_EQ(form.LabelCurTime->Caption(), UsToTimeStr(40000, false, true));
+    EXPECT_EQ(form.TimePosbar->TimePosbarBlock()->TimePosition(), 40);
 }
 
 // A clip whose stream says 30 frames a second while its pictures average fewer: typed whole times
