@@ -78,8 +78,13 @@ GUI_PHASE(SaveHdThroughOlderDialog)
     D.Run(QStringLiteral("Next asks for the file and the export runs to the end page"), [&] {
         D.Click(QStringLiteral("SpeedButtonNext"));
         gui::ChooseFile(D, C.File(KOutput));
-        D.WaitShown(QStringLiteral("GaugeVideo"), 20000);
-        D.Shot(QStringLiteral("progress-page"));
+        // A short save may be over before its gauge is seen: its progress or its end will do.
+        D.WaitFor(
+            QStringLiteral("the save's progress or its end"),
+            [&] { return D.IsShown(QStringLiteral("GaugeVideo")) || D.IsShown(QStringLiteral("OK")); },
+            20000);
+        if (D.IsShown(QStringLiteral("GaugeVideo")))
+            D.Shot(QStringLiteral("progress-page"));
         // The end is told in a box over the end page.
         D.WaitShown(QStringLiteral("OK"), 180000);
         D.Shot(QStringLiteral("end-box"));

@@ -160,8 +160,13 @@ GUI_PHASE(CuttingTool)
         D.Shot(QStringLiteral("cutting-save-page"));
         D.Click(QStringLiteral("ButtonSourceFormat"));
         gui::ChooseFile(D, C.File(KCuttingToolOutput));
-        D.WaitShown(QStringLiteral("GaugeVideo"), 20000);
-        D.Shot(QStringLiteral("cutting-progress"));
+        // A short save may be over before its gauge is seen: its progress or its end will do.
+        D.WaitFor(
+            QStringLiteral("the save's progress or its end"),
+            [&] { return D.IsShown(QStringLiteral("GaugeVideo")) || D.IsShown(QStringLiteral("OK")); },
+            20000);
+        if (D.IsShown(QStringLiteral("GaugeVideo")))
+            D.Shot(QStringLiteral("cutting-progress"));
         D.WaitShown(QStringLiteral("OK"), 120000);
         D.Click(QStringLiteral("OK"));
         D.WaitShown(QStringLiteral("ButtonOpenFolderFile"));
