@@ -657,7 +657,9 @@ TEST(FFEncoder, TheX264LookaheadGetsHalfTheProcessorsAndAtLeastFourUnlessTheOpti
 {
     const QString Src = CounterClip();
     ASSERT_FALSE(Src.isEmpty());
-    const int Expected = std::min(std::max(rtl::UsableCores() / 2, 4), 8);
+    // x264 running on one thread, as on a one-core machine, has no lookahead threads to share.
+    const bool OneThread = rtl::UsableCores() == 1;
+    const int Expected = OneThread ? 1 : std::min(std::max(rtl::UsableCores() / 2, 4), 8);
     struct TCase {
         const char *Options;
         int Lookahead;
@@ -665,7 +667,7 @@ TEST(FFEncoder, TheX264LookaheadGetsHalfTheProcessorsAndAtLeastFourUnlessTheOpti
     } Cases[] = {
         {"", Expected, -1},
         {"-x264-params ref=1", Expected, 1},
-        {"-x264-params lookahead-threads=3:ref=2", 3, 2},
+        {"-x264-params lookahead-threads=3:ref=2", OneThread ? 1 : 3, 2},
     };
     for (const TCase &C : Cases) {
         SCOPED_TRACE(C.Options);
