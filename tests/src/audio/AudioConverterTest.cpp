@@ -1,6 +1,7 @@
 // Laying the project's sound out as playlists and converting it for an export.
 #include "src/audio/AudioConverter.h"
 #include "platform/ffmedia/FFDecoder.h"
+#include "platform/vcl/Thread.h"
 #include "platform/vcl/Timer.h"
 #include "src/audio/ActionsMusic.h"
 #include "src/audio/BassPlaylist.h"
@@ -235,11 +236,12 @@ TEST(AudioConverter, StopBetweenStagesEndsTheConversion)
     ASSERT_TRUE(StillWorking);
     EXPECT_FALSE(StoppedWorking);
     EXPECT_FALSE(C.Working());
-    Clock.restart();
-    while (Clock.elapsed() < 1500) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
+    // The stop turned the stage timer off and ended the encoder: only what they had handed to the
+    // main loop before can still come, and it is delivered here.
+    ASSERT_FALSE(M->TimerStages()->Enabled());
+    CheckSynchronize(0);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(Finished, 0) << "a stopped conversion raises no finish event";
     EXPECT_FALSE(M->Working());
     EXPECT_FALSE(M->FinalAudioStarting) << "no further stage ran";
