@@ -179,8 +179,11 @@ void BM_RGBFiltersFullHD(benchmark::State &state)
         break;
     }
     std::unique_ptr<TThreadRGBFilters> thread;
+    TRGBWork work;
     TRGBFilterRun run;
     run.TimeoutMs = 60000;
+    // Work pictures kept from frame to frame, as the export and the preview keep them.
+    run.Work = &work;
     if (state.range(1) != 0) {
         thread = std::make_unique<TThreadRGBFilters>(nullptr);
         run.Thread = thread.get();

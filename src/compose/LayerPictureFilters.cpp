@@ -51,6 +51,7 @@ bool RGBPasses(TBitmap32 &Picture, const TLayerFilters &Set, compose::TLayerPict
     run.TimeoutMs = F.TimeoutMs;
     run.WhileWaiting = F.WhileWaiting;
     run.AcceptGpuOutput = F.AcceptGpuOutput;
+    run.Work = F.Work;
     const TSharpnessFilter &s = Set.FSharpnessFilter;
     const TNoiseReductionFilter &n = Set.FNoiseReductionFilter;
     if (!RGBFiltersWanted(s, n))
@@ -93,7 +94,7 @@ bool FilterLayerPicture(TBitmap32 &Picture, const TLayerTrack &Track, TLayerPict
             cpu.FSharpnessFilter.FilterType = sftNone;
         if (!RGBPasses(Picture, gpu, F))
             ran = false;
-        if (!ImproveLayerFrame(*F.Thread, cpu, Picture, F.TimeoutMs, F.WhileWaiting))
+        if (!ImproveLayerFrame(*F.Thread, cpu, Picture, F.TimeoutMs, F.WhileWaiting, F.Work))
             ran = false;
     }
 

@@ -2,6 +2,7 @@
 // What a layer track does to its picture once it is read: sharpness and noise filters, censor
 // areas and colour improvements. The preview's layer document and the export's run the same passes.
 #include "platform/rtl/Types.h"
+#include "src/effects/RGBFilters.h"
 
 #include <QString>
 #include <cstdint>
@@ -27,6 +28,8 @@ struct TLayerPictureFilters {
     // The picture before and after the GPU passes, at the size they ran at; false has the processor
     // filter the picture instead.
     std::function<bool(const TBitmap32 &Before, const TBitmap32 &After)> AcceptGpuOutput;
+    // The processor's work pictures, kept for the next picture; null uses fresh ones.
+    TRGBWork *Work = nullptr;
 };
 
 // Track's filters, censors and improvements on Picture, in place. False when a chosen sharpness or

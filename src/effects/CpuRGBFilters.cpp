@@ -3,6 +3,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Bands.h"
 #include "platform/rtl/Cores.h"
+#include "platform/rtl/WideVectors.h"
 
 #include <algorithm>
 #include <array>
@@ -49,15 +50,35 @@ inline uint8_t ToByte(float Level)
 }
 
 // Adds Weight times the pixels From .. From + Count - 1 of In into To, one float per channel.
-inline void AddWeighted(float *To, const uint8_t *In, size_t Count, float Weight)
+QV_WIDE_VECTORS void AddWeighted(float *__restrict To, const uint8_t *__restrict In, size_t Count, float Weight)
 {
     for (size_t e = 0; e < Count * 4; ++e)
         To[e] += Weight * float(In[e]);
 }
 
-// A pixel's four channels as floats.
+QV_WIDE_VECTORS void ToFloats(float *__restrict To, const uint8_t *__restrict In, size_t Count)
+{
+    for (size_t e = 0; e < Count; ++e)
+        To[e] = float(In[e]);
+}
+
+// A pixel's four channels as floats; two pixels' eight.
 using TPixelF = float __attribute__((vector_size(16)));
 using TPixelI = int32_t __attribute__((vector_size(16)));
+using TTwoPixelsF = float __attribute__((vector_size(32)));
+using TTwoPixelsI = int32_t __attribute__((vector_size(32)));
+using TTwoPixelsB = uint8_t __attribute__((vector_size(8)));
+
+// By reference: a wide vector passed by value would change the calling convention between builds.
+template <typename V> inline void Load(V &To, const void *P)
+{
+    std::memcpy(&To, P, sizeof(To));
+}
+
+template <typename V> inline void Store(void *P, const V &From)
+{
+    std::memcpy(P, &From, sizeof(From));
+}
 
 inline TPixelF LoadPixel(const float *P)
 {
@@ -71,25 +92,31 @@ inline void StorePixel(float *P, TPixelF V)
     std::memcpy(P, &V, sizeof(V));
 }
 
-// Out's pixel x is the sum of Weights[k] times pixel x of Lines[k], k < Count: four pixels at a
-// time, so that each sum's additions do not wait for the one before.
-void WeightedPixels(const float *const *Lines, const float *Weights, size_t Count, size_t Pixels, float *Out)
+// Out's pixel x is the sum of Weights[k] times pixel x of Lines[k], k < Count, added in the order of
+// k: eight pixels at a time, so that each sum's additions do not wait for the one before.
+QV_WIDE_VECTORS void WeightedPixels(const float *const *Lines, const float *Weights, size_t Count, size_t Pixels,
+                                    float *Out)
 {
     size_t x = 0;
-    for (; x + 4 <= Pixels; x += 4) {
-        TPixelF a{}, b{}, c{}, d{};
+    for (; x + 8 <= Pixels; x += 8) {
+        TTwoPixelsF a{}, b{}, c{}, d{};
         for (size_t k = 0; k < Count; ++k) {
             const float *l = Lines[k] + x * 4;
             const float wk = Weights[k];
-            a += LoadPixel(l) * wk;
-            b += LoadPixel(l + 4) * wk;
-            c += LoadPixel(l + 8) * wk;
-            d += LoadPixel(l + 12) * wk;
+            TTwoPixelsF p, q, r, t;
+            Load(p, l);
+            Load(q, l + 8);
+            Load(r, l + 16);
+            Load(t, l + 24);
+            a += p * wk;
+            b += q * wk;
+            c += r * wk;
+            d += t * wk;
         }
-        StorePixel(Out + x * 4, a);
-        StorePixel(Out + x * 4 + 4, b);
-        StorePixel(Out + x * 4 + 8, c);
-        StorePixel(Out + x * 4 + 12, d);
+        Store(Out + x * 4, a);
+        Store(Out + x * 4 + 8, b);
+        Store(Out + x * 4 + 16, c);
+        Store(Out + x * 4 + 24, d);
     }
     for (; x < Pixels; ++x) {
         TPixelF a{};
@@ -108,10 +135,8 @@ void BlurAlongRow(const TBitmap32 &Src, int32_t Y, const float *Weight, int32_t 
 {
     const int32_t w = Src.Width();
     const size_t n = size_t(w) * 4;
-    const uint8_t *in = Bytes(Src, Y);
     float *f = Row.data();
-    for (size_t e = 0; e < n; ++e)
-        f[e] = float(in[e]);
+    ToFloats(f, Bytes(Src, Y), n);
     const int32_t side = 2 * R + 1;
     float whole = 0;
     for (int32_t k = 0; k < side; ++k)
@@ -196,6 +221,91 @@ inline void Order(uint8_t &A, uint8_t &B)
     A = lo;
     B = hi;
 }
+
+// Out's byte e is the median of the nine rows' bytes e.
+QV_WIDE_VECTORS void MedianRow(const TNinePointers &Q, uint8_t *__restrict Out, size_t N)
+{
+    const uint8_t *__restrict q0 = Q[0], *__restrict q1 = Q[1], *__restrict q2 = Q[2], *__restrict q3 = Q[3],
+                              *__restrict q4 = Q[4], *__restrict q5 = Q[5], *__restrict q6 = Q[6],
+                              *__restrict q7 = Q[7], *__restrict q8 = Q[8];
+    for (size_t e = 0; e < N; ++e) {
+        uint8_t p0 = q0[e], p1 = q1[e], p2 = q2[e], p3 = q3[e], p4 = q4[e], p5 = q5[e], p6 = q6[e], p7 = q7[e],
+                p8 = q8[e];
+        // The nine-sample median network: p4 ends as the middle value.
+        Order(p1, p2);
+        Order(p4, p5);
+        Order(p7, p8);
+        Order(p0, p1);
+        Order(p3, p4);
+        Order(p6, p7);
+        Order(p1, p2);
+        Order(p4, p5);
+        Order(p7, p8);
+        Order(p0, p3);
+        Order(p5, p8);
+        Order(p4, p7);
+        Order(p3, p6);
+        Order(p1, p4);
+        Order(p2, p5);
+        Order(p4, p7);
+        Order(p4, p2);
+        Order(p6, p4);
+        Order(p4, p2);
+        Out[e] = p4;
+    }
+}
+
+// One pixel of unsharp masking: C its levels, Blur the blurred ones. Where the colour differs from
+// the blur by more than the square root of Limit2 (or always) the difference is added Strength
+// times; alpha stays.
+inline void UnsharpPixel(const uint8_t *c, const float *Blur, uint8_t *o, float Strength, float Limit2, bool Always)
+{
+    const TPixelF level{float(c[0]), float(c[1]), float(c[2]), float(c[3])};
+    const TPixelF mask = level - LoadPixel(Blur);
+    const TPixelF square = mask * mask;
+    // Without a branch: the test falls either way on a noisy picture. Adding nothing gives the level
+    // back exactly.
+    const float gain = Always || square[0] + square[1] + square[2] > Limit2 ? Strength : 0.0f;
+    const TPixelI v = __builtin_convertvector(level + mask * gain + 0.5f, TPixelI);
+    const TPixelI clamped = v < 0 ? 0 : (v > 255 ? 255 : v);
+    o[0] = uint8_t(clamped[0]);
+    o[1] = uint8_t(clamped[1]);
+    o[2] = uint8_t(clamped[2]);
+    o[3] = c[3];
+}
+
+// A row of unsharp masking, two pixels at a time, each sum added as the one-pixel rule adds it.
+QV_WIDE_VECTORS void UnsharpRow(const uint8_t *__restrict In, const float *__restrict Blur, uint8_t *__restrict Out,
+                                int32_t Width, float Strength, float Limit2, bool Always)
+{
+    const TTwoPixelsI colour{-1, -1, -1, 0, -1, -1, -1, 0};
+    const TTwoPixelsF strength = TTwoPixelsF{} + Strength;
+    int32_t x = 0;
+    for (; x + 2 <= Width; x += 2) {
+        const size_t at = size_t(x) * 4;
+        TTwoPixelsB bytes;
+        TTwoPixelsF blur;
+        Load(bytes, In + at);
+        Load(blur, Blur + at);
+        const TTwoPixelsF level = __builtin_convertvector(bytes, TTwoPixelsF);
+        const TTwoPixelsF mask = level - blur;
+        const TTwoPixelsF square = mask * mask;
+        // Each lane its pixel's (b² + g²) + r², as the one-pixel rule adds it.
+        const TTwoPixelsF length = __builtin_shufflevector(square, square, 0, 0, 0, 0, 4, 4, 4, 4) +
+                                   __builtin_shufflevector(square, square, 1, 1, 1, 1, 5, 5, 5, 5) +
+                                   __builtin_shufflevector(square, square, 2, 2, 2, 2, 6, 6, 6, 6);
+        const TTwoPixelsI over = Always ? TTwoPixelsI{} - 1 : TTwoPixelsI(length > Limit2);
+        const TTwoPixelsF gain = (TTwoPixelsF)((TTwoPixelsI)strength & over & colour);
+        const TTwoPixelsI v = __builtin_convertvector(level + mask * gain + 0.5f, TTwoPixelsI);
+        // Alpha has no gain: its level comes back exactly, as the one-pixel rule keeps it.
+        const TTwoPixelsI low = v & ~TTwoPixelsI(v < 0);
+        const TTwoPixelsI clamped = (low & ~TTwoPixelsI(low > 255)) | (TTwoPixelsI(low > 255) & 255);
+        const TTwoPixelsB result = __builtin_convertvector(clamped, TTwoPixelsB);
+        Store(Out + at, result);
+    }
+    for (; x < Width; ++x)
+        UnsharpPixel(In + size_t(x) * 4, Blur + size_t(x) * 4, Out + size_t(x) * 4, Strength, Limit2, Always);
+}
 } // namespace
 
 void Bilateral(const TBitmap32 &Src, TBitmap32 &Dst, int32_t Radius, float SigmaSpatial, float SigmaRange)
@@ -266,31 +376,7 @@ void Median3x3(const TBitmap32 &Src, TBitmap32 &Dst)
         for (int32_t y = First; y < Last; ++y) {
             Neighbours(Src, y, v);
             uint8_t *out = Bytes(Dst, y);
-            for (size_t e = 0; e < n; ++e) {
-                uint8_t p0 = q[0][e], p1 = q[1][e], p2 = q[2][e], p3 = q[3][e], p4 = q[4][e], p5 = q[5][e],
-                        p6 = q[6][e], p7 = q[7][e], p8 = q[8][e];
-                // The nine-sample median network: p4 ends as the middle value.
-                Order(p1, p2);
-                Order(p4, p5);
-                Order(p7, p8);
-                Order(p0, p1);
-                Order(p3, p4);
-                Order(p6, p7);
-                Order(p1, p2);
-                Order(p4, p5);
-                Order(p7, p8);
-                Order(p0, p3);
-                Order(p5, p8);
-                Order(p4, p7);
-                Order(p3, p6);
-                Order(p1, p4);
-                Order(p2, p5);
-                Order(p4, p7);
-                Order(p4, p2);
-                Order(p6, p4);
-                Order(p4, p2);
-                out[e] = p4;
-            }
+            MedianRow(q, out, n);
             const uint8_t *centre = Bytes(Src, y);
             for (int32_t x = 0; x < width; ++x)
                 out[size_t(x) * 4 + 3] = centre[size_t(x) * 4 + 3];
@@ -406,25 +492,7 @@ void UnsharpMasking(const TBitmap32 &Src, TBitmap32 &Dst, int32_t Radius, float 
                 lines[size_t(yy - top)] = ring.data() + size_t(yy % rows) * n;
             }
             WeightedPixels(lines.data(), normal.data(), size_t(bottom - top + 1), size_t(width), blur.data());
-            const uint8_t *in = Bytes(Src, y);
-            uint8_t *out = Bytes(Dst, y);
-            for (int32_t x = 0; x < width; ++x) {
-                const size_t at = size_t(x) * 4;
-                const uint8_t *c = in + at;
-                const TPixelF level{float(c[0]), float(c[1]), float(c[2]), float(c[3])};
-                const TPixelF mask = level - LoadPixel(blur.data() + at);
-                const TPixelF square = mask * mask;
-                // Without a branch: the test falls either way on a noisy picture. Adding nothing
-                // gives the level back exactly.
-                const float gain = always || square[0] + square[1] + square[2] > limit2 ? Strength : 0.0f;
-                const TPixelI v = __builtin_convertvector(level + mask * gain + 0.5f, TPixelI);
-                const TPixelI clamped = v < 0 ? 0 : (v > 255 ? 255 : v);
-                uint8_t *o = out + at;
-                o[0] = uint8_t(clamped[0]);
-                o[1] = uint8_t(clamped[1]);
-                o[2] = uint8_t(clamped[2]);
-                o[3] = c[3];
-            }
+            UnsharpRow(Bytes(Src, y), blur.data(), Bytes(Dst, y), width, Strength, limit2, always);
         }
     });
 }

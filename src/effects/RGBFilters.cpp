@@ -114,12 +114,30 @@ bool GpuRGBPasses(TBitmap32 &Frame, const TSharpnessFilter &S, const TNoiseReduc
     return true;
 }
 
-// The passes on the processor; Frame takes the result only when all of them ran.
-void CpuRGBPasses(TBitmap32 &Frame, const TSharpnessFilter &S, const TNoiseReductionFilter &N,
-                  const TRGBRequests &R)
+} // namespace
+
+struct TRGBWorkPictures {
+    TBitmap32 One, Two;
+};
+
+void TRGBWorkDeleter::operator()(TRGBWorkPictures *P) const
 {
+    delete P;
+}
+
+namespace
+{
+// The passes on the processor; Frame takes the result only when all of them ran. Every pass writes
+// each byte of its picture, so a kept work picture's old pixels never show.
+void CpuRGBPasses(TBitmap32 &Frame, const TSharpnessFilter &S, const TNoiseReductionFilter &N,
+                  const TRGBRequests &R, TRGBWork *Work)
+{
+    TRGBWork fresh;
+    TRGBWork &work = Work ? *Work : fresh;
+    if (!work)
+        work.reset(new TRGBWorkPictures);
     // Each pass reads the last picture and writes the other one of two.
-    TBitmap32 one, two;
+    TBitmap32 &one = work->One, &two = work->Two;
     const TBitmap32 *last = &Frame;
     TBitmap32 *next = &one;
     const auto pass = [&](const auto &Filter) {
@@ -190,7 +208,7 @@ TRGBFiltersDone RunRGBFilters(TBitmap32 &Frame, const TSharpnessFilter &S, const
         done = TRGBFiltersDone::Gpu;
     } else {
         try {
-            CpuRGBPasses(Frame, S, N, requests);
+            CpuRGBPasses(Frame, S, N, requests, Run.Work);
             done = TRGBFiltersDone::Cpu;
         } catch (...) {
             LogSwallowedException("RunRGBFilters");

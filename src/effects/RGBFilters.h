@@ -19,6 +19,15 @@ bool RGBFiltersOnGpu();
 // The thread for the set where it runs as shaders, made on first need; null where the processor runs it.
 TThreadRGBFilters *RGBFilterThread(std::unique_ptr<TThreadRGBFilters> &Thread);
 
+// The processor passes' work pictures, kept by a caller that filters frame after frame: a full-HD
+// frame would otherwise cost two fresh pictures, and their page faults, every time. Serves one
+// frame at a time.
+struct TRGBWorkPictures;
+struct TRGBWorkDeleter {
+    void operator()(TRGBWorkPictures *P) const;
+};
+using TRGBWork = std::unique_ptr<TRGBWorkPictures, TRGBWorkDeleter>;
+
 struct TRGBFilterRun {
     // The GPU filter thread; null runs the set on the processor.
     TThreadRGBFilters *Thread = nullptr;
@@ -28,6 +37,8 @@ struct TRGBFilterRun {
     std::function<void()> WhileWaiting;
     // The frame before and after the GPU passes; false turns the GPU's picture down.
     std::function<bool(const TBitmap32 &Before, const TBitmap32 &After)> AcceptGpuOutput;
+    // The caller's work pictures, made on first need; null uses fresh ones.
+    TRGBWork *Work = nullptr;
 };
 
 enum class TRGBFiltersDone { Nothing, Gpu, Cpu, LeftOut };

@@ -201,13 +201,14 @@ bool ClipWantsGpuFilters(const TPlayClip &Clip)
 }
 
 bool RunGpuFilters(TThreadRGBFilters *f, const TPlayClip &Clip, TBitmap32 &ABitmap, uint32_t WaitTimeoutMs,
-                   const TGpuFilterCheck &Check)
+                   const TGpuFilterCheck &Check, TRGBWork *Work)
 {
     // A player without a filter thread shows its pictures unfiltered.
     if (!f || !ClipWantsGpuFilters(Clip))
         return false;
     TRGBFilterRun run;
     run.TimeoutMs = WaitTimeoutMs;
+    run.Work = Work;
     if (RGBFiltersOnGpu()) {
         // A thread made without a window draws surfaceless. Until its context is there the
         // processor filters the pictures.
@@ -313,7 +314,7 @@ void TPlayerNewFrameHook::Run(TObject *Sender, TBitmap32 *ABitmap, int64_t APTS,
         TPlayClip *clip = AsPlayClip(FPlayer.VideoItem());
         if (clip) {
             TThreadRGBFilters *filters = FPlayer.FThreadRGBFilters;
-            RunGpuFilters(filters, *clip, *ABitmap, WaitTimeoutMs, FilterCheck);
+            RunGpuFilters(filters, *clip, *ABitmap, WaitTimeoutMs, FilterCheck, &fRGBWork);
             const TSharpnessFilter &sh = clip->SharpnessFilter;
             if (filters && sh.FilterType == sftSharpen && sh.Radius > 0 && sh.alpha > 1.0f)
                 SharpenBitmap32(*ABitmap, sh.alpha);

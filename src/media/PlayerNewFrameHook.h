@@ -4,6 +4,7 @@
 // aspect, and the pan-zoom motion drawn by a render thread with its own OpenGL context, or by the
 // CPU when the player has no pan-zoom window.
 #include "platform/rtl/Types.h"
+#include "src/effects/RGBFilters.h"
 #include "src/media/PlayClipSettings.h"
 
 #include <QString>
@@ -42,7 +43,7 @@ bool CheckGpuFilterResult(const TBitmap32 &Orig, TBitmap32 &Filtered, const QStr
 // filter chosen, no thread (the player filters nothing) or the filter left out; ABitmap then stays
 // as it was.
 bool RunGpuFilters(TThreadRGBFilters *Filters, const TPlayClip &Clip, TBitmap32 &ABitmap, uint32_t TimeoutMs,
-                   const TGpuFilterCheck &Check = {});
+                   const TGpuFilterCheck &Check = {}, TRGBWork *Work = nullptr);
 // Whether the clip has a noise or sharpness filter of the GPU set chosen.
 bool ClipWantsGpuFilters(const TPlayClip &Clip);
 
@@ -83,4 +84,5 @@ private:
     std::unique_ptr<TThreadPlayerNewRender> FThreadPlayerNewRender;
     std::unique_ptr<TBitmap32> fBmpTmp;
     std::unique_ptr<TBitmap32> fBmpPanZoom, fBmpPanned; // the CPU's source and window
+    TRGBWork fRGBWork; // the processor filters' work pictures
 };

@@ -231,7 +231,8 @@ void TDecoderVideoLayerContext::HandOver(const TBitmap32 &F)
 }
 
 bool ImproveLayerFrame(std::unique_ptr<TThreadRGBFilters> &Filters, const TLayerFilters &Settings,
-                       TBitmap32 &Frame, uint32_t TimeoutMs, const std::function<void()> &WhileWaiting)
+                       TBitmap32 &Frame, uint32_t TimeoutMs, const std::function<void()> &WhileWaiting,
+                       TRGBWork *Work)
 {
     const TSharpnessFilter &S = Settings.FSharpnessFilter;
     const TNoiseReductionFilter &N = Settings.FNoiseReductionFilter;
@@ -244,6 +245,7 @@ bool ImproveLayerFrame(std::unique_ptr<TThreadRGBFilters> &Filters, const TLayer
         run.Thread = RGBFilterThread(Filters);
         run.TimeoutMs = TimeoutMs;
         run.WhileWaiting = WhileWaiting;
+        run.Work = Work;
         ran = RunRGBFilters(Frame, S, N, run) != TRGBFiltersDone::LeftOut;
     }
     if (S.FilterType == sftSharpen && S.alpha > 1.0f) {
@@ -260,7 +262,7 @@ bool ImproveLayerFrame(std::unique_ptr<TThreadRGBFilters> &Filters, const TLayer
 void TDecoderVideoLayerContext::ImproveFrame(TBitmap32 &Frame)
 {
     if (fLayerTrack && fLayerTrack->LayerImproveData.Filters &&
-        !ImproveLayerFrame(FThreadRGBFilters, *fLayerTrack->LayerImproveData.Filters, Frame, 5000) &&
+        !ImproveLayerFrame(FThreadRGBFilters, *fLayerTrack->LayerImproveData.Filters, Frame, 5000, {}, &fRGBWork) &&
         fDecoderVideoLayers->OnFilterLeftOut)
         fDecoderVideoLayers->OnFilterLeftOut(*fLayerTrack);
 }

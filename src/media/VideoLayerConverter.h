@@ -3,6 +3,7 @@
 // each brought to the frame its active layer shows at the output time, improved, scaled to the
 // layer's size and handed into the layer's picture; then the document's layers are repainted.
 #include "platform/rtl/Types.h"
+#include "src/effects/RGBFilters.h"
 #include "src/timeline/LayerTrack.h"
 
 #include <QString>
@@ -25,10 +26,12 @@ class TDecoderVideoLayerContext;
 // A video layer's sharpness and noise filters on one frame. Where a graphics card draws OpenGL the
 // filters of the GPU set run on Filters (made on first need); elsewhere, and for a frame the thread
 // cannot serve within TimeoutMs, the processor runs them. The plain sharpening runs on the processor.
-// WhileWaiting, when given, runs every few milliseconds of a wait. False when a chosen filter was
-// left out (a type this version does not know, or a filter that failed; logged).
+// WhileWaiting, when given, runs every few milliseconds of a wait; Work, when given, keeps the
+// processor's work pictures for the next frame. False when a chosen filter was left out (a type this
+// version does not know, or a filter that failed; logged).
 bool ImproveLayerFrame(std::unique_ptr<TThreadRGBFilters> &Filters, const TLayerFilters &Settings,
-                       TBitmap32 &Frame, uint32_t TimeoutMs, const std::function<void()> &WhileWaiting = {});
+                       TBitmap32 &Frame, uint32_t TimeoutMs, const std::function<void()> &WhileWaiting = {},
+                       TRGBWork *Work = nullptr);
 
 // The picture layer of the page document that shows a video layer, as this unit reads and feeds it:
 // the layer's size on the page, its identity and its image's video data. The graphics document
@@ -167,6 +170,7 @@ private:
     std::unique_ptr<TDecoderSeekThread> fDecoderSeekThread;
     // GPU noise and sharpness filters; made on first use, stopped first when the context goes.
     std::unique_ptr<TThreadRGBFilters> FThreadRGBFilters;
+    TRGBWork fRGBWork;
 };
 
 class TDecoderVideoLayers

@@ -342,7 +342,7 @@ void TVideoLayerContext::OnPosition(int64_t APTS)
         if (!FPlayer->CopyCurrentFrame(Frame, Pts))
             return;
         if (C->Improve.Filters)
-            ImproveLayerFrame(FFilters, *C->Improve.Filters, Frame, GpuFilterWaitMs);
+            ImproveLayerFrame(FFilters, *C->Improve.Filters, Frame, GpuFilterWaitMs, {}, &FFilterWork);
         if (C->Censors)
             C->Censors->DrawCensure(Frame, std::max<int64_t>(Pts / 1000, 0),
                                     int32_t(FEffects->FFrameDuration / 1000), 0, false, false);

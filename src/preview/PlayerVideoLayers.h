@@ -6,6 +6,7 @@
 // image under the owner's layer lock. Calls come from the main thread and from the owner's
 // layer-refresh thread; one lock keeps them from overlapping.
 #include "platform/rtl/Types.h"
+#include "src/effects/RGBFilters.h"
 #include "src/timeline/LayerTrack.h"
 
 #include <QString>
@@ -109,6 +110,7 @@ private:
     std::unique_ptr<TBitmap32> FWork;
     // The sharpness and noise filters' GPU thread, made on first need (surfaceless).
     std::unique_ptr<TThreadRGBFilters> FFilters;
+    TRGBWork FFilterWork;
     std::atomic<TVyqLayer *> FLayer{nullptr};
     std::shared_ptr<const TVideoLayerCopy> FCopy;
     mutable std::mutex FCopyLock;

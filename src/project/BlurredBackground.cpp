@@ -4,6 +4,7 @@
 #include "platform/gr32/Resamplers.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/WideVectors.h"
 #include "src/foundation/AspectFit.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/project/layers/LayerFilters.h"
@@ -46,15 +47,6 @@ std::vector<double> GaussWeights(double Radius)
         v /= sum;
     return w;
 }
-
-// The blur's sums take wider vector units where the processor has them; without fused
-// multiply-adds each result stays the same bit for bit. Not under ThreadSanitizer, whose run-time
-// is not ready when the loader picks the variant.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
-#define QV_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
-#else
-#define QV_WIDE_VECTORS
-#endif
 
 using TDouble4 = double __attribute__((vector_size(32)));
 

@@ -489,6 +489,8 @@ public:
     TFloatRect fCurRectPanZoom1{};
     TFloatRect fCurRectPanZoom2{};
     std::unique_ptr<TThreadRGBFilters> FThreadRGBFilters;
+    // The processor filters' work pictures, kept from frame to frame; under fCSFilters.
+    TRGBWork fRGBWork;
     // Pan-zoom of the photo clips with an even and an odd index, each on its own offscreen context;
     // made on first need by the clip set-up.
     std::unique_ptr<TThreadOpenGLRender> FThreadOpenGLRender1;

@@ -104,7 +104,7 @@ void RunFilters(TExportJob &Form, const TVideo &Video, TBitmap32 &Frame)
         explicit THold(TCriticalSection &A) : C(A) { C.Enter(); }
         ~THold() { C.Leave(); }
     } hold(Form.fCSFilters);
-    if (!ImproveLayerFrame(Form.FThreadRGBFilters, settings, Frame, FilterTimeoutMs))
+    if (!ImproveLayerFrame(Form.FThreadRGBFilters, settings, Frame, FilterTimeoutMs, {}, &Form.fRGBWork))
         Form.FilterLeftOut(frmmain::ClipMessageName(Video.FileName, Video.Tag()));
 }
 

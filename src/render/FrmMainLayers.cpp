@@ -290,6 +290,7 @@ void TExportJob::OnLoadVyqImageFile(TVyqImage *VyqImage)
     compose::TLayerPictureFilters filters;
     filters.Thread = &FThreadRGBFilters;
     filters.TimeoutMs = FilterTimeoutMs;
+    filters.Work = &fRGBWork;
     filters.CensorFrameDuration = RoundPx(FFrameDuration);
     if (!compose::FilterLayerPicture(*picture, *track, filters))
         FilterLeftOut(frmmain::LayerMessageName(track->Title, VyqImage->FileName()));

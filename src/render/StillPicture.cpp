@@ -166,7 +166,7 @@ void RunFilters(TExportJob &Form, const TVideo &Video, TBitmap32 &Picture, bool 
         explicit THold(TCriticalSection &A) : C(A) { C.Enter(); }
         ~THold() { C.Leave(); }
     } hold(Form.fCSFilters);
-    if (!ImproveLayerFrame(Form.FThreadRGBFilters, settings, Picture, FilterTimeoutMs))
+    if (!ImproveLayerFrame(Form.FThreadRGBFilters, settings, Picture, FilterTimeoutMs, {}, &Form.fRGBWork))
         Form.FilterLeftOut(frmmain::ClipMessageName(Video.FileName, Video.Tag()));
 }
 

@@ -118,6 +118,34 @@ TEST(CpuRGBFilters, EachFilterMatchesItsReference)
     }
 }
 
+// Work pictures kept from frame to frame hold the last frame's pixels, at its size: no frame may show them.
+TEST(CpuRGBFilters, KeptWorkPicturesGiveEachFrameItsOwnResult)
+{
+    const auto first = FilterFixture();
+    const auto smaller = NoisyEdge(37, 29);
+    TBitmap32 inverted;
+    inverted.Assign(*first);
+    for (int y = 0; y < inverted.Height(); ++y)
+        for (int x = 0; x < inverted.Width(); ++x)
+            inverted.ScanLine(y)[x] ^= 0x00FFFFFFu;
+    TRGBWork work;
+    TRGBFilterRun kept;
+    kept.Work = &work;
+    for (const TFilterCase &c : FilterCases())
+        for (const TBitmap32 *frame : {first.get(), &inverted, smaller.get(), first.get()}) {
+            TBitmap32 fresh, reused;
+            fresh.Assign(*frame);
+            reused.Assign(*frame);
+            OnTheProcessor(fresh, c);
+            ASSERT_EQ(RunRGBFilters(reused, c.S, c.N, kept), TRGBFiltersDone::Cpu) << c.Name;
+            ASSERT_EQ(reused.Width(), fresh.Width()) << c.Name;
+            ASSERT_EQ(reused.Height(), fresh.Height()) << c.Name;
+            EXPECT_EQ(std::memcmp(reused.Bits(), fresh.Bits(), size_t(fresh.Width()) * fresh.Height() * 4), 0)
+                << c.Name << " at " << frame->Width() << " x " << frame->Height();
+        }
+    EXPECT_TRUE(work) << "the work pictures are kept for the next frame";
+}
+
 TEST(CpuRGBFilters, EachFilterMatchesTheShaderOnTheGpuThread)
 {
     if (!GLAvailable())
