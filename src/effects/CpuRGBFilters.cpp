@@ -50,7 +50,8 @@ inline uint8_t ToByte(float Level)
 }
 
 // Adds Weight times the pixels From .. From + Count - 1 of In into To, one float per channel.
-QV_WIDE_VECTORS void AddWeighted(float *__restrict To, const uint8_t *__restrict In, size_t Count, float Weight)
+QV_WIDE_VECTORS void AddWeighted(float *__restrict To, const uint8_t *__restrict In, size_t Count,
+                                 float Weight)
 {
     for (size_t e = 0; e < Count * 4; ++e)
         To[e] += Weight * float(In[e]);
@@ -94,8 +95,8 @@ inline void StorePixel(float *P, TPixelF V)
 
 // Out's pixel x is the sum of Weights[k] times pixel x of Lines[k], k < Count, added in the order of
 // k: eight pixels at a time, so that each sum's additions do not wait for the one before.
-QV_WIDE_VECTORS void WeightedPixels(const float *const *Lines, const float *Weights, size_t Count, size_t Pixels,
-                                    float *Out)
+QV_WIDE_VECTORS void WeightedPixels(const float *const *Lines, const float *Weights, size_t Count,
+                                    size_t Pixels, float *Out)
 {
     size_t x = 0;
     for (; x + 8 <= Pixels; x += 8) {
@@ -229,8 +230,8 @@ QV_WIDE_VECTORS void MedianRow(const TNinePointers &Q, uint8_t *__restrict Out, 
                               *__restrict q4 = Q[4], *__restrict q5 = Q[5], *__restrict q6 = Q[6],
                               *__restrict q7 = Q[7], *__restrict q8 = Q[8];
     for (size_t e = 0; e < N; ++e) {
-        uint8_t p0 = q0[e], p1 = q1[e], p2 = q2[e], p3 = q3[e], p4 = q4[e], p5 = q5[e], p6 = q6[e], p7 = q7[e],
-                p8 = q8[e];
+        uint8_t p0 = q0[e], p1 = q1[e], p2 = q2[e], p3 = q3[e], p4 = q4[e], p5 = q5[e], p6 = q6[e],
+                p7 = q7[e], p8 = q8[e];
         // The nine-sample median network: p4 ends as the middle value.
         Order(p1, p2);
         Order(p4, p5);
@@ -258,7 +259,8 @@ QV_WIDE_VECTORS void MedianRow(const TNinePointers &Q, uint8_t *__restrict Out, 
 // One pixel of unsharp masking: C its levels, Blur the blurred ones. Where the colour differs from
 // the blur by more than the square root of Limit2 (or always) the difference is added Strength
 // times; alpha stays.
-inline void UnsharpPixel(const uint8_t *c, const float *Blur, uint8_t *o, float Strength, float Limit2, bool Always)
+inline void UnsharpPixel(const uint8_t *c, const float *Blur, uint8_t *o, float Strength, float Limit2,
+                         bool Always)
 {
     const TPixelF level{float(c[0]), float(c[1]), float(c[2]), float(c[3])};
     const TPixelF mask = level - LoadPixel(Blur);
@@ -275,8 +277,9 @@ inline void UnsharpPixel(const uint8_t *c, const float *Blur, uint8_t *o, float 
 }
 
 // A row of unsharp masking, two pixels at a time, each sum added as the one-pixel rule adds it.
-QV_WIDE_VECTORS void UnsharpRow(const uint8_t *__restrict In, const float *__restrict Blur, uint8_t *__restrict Out,
-                                int32_t Width, float Strength, float Limit2, bool Always)
+QV_WIDE_VECTORS void UnsharpRow(const uint8_t *__restrict In, const float *__restrict Blur,
+                                uint8_t *__restrict Out, int32_t Width, float Strength, float Limit2,
+                                bool Always)
 {
     const TTwoPixelsI colour{-1, -1, -1, 0, -1, -1, -1, 0};
     const TTwoPixelsF strength = TTwoPixelsF{} + Strength;

@@ -84,5 +84,5 @@ private:
     std::unique_ptr<TThreadPlayerNewRender> FThreadPlayerNewRender;
     std::unique_ptr<TBitmap32> fBmpTmp;
     std::unique_ptr<TBitmap32> fBmpPanZoom, fBmpPanned; // the CPU's source and window
-    TRGBWork fRGBWork; // the processor filters' work pictures
+    TRGBWork fRGBWork;                                  // the processor filters' work pictures
 };

@@ -262,7 +262,8 @@ bool ImproveLayerFrame(std::unique_ptr<TThreadRGBFilters> &Filters, const TLayer
 void TDecoderVideoLayerContext::ImproveFrame(TBitmap32 &Frame)
 {
     if (fLayerTrack && fLayerTrack->LayerImproveData.Filters &&
-        !ImproveLayerFrame(FThreadRGBFilters, *fLayerTrack->LayerImproveData.Filters, Frame, 5000, {}, &fRGBWork) &&
+        !ImproveLayerFrame(FThreadRGBFilters, *fLayerTrack->LayerImproveData.Filters, Frame, 5000, {},
+                           &fRGBWork) &&
         fDecoderVideoLayers->OnFilterLeftOut)
         fDecoderVideoLayers->OnFilterLeftOut(*fLayerTrack);
 }
