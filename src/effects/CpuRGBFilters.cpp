@@ -4,6 +4,7 @@
 #include "platform/rtl/Bands.h"
 #include "platform/rtl/Cores.h"
 #include "platform/rtl/WideVectors.h"
+#include "src/effects/CpuRGBRows.h"
 
 #include <algorithm>
 #include <array>
@@ -50,14 +51,13 @@ inline uint8_t ToByte(float Level)
 }
 
 // Adds Weight times the pixels From .. From + Count - 1 of In into To, one float per channel.
-QV_WIDE_VECTORS void AddWeighted(float *__restrict To, const uint8_t *__restrict In, size_t Count,
-                                 float Weight)
+inline void AddWeighted(float *__restrict To, const uint8_t *__restrict In, size_t Count, float Weight)
 {
     for (size_t e = 0; e < Count * 4; ++e)
         To[e] += Weight * float(In[e]);
 }
 
-QV_WIDE_VECTORS void ToFloats(float *__restrict To, const uint8_t *__restrict In, size_t Count)
+inline void ToFloats(float *__restrict To, const uint8_t *__restrict In, size_t Count)
 {
     for (size_t e = 0; e < Count; ++e)
         To[e] = float(In[e]);
@@ -67,8 +67,6 @@ QV_WIDE_VECTORS void ToFloats(float *__restrict To, const uint8_t *__restrict In
 using TPixelF = float __attribute__((vector_size(16)));
 using TPixelI = int32_t __attribute__((vector_size(16)));
 using TTwoPixelsF = float __attribute__((vector_size(32)));
-using TTwoPixelsI = int32_t __attribute__((vector_size(32)));
-using TTwoPixelsB = uint8_t __attribute__((vector_size(8)));
 
 // By reference: a wide vector passed by value would change the calling convention between builds.
 template <typename V> inline void Load(V &To, const void *P)
@@ -224,35 +222,20 @@ inline void Order(uint8_t &A, uint8_t &B)
 }
 
 // Out's byte e is the median of the nine rows' bytes e.
-QV_WIDE_VECTORS void MedianRow(const TNinePointers &Q, uint8_t *__restrict Out, size_t N)
+void MedianRow(const TNinePointers &Q, uint8_t *__restrict Out, size_t N)
 {
+    size_t e = 0;
+    if (rows::Wide())
+        e = rows::MedianAvx2(Q.data(), Out, N);
     const uint8_t *__restrict q0 = Q[0], *__restrict q1 = Q[1], *__restrict q2 = Q[2], *__restrict q3 = Q[3],
                               *__restrict q4 = Q[4], *__restrict q5 = Q[5], *__restrict q6 = Q[6],
                               *__restrict q7 = Q[7], *__restrict q8 = Q[8];
-    for (size_t e = 0; e < N; ++e) {
-        uint8_t p0 = q0[e], p1 = q1[e], p2 = q2[e], p3 = q3[e], p4 = q4[e], p5 = q5[e], p6 = q6[e],
-                p7 = q7[e], p8 = q8[e];
-        // The nine-sample median network: p4 ends as the middle value.
-        Order(p1, p2);
-        Order(p4, p5);
-        Order(p7, p8);
-        Order(p0, p1);
-        Order(p3, p4);
-        Order(p6, p7);
-        Order(p1, p2);
-        Order(p4, p5);
-        Order(p7, p8);
-        Order(p0, p3);
-        Order(p5, p8);
-        Order(p4, p7);
-        Order(p3, p6);
-        Order(p1, p4);
-        Order(p2, p5);
-        Order(p4, p7);
-        Order(p4, p2);
-        Order(p6, p4);
-        Order(p4, p2);
-        Out[e] = p4;
+    for (; e < N; ++e) {
+        uint8_t p[9] = {q0[e], q1[e], q2[e], q3[e], q4[e], q5[e], q6[e], q7[e], q8[e]};
+#pragma GCC unroll 19
+        for (const auto &pair : rows::MedianPairs)
+            Order(p[pair[0]], p[pair[1]]);
+        Out[e] = p[4];
     }
 }
 
@@ -276,36 +259,13 @@ inline void UnsharpPixel(const uint8_t *c, const float *Blur, uint8_t *o, float 
     o[3] = c[3];
 }
 
-// A row of unsharp masking, two pixels at a time, each sum added as the one-pixel rule adds it.
-QV_WIDE_VECTORS void UnsharpRow(const uint8_t *__restrict In, const float *__restrict Blur,
-                                uint8_t *__restrict Out, int32_t Width, float Strength, float Limit2,
-                                bool Always)
+// A row of unsharp masking.
+void UnsharpRow(const uint8_t *In, const float *Blur, uint8_t *Out, int32_t Width, float Strength,
+                float Limit2, bool Always)
 {
-    const TTwoPixelsI colour{-1, -1, -1, 0, -1, -1, -1, 0};
-    const TTwoPixelsF strength = TTwoPixelsF{} + Strength;
     int32_t x = 0;
-    for (; x + 2 <= Width; x += 2) {
-        const size_t at = size_t(x) * 4;
-        TTwoPixelsB bytes;
-        TTwoPixelsF blur;
-        Load(bytes, In + at);
-        Load(blur, Blur + at);
-        const TTwoPixelsF level = __builtin_convertvector(bytes, TTwoPixelsF);
-        const TTwoPixelsF mask = level - blur;
-        const TTwoPixelsF square = mask * mask;
-        // Each lane its pixel's (b² + g²) + r², as the one-pixel rule adds it.
-        const TTwoPixelsF length = __builtin_shufflevector(square, square, 0, 0, 0, 0, 4, 4, 4, 4) +
-                                   __builtin_shufflevector(square, square, 1, 1, 1, 1, 5, 5, 5, 5) +
-                                   __builtin_shufflevector(square, square, 2, 2, 2, 2, 6, 6, 6, 6);
-        const TTwoPixelsI over = Always ? TTwoPixelsI{} - 1 : TTwoPixelsI(length > Limit2);
-        const TTwoPixelsF gain = (TTwoPixelsF)((TTwoPixelsI)strength & over & colour);
-        const TTwoPixelsI v = __builtin_convertvector(level + mask * gain + 0.5f, TTwoPixelsI);
-        // Alpha has no gain: its level comes back exactly, as the one-pixel rule keeps it.
-        const TTwoPixelsI low = v & ~TTwoPixelsI(v < 0);
-        const TTwoPixelsI clamped = (low & ~TTwoPixelsI(low > 255)) | (TTwoPixelsI(low > 255) & 255);
-        const TTwoPixelsB result = __builtin_convertvector(clamped, TTwoPixelsB);
-        Store(Out + at, result);
-    }
+    if (rows::Wide())
+        x = rows::UnsharpAvx2(In, Blur, Out, Width, Strength, Limit2, Always);
     for (; x < Width; ++x)
         UnsharpPixel(In + size_t(x) * 4, Blur + size_t(x) * 4, Out + size_t(x) * 4, Strength, Limit2, Always);
 }

@@ -1,0 +1,24 @@
+#pragma once
+// Rows of the processor filters in AVX2, in a file of their own: the intrinsics' header switches
+// the vectoriser of the file that includes it to its cheapest cost model, which leaves the other
+// rows' loops scalar. Each gives the plain rule's levels bit for bit and returns how far it got;
+// the caller does the rest of the row.
+#include <cstddef>
+#include <cstdint>
+
+namespace cpurgb::rows
+{
+// The nine-sample median network: ordering each pair in turn leaves the middle value in sample 4.
+inline constexpr uint8_t MedianPairs[19][2] = {{1, 2}, {4, 5}, {7, 8}, {0, 1}, {3, 4}, {6, 7}, {1, 2},
+                                               {4, 5}, {7, 8}, {0, 3}, {5, 8}, {4, 7}, {3, 6}, {1, 4},
+                                               {2, 5}, {4, 7}, {4, 2}, {6, 4}, {4, 2}};
+
+// Whether the processor runs AVX2.
+bool Wide();
+// Out's byte e is the median of the nine rows' bytes e, 32 bytes at a time.
+size_t MedianAvx2(const uint8_t *const *Rows, uint8_t *Out, size_t N);
+// Unsharp masking, two pixels at a time: where a pixel's colour differs from Blur by more than the
+// square root of Limit2 (or always) the difference is added Strength times; alpha stays.
+int32_t UnsharpAvx2(const uint8_t *In, const float *Blur, uint8_t *Out, int32_t Width, float Strength,
+                    float Limit2, bool Always);
+} // namespace cpurgb::rows
