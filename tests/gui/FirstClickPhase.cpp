@@ -96,11 +96,18 @@ void FirstClickThroughAFadingPicture(gui::TGuiDriver &D)
     D.WaitFor(QStringLiteral("the red window over the File menu"), [&] {
         return gui::ShareNear(D.Grab(label), QRect(QPoint(), label.size()), QColor(255, 0, 0), 40) > 0.9;
     });
-    const bool hidden = D.OnMain([] {
+    uint32_t window = 0;
+    const bool hidden = D.OnMain([&window] {
         auto *form = dynamic_cast<TForm *>(Main()->FindComponent(KFirstClickFadingForm));
-        return form && AnimateWindow(form->Handle(), 120000, AW_BLEND | AW_HIDE);
+        if (!form)
+            return false;
+        window = uint32_t(form->Widget()->winId());
+        return AnimateWindow(form->Handle(), 120000, AW_BLEND | AW_HIDE);
     });
     D.Expect(hidden, QStringLiteral("the red window did not start to fade"));
+    // The window itself gone from the server, not only from the program: a click before that
+    // would land on it.
+    D.WaitFor(QStringLiteral("the red window unmapped"), [&] { return !D.Display().Viewable(window); });
     D.WaitFor(QStringLiteral("its picture on the screen"), [&] {
         return D.OnMain([] { return FirstClickFadingPictures().size() == 1; }) &&
                gui::ShareNear(D.Grab(label), QRect(QPoint(), label.size()), QColor(255, 0, 0), 60) > 0.9;

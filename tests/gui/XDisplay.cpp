@@ -113,6 +113,13 @@ void TXDisplay::Sync() const
         xcb_get_input_focus_reply(FConn, xcb_get_input_focus(FConn), nullptr));
 }
 
+bool TXDisplay::Viewable(uint32_t Id) const
+{
+    TReply<xcb_get_window_attributes_reply_t> r(
+        xcb_get_window_attributes_reply(FConn, xcb_get_window_attributes(FConn, Id), nullptr));
+    return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 void TXDisplay::Fake(uint8_t Type, uint8_t Detail, QPoint At)
 {
     xcb_test_fake_input(FConn, Type, Detail, XCB_CURRENT_TIME, FRoot, int16_t(At.x()), int16_t(At.y()), 0);

@@ -46,6 +46,9 @@ public:
     // Waits until the server has handled everything sent so far.
     void Sync() const;
 
+    // Whether the server shows the window Id: mapped, and its parents too.
+    bool Viewable(uint32_t Id) const;
+
 private:
     struct TKey {
         uint8_t Code = 0;
