@@ -131,16 +131,36 @@ bool GLAvailable()
     return Gl().Ready;
 }
 
+bool GLSoftwareDriver(const char *Name)
+{
+    if (Name == nullptr)
+        return false;
+    for (const char *software : {"swrast", "kms_swrast", "llvmpipe", "softpipe"})
+        if (std::strcmp(Name, software) == 0)
+            return true;
+    return false;
+}
+
 bool GLSoftware()
 {
-    // Without a render node Mesa can only rasterise on the processor. Asking EGL would load that
-    // rasteriser, tens of MiB, just to learn it.
     static const bool software = [] {
+        // Without a render node Mesa can only rasterise on the processor. Asking EGL would load
+        // that rasteriser, tens of MiB, just to learn it.
         std::error_code e;
+        bool node = false;
         for (const auto &entry : std::filesystem::directory_iterator("/dev/dri", e))
-            if (entry.path().filename().string().starts_with("renderD"))
-                return false;
-        return true;
+            node = node || entry.path().filename().string().starts_with("renderD");
+        if (!node)
+            return true;
+        // A render node Mesa has no driver for (a virtual card without 3D) is drawn by the
+        // processor too; the display names its driver where Mesa runs it.
+        TGLDisplay &gl = Gl();
+        if (gl.Display == EGL_NO_DISPLAY ||
+            !HasExtension(eglQueryString(gl.Display, EGL_EXTENSIONS), "EGL_MESA_query_driver"))
+            return false;
+        using TDriverName = const char *(*)(EGLDisplay);
+        const auto driverName = reinterpret_cast<TDriverName>(eglGetProcAddress("eglGetDisplayDriverName"));
+        return driverName != nullptr && GLSoftwareDriver(driverName(gl.Display));
     }();
     return software;
 }

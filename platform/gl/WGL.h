@@ -52,8 +52,11 @@ constexpr uint8_t PFD_MAIN_PLANE = 0;
 // Whether this machine can make an OpenGL context at all; the first failure is logged once.
 bool GLAvailable();
 
-// Whether OpenGL would be drawn by the processor (no graphics card to render on).
+// Whether OpenGL would be drawn by the processor: no render node, or one whose driver is Mesa's
+// software rasteriser.
 bool GLSoftware();
+// Whether Name, as EGL names the driver of a display, is one of Mesa's software rasterisers.
+bool GLSoftwareDriver(const char *Name);
 
 // A device context for the window (any handle, none included). Release it with ReleaseDC.
 HDC GetDC(HWND Wnd);

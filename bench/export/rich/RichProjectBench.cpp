@@ -9,10 +9,11 @@
 // of that film, as raw pictures, are encoded by the ffmpeg program with x264 at the same settings.
 // Both runs are child processes measured with wait4 (wall, processor time, peak resident memory),
 // on two cores (taskset) and on all, medians of the runs; the OpenGL drivers our export loaded are
-// read from its memory maps while it runs. One more row exports on two cores with OpenGL forced on
-// where it is drawn by the processor: the program takes its GPU paths when a render node is there,
-// so a stand-in node is put in a private mount namespace (unshare) and Mesa is told to draw in
-// software (LIBGL_ALWAYS_SOFTWARE); the row is left out where that namespace cannot be made. The
+// read from its memory maps while it runs. One more row exports on two cores with a render node
+// that Mesa draws on the processor, as a virtual card without 3D is: a stand-in node is put in a
+// private mount namespace (unshare) and Mesa is told to draw in software (LIBGL_ALWAYS_SOFTWARE);
+// the program should learn from the display's driver that OpenGL is software and keep to its
+// processor paths. The row is left out where that namespace cannot be made. The
 // preview plays the same project in the main window for 10 s on two cores: the frames shown of
 // those due, and the cores it kept busy.
 // Goals: export wall at most 1.5 of x264 alone's on two cores and on all; peak at most 1.3 of its
@@ -399,9 +400,9 @@ bench::TChildRun RichRunWatched(const QStringList &Args, const QString &OutFile,
     return run;
 }
 
-// Args run with OpenGL taken as there and drawn by the processor: the program takes a render node
-// in /dev/dri for a graphics card, so one stands in (an empty file: Mesa, told to draw in software,
-// opens none) on an overlay of /dev in a mount namespace of the run's own; Folder holds the
+// Args run with a render node that OpenGL draws on by the processor: one stands in (an empty file:
+// Mesa, told to draw in software, opens none) on an overlay of /dev in a mount namespace of the
+// run's own; Folder holds the
 // overlay's layers. Where a render node is there already, only Mesa is told. The run fails before
 // Args when the namespace cannot be made.
 QStringList RichForcedGL(const QString &Folder, const QStringList &Args)
@@ -493,7 +494,7 @@ int main(int argc, char *argv[])
                     bench::Median(S.Cpus), bench::Median(S.Peaks));
     };
     bool rawMade = false;
-    // Two cores, all, and two cores with OpenGL forced on.
+    // Two cores, all, and two cores with a render node drawn by the processor.
     struct TRichRow {
         QString Cores;
         bool ForcedGL;
@@ -509,7 +510,8 @@ int main(int argc, char *argv[])
         if (row.ForcedGL &&
             bench::RunChild(RichForcedGL(nsFolder, {QStringLiteral("true")}), QStringLiteral("/dev/null"))
                     .Status != 0) {
-            std::printf("export on cores %s with OpenGL forced on: left out, no mount namespace with a "
+            std::printf("export on cores %s with a render node drawn by the processor: left out, no mount "
+                        "namespace with a "
                         "stand-in render node can be made here (unshare, mount rights)\n",
                         qPrintable(row.Cores));
             continue;
@@ -563,7 +565,7 @@ int main(int argc, char *argv[])
         std::printf("export on %s%s, medians of %d runs\n",
                     row.Cores.isEmpty() ? qPrintable(QStringLiteral("all %1 cores").arg(all))
                                         : qPrintable(QStringLiteral("cores %1").arg(row.Cores)),
-                    row.ForcedGL ? " with OpenGL forced on, drawn by the processor" : "", runs);
+                    row.ForcedGL ? " with a render node drawn by the processor" : "", runs);
         report("quorvel", ours);
         report("x264 alone", x264);
         QStringList names(drivers.begin(), drivers.end());
@@ -577,20 +579,14 @@ int main(int argc, char *argv[])
         std::vector<double> paired;
         for (size_t i = 0; i < ours.Walls.size() && i < x264.Walls.size(); ++i)
             paired.push_back(ours.Walls[i] / x264.Walls[i]);
-        // The forced row shows what the GPU paths cost without a card: it has no goal.
-        if (row.ForcedGL)
-            std::printf("  wall / x264 %.2f\n", wall);
-        else
-            std::printf("  wall / x264 %.2f (goal <= 1.50) %s\n", wall, wall <= 1.5 ? "met" : "NOT MET");
+        // The software render node's row keeps to the processor paths too: the same goals.
+        std::printf("  wall / x264 %.2f (goal <= 1.50) %s\n", wall, wall <= 1.5 ? "met" : "NOT MET");
         if (!paired.empty())
             std::printf("  wall / x264 run by run, median %.2f (from %.2f to %.2f)\n", bench::Median(paired),
                         *std::min_element(paired.begin(), paired.end()),
                         *std::max_element(paired.begin(), paired.end()));
         std::printf("  cpu  / x264 %.2f\n", cpu);
-        if (row.ForcedGL)
-            std::printf("  peak / x264 %.2f\n", peak);
-        else
-            std::printf("  peak / x264 %.2f (goal <= 1.30) %s\n", peak, peak <= 1.3 ? "met" : "NOT MET");
+        std::printf("  peak / x264 %.2f (goal <= 1.30) %s\n", peak, peak <= 1.3 ? "met" : "NOT MET");
     }
     QFile::remove(raw);
 

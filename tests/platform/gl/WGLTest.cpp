@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -155,4 +156,30 @@ TEST(WGL, MipmapsBuildEveryLevel)
     EXPECT_EQ(gluBuild2DMipmaps(GL_TEXTURE_2D, 3, 0, 4, GL_RGB, GL_UNSIGNED_BYTE, rgb.data()),
               GLU_INVALID_VALUE);
     EXPECT_EQ(gluBuild2DMipmaps(GL_TEXTURE_2D, 3, 8, 4, GL_RGB, GL_FLOAT, rgb.data()), GLU_INVALID_ENUM);
+}
+
+TEST(WGL, SoftwareDriversAreKnownByTheirNames)
+{
+    const struct {
+        const char *Name;
+        bool Software;
+    } cases[] = {{"swrast", true},    {"kms_swrast", true}, {"llvmpipe", true},    {"softpipe", true},
+                 {"radeonsi", false}, {"iris", false},      {"virtio_gpu", false}, {"swrast2", false},
+                 {"", false},         {nullptr, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(GLSoftwareDriver(c.Name), c.Software) << (c.Name ? c.Name : "(none)");
+}
+
+// A context whose renderer is the processor's must be known as software before any is made.
+TEST(WGL, AContextDrawnByTheProcessorIsKnownAsSoftware)
+{
+    TScopedGL gl;
+    if (!gl.Ok)
+        GTEST_SKIP() << "no OpenGL context can be made on this machine";
+    const auto *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+    ASSERT_NE(renderer, nullptr);
+    const std::string name(renderer);
+    if (name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos) {
+        EXPECT_TRUE(GLSoftware()) << name;
+    }
 }
