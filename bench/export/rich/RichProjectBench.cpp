@@ -579,14 +579,21 @@ int main(int argc, char *argv[])
         std::vector<double> paired;
         for (size_t i = 0; i < ours.Walls.size() && i < x264.Walls.size(); ++i)
             paired.push_back(ours.Walls[i] / x264.Walls[i]);
-        // The software render node's row keeps to the processor paths too: the same goals.
-        std::printf("  wall / x264 %.2f (goal <= 1.50) %s\n", wall, wall <= 1.5 ? "met" : "NOT MET");
+        // The software render node's row shows what such a machine costs against the others; the
+        // goals are theirs.
+        if (row.ForcedGL)
+            std::printf("  wall / x264 %.2f\n", wall);
+        else
+            std::printf("  wall / x264 %.2f (goal <= 1.50) %s\n", wall, wall <= 1.5 ? "met" : "NOT MET");
         if (!paired.empty())
             std::printf("  wall / x264 run by run, median %.2f (from %.2f to %.2f)\n", bench::Median(paired),
                         *std::min_element(paired.begin(), paired.end()),
                         *std::max_element(paired.begin(), paired.end()));
         std::printf("  cpu  / x264 %.2f\n", cpu);
-        std::printf("  peak / x264 %.2f (goal <= 1.30) %s\n", peak, peak <= 1.3 ? "met" : "NOT MET");
+        if (row.ForcedGL)
+            std::printf("  peak / x264 %.2f\n", peak);
+        else
+            std::printf("  peak / x264 %.2f (goal <= 1.30) %s\n", peak, peak <= 1.3 ? "met" : "NOT MET");
     }
     QFile::remove(raw);
 
