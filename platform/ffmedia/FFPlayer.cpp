@@ -155,6 +155,13 @@ struct TFFPlayer::TState {
     bool StepMode = false;
     // A decoded picture waits in PresentFrame for the clock.
     bool PictureWaiting = false;
+    // Under M: a picture starts to wait; those waiting for that hear of it.
+    void MarkPictureWaiting()
+    {
+        if (!PictureWaiting)
+            CV.notify_all();
+        PictureWaiting = true;
+    }
     bool RefreshReq = false;
 
     // Recent pictures of preview size, shown or decoded on the way to a seek target, for seeks back
@@ -970,6 +977,26 @@ int32_t TFFPlayer::PicturesWaiting() const
     return S->PictureWaiting ? 1 : 0;
 }
 
+bool TFFPlayer::WaitForPictureWaiting(uint32_t TimeoutMs) const
+{
+    const std::shared_ptr<TState> S = State();
+    if (!S)
+        return false;
+    std::unique_lock L(S->M);
+    return S->CV.wait_for(L, std::chrono::milliseconds(TimeoutMs),
+                          [&] { return !S->Seeking && S->PictureWaiting; });
+}
+
+bool TFFPlayer::WaitForPictureOtherThan(int64_t Pts, uint32_t TimeoutMs) const
+{
+    const std::shared_ptr<TState> S = State();
+    if (!S)
+        return false;
+    std::unique_lock L(S->M);
+    return S->CV.wait_for(L, std::chrono::milliseconds(TimeoutMs),
+                          [&] { return S->FramePts >= 0 && S->FramePts != Pts; });
+}
+
 void TFFPlayer::RequestRefresh()
 {
     const std::shared_ptr<TState> S = State();
@@ -1556,7 +1583,7 @@ bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, in
             break;
         }
         if (Paused) {
-            PictureWaiting = true;
+            MarkPictureWaiting();
             CV.wait_for(L, IdleWait);
             continue;
         }
@@ -1565,7 +1592,7 @@ bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, in
         const int64_t Diff = Pts - ClockNow();
         if (Diff <= 0)
             break;
-        PictureWaiting = true;
+        MarkPictureWaiting();
         CV.wait_for(L, std::min<std::chrono::microseconds>(
                            std::chrono::microseconds(int64_t(double(Diff) / Speed)), WaitSlice));
     }

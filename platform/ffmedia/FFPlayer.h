@@ -101,6 +101,11 @@ public:
     bool EndOfStream() const;
     // Decoded pictures held back until the clock reaches them (0 or 1: one is decoded ahead).
     int32_t PicturesWaiting() const;
+    // Waits until no seek is under way and a decoded picture waits for the clock; false after
+    // TimeoutMs.
+    bool WaitForPictureWaiting(uint32_t TimeoutMs) const;
+    // Waits until a picture other than the one at Pts is on show; false after TimeoutMs.
+    bool WaitForPictureOtherThan(int64_t Pts, uint32_t TimeoutMs) const;
     // Asks for the picture on show to go through the hook, the position event and the surface
     // again; with none on show yet, the first one to come is shown even while paused.
     void RequestRefresh();

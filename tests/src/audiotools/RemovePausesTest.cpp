@@ -53,7 +53,6 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace
 {
@@ -820,9 +819,7 @@ TEST_F(RemovePausesTool, AStepKeepsItsTimeWhenTheReplacedPicturesTimeArrivesLate
     // picture waits for the clock, so the time of picture 2 is still queued by then.
     TFFPlayer &player = *Form->Player();
     player.Seek(70000, {sfBackward}, false);
-    const QDeadlineTimer deadline(10000);
-    while ((player.IsSeeking() || player.PicturesWaiting() == 0) && !deadline.hasExpired())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(player.WaitForPictureWaiting(10000));
     ASSERT_EQ(shown(), 2);
     ASSERT_EQ(player.PicturesWaiting(), 1);
     Form->ButtonBackStepClick();

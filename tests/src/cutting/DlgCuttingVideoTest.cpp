@@ -32,7 +32,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 namespace
 {
@@ -540,10 +539,7 @@ TEST(DlgCuttingVideo, AStepKeepsItsTimeWhenTheReplacedPicturesTimeArrivesLate)
     // A seek that does not wait, as the window's deferred one; the main loop is not served until
     // the next picture waits for the clock, so the time of picture 2 is still queued by then.
     form.Player()->Seek(80000, {sfBackward}, false);
-    QElapsedTimer t;
-    t.start();
-    while ((form.Player()->IsSeeking() || form.Player()->PicturesWaiting() == 0) && t.elapsed() < 10000)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(form.Player()->WaitForPictureWaiting(10000));
     ASSERT_EQ(form.Player()->CurrentPTS(), 80000);
     ASSERT_EQ(form.Player()->PicturesWaiting(), 1);
     form.ButtonBackStepClick();

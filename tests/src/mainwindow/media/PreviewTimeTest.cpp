@@ -4,6 +4,7 @@
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 #include "tests/src/mainwindow/media/PreviewFixture.h"
 
+#include "platform/ffmedia/FFPlayer.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Buttons.h"
@@ -20,6 +21,7 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/media/PlayerNew.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -39,7 +41,6 @@
 
 #include "src/media/PlayerCustom.h"
 #include "src/preview/PlayerContext.h"
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
@@ -51,7 +52,6 @@
 #include <initializer_list>
 #include <iostream>
 #include <memory>
-#include <thread>
 #include <vector>
 
 using previewtest::WaitUntil;
@@ -414,10 +414,8 @@ TEST_F(PreviewTimeTest, ARulerClickWhileTheViewIsFittedAgainShowsThePictureAndTh
         fitted = true;
         held.Open();
         // The player shows its next picture before the seek's wait looks again.
-        QElapsedTimer clock;
-        clock.start();
-        while (main->CurrentPTS() == before && clock.elapsed() < 10000)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        auto *decoding = dynamic_cast<TPlayerNew *>(main);
+        EXPECT_TRUE(decoding && decoding->FFPlayer()->WaitForPictureOtherThan(before, 10000));
     };
     held.Shut();
     QTimer::singleShot(0, fit);
