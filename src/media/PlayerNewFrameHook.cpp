@@ -314,7 +314,9 @@ void TPlayerNewFrameHook::Run(TObject *Sender, TBitmap32 *ABitmap, int64_t APTS,
         TPlayClip *clip = AsPlayClip(FPlayer.VideoItem());
         if (clip) {
             TThreadRGBFilters *filters = FPlayer.FThreadRGBFilters;
-            RunGpuFilters(filters, *clip, *ABitmap, WaitTimeoutMs, FilterCheck, &fRGBWork);
+            std::unique_lock<std::mutex> work(fRGBWorkLock, std::try_to_lock);
+            RunGpuFilters(filters, *clip, *ABitmap, WaitTimeoutMs, FilterCheck,
+                          work.owns_lock() ? &fRGBWork : nullptr);
             const TSharpnessFilter &sh = clip->SharpnessFilter;
             if (filters && sh.FilterType == sftSharpen && sh.Radius > 0 && sh.alpha > 1.0f)
                 SharpenBitmap32(*ABitmap, sh.alpha);

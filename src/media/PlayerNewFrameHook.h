@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class TBitmap32;
 class TObject;
@@ -84,5 +85,8 @@ private:
     std::unique_ptr<TThreadPlayerNewRender> FThreadPlayerNewRender;
     std::unique_ptr<TBitmap32> fBmpTmp;
     std::unique_ptr<TBitmap32> fBmpPanZoom, fBmpPanned; // the CPU's source and window
-    TRGBWork fRGBWork;                                  // the processor filters' work pictures
+    // The processor filters' work pictures: a refresh on another thread while a picture is being
+    // filtered takes fresh ones instead.
+    TRGBWork fRGBWork;
+    std::mutex fRGBWorkLock;
 };
