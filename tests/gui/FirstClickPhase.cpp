@@ -115,6 +115,7 @@ void FirstClickThroughAFadingPicture(gui::TGuiDriver &D)
     D.Display().Click(label.center());
     D.WaitFor(QStringLiteral("the File menu open after one click through the picture"),
               [&] { return FirstClickMenuShown(D); });
+    D.Shot(QStringLiteral("menu-through-picture"));
     D.Expect(D.OnMain([] { return FirstClickFadingPictures().size() == 1; }),
              QStringLiteral("the picture was gone before the click"));
     D.Display().PressKeys(QStringLiteral("Escape"));
