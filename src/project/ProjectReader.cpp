@@ -763,15 +763,25 @@ bool TProjectVideoEditor::Load(TProjectFile &File, TLoadState &State)
         } else if (name == QStringLiteral("Layers")) {
             ReadLayers(File, e, State);
         } else if (name == QStringLiteral("Musics") || name == QStringLiteral("MusicsData")) {
-            const QString text = name == QStringLiteral("Musics")
-                                     ? File.ReadString(e, QStringLiteral("MusicsData"), QString())
-                                     : e->Text();
+            const bool older = name == QStringLiteral("Musics");
+            const QString text =
+                older ? File.ReadString(e, QStringLiteral("MusicsData"), QString()) : e->Text();
+            // A save writes a row's section whole, an empty row's too: one that is not would load as
+            // no tracks and be saved back so. The older form leaves a row out by an empty text.
+            if (!(older && text.isEmpty()) && !TracksSectionReadable(text))
+                throw EProjectDamaged(ReadLangString(
+                    QStringLiteral("ProjectReader"), QStringLiteral("MSG_MUSIC_DAMAGED"),
+                    QStringLiteral("The project is damaged: its music tracks cannot be read.")));
             if (!text.isEmpty())
                 LoadTracksFromXml(text, StoryBoard->TrackList(), State.SearchFolders, true, show);
         } else if (name == QStringLiteral("Records") || name == QStringLiteral("RecordsData")) {
-            const QString text = name == QStringLiteral("Records")
-                                     ? File.ReadString(e, QStringLiteral("RecordsData"), QString())
-                                     : e->Text();
+            const bool older = name == QStringLiteral("Records");
+            const QString text =
+                older ? File.ReadString(e, QStringLiteral("RecordsData"), QString()) : e->Text();
+            if (!(older && text.isEmpty()) && !TracksSectionReadable(text))
+                throw EProjectDamaged(ReadLangString(
+                    QStringLiteral("ProjectReader"), QStringLiteral("MSG_RECORDS_DAMAGED"),
+                    QStringLiteral("The project is damaged: its voice-over tracks cannot be read.")));
             if (!text.isEmpty()) {
                 TTrackList *records = StoryBoard->RecordsTrackList();
                 LoadTracksFromXml(text, records, State.SearchFolders, true, show);

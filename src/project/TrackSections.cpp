@@ -177,6 +177,23 @@ void LoadTracksFromXml(const QString &Text, TTrackList *Tracks, const QStringLis
     Tracks->SortTracksAscTime();
 }
 
+bool TracksSectionReadable(const QString &Text)
+{
+    TDataXML xml;
+    xml.SimploXML()->LoadFromString(Text);
+    if (xml.SimploXML()->Damage().Found)
+        return false;
+    TElementDocXML *root = xml.GetRoot();
+    if (!root)
+        return false;
+    const TElementDocXML *count = xml.GetElementXML(QStringLiteral("TrackCount"), root);
+    if (!count)
+        return true;
+    bool number = false;
+    const qlonglong n = count->Text().trimmed().toLongLong(&number);
+    return number && n >= 0;
+}
+
 void WriteTracksDataInfo(TProjectFile *, TElementDocXML *Element, const TTrackList *Tracks)
 {
     if (Element)

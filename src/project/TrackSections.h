@@ -20,6 +20,9 @@ QString SaveTracksToXml(const QString &RootName, const TTrackList *Tracks);
 // names are reported once through ShowMessage.
 void LoadTracksFromXml(const QString &Text, TTrackList *Tracks, const QStringList &Paths, bool AClear,
                        const TShowMessageFunc &ShowMessage);
+// Whether Text is a whole track section as a save writes it: well formed, with a root, and a track
+// count that is a number. A damaged one would load as an empty row and be saved over as such.
+bool TracksSectionReadable(const QString &Text);
 // Element's text becomes the list's section under the root "TracksDataInfo".
 void WriteTracksDataInfo(TProjectFile *File, TElementDocXML *Element, const TTrackList *Tracks);
 

@@ -443,6 +443,8 @@ TEST_F(CommandLineExportTest, ADamagedProjectEndsTheRunWithStatus1AndTheReason)
     const struct {
         QString From, To;
         QString Reason;
+        // From is an element's start tag, and To takes the place of the element's text.
+        bool Text = false;
     } rows[] = {
         // A stored stream of the first item points past the end of the file.
         {QStringLiteral("<Item>"),
@@ -467,12 +469,22 @@ TEST_F(CommandLineExportTest, ADamagedProjectEndsTheRunWithStatus1AndTheReason)
         {QStringLiteral("<SpeedVideo>1</SpeedVideo>"), QStringLiteral("<SpeedVideo>0</SpeedVideo>"),
          QStringLiteral("the item \"%1\" has a speed outside 0.25x to 10x")
              .arg(Dir.file(QStringLiteral("a.mp4")))},
+        // The music row's section is no section: loaded on, the music would be gone without a word.
+        {QStringLiteral("<MusicsData>"), QStringLiteral("abc"),
+         QStringLiteral("The project is damaged: its music tracks cannot be read."), true},
     };
     for (const auto &row : rows) {
         testsupport::WriteFileBytes(project, good);
         EditDirectory(project, [&row](QString &Text) {
             ASSERT_TRUE(Text.contains(row.From)) << Text.toStdString();
-            Text.replace(Text.indexOf(row.From), row.From.size(), row.To);
+            const qsizetype at = Text.indexOf(row.From);
+            if (row.Text) {
+                const QString close = QString(row.From).insert(1, QLatin1Char('/'));
+                const qsizetype begin = at + row.From.size();
+                Text.replace(begin, Text.indexOf(close, begin) - begin, row.To);
+            } else {
+                Text.replace(at, row.From.size(), row.To);
+            }
         });
         const QString out = Dir.file(QStringLiteral("film.mp4"));
         const TRun run = RunQuorvel({QStringLiteral("--export"), project, QStringLiteral("--preset"), preset,

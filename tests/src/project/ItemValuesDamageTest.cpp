@@ -219,3 +219,47 @@ TEST_F(ItemValuesDamageTest, AKeyPointCountThatDisagreesWithTheStoredPointsRefus
         EXPECT_EQ(got.Refusal, refusal);
     }
 }
+
+// A music or voice row whose stored section is not one a save writes refuses the project: loaded
+// on, the row would come up empty and the next save would write it so.
+TEST_F(ItemValuesDamageTest, DamagedMusicAndVoiceSectionsRefuseTheProject)
+{
+    const QString music = QStringLiteral("The project is damaged: its music tracks cannot be read.");
+    const QString voice = QStringLiteral("The project is damaged: its voice-over tracks cannot be read.");
+    const QString track = QStringLiteral("&lt;TracksDataInfo&gt;&lt;TrackCount&gt;1&lt;/TrackCount&gt;"
+                                         "&lt;Item_0&gt;&lt;ID&gt;1&lt;/ID&gt;&lt;FileName&gt;") +
+                          Dir.file(QStringLiteral("song.wav")) +
+                          QStringLiteral("&lt;/FileName&gt;&lt;/Item_0&gt;&lt;/TracksDataInfo&gt;");
+    QString brokenTag = track;
+    brokenTag.replace(QStringLiteral("&lt;/Item_0&gt;"), QStringLiteral("&lt;/Item_0"));
+    const QString section = PhotoItem(Lasts);
+    const struct {
+        const char *Fault;
+        QString Rows;
+        QString Refusal; // empty: loads
+    } rows[] = {
+        {"a whole section", QStringLiteral("<MusicsData>") + track + QStringLiteral("</MusicsData>"),
+         QString()},
+        {"an older row left out", QStringLiteral("<Musics><MusicsData></MusicsData></Musics>"), QString()},
+        {"nan", QStringLiteral("<MusicsData>nan</MusicsData>"), music},
+        {"abc", QStringLiteral("<MusicsData>abc</MusicsData>"), music},
+        {"0", QStringLiteral("<MusicsData>0</MusicsData>"), music},
+        {"empty", QStringLiteral("<MusicsData></MusicsData>"), music},
+        {"a closing tag broken", QStringLiteral("<MusicsData>") + brokenTag + QStringLiteral("</MusicsData>"),
+         music},
+        {"a track count that is no number",
+         QStringLiteral("<MusicsData>&lt;TracksDataInfo&gt;&lt;TrackCount&gt;x&lt;/TrackCount&gt;"
+                        "&lt;/TracksDataInfo&gt;</MusicsData>"),
+         music},
+        {"voice abc", QStringLiteral("<RecordsData>abc</RecordsData>"), voice},
+        {"older voice form abc", QStringLiteral("<Records><RecordsData>abc</RecordsData></Records>"), voice},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Fault);
+        const QString file = Dir.file(QStringLiteral("film.zerazo"));
+        WriteDirectory(file, ProjectText(section + row.Rows));
+        const docfixtures::TLoadOutcome got = docfixtures::LoadFresh(file);
+        EXPECT_EQ(got.Loaded, row.Refusal.isEmpty());
+        EXPECT_EQ(got.Refusal, row.Refusal);
+    }
+}
