@@ -130,12 +130,50 @@ TPoint H263FrameSize(TPoint Size, const QString &VideoCodec)
     return BreaksH263(Size, VideoCodec) ? TPoint{176, 144} : Size;
 }
 
+namespace
+{
+
+// The largest size of Shape's ratio within MaxW x MaxH, both sides multiples of 4 as the corrected
+// sizes are; the maximum itself when it has no room or Shape no height.
+TPoint LargestOfShape(TPoint Shape, int32_t MaxW, int32_t MaxH)
+{
+    if (Shape.X <= 0 || Shape.Y <= 0 || MaxW < 32 || MaxH < 32)
+        return TPoint{MaxW, MaxH};
+    const auto mult4 = [](double V) { return int32_t(RoundE(V / 4.0) * 4); };
+    TPoint size{MaxW, mult4(double(MaxW) * Shape.Y / Shape.X)};
+    if (size.Y > MaxH)
+        size = TPoint{mult4(double(MaxH) * Shape.X / Shape.Y), MaxH};
+    if (size.X > MaxW || size.Y > MaxH || size.X < 32 || size.Y < 32)
+        return TPoint{MaxW, MaxH};
+    return size;
+}
+
+} // namespace
+
+TPoint PresetSizeOfShape(const TFrameSizeInputs &In)
+{
+    TPoint size = ParseSize(In.PresetSize);
+    if (size.X < 32 || size.Y < 32 || In.CodecSizes.size() <= 3 || In.OriginalSize.X <= 0 ||
+        In.OriginalSize.Y <= 0)
+        return size;
+    // Given as the codec's sizes are: the height kept, the width from the film's shape.
+    if (In.DeviceSection)
+        size.Y = int32_t(RoundE(size.Y / 4.0) * 4);
+    size.X = int32_t(RoundE(double(size.Y) * In.OriginalSize.X / In.OriginalSize.Y / 4.0) * 4);
+    const TPoint largest = LargestOfShape(In.OriginalSize, In.MaxW, In.MaxH);
+    if ((In.MaxW > 0 && size.X > In.MaxW) || (In.MaxH > 0 && size.Y > In.MaxH))
+        size = largest;
+    return size;
+}
+
 std::vector<TPoint> BuildFrameSizes(const TFrameSizeInputs &In)
 {
     std::vector<TPoint> sizes;
-    const TPoint max{In.MaxW, In.MaxH};
-    bool maxPresent = false;
     const bool correct = In.CodecSizes.size() > 3 && In.OriginalSize.Y > 0;
+    // The largest size offered keeps the shape the other sizes are given: the maximum itself would
+    // turn a 7:3 or 4:3 film into a 16:9 one at the last step.
+    const TPoint max = correct ? LargestOfShape(In.OriginalSize, In.MaxW, In.MaxH) : TPoint{In.MaxW, In.MaxH};
+    bool maxPresent = false;
     for (const QString &text : In.CodecSizes) {
         TPoint size = ParseSize(text);
         if (size.X < 32 || size.Y < 32)
@@ -159,8 +197,8 @@ std::vector<TPoint> BuildFrameSizes(const TFrameSizeInputs &In)
         maxPresent = maxPresent || size == max;
     }
 
-    // The preset's own size joins the list in its place.
-    const TPoint preset = ParseSize(In.PresetSize);
+    // The preset's own size joins the list in its place, in the film's shape as the others.
+    const TPoint preset = PresetSizeOfShape(In);
     if (preset.X >= 32 && preset.Y >= 32) {
         int32_t insertAfter = -1;
         bool present = false;
@@ -181,8 +219,8 @@ std::vector<TPoint> BuildFrameSizes(const TFrameSizeInputs &In)
 
     if (sizes.empty())
         sizes.push_back(max);
-    else if (!maxPresent && In.VideoCodec != QLatin1String("h263") && sizes.back().X < In.MaxW &&
-             sizes.back().Y < In.MaxH)
+    else if (!maxPresent && In.VideoCodec != QLatin1String("h263") && sizes.back().X < max.X &&
+             sizes.back().Y < max.Y)
         sizes.push_back(max);
     return sizes;
 }

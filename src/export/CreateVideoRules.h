@@ -66,6 +66,9 @@ struct TFrameSizeInputs {
     QString VideoCodec;
 };
 std::vector<TPoint> BuildFrameSizes(const TFrameSizeInputs &In);
+// The preset's own size as the list offers it: in the film's shape when the codec's sizes are
+// corrected to it (a 16:9 preset size would turn a 7:3 film into a 16:9 one), else as written.
+TPoint PresetSizeOfShape(const TFrameSizeInputs &In);
 
 // "WxH" and back; a text that is no size gives (0, 0), a single number (W, 0).
 QString SizeText(TPoint Size);

@@ -570,7 +570,10 @@ void TFrameQuality::BuildFrameSizes()
     PosBarFrameSize->SetMin(0);
     PosBarFrameSize->SetMax(int32_t(FFrameSizes.size()) - 1);
     FUpdating = false;
-    SetEditText(EditFrameSize, oo != nullptr ? oo->FrameSize : SizeText(FFrameSizes.back()));
+    const TPoint presetSize = createvideo::PresetSizeOfShape(in);
+    SetEditText(EditFrameSize, oo == nullptr        ? SizeText(FFrameSizes.back())
+                               : presetSize.X >= 32 ? SizeText(presetSize)
+                                                    : oo->FrameSize);
     SetFrameSize(EditFrameSize);
 }
 

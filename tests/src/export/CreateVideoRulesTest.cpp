@@ -152,6 +152,45 @@ TEST(CreateVideoQuality, TheHdPageOffersTheSizesOfTheSourcesRatio)
     }
 }
 
+// Every size the slider offers has the film's shape, its largest too: a 7:3 film's last step was the
+// 16:9 maximum.
+TEST(CreateVideoQuality, EverySizeOfferedKeepsTheFilmsShape)
+{
+    const struct {
+        TPoint Shape;
+        const char *Preset;
+        TPoint Largest;
+        TPoint PresetGiven; // what the size box starts with
+    } cases[] = {
+        {{1680, 720}, "1280x720", {1920, 824}, {1680, 720}},
+        {{1680, 720}, "1920x1080", {1920, 824}, {1920, 824}},
+        {{960, 720}, "1280x720", {1440, 1080}, {960, 720}},
+        {{960, 720}, "1920x1080", {1440, 1080}, {1440, 1080}},
+        {{1920, 1080}, "1280x720", {1920, 1080}, {1280, 720}},
+        {{1920, 1080}, "1920x1080", {1920, 1080}, {1920, 1080}},
+        {{720, 1280}, "1280x720", {608, 1080}, {404, 720}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Shape.X << "x" << c.Shape.Y << ", preset " << c.Preset);
+        TFrameSizeInputs in;
+        in.CodecSizes = {QStringLiteral("256x144"), QStringLiteral("320x240"), QStringLiteral("640x480"),
+                         QStringLiteral("1280x720"), QStringLiteral("1920x1080")};
+        in.OriginalSize = c.Shape;
+        in.PresetSize = QLatin1String(c.Preset);
+        in.VideoCodec = QStringLiteral("libx264");
+        const std::vector<TPoint> sizes = BuildFrameSizes(in);
+        ASSERT_FALSE(sizes.empty());
+        EXPECT_EQ(sizes.back(), c.Largest);
+        EXPECT_EQ(PresetSizeOfShape(in), c.PresetGiven);
+        const double shape = double(c.Shape.X) / c.Shape.Y;
+        for (const TPoint s : sizes) {
+            EXPECT_NEAR(double(s.X) / s.Y, shape, 0.02 * shape) << s.X << "x" << s.Y;
+            EXPECT_LE(s.X, 1920);
+            EXPECT_LE(s.Y, 1080);
+        }
+    }
+}
+
 TEST(CreateVideoQuality, CodecAndContainerRules)
 {
     const QString h263 = QStringLiteral("h263");

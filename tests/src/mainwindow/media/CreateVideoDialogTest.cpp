@@ -320,7 +320,7 @@ TEST_F(MainWindowTest, TheOlderDialogsHdPageOffersFullHdAndKeepsTheProjectsShape
         TPoint Largest;
     };
     for (const Case &c : {Case{{0, 0}, QStringLiteral("1280x720"), {1920, 1080}},
-                          Case{{7, 3}, QStringLiteral("1680x720"), {1680, 720}}}) {
+                          Case{{7, 3}, QStringLiteral("1680x720"), {1920, 824}}}) {
         SCOPED_TRACE(c.Start.toStdString());
         TForgetBackups forget;
         TOlderDialog older;
@@ -351,12 +351,12 @@ TEST_F(MainWindowTest, TheOlderDialogsHdPageOffersFullHdAndKeepsTheProjectsShape
         ASSERT_EQ(driver.Opened, 1);
         EXPECT_EQ(start, c.Start);
         ASSERT_FALSE(sizes.empty());
-        // The largest size of the project's shape that fits Full HD.
-        TPoint largest{0, 0};
+        // Every size has the project's shape, up to the largest that fits Full HD.
         for (const TPoint &size : sizes)
-            if (c.Ratio.X == 0 || std::abs(size.X * c.Ratio.Y - size.Y * c.Ratio.X) <= 8 * c.Ratio.Y)
-                largest = size.X > largest.X ? size : largest;
-        EXPECT_EQ(largest, c.Largest);
+            if (c.Ratio.X > 0)
+                EXPECT_LE(std::abs(size.X * c.Ratio.Y - size.Y * c.Ratio.X), 8 * c.Ratio.Y)
+                    << size.X << "x" << size.Y;
+        EXPECT_EQ(sizes.back(), c.Largest);
     }
 }
 
