@@ -4,7 +4,12 @@
 
 #include "platform/ffmedia/FFEncoder.h"
 
-#include <alsa/asoundlib.h>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDebug>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringDecoder>
 
 extern "C" {
 #include <libavdevice/avdevice.h>
@@ -12,7 +17,7 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <mutex>
 
@@ -26,12 +31,146 @@ const AVInputFormat *DeviceFormat(const char *Name)
     return av_find_input_format(Name);
 }
 
-// One field of an ALSA name hint, empty when the hint has none.
-QString AlsaHintField(const void *Hint, const char *Field)
+// The listing program's stand-in, for tests; empty: the one beside the executable.
+std::mutex GAlsaListLock;
+QString GAlsaListProgram;
+
+// ALSA's listing runs apart and gets this long, its list this many bytes.
+constexpr int KAlsaListMs = 3000;
+constexpr qsizetype KAlsaListMaxBytes = 1 << 20;
+constexpr size_t KAlsaListMaxPcms = 4096;
+
+QString AlsaListProgram()
 {
-    const std::unique_ptr<char, decltype(&std::free)> Value(snd_device_name_get_hint(Hint, Field),
-                                                            &std::free);
-    return Value ? QString::fromUtf8(Value.get()) : QString();
+    {
+        const std::lock_guard L(GAlsaListLock);
+        if (!GAlsaListProgram.isEmpty())
+            return GAlsaListProgram;
+    }
+    const QString Folder = QCoreApplication::instance()
+                               ? QCoreApplication::applicationDirPath()
+                               : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    return Folder + QStringLiteral("/quorvel-alsa-list");
+}
+
+// Runs the listing program and answers what it wrote; false, with the reason in Why, when it does
+// not start, crashes, fails, writes too much or runs too long (it is killed then).
+bool RunAlsaList(QByteArray &Text, QString &Why)
+{
+    const QString Program = AlsaListProgram();
+    QProcess P;
+    // ALSA's own complaints go where they would have gone had it run in this process.
+    P.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QDeadlineTimer Deadline(KAlsaListMs);
+    P.start(Program, QStringList());
+    if (!P.waitForStarted(int(Deadline.remainingTime()))) {
+        Why = QStringLiteral("%1 does not start: %2").arg(Program, P.errorString());
+        return false;
+    }
+    P.closeWriteChannel();
+    const auto Stop = [&](const QString &Reason) {
+        P.kill();
+        P.waitForFinished(KAlsaListMs);
+        Why = Reason;
+        return false;
+    };
+    while (P.state() != QProcess::NotRunning) {
+        if (Deadline.hasExpired())
+            return Stop(QStringLiteral("%1 did not finish within %2 ms").arg(Program).arg(KAlsaListMs));
+        // A program that closed its output but runs on is waited for the same way.
+        if (!P.waitForReadyRead(int(Deadline.remainingTime())) && P.state() != QProcess::NotRunning)
+            P.waitForFinished(int(Deadline.remainingTime()));
+        Text += P.readAllStandardOutput();
+        if (Text.size() > KAlsaListMaxBytes)
+            return Stop(QStringLiteral("%1 wrote more than %2 bytes").arg(Program).arg(KAlsaListMaxBytes));
+    }
+    Text += P.readAllStandardOutput();
+    if (P.exitStatus() == QProcess::CrashExit) {
+        Why = QStringLiteral("%1 crashed (signal %2)").arg(Program).arg(P.exitCode());
+        return false;
+    }
+    if (P.exitCode() != 0) {
+        Why =
+            QStringLiteral("%1 ended with code %2: ALSA cannot list its PCMs").arg(Program).arg(P.exitCode());
+        return false;
+    }
+    if (Text.size() > KAlsaListMaxBytes) {
+        Why = QStringLiteral("%1 wrote more than %2 bytes").arg(Program).arg(KAlsaListMaxBytes);
+        return false;
+    }
+    return true;
+}
+
+// One field of the list with its \xHH codes read back; false for a code that does not read, a raw
+// control character or text that is not UTF-8.
+bool ReadAlsaListField(const QByteArray &Field, QString &Out)
+{
+    QByteArray Bytes;
+    for (qsizetype I = 0; I < Field.size(); ++I) {
+        const auto C = static_cast<unsigned char>(Field[I]);
+        if (C < 0x20 || C == 0x7f)
+            return false;
+        if (C != '\\') {
+            Bytes += char(C);
+            continue;
+        }
+        if (I + 3 >= Field.size() || Field[I + 1] != 'x' ||
+            !std::isxdigit(static_cast<unsigned char>(Field[I + 2])) ||
+            !std::isxdigit(static_cast<unsigned char>(Field[I + 3])))
+            return false;
+        const int Byte = Field.mid(I + 2, 2).toInt(nullptr, 16);
+        if (Byte == 0)
+            return false;
+        Bytes += char(Byte);
+        I += 3;
+    }
+    QStringDecoder Utf8(QStringDecoder::Utf8);
+    Out = Utf8(Bytes);
+    return !Utf8.hasError();
+}
+
+// The listing program's list (its heading, a line per PCM, an end line with their count); false, with
+// the reason in Why, for anything else.
+bool ReadAlsaList(const QByteArray &Text, std::vector<TCaptureSource> &Out, QString &Why)
+{
+    if (!Text.endsWith('\n')) {
+        Why = QStringLiteral("the list is cut short");
+        return false;
+    }
+    const QList<QByteArray> Lines = Text.chopped(1).split('\n');
+    if (Lines.first() != "quorvel-alsa-list 1") {
+        Why = QStringLiteral("the list has no heading");
+        return false;
+    }
+    std::vector<TCaptureSource> Got;
+    for (qsizetype I = 1; I < Lines.size(); ++I) {
+        const auto Bad = [&](const char *What) {
+            Why = QStringLiteral("line %1 of the list %2").arg(I + 1).arg(QLatin1String(What));
+            return false;
+        };
+        const QList<QByteArray> F = Lines[I].split('\t');
+        if (F.size() == 2 && F[0] == "end") {
+            if (I + 1 != Lines.size())
+                return Bad("ends it early");
+            const bool Digits = !F[1].isEmpty() && std::all_of(F[1].begin(), F[1].end(), [](char C) {
+                return std::isdigit(static_cast<unsigned char>(C));
+            });
+            if (!Digits || F[1].toULongLong() != Got.size())
+                return Bad("counts other PCMs than it lists");
+            Out.insert(Out.end(), Got.begin(), Got.end());
+            return true;
+        }
+        if (F.size() != 3 || F[0] != "pcm")
+            return Bad("is not a PCM");
+        if (Got.size() == KAlsaListMaxPcms)
+            return Bad("is one PCM too many");
+        TCaptureSource S;
+        if (!ReadAlsaListField(F[1], S.Name) || S.Name.isEmpty() || !ReadAlsaListField(F[2], S.Description))
+            return Bad("does not read");
+        Got.push_back(S);
+    }
+    Why = QStringLiteral("the list has no end line");
+    return false;
 }
 
 // The sources of one libavdevice input; false when it cannot list them (no server, no driver).
@@ -89,27 +228,28 @@ QString AlsaCardOf(const QString &Name)
 
 } // namespace
 
+void SetAlsaListProgram(const QString &Path)
+{
+    const std::lock_guard L(GAlsaListLock);
+    GAlsaListProgram = Path;
+}
+
 bool AlsaCaptureSources(std::vector<TCaptureSource> &Out)
 {
-    void **Raw = nullptr;
-    if (snd_device_name_hint(-1, "pcm", &Raw) < 0 || !Raw)
+    // ALSA's listing reads the user's own configuration and aborts on some of it: it runs apart.
+    QByteArray Text;
+    QString Why;
+    std::vector<TCaptureSource> Pcms;
+    if (!RunAlsaList(Text, Why) || !ReadAlsaList(Text, Pcms, Why)) {
+        qWarning().noquote() << QStringLiteral("ALSA capture devices not listed: ") + Why;
         return false;
-    const std::unique_ptr<void *, decltype(&snd_device_name_free_hint)> Hints(Raw,
-                                                                              &snd_device_name_free_hint);
-    for (void **H = Hints.get(); *H; ++H) {
-        const std::unique_ptr<char, decltype(&std::free)> Io(snd_device_name_get_hint(*H, "IOID"),
-                                                             &std::free);
-        if (Io && std::strcmp(Io.get(), "Input") != 0)
-            continue;
-        const QString Name = AlsaHintField(*H, "NAME");
-        if (Name.isEmpty())
-            continue;
+    }
+    for (TCaptureSource &S : Pcms) {
         // As libavdevice gives it: the description's last line, when that is not empty.
-        QString Description = AlsaHintField(*H, "DESC");
-        const qsizetype Break = Description.lastIndexOf(QLatin1Char('\n'));
-        if (Break >= 0 && Break + 1 < Description.size())
-            Description = Description.mid(Break + 1);
-        Out.push_back({Name, Description});
+        const qsizetype Break = S.Description.lastIndexOf(QLatin1Char('\n'));
+        if (Break >= 0 && Break + 1 < S.Description.size())
+            S.Description = S.Description.mid(Break + 1);
+        Out.push_back(S);
     }
     return true;
 }
