@@ -2,13 +2,10 @@
 
 #include "platform/capture/Camera.h"
 
+#include "platform/ffmedia/AlsaListProgram.h"
 #include "platform/ffmedia/FFEncoder.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDebug>
-#include <QFileInfo>
-#include <QProcess>
 #include <QStringDecoder>
 
 extern "C" {
@@ -31,75 +28,8 @@ const AVInputFormat *DeviceFormat(const char *Name)
     return av_find_input_format(Name);
 }
 
-// The listing program's stand-in, for tests; empty: the one beside the executable.
-std::mutex GAlsaListLock;
-QString GAlsaListProgram;
-
-// ALSA's listing runs apart and gets this long, its list this many bytes.
-constexpr int KAlsaListMs = 3000;
-constexpr qsizetype KAlsaListMaxBytes = 1 << 20;
+// The most PCMs a list holds.
 constexpr size_t KAlsaListMaxPcms = 4096;
-
-QString AlsaListProgram()
-{
-    {
-        const std::lock_guard L(GAlsaListLock);
-        if (!GAlsaListProgram.isEmpty())
-            return GAlsaListProgram;
-    }
-    const QString Folder = QCoreApplication::instance()
-                               ? QCoreApplication::applicationDirPath()
-                               : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    return Folder + QStringLiteral("/quorvel-alsa-list");
-}
-
-// Runs the listing program and answers what it wrote; false, with the reason in Why, when it does
-// not start, crashes, fails, writes too much or runs too long (it is killed then).
-bool RunAlsaList(QByteArray &Text, QString &Why)
-{
-    const QString Program = AlsaListProgram();
-    QProcess P;
-    // ALSA's own complaints go where they would have gone had it run in this process.
-    P.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const QDeadlineTimer Deadline(KAlsaListMs);
-    P.start(Program, QStringList());
-    if (!P.waitForStarted(int(Deadline.remainingTime()))) {
-        Why = QStringLiteral("%1 does not start: %2").arg(Program, P.errorString());
-        return false;
-    }
-    P.closeWriteChannel();
-    const auto Stop = [&](const QString &Reason) {
-        P.kill();
-        P.waitForFinished(KAlsaListMs);
-        Why = Reason;
-        return false;
-    };
-    while (P.state() != QProcess::NotRunning) {
-        if (Deadline.hasExpired())
-            return Stop(QStringLiteral("%1 did not finish within %2 ms").arg(Program).arg(KAlsaListMs));
-        // A program that closed its output but runs on is waited for the same way.
-        if (!P.waitForReadyRead(int(Deadline.remainingTime())) && P.state() != QProcess::NotRunning)
-            P.waitForFinished(int(Deadline.remainingTime()));
-        Text += P.readAllStandardOutput();
-        if (Text.size() > KAlsaListMaxBytes)
-            return Stop(QStringLiteral("%1 wrote more than %2 bytes").arg(Program).arg(KAlsaListMaxBytes));
-    }
-    Text += P.readAllStandardOutput();
-    if (P.exitStatus() == QProcess::CrashExit) {
-        Why = QStringLiteral("%1 crashed (signal %2)").arg(Program).arg(P.exitCode());
-        return false;
-    }
-    if (P.exitCode() != 0) {
-        Why =
-            QStringLiteral("%1 ended with code %2: ALSA cannot list its PCMs").arg(Program).arg(P.exitCode());
-        return false;
-    }
-    if (Text.size() > KAlsaListMaxBytes) {
-        Why = QStringLiteral("%1 wrote more than %2 bytes").arg(Program).arg(KAlsaListMaxBytes);
-        return false;
-    }
-    return true;
-}
 
 // One field of the list with its \xHH codes read back; false for a code that does not read, a raw
 // control character or text that is not UTF-8.
@@ -228,19 +158,13 @@ QString AlsaCardOf(const QString &Name)
 
 } // namespace
 
-void SetAlsaListProgram(const QString &Path)
-{
-    const std::lock_guard L(GAlsaListLock);
-    GAlsaListProgram = Path;
-}
-
 bool AlsaCaptureSources(std::vector<TCaptureSource> &Out)
 {
     // ALSA's listing reads the user's own configuration and aborts on some of it: it runs apart.
     QByteArray Text;
     QString Why;
     std::vector<TCaptureSource> Pcms;
-    if (!RunAlsaList(Text, Why) || !ReadAlsaList(Text, Pcms, Why)) {
+    if (RunAlsaListProgram(Text, Why) != TAlsaListEnd::Listed || !ReadAlsaList(Text, Pcms, Why)) {
         qWarning().noquote() << QStringLiteral("ALSA capture devices not listed: ") + Why;
         return false;
     }

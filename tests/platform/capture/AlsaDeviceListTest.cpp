@@ -1,5 +1,6 @@
 // The ALSA capture list under a user's own ALSA configuration, and when its listing program fails.
 #include "platform/capture/CaptureDevices.h"
+#include "platform/ffmedia/AlsaListProgram.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
