@@ -1,5 +1,6 @@
 #include "platform/audio/Bass.h"
 
+#include "platform/ffmedia/AlsaListProgram.h"
 #include "platform/ffmedia/FFDecoder.h"
 
 #include <SDL.h>
@@ -733,6 +734,7 @@ bool OpenDevice(TEngine &E, int Device)
     if (!E.SdlInit) {
         // The program's own handlers end it on SIGTERM; SDL's would swallow the signal.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        KeepSdlAudioOffACrashingAlsa();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return false;
         E.SdlInit = true;

@@ -2,9 +2,11 @@
 
 #include "platform/capture/Camera.h"
 
+#include "platform/ffmedia/AlsaListProgram.h"
 #include "platform/ffmedia/FFEncoder.h"
 
-#include <alsa/asoundlib.h>
+#include <QDebug>
+#include <QStringDecoder>
 
 extern "C" {
 #include <libavdevice/avdevice.h>
@@ -12,7 +14,7 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <mutex>
 
@@ -26,12 +28,79 @@ const AVInputFormat *DeviceFormat(const char *Name)
     return av_find_input_format(Name);
 }
 
-// One field of an ALSA name hint, empty when the hint has none.
-QString AlsaHintField(const void *Hint, const char *Field)
+// The most PCMs a list holds.
+constexpr size_t KAlsaListMaxPcms = 4096;
+
+// One field of the list with its \xHH codes read back; false for a code that does not read, a raw
+// control character or text that is not UTF-8.
+bool ReadAlsaListField(const QByteArray &Field, QString &Out)
 {
-    const std::unique_ptr<char, decltype(&std::free)> Value(snd_device_name_get_hint(Hint, Field),
-                                                            &std::free);
-    return Value ? QString::fromUtf8(Value.get()) : QString();
+    QByteArray Bytes;
+    for (qsizetype I = 0; I < Field.size(); ++I) {
+        const auto C = static_cast<unsigned char>(Field[I]);
+        if (C < 0x20 || C == 0x7f)
+            return false;
+        if (C != '\\') {
+            Bytes += char(C);
+            continue;
+        }
+        if (I + 3 >= Field.size() || Field[I + 1] != 'x' ||
+            !std::isxdigit(static_cast<unsigned char>(Field[I + 2])) ||
+            !std::isxdigit(static_cast<unsigned char>(Field[I + 3])))
+            return false;
+        const int Byte = Field.mid(I + 2, 2).toInt(nullptr, 16);
+        if (Byte == 0)
+            return false;
+        Bytes += char(Byte);
+        I += 3;
+    }
+    QStringDecoder Utf8(QStringDecoder::Utf8);
+    Out = Utf8(Bytes);
+    return !Utf8.hasError();
+}
+
+// The listing program's list (its heading, a line per PCM, an end line with their count); false, with
+// the reason in Why, for anything else.
+bool ReadAlsaList(const QByteArray &Text, std::vector<TCaptureSource> &Out, QString &Why)
+{
+    if (!Text.endsWith('\n')) {
+        Why = QStringLiteral("the list is cut short");
+        return false;
+    }
+    const QList<QByteArray> Lines = Text.chopped(1).split('\n');
+    if (Lines.first() != "quorvel-alsa-list 1") {
+        Why = QStringLiteral("the list has no heading");
+        return false;
+    }
+    std::vector<TCaptureSource> Got;
+    for (qsizetype I = 1; I < Lines.size(); ++I) {
+        const auto Bad = [&](const char *What) {
+            Why = QStringLiteral("line %1 of the list %2").arg(I + 1).arg(QLatin1String(What));
+            return false;
+        };
+        const QList<QByteArray> F = Lines[I].split('\t');
+        if (F.size() == 2 && F[0] == "end") {
+            if (I + 1 != Lines.size())
+                return Bad("ends it early");
+            const bool Digits = !F[1].isEmpty() && std::all_of(F[1].begin(), F[1].end(), [](char C) {
+                return std::isdigit(static_cast<unsigned char>(C));
+            });
+            if (!Digits || F[1].toULongLong() != Got.size())
+                return Bad("counts other PCMs than it lists");
+            Out.insert(Out.end(), Got.begin(), Got.end());
+            return true;
+        }
+        if (F.size() != 3 || F[0] != "pcm")
+            return Bad("is not a PCM");
+        if (Got.size() == KAlsaListMaxPcms)
+            return Bad("is one PCM too many");
+        TCaptureSource S;
+        if (!ReadAlsaListField(F[1], S.Name) || S.Name.isEmpty() || !ReadAlsaListField(F[2], S.Description))
+            return Bad("does not read");
+        Got.push_back(S);
+    }
+    Why = QStringLiteral("the list has no end line");
+    return false;
 }
 
 // The sources of one libavdevice input; false when it cannot list them (no server, no driver).
@@ -91,25 +160,20 @@ QString AlsaCardOf(const QString &Name)
 
 bool AlsaCaptureSources(std::vector<TCaptureSource> &Out)
 {
-    void **Raw = nullptr;
-    if (snd_device_name_hint(-1, "pcm", &Raw) < 0 || !Raw)
+    // ALSA's listing reads the user's own configuration and aborts on some of it: it runs apart.
+    QByteArray Text;
+    QString Why;
+    std::vector<TCaptureSource> Pcms;
+    if (RunAlsaListProgram(Text, Why) != TAlsaListEnd::Listed || !ReadAlsaList(Text, Pcms, Why)) {
+        qWarning().noquote() << QStringLiteral("ALSA capture devices not listed: ") + Why;
         return false;
-    const std::unique_ptr<void *, decltype(&snd_device_name_free_hint)> Hints(Raw,
-                                                                              &snd_device_name_free_hint);
-    for (void **H = Hints.get(); *H; ++H) {
-        const std::unique_ptr<char, decltype(&std::free)> Io(snd_device_name_get_hint(*H, "IOID"),
-                                                             &std::free);
-        if (Io && std::strcmp(Io.get(), "Input") != 0)
-            continue;
-        const QString Name = AlsaHintField(*H, "NAME");
-        if (Name.isEmpty())
-            continue;
+    }
+    for (TCaptureSource &S : Pcms) {
         // As libavdevice gives it: the description's last line, when that is not empty.
-        QString Description = AlsaHintField(*H, "DESC");
-        const qsizetype Break = Description.lastIndexOf(QLatin1Char('\n'));
-        if (Break >= 0 && Break + 1 < Description.size())
-            Description = Description.mid(Break + 1);
-        Out.push_back({Name, Description});
+        const qsizetype Break = S.Description.lastIndexOf(QLatin1Char('\n'));
+        if (Break >= 0 && Break + 1 < S.Description.size())
+            S.Description = S.Description.mid(Break + 1);
+        Out.push_back(S);
     }
     return true;
 }

@@ -25,8 +25,9 @@ struct TCaptureSource {
     QString Description;
 };
 // ALSA's capture PCMs from its name hints, appended to Out: the name, and the description as
-// libavdevice gives it (its last line; empty for a PCM defined without one). False when ALSA cannot
-// list them.
+// libavdevice gives it (its last line; empty for a PCM defined without one). False, with the reason
+// logged, when ALSA cannot list them. ALSA's listing reads the user's own configuration and can crash
+// on it, so it runs in a child process (platform/ffmedia/AlsaListProgram.h).
 bool AlsaCaptureSources(std::vector<TCaptureSource> &Out);
 // The entries of Format's list that are real devices, by friendly name: ALSA's cards (each once), a
 // sound server's sources but its monitors, every camera.

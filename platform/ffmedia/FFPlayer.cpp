@@ -2,6 +2,7 @@
 #include "platform/rtl/Cores.h"
 #include "platform/rtl/MainThread.h"
 
+#include "platform/ffmedia/AlsaListProgram.h"
 #include "platform/ffmedia/FFCore.h"
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/gr32/Bitmap32.h"
@@ -426,6 +427,7 @@ bool TFFPlayer::InitSDL()
         return true;
     // The program's own handlers end it on SIGTERM; SDL's would swallow the signal.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    KeepSdlAudioOffACrashingAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         SetLastErr(QStringLiteral("Sound output: %1").arg(QString::fromUtf8(SDL_GetError())));
         return false;

@@ -1,8 +1,14 @@
-// The ALSA capture list under a user's own ALSA configuration.
+// The ALSA capture list under a user's own ALSA configuration, and when its listing program fails.
 #include "platform/capture/CaptureDevices.h"
+#include "platform/ffmedia/AlsaListProgram.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
 
 extern "C" {
 #include <libavdevice/avdevice.h>
@@ -16,15 +22,18 @@ extern "C" {
 namespace
 {
 
-// Sets an environment variable for the scope and puts the old value back.
+// Sets (or, with no value, clears) an environment variable for the scope and puts the old value back.
 class TEnvScope
 {
 public:
-    TEnvScope(const char *Name, const QString &Value) : FName(Name)
+    TEnvScope(const char *Name, const std::optional<QString> &Value) : FName(Name)
     {
         if (const char *Old = std::getenv(Name))
             FOld = Old;
-        setenv(Name, Value.toLocal8Bit().constData(), 1);
+        if (Value)
+            setenv(Name, Value->toLocal8Bit().constData(), 1);
+        else
+            unsetenv(Name);
     }
     ~TEnvScope()
     {
@@ -50,7 +59,153 @@ QString WriteAlsaConfig(const testsupport::TempDir &Dir, const QByteArray &Pcms)
     return Path;
 }
 
+// Runs Program in place of the listing program for the scope (empty: the real one), and keeps the
+// warnings logged meanwhile.
+class TListingScope
+{
+public:
+    explicit TListingScope(const QString &Program)
+    {
+        SetAlsaListProgram(Program);
+        GWarnings.clear();
+        FOld = qInstallMessageHandler([](QtMsgType Type, const QMessageLogContext &, const QString &Text) {
+            if (Type == QtWarningMsg)
+                GWarnings << Text;
+        });
+    }
+    ~TListingScope()
+    {
+        qInstallMessageHandler(FOld);
+        SetAlsaListProgram(QString());
+    }
+    TListingScope(const TListingScope &) = delete;
+    TListingScope &operator=(const TListingScope &) = delete;
+    static QStringList Warnings() { return GWarnings; }
+
+private:
+    static inline QStringList GWarnings;
+    QtMessageHandler FOld = nullptr;
+};
+
+// A shell script that stands in for the listing program.
+QString WriteScript(const testsupport::TempDir &Dir, const QByteArray &Body)
+{
+    const QString Path = Dir.file(QStringLiteral("list.sh"));
+    testsupport::WriteFileBytes(Path, "#!/bin/sh\n" + Body + "\n");
+    QFile::setPermissions(Path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return Path;
+}
+
 } // namespace
+
+// ALSA's own listing aborts the process on a PCM named with 124 characters or more in ~/.asoundrc:
+// the list returns without it and the program lives on; a shorter name is listed.
+TEST(AlsaDeviceListTest, AUsersLongPcmNameLeavesTheProgramRunning)
+{
+    for (const int Length : {123, 124, 300}) {
+        SCOPED_TRACE(Length);
+        testsupport::TempDir Home;
+        const QByteArray Name(Length, 'p');
+        testsupport::WriteFileBytes(Home.file(QStringLiteral(".asoundrc")),
+                                    "pcm." + Name + " { type null }\n");
+        // ALSA reads the machine's configuration and the user's, and nothing of this process's own.
+        const TEnvScope Config("ALSA_CONFIG_PATH", std::nullopt);
+        const TEnvScope HomeScope("HOME", Home.path());
+        const TEnvScope ConfigHome("XDG_CONFIG_HOME", Home.file(QStringLiteral(".config")));
+        const TEnvScope Pulse("PULSE_SERVER",
+                              QStringLiteral("unix:") + Home.file(QStringLiteral("no-server")));
+        const TListingScope Listing{QString()};
+        std::vector<TCaptureSource> Sources;
+        const bool Listed = AlsaCaptureSources(Sources);
+        const bool Found = std::any_of(Sources.begin(), Sources.end(), [&](const TCaptureSource &S) {
+            return S.Name == QString::fromLatin1(Name);
+        });
+        if (Length < 124) {
+            EXPECT_TRUE(Listed);
+            EXPECT_TRUE(Found);
+        } else {
+            // Listed at all only by an ALSA that no longer aborts.
+            EXPECT_EQ(Found, Listed);
+            if (!Listed) {
+                ASSERT_FALSE(TListingScope::Warnings().isEmpty());
+                EXPECT_TRUE(TListingScope::Warnings()[0].contains(QLatin1String("crashed")))
+                    << TListingScope::Warnings()[0].toStdString();
+            }
+        }
+        // The voice-over and camera lists go through the same listing.
+        const TCaptureDeviceTable Table = TCaptureDeviceTable::FromSystem();
+        for (const TCaptureDevice &D : Table.Devices(ckAudio))
+            EXPECT_NE(D.Url, QString::fromLatin1(Name)) << "a PCM of no sound card records no microphone";
+    }
+}
+
+// A listing program that fails in any way lists nothing, leaves the list as it was, and the log
+// says why; one that hangs is killed.
+TEST(AlsaDeviceListTest, AFailingListingProgramListsNothingAndIsLoggedWhy)
+{
+    testsupport::TempDir Dir;
+    const QString Pid = Dir.file(QStringLiteral("pid"));
+    struct TCase {
+        const char *Name;
+        QByteArray Script;
+        const char *Why;
+    };
+    const TCase Cases[] = {
+        {"hangs", "echo $$ > '" + Pid.toLocal8Bit() + "'\nexec sleep 100000",
+         "did not finish within 3000 ms"},
+        {"aborts", "ulimit -c 0\nprintf 'quorvel-alsa-list 1\\n'\nkill -ABRT $$", "crashed (signal 6)"},
+        {"fails", "exit 1", "ended with code 1"},
+        {"writes garbage", "printf 'garbage\\n'", "the list has no heading"},
+        {"writes without end", "printf 'quorvel-alsa-list 1\\npcm\\tmic\\t\\n'", "the list has no end line"},
+        {"miscounts", "printf 'quorvel-alsa-list 1\\npcm\\tmic\\t\\nend\\t2\\n'",
+         "line 3 of the list counts other PCMs"},
+        {"writes a bad code", "printf 'quorvel-alsa-list 1\\npcm\\tm\\\\x0\\t\\nend\\t1\\n'",
+         "line 2 of the list does not read"},
+        {"writes no UTF-8", "printf 'quorvel-alsa-list 1\\npcm\\tm\\377\\t\\nend\\t1\\n'",
+         "line 2 of the list does not read"},
+        {"writes without end of line", "printf 'quorvel-alsa-list 1\\nend\\t0'", "the list is cut short"},
+        {"writes on and on", "exec yes", "wrote more than"},
+    };
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const TListingScope StandIn(WriteScript(Dir, C.Script));
+        std::vector<TCaptureSource> Sources{{QStringLiteral("kept"), QString()}};
+        EXPECT_FALSE(AlsaCaptureSources(Sources));
+        ASSERT_EQ(Sources.size(), 1u);
+        EXPECT_EQ(Sources[0].Name, QStringLiteral("kept"));
+        ASSERT_EQ(TListingScope::Warnings().size(), 1);
+        EXPECT_TRUE(TListingScope::Warnings()[0].contains(QLatin1String(C.Why)))
+            << TListingScope::Warnings()[0].toStdString();
+    }
+    const int Hung = testsupport::ReadFileBytes(Pid).trimmed().toInt();
+    ASSERT_GT(Hung, 0);
+    EXPECT_EQ(kill(Hung, 0), -1) << "the program that hung still runs";
+    EXPECT_EQ(errno, ESRCH);
+
+    // A program missing from the folder, and no sound server: no microphone, and the reason.
+    const TListingScope Missing(Dir.file(QStringLiteral("no-such-program")));
+    const TEnvScope Pulse("PULSE_SERVER", QStringLiteral("unix:") + Dir.file(QStringLiteral("no-server")));
+    EXPECT_TRUE(TCaptureDeviceTable::FromSystem().Devices(ckAudio).empty());
+    ASSERT_EQ(TListingScope::Warnings().size(), 1);
+    EXPECT_TRUE(TListingScope::Warnings()[0].contains(QLatin1String("does not start")));
+}
+
+// The list's fields come back as written, codes read.
+TEST(AlsaDeviceListTest, AStandInListIsReadWithItsCodes)
+{
+    testsupport::TempDir Dir;
+    const TListingScope StandIn(
+        WriteScript(Dir, "printf 'quorvel-alsa-list 1\\npcm\\thw:CARD=A\\\\x5cB\\tUSB Mic\\\\x0aHardware "
+                         "\\303\\251\\npcm\\tnull\\t\\nend\\t2\\n'"));
+    std::vector<TCaptureSource> Sources;
+    ASSERT_TRUE(AlsaCaptureSources(Sources));
+    ASSERT_EQ(Sources.size(), 2u);
+    EXPECT_EQ(Sources[0].Name, QStringLiteral("hw:CARD=A\\B"));
+    EXPECT_EQ(Sources[0].Description, QStringLiteral("Hardware \u00e9"));
+    EXPECT_EQ(Sources[1].Name, QStringLiteral("null"));
+    EXPECT_EQ(Sources[1].Description, QString());
+    EXPECT_TRUE(TListingScope::Warnings().isEmpty());
+}
 
 // A default PCM of the user's own, as ~/.asoundrc defines it, has no description.
 TEST(AlsaDeviceListTest, ADefaultPcmWithoutADescriptionIsListedWithoutACrash)
