@@ -352,10 +352,12 @@ TEST_F(MainWindowTest, TheOlderDialogsHdPageOffersFullHdAndKeepsTheProjectsShape
         EXPECT_EQ(start, c.Start);
         ASSERT_FALSE(sizes.empty());
         // Every size has the project's shape, up to the largest that fits Full HD.
-        for (const TPoint &size : sizes)
-            if (c.Ratio.X > 0)
+        for (const TPoint &size : sizes) {
+            if (c.Ratio.X > 0) {
                 EXPECT_LE(std::abs(size.X * c.Ratio.Y - size.Y * c.Ratio.X), 8 * c.Ratio.Y)
                     << size.X << "x" << size.Y;
+            }
+        }
         EXPECT_EQ(sizes.back(), c.Largest);
     }
 }
