@@ -425,6 +425,13 @@ void TExportJob::RunPostedStep(TJobStep Step)
 
 void TExportJob::RunOrHold(std::function<void()> Call)
 {
+    // The held calls are the job's thread's: a worker's travels there first.
+    if (QThread::currentThread() != FPostTarget->thread()) {
+        QMetaObject::invokeMethod(
+            FPostTarget.get(), [this, Call = std::move(Call)]() mutable { RunOrHold(std::move(Call)); },
+            Qt::QueuedConnection);
+        return;
+    }
     if (Paused())
         FHeldCalls.push_back(std::move(Call));
     else

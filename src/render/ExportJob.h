@@ -649,7 +649,7 @@ private:
     std::condition_variable FPauseChanged;
     bool FPaused = false;
     int32_t FGateWaiters = 0;
-    // Main thread: runs Call now, or keeps it for Resume while the job is held.
+    // Runs Call now, or keeps it for Resume while the job is held; on the job's thread.
     void RunOrHold(std::function<void()> Call);
     std::vector<std::function<void()>> FHeldCalls;
     // The workers the pause paused, resumed by Resume; all of them live as long as the job.
