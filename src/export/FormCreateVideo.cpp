@@ -26,6 +26,7 @@
 #include "src/tracking/TrackingAPI.h"
 
 #include <exception>
+#include <utility>
 
 using namespace exportforms;
 
@@ -415,12 +416,23 @@ void TFormCreateVideo::FormCloseQuery(TObject *, bool &CanClose)
         PauseRun(true);
         TimerVideo->SetEnabled(false);
     }
-    CanClose =
-        ShowMessageBoxStyled(MSG_BREAK_CONVERT, MB_YESNO | MB_ICONQUESTION, QString(), nullptr) == IDYES;
+    {
+        struct TAsking {
+            bool &Flag;
+            explicit TAsking(bool &AFlag) : Flag(AFlag) { Flag = true; }
+            ~TAsking() { Flag = false; }
+        } asking(FStopAsked);
+        CanClose =
+            ShowMessageBoxStyled(MSG_BREAK_CONVERT, MB_YESNO | MB_ICONQUESTION, QString(), nullptr) == IDYES;
+    }
     if (holdHere && !CanClose) {
         TimerVideo->SetEnabled(timerOn);
         PauseRun(false);
     }
+    // After No, what came meanwhile goes on.
+    for (auto &call : std::exchange(FAfterStopQuestion, {}))
+        if (!CanClose)
+            call();
 }
 
 void TFormCreateVideo::FormClose(TObject *, TCloseAction &)

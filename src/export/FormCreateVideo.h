@@ -275,6 +275,11 @@ private:
     QString FJobError;
     // What Pause paused, resumed by the second press.
     std::vector<std::function<void()>> FResumes;
+    // Set while the stop question is up: the slide clips' end waits for the answer (No runs it,
+    // Yes drops it), so that no job starts and no message shows meanwhile.
+    bool FStopAsked = false;
+    std::vector<std::function<void()>> FAfterStopQuestion;
+    void AfterStopQuestion(std::function<void()> Call);
     TCreateVideoSource &FSource;
     TPoint FOldWorkingSize;
 };

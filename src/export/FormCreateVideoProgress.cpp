@@ -216,14 +216,25 @@ void TFormCreateVideo::StartConvert()
     }
     TSlideClipMaker::TEvents events;
     events.Progress = [this](int32_t Percent) { GaugePrepareFiles->SetProgress(Percent); };
-    events.Done = [this](const QStringList &Clips) { NextStep(Clips); };
+    // An end reported while the stop question is up waits for its answer.
+    events.Done = [this](const QStringList &Clips) { AfterStopQuestion([this, Clips] { NextStep(Clips); }); };
     events.Failed = [this](const QString &Why) {
-        if (AppLog)
-            AppLog->LogE(QStringLiteral("TFormCreateVideo.PictureToVideo: ") + Why);
-        PictureConvertError = true;
-        TimerStopConvertException->SetEnabled(true);
+        AfterStopQuestion([this, Why] {
+            if (AppLog)
+                AppLog->LogE(QStringLiteral("TFormCreateVideo.PictureToVideo: ") + Why);
+            PictureConvertError = true;
+            TimerStopConvertException->SetEnabled(true);
+        });
     };
     PicToVideo->Start(std::move(events));
+}
+
+void TFormCreateVideo::AfterStopQuestion(std::function<void()> Call)
+{
+    if (FStopAsked)
+        FAfterStopQuestion.push_back(std::move(Call));
+    else
+        Call();
 }
 
 void TFormCreateVideo::TimerStopConvertExceptionTimer(TObject *)
@@ -307,35 +318,15 @@ void TFormCreateVideo::PauseRun(bool Pause)
         return;
     }
     FResumes.clear();
-    auto pauseEncoder = [this](TFFEncoder *Encoder) {
-        if (Encoder != nullptr && Encoder->Working() && !Encoder->Paused()) {
-            Encoder->Pause();
-            FResumes.push_back([Encoder] { Encoder->Resume(); });
-        }
-    };
     if (RenderForm) {
-        TfrmMain &job = *RenderForm;
-        if (TAudioConverter *audio = job.FAudioConverter.get();
-            audio && audio->Working() && !audio->Paused()) {
-            audio->Pause();
-            FResumes.push_back([audio] { audio->Resume(); });
+        // The job's own hold: its passes, its last steps and its messages all wait.
+        if (!RenderForm->Paused()) {
+            RenderForm->Pause();
+            FResumes.push_back([this] {
+                if (RenderForm)
+                    RenderForm->Resume();
+            });
         }
-        pauseEncoder(job.FFEncoderMain.get());
-        pauseEncoder(job.FConverter.get());
-        if (TEncoderOld *old = job.FConverterOld.get(); old && old->Working() && !old->Paused()) {
-            old->Pause();
-            FResumes.push_back([old] { old->Resume(); });
-        }
-        for (const auto &video : job.VideoList) {
-            pauseEncoder(video->EncoderNew.get());
-            if (TEncoderOld *old = video->EncoderOld.get(); old && old->Working() && !old->Paused()) {
-                old->Pause();
-                FResumes.push_back([old] { old->Resume(); });
-            }
-        }
-        for (TFFEncoder *encoder : {job.FFEncoder.get(), job.FFEncoderCutting.get(),
-                                    job.FFEncoderRemovePauses.get(), job.FFEncoderVideoJoin.get()})
-            pauseEncoder(encoder);
     } else if (PicToVideo && PicToVideo->Working() && !PicToVideo->Paused()) {
         TSlideClipMaker *maker = PicToVideo.get();
         maker->Pause();

@@ -70,7 +70,7 @@ void TFormCreateVideo::NextStep(const QStringList &SlideClips)
         input.Deinterlace = FrameQuality->CheckBoxDeinterlace->Checked();
     if (!job.Start())
         return; // the job has told its end: the dialog closes there
-    // A run started while paused stays paused.
-    if (SpeedButtonPause->Tag() == 1 && job.FAudioConverter && job.FAudioConverter->Working())
-        job.FAudioConverter->Pause();
+    // A run started while paused stays paused, and goes on with the next press.
+    if (SpeedButtonPause->Tag() == 1)
+        PauseRun(true);
 }

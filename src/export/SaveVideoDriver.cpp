@@ -471,7 +471,9 @@ bool TSaveVideoDriver::StopSaveVideo(TObject *Sender)
 {
     if (!FHost.VideoWizardOpen())
         return false;
-    const bool stopped = FJob && FJob->StopConvert;
+    // A job that has ended by itself is not asked about; one whose film is encoded but not yet in
+    // place is (its encoder's end sets StopConvert too).
+    const bool stopped = FJob && FJob->Ended();
     if (!stopped) {
         // The job waits while asked: nothing is written meanwhile and a late Yes still stops it.
         TExportJob *asked = FJob.get();

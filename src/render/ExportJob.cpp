@@ -404,28 +404,118 @@ void TExportJob::Post(TJobStep Step)
     posted = true;
     StepChanged(Step, true);
     QMetaObject::invokeMethod(
-        FPostTarget.get(),
-        [this, Step] {
-            bool &waiting = FPosted[size_t(Step)];
-            // Taken back meanwhile.
-            if (!waiting)
-                return;
-            // A paused job runs it when it goes on.
-            if (Paused()) {
-                FStepsHeld[size_t(Step)] = true;
-                return;
-            }
-            waiting = false;
-            StepChanged(Step, false);
-            RunStep(Step);
-        },
-        Qt::QueuedConnection);
+        FPostTarget.get(), [this, Step] { RunPostedStep(Step); }, Qt::QueuedConnection);
+}
+
+void TExportJob::RunPostedStep(TJobStep Step)
+{
+    bool &waiting = FPosted[size_t(Step)];
+    // Taken back meanwhile.
+    if (!waiting)
+        return;
+    // A held job runs it when it goes on; it still counts as posted.
+    if (Paused()) {
+        FHeldCalls.push_back([this, Step] { RunPostedStep(Step); });
+        return;
+    }
+    waiting = false;
+    StepChanged(Step, false);
+    RunStep(Step);
+}
+
+void TExportJob::RunOrHold(std::function<void()> Call)
+{
+    // The held calls are the job's thread's: a worker's travels there first.
+    if (QThread::currentThread() != FPostTarget->thread()) {
+        QMetaObject::invokeMethod(
+            FPostTarget.get(), [this, Call = std::move(Call)]() mutable { RunOrHold(std::move(Call)); },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (Paused())
+        FHeldCalls.push_back(std::move(Call));
+    else
+        Call();
 }
 
 void TExportJob::Pause()
 {
-    std::lock_guard<std::mutex> lock(FPauseLock);
-    FPaused = true;
+    {
+        std::lock_guard<std::mutex> lock(FPauseLock);
+        if (FPaused)
+            return;
+        FPaused = true;
+    }
+    if (!Ended())
+        HoldWorkers();
+}
+
+void TExportJob::HoldWorkers()
+{
+    // Only the job's own encoders, which live as long as it does; the clips' decoders wait for the
+    // composing thread, held at its gate, to ask for their frames.
+    for (TFFEncoder *encoder :
+         {FFEncoderMain.get(), FFEncoder.get(), FConverter.get(), FFEncoderCutting.get(),
+          FFEncoderRemovePauses.get(), FFEncoderVideoJoin.get()}) {
+        if (encoder == nullptr)
+            continue;
+        if (encoder->Working() && !encoder->Paused()) {
+            encoder->Pause();
+            FHeldEncoders.push_back(encoder);
+        }
+        // An encoder past its last read still writes its end (the container's index) and tells it;
+        // its end may be queued already. It is kept until the job goes on. (The hold is asked for
+        // from a Stop button, never from within such an end: a box one shows is modal.)
+        if (encoder->TriggerEventInMainThread && encoder->OnTerminate) {
+            FHeldEnds.emplace_back(encoder, std::move(encoder->OnTerminate));
+            encoder->OnTerminate = [this](TFFEncoder *Sender, const TTerminateInfo &Info) {
+                FHeldCalls.push_back([Sender, Info] {
+                    if (Sender->OnTerminate)
+                        Sender->OnTerminate(Sender, Info);
+                });
+            };
+        }
+    }
+    if (FConverterOld && FConverterOld->Working() && !FConverterOld->Paused()) {
+        FConverterOld->Pause();
+        FHeldOldConverter = true;
+    }
+    if (FAudioConverter) {
+        if (FAudioConverter->Working() && !FAudioConverter->Paused()) {
+            FAudioConverter->Pause();
+            FHeldSoundPass = FAudioConverter->Paused();
+        }
+        if (FAudioConverter->FOnFinishConvert) {
+            FHeldSoundEnd = std::move(FAudioConverter->FOnFinishConvert);
+            FSoundEndHeld = true;
+            FAudioConverter->FOnFinishConvert = [this](TObject *Sender) {
+                FHeldCalls.push_back([this, Sender] {
+                    if (FAudioConverter && FAudioConverter->FOnFinishConvert)
+                        FAudioConverter->FOnFinishConvert(Sender);
+                });
+            };
+        }
+    }
+}
+
+void TExportJob::ReleaseEnds()
+{
+    for (auto &[encoder, handler] : FHeldEnds)
+        encoder->OnTerminate = std::move(handler);
+    FHeldEnds.clear();
+    if (std::exchange(FSoundEndHeld, false) && FAudioConverter)
+        FAudioConverter->FOnFinishConvert = std::move(FHeldSoundEnd);
+    FHeldSoundEnd = nullptr;
+}
+
+void TExportJob::ResumeWorkers()
+{
+    for (TFFEncoder *encoder : std::exchange(FHeldEncoders, {}))
+        encoder->Resume();
+    if (std::exchange(FHeldOldConverter, false) && FConverterOld)
+        FConverterOld->Resume();
+    if (std::exchange(FHeldSoundPass, false) && FAudioConverter)
+        FAudioConverter->Resume();
 }
 
 void TExportJob::Resume()
@@ -437,13 +527,13 @@ void TExportJob::Resume()
         FPaused = false;
     }
     FPauseChanged.notify_all();
-    for (size_t i = 0; i < FStepsHeld.size(); ++i) {
-        if (!std::exchange(FStepsHeld[i], false) || !FPosted[i])
-            continue;
-        // Posted again, so that it runs from the event loop as it would have.
-        FPosted[i] = false;
-        Post(TJobStep(i));
-    }
+    ReleaseEnds();
+    ResumeWorkers();
+    // From the event loop, in the order they came, as they would have run.
+    for (auto &call : std::exchange(FHeldCalls, {}))
+        QMetaObject::invokeMethod(
+            FPostTarget.get(), [this, Call = std::move(call)]() mutable { RunOrHold(std::move(Call)); },
+            Qt::QueuedConnection);
 }
 
 bool TExportJob::Paused() const
@@ -456,10 +546,12 @@ bool TExportJob::Holding() const
 {
     {
         std::lock_guard<std::mutex> lock(FPauseLock);
+        if (!FPaused)
+            return false;
         if (FGateWaiters > 0)
             return true;
     }
-    return std::any_of(FStepsHeld.begin(), FStepsHeld.end(), [](bool Held) { return Held; });
+    return !FHeldCalls.empty() || !FHeldEncoders.empty() || FHeldSoundPass || FHeldOldConverter;
 }
 
 void TExportJob::WaitWhilePaused()
@@ -554,6 +646,9 @@ void TExportJob::Stop()
         FJobStopped = true;
     }
     FPauseChanged.notify_all();
+    // What the hold kept back goes: the stop tells the end itself.
+    ReleaseEnds();
+    FHeldCalls.clear();
     if (Input.Kind == TExportKind::RemovePauses) {
         FJobStopped = true;
         StopConvert = true;
@@ -575,7 +670,8 @@ void TExportJob::Stop()
     Arm(TJobTimer::PreviewUpdate, false);
     for (TJobStep step : {TJobStep::StartVideo, TJobStep::StartJoin, TJobStep::Join, TJobStep::Finish})
         Cancel(step);
-    // The stopped job's own steps (its view closed) are not held.
+    // The stopped job's own steps (its view closed) are not held; its stopped workers are let go.
+    FHeldCalls.clear();
     Resume();
     TellEnd(EndFileName, false, -1, false);
 }

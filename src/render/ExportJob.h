@@ -149,12 +149,16 @@ public:
     void Stop();
     TExportStage Stage() const { return FStage.load(); }
     bool Ended() const { return ExportStageEnded(FStage.load()); }
-    // Holds the job while it is asked whether to stop: the composing thread waits before its next
-    // frame and the steps that end a stage wait too, until Resume or Stop. Main thread.
+    // Holds the job while it is asked whether to stop, whatever its stage: its encoders and its
+    // sound pass pause, the composing thread waits before its next frame, and the steps, the ends
+    // of its encoders and its failures that come due wait too, so that nothing is written, joined
+    // or moved into place and no message of the job shows. Resume lets it go on from there, those
+    // calls run in their order; Stop drops them and tells the stop. Main thread.
     void Pause();
     void Resume();
     bool Paused() const;
-    // Whether the pause holds the job now: its composing thread waits at the gate or a step waits.
+    // Whether the pause holds the job now: a worker of it is paused, its composing thread waits
+    // at the gate, or a call waits.
     bool Holding() const;
     // Why the job failed, empty while it has not.
     QString Failure() const { return MSG_Convert_Exception; }
@@ -637,13 +641,30 @@ private:
     std::array<bool, JobStepCount> FPosted{};
     // Runs a step taken off the queue.
     void RunStep(TJobStep Step);
+    // A posted step come due: run, or held while the job is.
+    void RunPostedStep(TJobStep Step);
     // The pause: the composing thread waits at the gate between frames while FPaused, unless the job
-    // is stopped; the steps that came due meanwhile run on Resume.
+    // is stopped; the calls that came due meanwhile run on Resume.
     mutable std::mutex FPauseLock;
     std::condition_variable FPauseChanged;
     bool FPaused = false;
     int32_t FGateWaiters = 0;
-    std::array<bool, JobStepCount> FStepsHeld{};
+    // Runs Call now, or keeps it for Resume while the job is held; on the job's thread.
+    void RunOrHold(std::function<void()> Call);
+    std::vector<std::function<void()>> FHeldCalls;
+    // The workers the pause paused, resumed by Resume; all of them live as long as the job.
+    std::vector<TFFEncoder *> FHeldEncoders;
+    bool FHeldSoundPass = false;
+    bool FHeldOldConverter = false;
+    // The end events of the job's encoders and of its sound pass, taken while held: an end that
+    // comes then is kept as a call.
+    std::vector<std::pair<TFFEncoder *, std::function<void(TFFEncoder *, const TTerminateInfo &)>>> FHeldEnds;
+    std::function<void(TObject *)> FHeldSoundEnd;
+    bool FSoundEndHeld = false;
+    void HoldWorkers();
+    // The end events given back to their encoders.
+    void ReleaseEnds();
+    void ResumeWorkers();
     // Composing thread.
     void WaitWhilePaused();
     bool FCreated = false;

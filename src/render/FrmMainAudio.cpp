@@ -136,6 +136,14 @@ void TExportJob::AudioConverterFinishConvert(TObject *)
 
 void TExportJob::FailJob(const QString &Routine, const QString &Error)
 {
+    // Asked whether to stop meanwhile: the failure is told once the user has answered No.
+    if (Paused()) {
+        RunOrHold([this, Routine, Error] {
+            if (!Ended())
+                FailJob(Routine, Error);
+        });
+        return;
+    }
     if (AppLog != nullptr)
         AppLog->LogE(Routine + QStringLiteral(": ") + Error);
     if (MSG_Convert_Exception.isEmpty())
