@@ -1,8 +1,10 @@
-// Message boxes over the modal tool and wizard windows, under a window manager: each box stays over
-// the window on top (the tool or the wizard, never the editor under it), answers its button, and
-// after each one the window on top takes a click and the program (and the window manager) are idle.
+// Message boxes over the modal tool and wizard windows (remove pauses, cutting, the postcard wizard,
+// censorship, the save-video wizard), under a window manager: each box stays over the window on top
+// (the tool or the wizard, never the editor under it), answers its button, and after each one the
+// window on top takes a click and the program (and the window manager) are idle.
 // A box left over a window that another modal window blocks has the focus the window manager hands
 // to it relayed back and forth, and the editor takes no click again.
+#include "ExportVariant.h"
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
@@ -231,6 +233,15 @@ int32_t WizardFiles(gui::TGuiDriver &D)
 
 } // namespace boxphase
 
+GUI_PHASE(BoxesOverToolsVariant)
+{
+    D.Run(QStringLiteral("the stored export window is the save-video wizard"), [&] {
+        D.WaitShown(QStringLiteral("MainForm"), 30000);
+        gui::StoreExportDialogVariant(D, false);
+        gui::ExitThroughMenu(D);
+    });
+}
+
 GUI_PHASE(BoxesOverTools)
 {
     using namespace boxphase;
@@ -371,6 +382,29 @@ GUI_PHASE(BoxesOverTools)
         checks.ExpectAnswering(QStringLiteral("TimeLine"));
     });
 
+    D.Run(QStringLiteral("the save-video wizard: the new-folder question ten times over the wizard"), [&] {
+        D.Click(QStringLiteral("ButtonConvert"));
+        D.WaitWindow(QStringLiteral("FormVideoWizard"), 30000);
+        D.WaitShown(QStringLiteral("FormVideoWizard.EditFileName"));
+        D.Settle(500);
+        for (int i = 0; i < KBoxesEach; ++i) {
+            D.Step(QStringLiteral("save-video box %1").arg(i + 1));
+            // A folder that is not there yet: the wizard asks whether to make it.
+            D.Click(QStringLiteral("FormVideoWizard.EditPath"));
+            D.Keys(QStringLiteral("Ctrl+A"));
+            D.Type(C.File(QStringLiteral("no-such-folder")));
+            D.Click(QStringLiteral("FormVideoWizard.ButtonSave"));
+            checks.ExpectBoxOver(QStringLiteral("FormVideoWizard"), QString(),
+                                 i == 0 ? QStringLiteral("save-video-box-over-wizard") : QString());
+            checks.Answer(QStringLiteral("No"));
+            checks.ExpectAnswering(QStringLiteral("FormVideoWizard.EditFileName"));
+        }
+        D.Click(QStringLiteral("FormVideoWizard.ButtonCloseBottom1"));
+        D.WaitFor(QStringLiteral("the wizard to close"),
+                  [&] { return !D.WindowShown(QStringLiteral("FormVideoWizard")); });
+        checks.ExpectAnswering(QStringLiteral("TimeLine"));
+    });
+
     D.Run(QStringLiteral("File › Exit asks about the changed project over the editor; No ends the program"),
           [&] {
               D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
@@ -392,5 +426,6 @@ TEST(GuiStory, BoxesOverToolWindowsLeaveTheEditorAnswering)
         photo.fill(QColor::fromHsv(i * 60, 200, 220));
         ASSERT_TRUE(photo.save(run.File(KPhotos[i])));
     }
-    ASSERT_TRUE(run.RunPhase(QStringLiteral("BoxesOverTools")));
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("BoxesOverToolsVariant")));
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("BoxesOverTools"), {}, 600000));
 }
