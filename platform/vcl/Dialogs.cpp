@@ -1,6 +1,7 @@
 #include "platform/vcl/Dialogs.h"
 
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrlsPrivate.h"
 
 #include <QApplication>
@@ -45,9 +46,14 @@ std::vector<TFilterPair> ParseFilter(const QString &Filter)
     return pairs;
 }
 
-// A window that is going away (hidden, not yet told it is inactive) must not own the dialog.
+// The window on top: the innermost modal window, else the active one. Every window under a modal
+// one is blocked, and a dialog over a blocked window would have its focus relayed back and forth
+// (the active window may be a blocked one for a moment). A window that is going away (hidden, not
+// yet told it is inactive) must not own the dialog.
 QWidget *DialogParent()
 {
+    if (QWidget *top = Screen ? Screen->ModalWindow() : nullptr)
+        return top;
     QWidget *w = QApplication::activeWindow();
     return w && w->isVisible() ? w : nullptr;
 }

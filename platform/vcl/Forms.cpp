@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -125,8 +126,14 @@ namespace
 class TModalOverOwner : public QObject
 {
 public:
-    explicit TModalOverOwner(TCustomForm *Modal) : FModal(Modal->Widget())
+    // Over is a system dialog the modal window stays over, if any.
+    TModalOverOwner(TCustomForm *Modal, QWidget *Over) : FModal(Modal->Widget())
     {
+        if (Over) {
+            FWatched.emplace_back(Over);
+            Over->installEventFilter(this);
+            return;
+        }
         for (TCustomForm *f = Modal->PopupParent(); f && f != Modal; f = f->PopupParent()) {
             if (std::find(FWatched.begin(), FWatched.end(), f->Widget()) != FWatched.end())
                 break;
@@ -190,6 +197,16 @@ void TFormWidget::paintEvent(QPaintEvent *)
         return;
     QPainter p(this);
     TFormBridge::Paint(f, p);
+}
+
+// Whether the window of W is Window or stays over it (its transient parents lead there).
+bool StaysOver(const QWidget *W, const QWidget *Window)
+{
+    for (const QWidget *p = W ? W->window() : nullptr; p;
+         p = p->parentWidget() ? p->parentWidget()->window() : nullptr)
+        if (p == Window)
+            return true;
+    return false;
 }
 
 std::unique_ptr<TCanvas> MakeIdleCanvas()
@@ -323,7 +340,7 @@ void TCustomForm::Notification(TComponent *AComponent, TOperation Operation)
         if (Destroying())
             return;
         // A running modal whose window went away stays over another one rather than over none.
-        if (FModalLoop && !PopupParent())
+        if (FModalLoop && !FModalOwner && !FModalOverWidget)
             BorrowModalOwner();
         if (!FModalOwner)
             ApplyWindowFlags();
@@ -419,7 +436,8 @@ void TCustomForm::PlaceOnFirstShow()
         centreOnForm(Application ? Application->MainForm() : nullptr);
         break;
     case poOwnerFormCenter: {
-        TCustomForm *owner = dynamic_cast<TCustomForm *>(Owner());
+        // A modal run centres on the window it stays over.
+        TCustomForm *owner = FModalOwner ? FModalOwner : dynamic_cast<TCustomForm *>(Owner());
         if (!owner && Application)
             owner = Application->MainForm();
         centreOnForm(owner);
@@ -446,7 +464,7 @@ TModalResult TCustomForm::ShowModal()
     TCloseAction action = caHide;
     try {
         SetVisible(true);
-        const TModalOverOwner keepOver(this);
+        const TModalOverOwner keepOver(this, FModalOverWidget);
         for (;;) {
             // Checked after each batch of events: quitting does not reach a loop the main loop
             // does not run under, and ModalResult is set from an event.
@@ -480,18 +498,20 @@ TModalResult TCustomForm::ShowModal()
     // No window manager hands the activation back: the window the run stood over would stay
     // inactive, and the first click on it would only activate it. What the caller shows next
     // asks for the activation later, and gets it.
-    TCustomForm *heir = nullptr;
+    QWidget *heir = nullptr;
     if (FWidget->isActiveWindow()) {
         // The window the run stood over, else the owner, else the main form.
+        if (FModalOverWidget && FModalOverWidget->isVisible())
+            heir = FModalOverWidget;
         TCustomForm *const candidates[] = {FModalOwner, PopupParent(),
                                            Application ? Application->MainForm() : nullptr};
         for (TCustomForm *f : candidates)
             if (!heir && f && f != this && f->Showing() && !f->Destroying() && f->Widget()->isWindow())
-                heir = f;
+                heir = f->Widget();
     }
     SetVisible(false);
     if (heir)
-        heir->Widget()->activateWindow();
+        heir->activateWindow();
     FWidget->setWindowModality(Qt::NonModal);
     ReturnModalOwner();
     const TModalResult result = FModalResult;
@@ -503,7 +523,30 @@ TModalResult TCustomForm::ShowModal()
 
 void TCustomForm::BorrowModalOwner()
 {
-    if (Parent() || PopupParent())
+    if (Parent())
+        return;
+    TCustomForm *own = FPopupParent ? FPopupParent : dynamic_cast<TCustomForm *>(Owner());
+    // Every window under the innermost modal one is blocked: a box left over one of them would
+    // have the focus the window manager hands to its owner relayed back to it, over and over. Only
+    // the modal window, or a window that stays over it, can hold the box. (While this form runs, the
+    // innermost one is its own or one over it: a new owner is then found as without a modal one.)
+    QWidget *top = GScreen.ModalWindow();
+    if (top && StaysOver(top, FWidget))
+        top = nullptr;
+    if (top) {
+        if (own && own->Showing() && !own->Destroying() && StaysOver(own->Widget(), top))
+            return;
+        auto *topForm = dynamic_cast<TCustomForm *>(TControl::FromWidget(top));
+        if (topForm && topForm->Widget() == top) {
+            FModalOwner = topForm;
+            topForm->FreeNotification(this);
+        } else {
+            FModalOverWidget = top;
+        }
+        ApplyWindowFlags();
+        return;
+    }
+    if (own)
         return;
     // Without a window to stay over, a modal box blocks nothing and slips behind the editor.
     // A hint balloon or drag picture is no window to stay over: it goes away on its own, and the
@@ -524,10 +567,12 @@ void TCustomForm::BorrowModalOwner()
 
 void TCustomForm::ReturnModalOwner()
 {
-    if (!FModalOwner)
+    if (!FModalOwner && !FModalOverWidget)
         return;
-    FModalOwner->RemoveFreeNotification(this);
+    if (FModalOwner)
+        FModalOwner->RemoveFreeNotification(this);
     FModalOwner = nullptr;
+    FModalOverWidget = nullptr;
     ApplyWindowFlags();
 }
 
@@ -705,7 +750,9 @@ void TCustomForm::ApplyWindowFlags()
     if (FFormStyle == fsStayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
     TCustomForm *over = PopupParent();
-    QWidget *parentWidget = over && over != this ? over->Widget() : nullptr;
+    QWidget *parentWidget = FModalOverWidget       ? FModalOverWidget
+                            : over && over != this ? over->Widget()
+                                                   : nullptr;
     // X window managers keep a window over its owner only for dialog types (the xcb plugin writes
     // WM_TRANSIENT_FOR for those alone): an owned plain window becomes a dialog with its buttons.
     // A borderless one stays borderless.
@@ -801,11 +848,13 @@ void TCustomForm::SetTranslucent(bool Value)
 
 TCustomForm *TCustomForm::PopupParent() const
 {
+    if (FModalOwner)
+        return FModalOwner;
     if (FPopupParent)
         return FPopupParent;
     if (auto *owner = dynamic_cast<TCustomForm *>(Owner()))
         return owner;
-    return FModalOwner;
+    return nullptr;
 }
 
 void TCustomForm::SetPopupParent(TCustomForm *Value)
@@ -894,6 +943,20 @@ TCustomForm *TScreen::ActiveForm() const
             return f;
     }
     return FLastActive;
+}
+
+QWidget *TScreen::ModalWindow() const
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return nullptr;
+    // Qt keeps its modal windows in the order they came, the latest first.
+    QWindow *modal = QGuiApplication::modalWindow();
+    if (!modal)
+        return nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == modal)
+            return w->isVisible() ? w : nullptr;
+    return nullptr;
 }
 
 TWinControl *TScreen::ActiveControl() const

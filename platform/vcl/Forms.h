@@ -101,8 +101,10 @@ public:
     // Shown without taking the activation from the active window (drag pictures, hint windows).
     bool ShowWithoutActivation() const { return FShowWithoutActivation; }
     void SetShowWithoutActivation(bool Value);
-    // The form this one stays over and blocks while modal; by default the form that owns it. A
-    // modal form without either stays over the active form (else the main form) while it runs.
+    // The form this one stays over and blocks while modal; by default the form that owns it. While
+    // it runs modal it stays over the window on top instead: the innermost modal window when one
+    // shows (unless that one is the form's own or the form's own stays over it), else the active
+    // form, else the main form. A modal run never stays over a window another modal one blocks.
     TCustomForm *PopupParent() const;
     void SetPopupParent(TCustomForm *Value);
     bool Active() const;
@@ -152,7 +154,8 @@ private:
     void PlaceOnFirstShow();
     void WindowCloseRequested();
     void WindowActivationChanged(bool NowActive);
-    // The form a modal run stays over when none is set or owns this one; cleared after the run.
+    // The window a modal run stays over when none is set or owns this one, or when that one is
+    // blocked by another modal window; cleared after the run.
     void BorrowModalOwner();
     void ReturnModalOwner();
 
@@ -172,6 +175,8 @@ private:
     bool FClosing = false;
     TCustomForm *FPopupParent = nullptr;
     TCustomForm *FModalOwner = nullptr;
+    // A system dialog the modal run stays over; it outlives the run (its own run is the one below).
+    QWidget *FModalOverWidget = nullptr;
     TMainMenu *FMenu = nullptr;
     std::unique_ptr<TCanvas> FIdleCanvas;
     TCanvas *FPaintCanvas = nullptr;
@@ -279,6 +284,9 @@ public:
     void SetCursor(TCursor Value);
     // The active form, or nullptr.
     TCustomForm *ActiveForm() const;
+    // The innermost modal window shown (a modal form's or a system dialog's), or nullptr: a box or
+    // dialog shown now stays over it, as every window under it is blocked.
+    QWidget *ModalWindow() const;
     TWinControl *ActiveControl() const;
     int32_t MonitorCount() const;
     // Raises EListError for an index out of range.

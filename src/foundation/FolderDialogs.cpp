@@ -97,6 +97,9 @@ private:
 
 QWidget *DialogOwner(TWinControl *Parent)
 {
+    // Every window under a modal one is blocked: the dialog goes over the window on top.
+    if (QWidget *top = Screen ? Screen->ModalWindow() : nullptr)
+        return top;
     if (Parent)
         return Parent->Widget()->window();
     if (Application && Application->MainForm())

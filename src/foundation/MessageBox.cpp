@@ -194,6 +194,8 @@ void TMessageBoxRun::Build()
         skin->AnimEffects.FormShow.Active = false;
         skin->AnimEffects.FormShow.Time = 0;
     }
+    // The owner only suggests the window the box stays over: ShowModal puts it over the window on
+    // top whenever a modal window blocks that one, so that no call can leave it over a blocked one.
     TComponent *owner = FStyle && FStyle->Owner ? FStyle->Owner : Application;
     FForm = std::make_unique<TMessageForm>(owner);
     TMessageForm &form = *FForm;
@@ -385,7 +387,7 @@ void TMessageBoxRun::Build()
         }
     }
 
-    // Shown centred over the owner form, else the main window, else the screen.
+    // Shown centred over the window it stays over, else the main window, else the screen.
     form.SetPosition(poOwnerFormCenter);
 }
 

@@ -29,7 +29,8 @@ struct TMessageDialogStyle {
     const TPicture *CloseNormalImage = nullptr;
     const TPicture *CloseDownImage = nullptr;
     const TPicture *CloseMoveImage = nullptr;
-    // Owner of the box; the application when none.
+    // Owner of the box; the application when none. The box stays over the owner's window unless
+    // another modal window blocks it: then over the window on top (the modal run decides).
     TComponent *Owner = nullptr;
 };
 

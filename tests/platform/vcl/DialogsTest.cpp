@@ -1,6 +1,7 @@
 #include "platform/vcl/Dialogs.h"
 
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/Forms.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
+#include <QWindow>
 
 #include <functional>
 
@@ -278,4 +280,61 @@ TEST(Dialogs, SelectDirectoryReturnsTheChosenFolder)
     TWhenShown<QFileDialog> answer([](QFileDialog *D) { static_cast<QDialog *>(D)->accept(); });
     ASSERT_TRUE(SelectDirectory(QStringLiteral("Pick"), QStringLiteral("/"), folder));
     EXPECT_EQ(QDir(folder).canonicalPath(), QDir(dir.path()).canonicalPath());
+}
+
+// The system's dialogs follow the rule of the program's own boxes: shown while a modal window
+// runs, a dialog stays over that window even when the window it blocks is the active one (a focus
+// race), and a box shown from the dialog stays over the dialog.
+TEST(Dialogs, ADialogShownWhileAModalWindowRunsStaysOverIt)
+{
+    TForm main(nullptr);
+    main.SetBounds(0, 0, 400, 300);
+    main.Show();
+    TForm tool(&main);
+    tool.SetBounds(20, 20, 200, 120);
+    const QWidget *colourOver = nullptr, *fileOver = nullptr;
+    const QWindow *boxOver = nullptr, *colourWindow = nullptr;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            QApplication::setActiveWindow(main.Widget());
+            {
+                TWhenShown<QColorDialog> answer([&](QColorDialog *D) {
+                    colourOver = D->parentWidget();
+                    colourWindow = D->windowHandle();
+                    TForm box(nullptr);
+                    box.SetBounds(0, 0, 100, 60);
+                    QMetaObject::invokeMethod(
+                        qApp,
+                        [&] {
+                            boxOver = box.Widget()->windowHandle()
+                                          ? box.Widget()->windowHandle()->transientParent()
+                                          : nullptr;
+                            box.SetModalResult(mrOk);
+                        },
+                        Qt::QueuedConnection);
+                    box.ShowModal();
+                    D->reject();
+                });
+                TColorDialog colour(nullptr);
+                colour.Execute();
+            }
+            QApplication::setActiveWindow(main.Widget());
+            {
+                TWhenShown<QFileDialog> answer([&](QFileDialog *D) {
+                    fileOver = D->parentWidget();
+                    D->reject();
+                });
+                TOpenDialog open(nullptr);
+                open.Execute();
+            }
+            tool.SetModalResult(mrOk);
+        },
+        Qt::QueuedConnection);
+    EXPECT_EQ(tool.ShowModal(), mrOk);
+    EXPECT_EQ(colourOver, tool.Widget());
+    EXPECT_EQ(fileOver, tool.Widget());
+    ASSERT_NE(colourWindow, nullptr);
+    EXPECT_EQ(boxOver, colourWindow);
+    main.Hide();
 }

@@ -234,6 +234,95 @@ TEST(FormsModal, AModalStaysOverTheMainFormRatherThanABalloonOrAWindowThatWent)
     main.Hide();
 }
 
+// A box or dialog shown while a modal window runs stays over that window, the top one, whatever
+// owns it: left over a window the modal one blocks, a window manager that hands the focus to the
+// box's owner has it relayed back to the box at once, and the two never stop. A focus race can
+// leave the blocked window the active one when the box comes up.
+TEST(FormsModal, ABoxShownWhileAModalWindowRunsStaysOverTheTopModalWindow)
+{
+    TApplication app;
+    TForm main(nullptr);
+    main.SetBounds(0, 0, 400, 300);
+    app.SetMainForm(&main);
+    main.Show();
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == main.Widget(); }, 3000));
+    const auto transientOf = [](TCustomForm &F) {
+        return F.Widget()->windowHandle() ? F.Widget()->windowHandle()->transientParent() : nullptr;
+    };
+    enum TOwnerKind { OwnedBy, PopupOver, ActiveBlocked };
+    struct TCase {
+        const char *Name;
+        TOwnerKind Kind;
+        // The box's owner: 0 the main form, 1 the outer modal window, 2 the inner one.
+        int Owner;
+        int Levels;
+    };
+    const TCase cases[] = {
+        {"owned by the main form under a modal window", OwnedBy, 0, 1},
+        {"set to stay over the main form under a modal window", PopupOver, 0, 1},
+        {"unowned, the main form under a modal window active", ActiveBlocked, 0, 1},
+        {"owned by the modal window itself", OwnedBy, 1, 1},
+        {"owned by the main form under two modal windows", OwnedBy, 0, 2},
+        {"owned by the outer of two modal windows", OwnedBy, 1, 2},
+        {"set to stay over the outer of two modal windows", PopupOver, 1, 2},
+        {"unowned, the outer of two modal windows active", ActiveBlocked, 1, 2},
+        {"owned by the inner of two modal windows", OwnedBy, 2, 2},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        main.Widget()->activateWindow();
+        ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == main.Widget(); }, 3000));
+        // The tool window is owned by the main form; a second level is owned by the main form too
+        // (a wizard opened from the tool): it must stay over the tool, not beside it.
+        TDialog outer(&main, mrOk);
+        TDialog inner(&main, mrOk);
+        TCustomForm *const levels[] = {&main, &outer, &inner};
+        TCustomForm *const top = levels[c.Levels];
+        TCustomForm *const owner = levels[c.Owner];
+        const QWindow *innerOver = nullptr, *boxOver = nullptr;
+        const QWidget *boxParent = nullptr;
+        const QWidget *boxParentAfter = nullptr;
+        const auto showBox = [&] {
+            TDialog box(c.Kind == OwnedBy ? owner : nullptr, mrOk);
+            if (c.Kind == PopupOver)
+                box.SetPopupParent(owner);
+            if (c.Kind == ActiveBlocked)
+                QApplication::setActiveWindow(owner->Widget());
+            Later([&] {
+                boxOver = transientOf(box);
+                boxParent = box.Widget()->parentWidget();
+                box.SetModalResult(mrOk);
+            });
+            EXPECT_EQ(box.ShowModal(), mrOk);
+            boxParentAfter = box.Widget()->parentWidget();
+        };
+        Later([&] {
+            PumpUntil([&] { return QApplication::activeWindow() == outer.Widget(); }, 3000);
+            if (c.Levels == 1) {
+                showBox();
+            } else {
+                Later([&] {
+                    innerOver = transientOf(inner);
+                    PumpUntil([&] { return QApplication::activeWindow() == inner.Widget(); }, 3000);
+                    showBox();
+                    inner.SetModalResult(mrOk);
+                });
+                inner.ShowModal();
+            }
+            outer.SetModalResult(mrOk);
+        });
+        EXPECT_EQ(outer.ShowModal(), mrOk);
+        if (c.Levels == 2)
+            EXPECT_EQ(innerOver, outer.Widget()->windowHandle());
+        EXPECT_EQ(boxOver, top->Widget()->windowHandle());
+        EXPECT_EQ(boxParent, top->Widget());
+        // Once the box is gone, it stays over what its owner says again.
+        EXPECT_EQ(boxParentAfter, c.Kind == ActiveBlocked ? nullptr : owner->Widget());
+    }
+    app.SetMainForm(nullptr);
+    main.Hide();
+}
+
 // A window that goes while it is the active one hands the activation to the window it stood over:
 // without that (no window manager gives it back) the first click there only activates it.
 TEST(FormsModal, AWindowThatGoesWhileActiveGivesTheActivationBackToTheWindowUnderIt)
