@@ -238,4 +238,35 @@ TEST(RemovePausesCancel, ClickingCancelEndsTheSearchOfALongFileAndKeepsTheListAs
     form.Hide();
 }
 
+// A search that fails (the file went away since it was chosen) tells why and leaves the pauses
+// listed before it as they were.
+TEST(RemovePausesCancel, AFailedSearchKeepsTheListAsItWas)
+{
+    TempManagerInitialization();
+    InstallVideoItemServices([] { return 16.0 / 9.0; });
+    testsupport::TempDir dir;
+    const QString source = dir.file(QStringLiteral("paused.mkv"));
+    ASSERT_TRUE(MakePausedVideo(source));
+    TIdleHost host;
+    TCancellingForm form(nullptr, host);
+    ASSERT_TRUE(form.LoadFile(source));
+    form.SetPlayhead(1000);
+    form.ButtonAddFragmentClick();
+    ASSERT_EQ(form.Intervals().size(), 1u);
+    form.SelectFragment(0);
+    ASSERT_TRUE(QFile::remove(source));
+    QStringList boxes;
+    testsupport::TFormAnswer<TMessageForm> ok([&boxes](TMessageForm &M) {
+        boxes << (M.Message ? M.Message->Caption() : QString());
+        M.SetModalResult(mrOk);
+    });
+    form.ButtonFindPausesClick();
+    EXPECT_FALSE(form.LastSearchError().isEmpty());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], form.LastSearchError());
+    ASSERT_EQ(form.Intervals().size(), 1u);
+    EXPECT_EQ(form.Intervals()[0].TimeStart, 1000);
+    EXPECT_EQ(form.ListBoxCutting->ItemIndex(), 0);
+}
+
 } // namespace
