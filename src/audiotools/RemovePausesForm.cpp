@@ -51,6 +51,21 @@
 namespace
 {
 
+// Pauses taken out of the ruler's list with the pictures they own, which go with them unless the
+// list takes them back.
+struct TKeptIntervals {
+    std::vector<TIntervalData> List;
+    int32_t Selected = -1;
+    TKeptIntervals() = default;
+    TKeptIntervals(const TKeptIntervals &) = delete;
+    TKeptIntervals &operator=(const TKeptIntervals &) = delete;
+    ~TKeptIntervals()
+    {
+        for (TIntervalData &i : List)
+            delete i.Bitmap;
+    }
+};
+
 using cutting::Make;
 using cutting::MakePanel;
 using cutting::Scale;
@@ -122,8 +137,8 @@ TFormRemovingPauses::TFormRemovingPauses(TComponent *AOwner, TRemovePausesHost &
             InitFragmentBitmap(Index);
     };
     FThreadSearchPauses->OnProgress = [this, alive](TObject *, int32_t Progress) {
-        if (!alive.expired() && FProgress && FProgress->ProgressBar)
-            FProgress->ProgressBar->SetPosition(Progress);
+        if (!alive.expired())
+            SearchProgress(Progress);
     };
     FThreadSearchPauses->OnWorkFinished = [this, alive](TObject *) {
         if (!alive.expired())
@@ -1068,6 +1083,10 @@ void TFormRemovingPauses::ButtonFindPausesClick()
     double threshold = 0;
     int32_t minPause = 0, buffer = 0;
     ReadSearchSettings(threshold, minPause, buffer);
+    // The pauses listed before are kept aside: a search that is cancelled or fails puts them back.
+    TKeptIntervals kept;
+    kept.List.swap(IntervalsRef());
+    kept.Selected = ListBoxCutting->ItemIndex();
     ClearFragments();
     FSearchError.clear();
     auto progress = std::make_unique<TProgressForm>(this);
@@ -1099,19 +1118,35 @@ void TFormRemovingPauses::ButtonFindPausesClick()
     FProgress = nullptr;
     const bool stopped = progress->Stop;
     progress.reset();
-    if (stopped) {
-        StopSearch();
-        // A cancelled search lists nothing, as it began.
+    if (stopped || !FSearchError.isEmpty()) {
+        if (stopped)
+            StopSearch();
+        // The list as it was before the search, its selection too.
         ClearFragments();
-        ShowMessageBox(PausesLang("MSG_WORK_WAS_STOPPED", u"Процесс поиска остановлен пользователем."), 64);
-    } else if (!FSearchError.isEmpty()) {
-        ShowMessageBox(FSearchError, 64);
+        IntervalsRef().swap(kept.List);
+        RefreshList();
+        const int32_t s = kept.Selected < int32_t(Intervals().size()) ? kept.Selected : -1;
+        ListBoxCutting->SetItemIndex(s);
+        AudioWavePosbar->AudioWavePosbarBlock()->WaveLayerTime().SetSelectInterval(s);
+        ButtonDeleteFragment->SetEnabled(s >= 0);
+        ShowSelectedFragment();
+        RefreshRuler();
+        ShowMessageBox(stopped
+                           ? PausesLang("MSG_WORK_WAS_STOPPED", u"Процесс поиска остановлен пользователем.")
+                           : FSearchError,
+                       64);
     } else if (Intervals().empty()) {
         ShowMessageBox(
             PausesLang("MSG_REMOVE_PAUSES_NOT_FOUND", u"С текущими параметрами поиска пауз не найдено."), 64);
     }
     RefreshList();
     RefreshRuler();
+}
+
+void TFormRemovingPauses::SearchProgress(int32_t Percent)
+{
+    if (FProgress && FProgress->ProgressBar)
+        FProgress->ProgressBar->SetPosition(Percent);
 }
 
 void TFormRemovingPauses::StopSearch()

@@ -171,6 +171,8 @@ public:
     // TPauseIntervalList: the ruler's interval array, main thread only.
     TPauseIntervals PauseIntervals() const override;
     void StorePauseInterval(int32_t Index, const TPauseInterval &Interval) override;
+    // The search's progress, 0..100, as it reaches the window.
+    virtual void SearchProgress(int32_t Percent);
 
 private:
     void BuildLayout();

@@ -5,6 +5,8 @@
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 
+#include <QWidget>
+
 #include <cmath>
 
 TProgressForm *ProgressForm = nullptr;
@@ -107,8 +109,13 @@ void TProgressForm::SetSettingsDlg(TForm *AParentForm, bool ShowStopButton)
 void TProgressForm::FormActivate(TObject *)
 {
     // Stop is left alone here: see its declaration.
-    if (ParentForm)
-        ParentForm->SetEnabled(false);
+    if (!ParentForm)
+        return;
+    ParentForm->SetEnabled(false);
+    // A dialog over its parent is a window within the parent's and goes grey with it, Cancel
+    // included; as a window it may stay usable over a disabled parent.
+    if (!Widget()->isEnabled() && Enabled())
+        Widget()->setEnabled(true);
 }
 
 void TProgressForm::FormHide(TObject *)

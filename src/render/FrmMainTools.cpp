@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -385,6 +386,16 @@ void TExportJob::StartRemovePauses()
         FFrameWidth = okW && x >= 0 ? w : 640;
         FFrameHeight = okH ? h : 480;
 
+        // A source without sound gives a video without sound: the join would find no sound in the
+        // parts to put together.
+        if (ToolSource != nullptr) {
+            TFFDecoder &probe = FFEncoderRemovePauses->Decoder();
+            if (probe.LoadFile(ToolSource->VideoFile)) {
+                if (probe.AudioStreamCount() == 0)
+                    ConvertOO.DisableAudio = true;
+                probe.CloseFile();
+            }
+        }
         const bool several = VideoList.size() > 1;
         // Parts that are joined later keep their sound as plain samples: a coded sound starts and
         // ends on whole blocks with padding, which the join would hear as a gap at every seam and
@@ -565,11 +576,22 @@ QString GpuOrConvertText(const QString &EndFileName, const QString &Error)
     return ConvertErrorText(EndFileName, Error);
 }
 
+// An encoder's failure ends the job once: its event only records it, and the job is stopped and the
+// error shown from this call, once the event has returned. A box shown inside the event would wait
+// while the encoder's further events come in under it, each showing a box of its own.
+void Later(QObject *Target, std::function<void()> Call)
+{
+    QMetaObject::invokeMethod(Target, std::move(Call), Qt::QueuedConnection);
+}
+
 } // namespace
 
 void TExportJob::FFEncoderCuttingTerminate(TFFEncoder *, const TTerminateInfo &Info)
 {
     if (Info.Exception) {
+        // Only the first failure of the job is reported.
+        if (!MSG_Convert_Exception.isEmpty() || FJobStopped)
+            return;
         if (CuttingInSourceFormat) {
             // Only the first fragment decides whether the source format can be kept.
             if (Info.TaskIndex != 0)
@@ -577,21 +599,28 @@ void TExportJob::FFEncoderCuttingTerminate(TFFEncoder *, const TTerminateInfo &I
             FFEncoderCutting->Pause();
             CutSourceFormatFailed = true;
             MSG_Convert_Exception = Info.ExceptionMsg;
-            FExportSink.MessageBox(
-                ToolsLang("MSG_ERR_CUT_SOURCEFORMAT1", "Сохранение видео в исходном формате не возможно.") +
-                    CrLf + ToolsLang("MSG_ERR_CUT_SOURCEFORMAT2", "Процесс конвертации будет остановлен."),
-                0x40, QString());
-            if (FExportSink.VideoWizardOpen())
-                TellEnd(VideoList.empty() ? EndFileName : VideoList.front()->CutFileName, false, -1);
-            ButtonStopClick(nullptr);
+            Later(FPostTarget.get(), [this] {
+                if (FJobStopped)
+                    return;
+                ButtonStopClick(nullptr);
+                FExportSink.MessageBox(
+                    ToolsLang("MSG_ERR_CUT_SOURCEFORMAT1",
+                              "Сохранение видео в исходном формате не возможно.") +
+                        CrLf +
+                        ToolsLang("MSG_ERR_CUT_SOURCEFORMAT2", "Процесс конвертации будет остановлен."),
+                    0x40, QString());
+                if (FExportSink.VideoWizardOpen())
+                    TellEnd(VideoList.empty() ? EndFileName : VideoList.front()->CutFileName, false, -1);
+            });
             return;
         }
         if (Info.ExceptionMsg.contains(InvalidFloat))
             return;
         MSG_Convert_Exception = OutputNames(Info.ExceptionMsg);
-        FExportSink.MessageBox(GpuOrConvertText(EndFileName, MSG_Convert_Exception), 0x10, QString());
-        TellEnd(EndFileName, false, -1);
-        ButtonStopClick(nullptr);
+        Later(FPostTarget.get(), [this, text = GpuOrConvertText(EndFileName, MSG_Convert_Exception)] {
+            if (!FJobStopped)
+                FailJob(QStringLiteral("TfrmMain.FFEncoderCuttingTerminate"), text);
+        });
         return;
     }
     if (Info.TaskIndex == -1 && Info.Finished) {
@@ -606,12 +635,13 @@ void TExportJob::FFEncoderRemovePausesTerminate(TFFEncoder *, const TTerminateIn
 {
     if (Info.Exception) {
         // Only the first failure of the job is reported; it ends the job.
-        if (!MSG_Convert_Exception.isEmpty() || Info.ExceptionMsg.contains(InvalidFloat))
+        if (!MSG_Convert_Exception.isEmpty() || FJobStopped || Info.ExceptionMsg.contains(InvalidFloat))
             return;
         MSG_Convert_Exception = OutputNames(Info.ExceptionMsg);
-        FExportSink.MessageBox(GpuOrConvertText(EndFileName, MSG_Convert_Exception), 0x10, QString());
-        FFEncoderRemovePauses->Stop(false);
-        Post(TJobStep::Finish);
+        Later(FPostTarget.get(), [this, text = GpuOrConvertText(EndFileName, MSG_Convert_Exception)] {
+            if (!FJobStopped)
+                FailJob(QStringLiteral("TfrmMain.FFEncoderRemovePausesTerminate"), text);
+        });
         return;
     }
     if (Info.TaskIndex != -1 || !Info.Finished || !MSG_Convert_Exception.isEmpty())
@@ -631,15 +661,17 @@ void TExportJob::FFEncoderRemovePausesTerminate(TFFEncoder *, const TTerminateIn
 void TExportJob::FFEncoderVideoJoinTerminate(TFFEncoder *, const TTerminateInfo &Info)
 {
     if (Info.Exception) {
-        if (Info.ExceptionMsg.contains(InvalidFloat))
+        // A failed task and the end of the run both tell of the failure: it is reported once.
+        if (!MSG_Convert_Exception.isEmpty() || FJobStopped || Info.ExceptionMsg.contains(InvalidFloat))
             return;
         MSG_Convert_Exception = OutputNames(Info.ExceptionMsg);
-        FExportSink.MessageBox(GpuOrConvertText(EndFileName, MSG_Convert_Exception), 0x10, QString());
-        TellEnd(EndFileName, false, -1);
-        ButtonStopClick(nullptr);
+        Later(FPostTarget.get(), [this, text = GpuOrConvertText(EndFileName, MSG_Convert_Exception)] {
+            if (!FJobStopped)
+                FailJob(QStringLiteral("TfrmMain.FFEncoderVideoJoinTerminate"), text);
+        });
         return;
     }
-    if (Info.TaskIndex == -1 && Info.Finished) {
+    if (Info.TaskIndex == -1 && Info.Finished && MSG_Convert_Exception.isEmpty()) {
         Arm(TJobTimer::PreviewUpdate, false);
         FExportSink.SetGauge(egDialogVideo, 100);
         FExportSink.SetGauge(egWizardVideo, 1000);
@@ -670,13 +702,13 @@ void TExportJob::JoinPartsRemovePauses()
         FFEncoderVideoJoin->ClearTasks();
         FFJoiner->Reset();
         const QString prefix = MSG_CONV_REMOVING_PAUSES_ERROR;
+        // The job ends with the parts and the unfinished output gone, then the error is shown.
         auto fail = [this, &prefix](const QString &What, const QString &Error) {
             LogMemo(QString());
             LogMemo(What + Error);
             LogMemo(QString());
             MSG_Convert_Exception = Error;
-            FExportSink.MessageBox(prefix + Error, 0x10, QString());
-            Post(TJobStep::Finish);
+            FailJob(QStringLiteral("TfrmMain.JoinPartsRemovePauses"), prefix + Error);
         };
         for (const auto &video : VideoList) {
             if (!FFJoiner->Add(video->CutFileName)) {

@@ -474,8 +474,9 @@ void TExportJob::FFEncoderMainTerminate(TFFEncoder *, const TTerminateInfo &Info
                              QStringLiteral("\"%1\"").arg(QFileInfo(EndFileName).fileName())) +
                 QStringLiteral("\r\n") + VideoJobLang("MSG_ERROR_CONVERT3", "Описание ошибки:") +
                 QStringLiteral("\"%1\"").arg(MSG_Convert_Exception);
-            FExportSink.MessageBox(text, MB_ICONERROR, QString());
+            // The job stops before the box shows: nothing of it comes in under the box.
             ButtonStopClick(nullptr);
+            FExportSink.MessageBox(text, MB_ICONERROR, QString());
             TellEnd(EndFileName, false, -1);
             return;
         }

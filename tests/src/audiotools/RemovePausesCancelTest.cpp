@@ -1,5 +1,6 @@
 // Cancel in the remove-pauses tool's progress window, by its button or by closing the window, ends the
-// search it waits for at once: nothing more is listed, the list is left empty, and a new search runs.
+// search it waits for at once: nothing more is listed, the list is left as it was, and a new search
+// runs.
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/audiotools/RemovePausesForm.h"
@@ -13,6 +14,12 @@
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <utility>
@@ -50,8 +57,17 @@ public:
         if (const std::function<void()> act = std::exchange(OnFirstStore, nullptr))
             act();
     }
+    void SearchProgress(int32_t Percent) override
+    {
+        TFormRemovingPauses::SearchProgress(Percent);
+        ++Reports;
+        if (const std::function<void()> act = std::exchange(OnFirstReport, nullptr))
+            act();
+    }
     int32_t Stores = 0;
+    int32_t Reports = 0;
     std::function<void()> OnFirstStore;
+    std::function<void()> OnFirstReport;
 };
 
 TProgressForm *RunningProgress()
@@ -129,6 +145,128 @@ TEST(RemovePausesCancel, CancelStopsTheSearchItWaitsForAndListsNothing)
         EXPECT_TRUE(form.LastSearchError().isEmpty());
         EXPECT_EQ(form.Intervals().size(), 12u);
     }
+}
+
+// Two hours of a tone that falls silent for the last 3 s of every 10 s, at a low rate over a tiny
+// picture: made once and kept in the build folder, as it takes a while to make.
+QString LongPausedVideo()
+{
+    const QString folder = testsupport::BinDir() + QStringLiteral("/TestFixtures");
+    const QString file = folder + QStringLiteral("/paused-2h.mkv");
+    if (QFileInfo(file).isFile())
+        return file;
+    QDir().mkpath(folder);
+    // Made beside its place and moved there whole: a run cut short leaves no half file behind.
+    const QString making =
+        folder + QStringLiteral("/paused-2h.%1.mkv").arg(QCoreApplication::applicationPid());
+    const bool made = testsupport::RunFfmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=gray:s=32x24:r=1:d=7200"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("sine=f=440:r=8000:d=7200"), QStringLiteral("-af"),
+         QStringLiteral("volume=enable='gte(mod(t,10),7)':volume=0"), QStringLiteral("-c:v"),
+         QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
+         QStringLiteral("-b:a"), QStringLiteral("8k"), QStringLiteral("-ac"), QStringLiteral("1")},
+        making);
+    if (!made || !QFile::rename(making, file))
+        QFile::remove(making);
+    return QFileInfo(file).isFile() ? file : QString();
+}
+
+// A click as the mouse gives it: a disabled widget takes none.
+void ClickCentre(QWidget *W)
+{
+    const QPointF at(W->width() / 2.0, W->height() / 2.0);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, W->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(W, &e);
+    }
+}
+
+// A two-hour file: the progress window, active as a window manager makes it, takes the click on
+// Cancel at the search's first progress report; the search ends there, and the pause listed before
+// Find pauses is the list again, still selected.
+TEST(RemovePausesCancel, ClickingCancelEndsTheSearchOfALongFileAndKeepsTheListAsItWas)
+{
+    TempManagerInitialization();
+    InstallVideoItemServices([] { return 16.0 / 9.0; });
+    const QString source = LongPausedVideo();
+    ASSERT_FALSE(source.isEmpty());
+    TIdleHost host;
+    TCancellingForm form(nullptr, host);
+    ASSERT_TRUE(form.LoadFile(source));
+    form.Show();
+    form.SetPlayhead(1000);
+    form.ButtonAddFragmentClick();
+    ASSERT_EQ(form.Intervals().size(), 1u);
+    const int64_t begin = form.Intervals()[0].TimeStart, end = form.Intervals()[0].TimeEnd;
+    form.SelectFragment(0);
+    QStringList boxes;
+    testsupport::TFormAnswer<TMessageForm> ok([&boxes](TMessageForm &M) {
+        boxes << (M.Message ? M.Message->Caption() : QString());
+        M.SetModalResult(mrOk);
+    });
+    // Only a hang guard: the search of the whole file would end the wait on its own.
+    const QDeadlineTimer guard(60000);
+    bool clickable = false;
+    int32_t reportsAtCancel = -1, storesAtCancel = -1;
+    form.OnFirstReport = [&] {
+        TProgressForm *progress = RunningProgress();
+        ASSERT_NE(progress, nullptr);
+        progress->Widget()->activateWindow();
+        while (!progress->Widget()->isActiveWindow() && !guard.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        clickable = progress->CancelBtn->Widget()->isEnabled();
+        reportsAtCancel = form.Reports;
+        storesAtCancel = form.Stores;
+        ClickCentre(progress->CancelBtn->Widget());
+    };
+    form.ButtonFindPausesClick();
+    EXPECT_TRUE(clickable) << "Cancel could not be clicked";
+    ASSERT_GE(reportsAtCancel, 1);
+    // Whatever the search had sent before it saw the Cancel is delivered now.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.Reports, reportsAtCancel) << "the search went on after Cancel";
+    EXPECT_EQ(form.Stores, storesAtCancel) << "pauses were listed after Cancel";
+    ASSERT_EQ(form.Intervals().size(), 1u);
+    EXPECT_EQ(form.Intervals()[0].TimeStart, begin);
+    EXPECT_EQ(form.Intervals()[0].TimeEnd, end);
+    EXPECT_EQ(form.ListBoxCutting->Items().Count(), 1);
+    EXPECT_EQ(form.ListBoxCutting->ItemIndex(), 0);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], QString::fromUtf16(u"Процесс поиска остановлен пользователем."));
+    form.Hide();
+}
+
+// A search that fails (the file went away since it was chosen) tells why and leaves the pauses
+// listed before it as they were.
+TEST(RemovePausesCancel, AFailedSearchKeepsTheListAsItWas)
+{
+    TempManagerInitialization();
+    InstallVideoItemServices([] { return 16.0 / 9.0; });
+    testsupport::TempDir dir;
+    const QString source = dir.file(QStringLiteral("paused.mkv"));
+    ASSERT_TRUE(MakePausedVideo(source));
+    TIdleHost host;
+    TCancellingForm form(nullptr, host);
+    ASSERT_TRUE(form.LoadFile(source));
+    form.SetPlayhead(1000);
+    form.ButtonAddFragmentClick();
+    ASSERT_EQ(form.Intervals().size(), 1u);
+    form.SelectFragment(0);
+    ASSERT_TRUE(QFile::remove(source));
+    QStringList boxes;
+    testsupport::TFormAnswer<TMessageForm> ok([&boxes](TMessageForm &M) {
+        boxes << (M.Message ? M.Message->Caption() : QString());
+        M.SetModalResult(mrOk);
+    });
+    form.ButtonFindPausesClick();
+    EXPECT_FALSE(form.LastSearchError().isEmpty());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], form.LastSearchError());
+    ASSERT_EQ(form.Intervals().size(), 1u);
+    EXPECT_EQ(form.Intervals()[0].TimeStart, 1000);
+    EXPECT_EQ(form.ListBoxCutting->ItemIndex(), 0);
 }
 
 } // namespace

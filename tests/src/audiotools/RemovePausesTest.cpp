@@ -1,6 +1,7 @@
 // The remove-pauses tool: what it hands on without its window, and a tone video whose silence the
 // window finds and whose rest is saved.
 #include "platform/ffmedia/FFDecoder.h"
+#include "platform/ffmedia/FFEncoder.h"
 #include "platform/ffmedia/FFPlayer.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/StringList.h"
@@ -35,6 +36,7 @@
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/render/ExportJob.h"
 #include "src/render/HeadlessRenderHost.h"
+#include "src/render/Video.h"
 #include "src/timeline/TimeLineModel.h"
 #include "tests/common/TestSupport.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
@@ -44,11 +46,13 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLocale>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -244,6 +248,22 @@ class TToolRenderHost : public THeadlessRenderHost
 public:
     using THeadlessRenderHost::THeadlessRenderHost;
     bool IsFormRemovingPausesOpen() override { return true; }
+    void SetGauge(TExportGauge Which, int32_t Value) override
+    {
+        THeadlessRenderHost::SetGauge(Which, Value);
+        if (OnGauge)
+            OnGauge(Which, Value);
+    }
+    int32_t MessageBox(const QString &Text, uint32_t Flags, const QString &Caption) override
+    {
+        const int32_t answer = THeadlessRenderHost::MessageBox(Text, Flags, Caption);
+        if (OnMessage)
+            OnMessage(Text);
+        return answer;
+    }
+    // Hooks of a test: a gauge as it is set, a box as it is shown.
+    std::function<void(TExportGauge, int32_t)> OnGauge;
+    std::function<void(const QString &)> OnMessage;
 };
 
 // Saves through the export driver at once, as the wizard would with a small H.264 preset.
@@ -1282,4 +1302,138 @@ TEST_F(RemovePausesTool, TheSaveWizardIsToldTheSizeTheVideoIsWrittenAt)
     EXPECT_EQ(keptW, 320);
     EXPECT_EQ(keptH, 180);
     form->Hide();
+}
+
+namespace
+{
+
+// 10 s of a counting picture at 25 fps with no sound at all.
+bool MakeSilentVideo(const QString &File)
+{
+    return testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                   QStringLiteral("testsrc=s=160x90:r=25:d=10"), QStringLiteral("-c:v"),
+                                   QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+                                   QStringLiteral("yuv420p")},
+                                  File);
+}
+
+// The files of Folder, by name.
+QStringList FilesIn(const QString &Folder)
+{
+    return QDir(Folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+// A video without sound is saved as its picture alone, whether its parts are joined or the one kept
+// stretch is written at once: no error, no box, and nothing left of the parts.
+TEST_F(RemovePausesTool, AVideoWithoutSoundIsSavedAsPictureOnly)
+{
+    const QString source = Dir.file(QStringLiteral("mute.mp4"));
+    ASSERT_TRUE(MakeSilentVideo(source));
+    const struct {
+        const char *Route;
+        std::vector<int64_t> PausesAt;
+        double Seconds;
+    } cases[] = {{"joined parts", {1000, 5000}, 9.0}, {"one part", {0}, 9.5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Route);
+        TSavingHost host;
+        const QString temp = GetTempPath();
+        const QStringList tempBefore = FilesIn(temp);
+        host.Output = Dir.file(QStringLiteral("mute-%1.mp4").arg(c.PausesAt.size()));
+        std::unique_ptr<TFormRemovingPauses> form = TFormRemovingPauses::Create(nullptr, host);
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->LoadFile(source));
+        for (int64_t at : c.PausesAt) {
+            form->SetPlayhead(at);
+            form->ButtonAddFragmentClick();
+        }
+        ASSERT_EQ(form->Intervals().size(), c.PausesAt.size());
+        form->ButtonNextClick();
+        ASSERT_EQ(form->ActivePage(), 2);
+        form->ButtonOtherFormatsClick();
+        EXPECT_EQ(form->ModalResult(), mrOk);
+        EXPECT_TRUE(host.Render.Messages.isEmpty())
+            << host.Render.Messages.join(QLatin1Char('|')).toStdString();
+        bool video = false, audio = true;
+        EXPECT_NEAR(Seconds(host.Output, video, audio), c.Seconds, 0.1);
+        EXPECT_TRUE(video);
+        EXPECT_FALSE(audio);
+        EXPECT_EQ(FilesIn(temp), tempBefore);
+        form->Hide();
+    }
+}
+
+// An error of the join is shown once, when the job has ended: its encoders have let go, its parts
+// and the unfinished output are gone; the tool shows again for another try.
+TEST_F(RemovePausesTool, AJoinErrorIsShownOnceAfterTheJobHasEnded)
+{
+    // A part that lost its sound makes the join fail part way, as a damaged part would.
+    const QString mute = Dir.file(QStringLiteral("mute-part.mkv"));
+    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("testsrc=s=160x90:r=25:d=1"), QStringLiteral("-c:v"),
+                                        QStringLiteral("mpeg4")},
+                                       mute));
+    const QString temp = GetTempPath();
+    const QStringList tempBefore = FilesIn(temp);
+    const QString outputs = Dir.file(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(outputs));
+    Host.Output = outputs + QStringLiteral("/joined.mp4");
+    QStringList parts;
+    Host.Render.OnGauge = [&](TExportGauge Which, int32_t Value) {
+        // Every part is made and the join comes next.
+        TExportJob *job = Host.Driver.Job();
+        if (Which != egWizardVideo || Value != 900 || job == nullptr || !parts.isEmpty())
+            return;
+        for (const auto &video : job->VideoList)
+            parts << video->CutFileName;
+        ASSERT_EQ(parts.size(), 3);
+        ASSERT_TRUE(QFile::remove(parts[1]));
+        ASSERT_TRUE(QFile::copy(mute, parts[1]));
+    };
+    struct TAtBox {
+        bool EncoderHeld = true, PartsLeft = true;
+        QStringList Outputs;
+    };
+    std::vector<TAtBox> boxes;
+    Host.Render.OnMessage = [&](const QString &) {
+        TAtBox at;
+        if (TExportJob *job = Host.Driver.Job()) {
+            at.EncoderHeld = job->FFEncoderVideoJoin->Working() || job->FFEncoderVideoJoin->OnTerminate;
+            at.PartsLeft =
+                std::any_of(parts.begin(), parts.end(), [](const QString &P) { return QFile::exists(P); });
+        }
+        at.Outputs = FilesIn(outputs);
+        boxes.push_back(at);
+        // A box waits for its answer: whatever the job still has to tell comes meanwhile.
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    ASSERT_TRUE(Form->LoadFile(Source));
+    for (int64_t at : {2000, 7000}) {
+        Form->SetPlayhead(at);
+        Form->ButtonAddFragmentClick();
+    }
+    Form->ButtonNextClick();
+    ASSERT_EQ(Form->ActivePage(), 2);
+    Form->Show();
+    Form->ButtonOtherFormatsClick();
+    // Whatever else the job had queued is delivered.
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(parts.size(), 3);
+    ASSERT_EQ(boxes.size(), 1u) << Host.Render.Messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Host.Render.Messages[0].contains(QLatin1String("no audio stream")))
+        << Host.Render.Messages[0].toStdString();
+    EXPECT_FALSE(boxes[0].EncoderHeld) << "the box was shown while the join still ran or could tell more";
+    EXPECT_FALSE(boxes[0].PartsLeft) << "the parts were still there under the box";
+    EXPECT_TRUE(boxes[0].Outputs.isEmpty()) << boxes[0].Outputs.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Host.Render.Finished);
+    EXPECT_FALSE(Host.Render.FinishedSuccess);
+    EXPECT_TRUE(FilesIn(outputs).isEmpty());
+    EXPECT_EQ(FilesIn(temp), tempBefore);
+    EXPECT_TRUE(Form->Visible());
+    EXPECT_NE(Form->ModalResult(), mrOk);
+    Form->Hide();
 }

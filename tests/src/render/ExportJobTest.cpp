@@ -104,12 +104,21 @@ public:
         THeadlessRenderHost::ExportFinished(FileName, Success);
     }
 
+    int32_t MessageBox(const QString &Text, uint32_t Flags, const QString &Caption) override
+    {
+        const int32_t answer = THeadlessRenderHost::MessageBox(Text, Flags, Caption);
+        if (OnMessage)
+            OnMessage(Text);
+        return answer;
+    }
+
     // The most widgets alive at any call of the job.
     void CountWidgets() { MostWidgets = std::max(MostWidgets, qsizetype(QApplication::allWidgets().size())); }
 
     QStringList Calls;
     QList<double> BadShares;
     std::function<void(TExportStage)> OnStage;
+    std::function<void(const QString &)> OnMessage;
     qsizetype MostWidgets = 0;
 };
 
@@ -815,4 +824,44 @@ TEST_F(ExportJobTest, AStopInAnyStageLeavesNoFileAndNoThread)
     }
     // Nor did any stage make a window.
     EXPECT_EQ(Host.MostWidgets, 0);
+}
+
+// A failure of the film's encoder stops the job before it is told: the one box stands over a job
+// whose encoders have let go, so nothing of the job comes in under it.
+TEST_F(ExportJobTest, AFailureOfTheFilmsEncoderIsShownOnceTheJobHasStopped)
+{
+    ASSERT_TRUE(TwoClipsWithADissolve(6, 500));
+    const QString out = Dir.file(QStringLiteral("failed.mp4"));
+    auto job = NewJob(out);
+    ASSERT_NE(job, nullptr);
+    TExportJob *running = job.get();
+    // The film's encoder ends with an error while the clips are still read.
+    Host.OnStage = [running](TExportStage Stage) {
+        if (Stage != TExportStage::Video)
+            return;
+        QTimer::singleShot(0, [running] {
+            TTerminateInfo end;
+            end.TaskIndex = -1;
+            end.Exception = true;
+            end.ExceptionMsg = QStringLiteral("No space left on device");
+            running->FFEncoderMainTerminate(running->FFEncoderMain.get(), end);
+        });
+    };
+    QStringList boxes;
+    bool encoderHeld = false;
+    Host.OnMessage = [&](const QString &Text) {
+        boxes << Text;
+        encoderHeld = encoderHeld || running->FFEncoderMain->Working() || running->FFEncoderMain->OnTerminate;
+    };
+    job->Start();
+    ASSERT_TRUE(WaitForEnd(*job, 120000));
+    Host.OnStage = nullptr;
+    Host.OnMessage = nullptr;
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxes[0].contains(QLatin1String("No space left on device")));
+    EXPECT_FALSE(encoderHeld) << "the box was shown while the film's encoder still ran";
+    EXPECT_EQ(job->Stage(), TExportStage::Failed);
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_EQ(QDir(Dir.path()).entryList({QStringLiteral(".*.part-*")}, QDir::Files | QDir::Hidden),
+              QStringList());
 }

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -39,6 +40,17 @@ void PressEscape(TForm &Form)
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
     QApplication::sendEvent(target, &release);
+}
+
+// A click as the mouse gives it: a disabled widget takes none.
+void ClickCentre(QWidget *W)
+{
+    const QPointF at(W->width() / 2.0, W->height() / 2.0);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, W->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(W, &e);
+    }
 }
 
 } // namespace
@@ -79,6 +91,10 @@ TEST(ProgressForm, ShownDialogDisablesItsParentAndFollowsTheWork)
     dlg->ProgressBar->SetMax(10);
     dlg->Show();
     ASSERT_TRUE(PumpProgressUntil([&] { return !parent.Enabled(); }));
+    // Owned by the parent, the dialog is a window within the parent's: it stays usable, Cancel too.
+    EXPECT_TRUE(dlg->Widget()->isEnabled());
+    ClickCentre(dlg->CancelBtn->Widget());
+    EXPECT_TRUE(dlg->Stop);
 
     for (int32_t step = 1; step <= 4; ++step) {
         dlg->ProgressBar->SetPosition(step);
