@@ -208,6 +208,7 @@ TEST(LayersStayWithClipsTest, LayersKeepTheirPlaceInTheirClipsPictureWhenAClipCh
         {1, 1710, 1000},           // the city's text
         {1, 2500, 7000, false, 1}, // a long one running on over the next clips, a row up
         {1, 1600, 1000, true},     // a picture over the city
+        {1, 1460, 200},            // a short one in the second half of the transition into it
         {2, 1400, 1000},           // on the clip after
         {2, 1900, 1500, true},     // a picture over it
         {3, 500, 500},             // on the last clip
@@ -220,12 +221,12 @@ TEST(LayersStayWithClipsTest, LayersKeepTheirPlaceInTheirClipsPictureWhenAClipCh
         const char *Name;
         float SpeedBefore;
         TEdit Edit;
-        // Offset and length of the city's three layers afterwards, in layer order.
+        // Offset and length of the city's layers afterwards, in layer order.
         std::vector<std::pair<int64_t, int64_t>> City;
     } Cases[] = {
-        {"speed 2x", 1.0f, Speed(2.0f), {{855, 500}, {1250, 3500}, {800, 500}}},
-        {"speed 0.5x", 1.0f, Speed(0.5f), {{3420, 2000}, {5000, 14000}, {3200, 2000}}},
-        {"speed 2x back to 1x", 2.0f, Speed(1.0f), {{3420, 2000}, {5000, 14000}, {3200, 2000}}},
+        {"speed 2x", 1.0f, Speed(2.0f), {{855, 500}, {1250, 3500}, {800, 500}, {730, 100}}},
+        {"speed 0.5x", 1.0f, Speed(0.5f), {{3420, 2000}, {5000, 14000}, {3200, 2000}, {2920, 400}}},
+        {"speed 2x back to 1x", 2.0f, Speed(1.0f), {{3420, 2000}, {5000, 14000}, {3200, 2000}, {2920, 400}}},
         // Cut 0-7.6 s to 1-7 s at 2x: 0.5 s of the picture goes at the start, 0.3 s at the end.
         {"trim of a 2x clip",
          2.0f,
@@ -233,26 +234,27 @@ TEST(LayersStayWithClipsTest, LayersKeepTheirPlaceInTheirClipsPictureWhenAClipCh
              int64_t Cursor = 0;
              return TrimVideoClip(P.Doc, 1, 1'000'000, 7'000'000, Cursor);
          },
-         {{1210, 1000}, {2000, 7000}, {1100, 1000}}},
+         {{1210, 1000}, {2000, 7000}, {1100, 1000}, {960, 200}}},
         // The first photo 0.5 s shorter, less than half its transition.
         {"shorter photo",
          1.0f,
          [](TCityProject &P) { return ClipRipples::SetStillClipLength(P.Doc, 0, 3500).ClipsChanged; },
-         {{1710, 1000}, {2500, 7000}, {1600, 1000}}},
+         {{1710, 1000}, {2500, 7000}, {1600, 1000}, {1460, 200}}},
         {"shorter photo in the trim dialog",
          1.0f,
          [](TCityProject &P) { return TrimStillClip(P.Doc, 0, 3500, false); },
-         {{1710, 1000}, {2500, 7000}, {1600, 1000}}},
+         {{1710, 1000}, {2500, 7000}, {1600, 1000}, {1460, 200}}},
         {"longer photo",
          1.0f,
          [](TCityProject &P) { return ClipRipples::SetStillClipLength(P.Doc, 0, 5000).ClipsChanged; },
-         {{1710, 1000}, {2500, 7000}, {1600, 1000}}},
+         {{1710, 1000}, {2500, 7000}, {1600, 1000}, {1460, 200}}},
     };
     for (const auto &C : Cases) {
         SCOPED_TRACE(C.Name);
         TCityProject P;
-        if (C.SpeedBefore != 1.0f)
+        if (C.SpeedBefore != 1.0f) {
             ASSERT_TRUE(ClipRipples::ApplySpeedToClip(P.Doc, 1, C.SpeedBefore, 5).ClipsChanged);
+        }
         P.Place(Layers);
         std::vector<int32_t> Levels;
         for (const TLayerTrack *L : P.Added)

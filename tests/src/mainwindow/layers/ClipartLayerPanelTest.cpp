@@ -375,8 +375,9 @@ TEST_F(ClipartLayerPanelTest, EveryTickAndChoiceOfThePageAppliesAsItChangesInOne
         EXPECT_NE(c.Held(f, *active()), held);
         EXPECT_EQ(c.Held(f, *active()), shown());
         // The directions are written with an animation only; the boxes always.
-        if (box != nullptr)
+        if (box != nullptr) {
             EXPECT_NE(saved(), stored);
+        }
         EXPECT_EQ(f.History()->Count(), records + 1);
         // The page filled again from the layer shows the change.
         f.LayerOptions().LayerToClipartPanel();
