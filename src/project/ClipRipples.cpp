@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace ClipRipples
@@ -93,6 +94,15 @@ int32_t LinkedItemsStartingIn(const TProjectVideoEditor &Editor, int64_t From, i
     return Count;
 }
 
+// Where what belongs to the clips after the still clip at Index begins: the middle of its
+// transition out, or its end when it is the last. Start times must be current.
+int64_t NextClipFrom(const TProjectVideoEditor &Editor, int32_t Index, const TVideoItem &Item)
+{
+    const int64_t OldEnd =
+        Item.time_offset_us / 1000 + Scaled(Item.GetCutDuration(), ClampSpeed(Item.UpdateVideo.SpeedVideo));
+    return Index < SlideCount(Editor) - 1 ? OldEnd - Item.Transition.Duration / 2 : OldEnd;
+}
+
 // The stretch [From, To) of the timeline that the still clip at Index gives up when it goes from
 // its cut duration down to NewMs; empty when it does not get shorter. Start times must be current.
 std::pair<int64_t, int64_t> GivenUpStretch(const TProjectVideoEditor &Editor, int32_t Index,
@@ -106,8 +116,7 @@ std::pair<int64_t, int64_t> GivenUpStretch(const TProjectVideoEditor &Editor, in
     const int64_t From = OldEnd - Old + NewMs;
     // A cut smaller than half the transition gives up nothing; an interval turned round
     // would move the tracks the wrong way and lengthen the one running across it.
-    const int64_t To =
-        std::max(From, Index < SlideCount(Editor) - 1 ? OldEnd - Item.Transition.Duration / 2 : OldEnd);
+    const int64_t To = std::max(From, NextClipFrom(Editor, Index, Item));
     return {From, To};
 }
 
@@ -134,14 +143,17 @@ TRippleResult RippleStillLength(TProjectVideoEditor &Editor, int32_t Index, int6
     const int64_t Delta = NewMs - Old;
     if (NewMs < Old) {
         const auto [From, To] = GivenUpStretch(Editor, Index, *Item, NewMs);
+        // A cut shorter than half the transition gives up nothing, and the next clip's layers
+        // start before From.
+        const int64_t MoveFrom = std::min(From, NextClipFrom(Editor, Index, *Item));
         if (Links.Layers) {
             T.DelLayersToTimeInterval(T.LayersList(), int32_t(From), int32_t(To), false, 0);
-            T.MoveLayers(T.LayersList(), From, Delta);
+            T.MoveLayers(T.LayersList(), MoveFrom, Delta);
         }
         if (Links.VideoLayers) {
             T.DelLayersToTimeInterval(T.VideoLayersList(), int32_t(From), int32_t(To), false, 0);
             CorrectVideoLayersCutting(Editor);
-            T.MoveLayers(T.VideoLayersList(), From, Delta);
+            T.MoveLayers(T.VideoLayersList(), MoveFrom, Delta);
         }
         if (Links.Musics)
             T.DelTracksToTimeInterval(T.TrackList(), int32_t(From), int32_t(To), true, 0);
@@ -254,14 +266,15 @@ TRippleResult ApplyLengthToAllPhotos(TProjectVideoEditor &Editor, int32_t Select
                 OldEnd = std::max(NewEnd, OldEnd - Half);
             // The layers after it move back with the clips, by the whole change: the stretch cut out
             // stops half a transition short and would leave them over the next clip.
+            const int64_t MoveFrom = std::min(NewEnd, NextClipFrom(Editor, i, *Item));
             if (Links.Layers) {
                 T.DelLayersToTimeInterval(T.LayersList(), int32_t(NewEnd), int32_t(OldEnd), false, 0);
-                T.MoveLayers(T.LayersList(), NewEnd, L - D);
+                T.MoveLayers(T.LayersList(), MoveFrom, L - D);
             }
             if (Links.VideoLayers) {
                 T.DelLayersToTimeInterval(T.VideoLayersList(), int32_t(NewEnd), int32_t(OldEnd), false, 0);
                 CorrectVideoLayersCutting(Editor);
-                T.MoveLayers(T.VideoLayersList(), NewEnd, L - D);
+                T.MoveLayers(T.VideoLayersList(), MoveFrom, L - D);
             }
             if (Links.Musics)
                 T.DelTracksToTimeInterval(T.TrackList(), int32_t(NewEnd), int32_t(OldEnd), true, 0);
@@ -347,51 +360,73 @@ TRippleResult ApplySpeedToClip(TProjectVideoEditor &Editor, int32_t Index, float
     const float Old = ClampSpeed(Item->UpdateVideo.SpeedVideo);
     const int64_t Cut = Item->GetCutDuration();
     const int64_t OldLen = Scaled(Cut, Old);
+    const int64_t OldClipStart = Item->time_offset_us / 1000;
+    const bool Last = Index == SlideCount(Editor) - 1;
+    const int64_t OldNext = OldClipStart + OldLen - (Last ? 0 : Item->Transition.Duration);
+    // What the clip showed before the change: from the middle of the transition into it to the
+    // middle of the one out of it. A layer starting there is the clip's.
+    int64_t Start = OldClipStart;
+    if (const TVideoItem *Prev = ItemAt(Editor, Index - 1))
+        Start += Prev->Transition.Duration / 2;
+    const int64_t End = OldClipStart + OldLen - Item->Transition.Duration / 2;
+
+    TTimeLineModel &T = *Editor.StoryBoard;
+    const TRowLinks &Links = Editor.Links;
+    TLayerTrackList TextLayers, VideoLayers;
+    if (Links.Layers)
+        T.ExtractLayersToInterval(T.LayersList(), &TextLayers, Start, End);
+    if (Links.VideoLayers)
+        T.ExtractLayersToInterval(T.VideoLayersList(), &VideoLayers, Start, End);
+
     Item->UpdateVideo.SpeedVideo = S;
     Item->UpdateVideo.SpeedItemIndex = SpeedItemIndex;
     TFrame *Slide = SlideAt(Editor, Index);
     Slide->SetSpeed(S);
     CorrectTransitionsToSpeed(Editor, Index, Fitted);
     Slide->SetSpeedIconVisible(S != 1.0f);
-    const int64_t Delta = Scaled(Cut, S) - OldLen;
-    int64_t Start = Item->time_offset_us / 1000;
-    if (const TVideoItem *Prev = ItemAt(Editor, Index - 1))
-        Start += Prev->Transition.Duration / 2;
-    // The transition was capped above; the span is what the clip showed before the change.
-    const int64_t End = Start + OldLen - Item->Transition.Duration / 2;
+    InitTimesOffset(Editor);
+    const int64_t ClipStart = Item->time_offset_us / 1000;
+    const int64_t NewLen = Scaled(Cut, S);
+    // What follows moves as the next clip does, transitions shortened to fit included.
+    const int64_t Shift = ClipStart + NewLen - (Last ? 0 : Item->Transition.Duration) - OldNext;
+    const double Ratio = double(Old) / double(S);
 
-    TTimeLineModel &T = *Editor.StoryBoard;
-    const TRowLinks &Links = Editor.Links;
-    const bool Shorter = S > Old;
-    TLayerTrackList TextLayers, VideoLayers;
-    const auto Layers = [&](bool Linked, TlayersList *Row, TLayerTrackList &Out) {
-        if (!Linked)
-            return;
-        if (!Shorter)
-            T.MoveLayers(Row, End, Delta);
-        T.MoveLayers(Row, Start, End, Old, S);
-        T.ExtractLayersToInterval(Row, &Out, Start, End);
-        if (Shorter)
-            T.MoveLayers(Row, End, Delta);
+    // The clip's own layers keep their place and length in its picture: offsets from the clip's
+    // start scale with it. An overlay video runs in its own time and keeps its length.
+    const auto Rescale = [&](TLayerTrackList &Layers) {
+        for (const auto &Layer : Layers) {
+            const int64_t Length = Layer->CutEnd - Layer->CutBegin;
+            const int64_t Begin = Layer->CutBegin;
+            Layer->CutBegin = ClipStart + int64_t(std::trunc(double(Begin - OldClipStart) * Ratio));
+            const auto *Video = dynamic_cast<const TVideoLayerTrack *>(Layer.get());
+            Layer->CutEnd =
+                Video && Video->VideoMaxDuration > 0
+                    ? Layer->CutBegin + Length
+                    : ClipStart + int64_t(std::trunc(double(Begin + Length - OldClipStart) * Ratio));
+        }
     };
-    Layers(Links.Layers, T.LayersList(), TextLayers);
-    Layers(Links.VideoLayers, T.VideoLayersList(), VideoLayers);
     bool LevelAdded = false;
-    if (Links.Layers)
-        T.BackMoveLayers(T.LayersList(), &TextLayers, LevelAdded);
-    if (Links.VideoLayers)
-        T.BackMoveLayers(T.VideoLayersList(), &VideoLayers, LevelAdded);
+    for (const auto &[Linked, Row, List] :
+         {std::tuple{Links.Layers, T.LayersList(), &TextLayers},
+          std::tuple{Links.VideoLayers, T.VideoLayersList(), &VideoLayers}}) {
+        if (!Linked)
+            continue;
+        T.MoveLayers(Row, End, Shift);
+        Rescale(*List);
+        T.BackMoveLayers(Row, List, LevelAdded);
+    }
 
+    const bool Shorter = S > Old;
     TMusicTrackList Musics, Records;
     const auto Tracks = [&](bool Linked, TTrackList *Row, TMusicTrackList &Out) {
         if (!Linked)
             return;
         if (!Shorter)
-            T.MoveTracks(Row, End, Delta);
+            T.MoveTracks(Row, End, Shift);
         T.MoveTracks(Row, Start, End, Old, S);
         T.ExtractTracksToInterval(Row, &Out, Start, End);
         if (Shorter)
-            T.MoveTracks(Row, End, Delta);
+            T.MoveTracks(Row, End, Shift);
     };
     Tracks(Links.Musics, T.TrackList(), Musics);
     Tracks(Links.Records, T.RecordsTrackList(), Records);
@@ -400,7 +435,6 @@ TRippleResult ApplySpeedToClip(TProjectVideoEditor &Editor, int32_t Index, float
     if (Links.Records)
         T.BackMoveTracks(T.RecordsTrackList(), &Records, LevelAdded);
 
-    InitTimesOffset(Editor);
     Editor.SetModified(true);
     TRippleResult Result;
     Result.ClipsChanged = true;

@@ -71,9 +71,11 @@ float ClampSpeed(double Speed);
 bool CorrectTransitionsToSpeed(TProjectVideoEditor &Editor, int32_t Index,
                                TFittedTransitions *Fitted = nullptr);
 // The video clip at Index plays at Speed (clamped), shown as speed list entry SpeedItemIndex: the
-// clip and its slide take it, the transitions are capped, and the linked rows under the clip are
-// rescaled and those after it moved by the change of length. A clip that is not a video, or
-// already has that speed, is left alone (ClipsChanged false). Fitted as for CorrectTransitionsToSpeed.
+// clip and its slide take it, the transitions are capped, the layers of the linked rows that start
+// on the clip keep their place and length in its picture (an overlay video keeps its length), the
+// tracks under it are rescaled, and everything after it moves exactly as the next clip does. A clip that is
+// not a video, or already has that speed, is left alone (ClipsChanged false). Fitted as for
+// CorrectTransitionsToSpeed.
 TRippleResult ApplySpeedToClip(TProjectVideoEditor &Editor, int32_t Index, float Speed,
                                int32_t SpeedItemIndex, TFittedTransitions *Fitted = nullptr);
 

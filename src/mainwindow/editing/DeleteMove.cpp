@@ -12,7 +12,10 @@
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 
+#include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -33,15 +36,11 @@ void DeleteLinkedInterval(TProjectVideoEditor &Editor, int32_t Start, int32_t En
         T.DelTracksToTimeInterval(T.RecordsTrackList(), Start, End, true, 0);
 }
 
-} // namespace
-
-bool TimeLineDeleteSelectedFrames(TProjectVideoEditor &Editor, THistoryVEManager &History, TEditingHost &Host)
+// The clips a deletion of the selection removes, highest first, so that the intervals of later
+// clips close up before earlier ones are read.
+std::vector<int32_t> SelectedForDeletion(const TTimeLineModel &T)
 {
-    if (!Editor.StoryBoard || Editor.StoryBoard->IsSelect() <= 0)
-        return false;
-    TTimeLineModel &T = *Editor.StoryBoard;
-    TFrameList *Frames = T.FrameList();
-    // Highest first, so that the intervals of later clips close up before earlier ones are read.
+    const TFrameList *Frames = T.FrameList();
     std::vector<int32_t> Indexes;
     if (T.IsSelect() == 1 && T.FrameIndex() >= 0) {
         Indexes.push_back(T.FrameIndex());
@@ -50,6 +49,56 @@ bool TimeLineDeleteSelectedFrames(TProjectVideoEditor &Editor, THistoryVEManager
             if (Frames->GetFrame(i)->Select())
                 Indexes.push_back(i);
     }
+    return Indexes;
+}
+
+// The stretch of the linked rows that goes with the clip.
+std::pair<int64_t, int64_t> DeletedInterval(const TVideoItem &Item)
+{
+    const int64_t Start = Item.time_offset_us / 1000;
+    const int64_t End =
+        std::llround(double(Start) + double(Item.GetCutDuration()) / Item.UpdateVideo.SpeedVideo -
+                     Item.Transition.Duration);
+    return {Start, End};
+}
+
+} // namespace
+
+int32_t LayersLostByDeletingSelectedFrames(const TProjectVideoEditor &Editor)
+{
+    TTimeLineModel *T = Editor.StoryBoard;
+    if (!T || T->IsSelect() <= 0 || T->FrameIndex() == -1)
+        return 0;
+    const std::vector<int32_t> Indexes = SelectedForDeletion(*T);
+    const std::array Rows{std::pair{Editor.Links.Layers, T->LayersList()},
+                          std::pair{Editor.Links.VideoLayers, T->VideoLayersList()}};
+    int32_t Lost = 0;
+    if (Indexes.size() >= size_t(T->FrameList()->Count())) {
+        for (const auto &[Linked, Row] : Rows)
+            Lost += Row->Count();
+        return Lost;
+    }
+    // Each interval is read where it stands now: a deletion closes up only what lies after it.
+    for (const int32_t Index : Indexes) {
+        const TVideoItem *Item = T->FrameList()->GetFrame(Index)->DataPointer();
+        if (!Item)
+            continue;
+        const auto [Start, End] = DeletedInterval(*Item);
+        for (const auto &[Linked, Row] : Rows)
+            for (int32_t i = 0; Linked && i < Row->Count(); ++i)
+                if (const int64_t Begin = Row->GetLayer(i)->CutBegin; Begin >= Start && Begin < End)
+                    ++Lost;
+    }
+    return Lost;
+}
+
+bool TimeLineDeleteSelectedFrames(TProjectVideoEditor &Editor, THistoryVEManager &History, TEditingHost &Host)
+{
+    if (!Editor.StoryBoard || Editor.StoryBoard->IsSelect() <= 0)
+        return false;
+    TTimeLineModel &T = *Editor.StoryBoard;
+    TFrameList *Frames = T.FrameList();
+    const std::vector<int32_t> Indexes = SelectedForDeletion(T);
     TFrame *Current = Frames->GetFrame(T.FrameIndex());
     TVideoItem *Shown = Current ? Current->DataPointer() : nullptr;
     bool ShownDeleted = false;
@@ -74,10 +123,7 @@ bool TimeLineDeleteSelectedFrames(TProjectVideoEditor &Editor, THistoryVEManager
                         ShownDeleted = true;
                         Host.StopMainPlayer();
                     }
-                    const int64_t Start = Item->time_offset_us / 1000;
-                    const int64_t End = std::llround(
-                        double(Start) + double(Item->GetCutDuration()) / Item->UpdateVideo.SpeedVideo -
-                        Item->Transition.Duration);
+                    const auto [Start, End] = DeletedInterval(*Item);
                     DeleteLinkedInterval(Editor, int32_t(Start), int32_t(End));
                 }
                 Editor.Delete();

@@ -2,6 +2,8 @@
 // Deleting the selected storyboard clips with what is linked to them in time, and moving them to
 // the start or the end. Each is one undo step. The end of a clip drag is
 // TTimelineBrackets::TimeLineEndChangeFrame.
+#include <cstdint>
+
 class THistoryVEManager;
 class TEditingHost;
 class TProjectVideoEditor;
@@ -9,6 +11,9 @@ class TProjectVideoEditor;
 // False when no clip was selected.
 bool TimeLineDeleteSelectedFrames(TProjectVideoEditor &Editor, THistoryVEManager &History,
                                   TEditingHost &Host);
+// How many text, picture and video layers TimeLineDeleteSelectedFrames would take with the clips:
+// those of the linked rows that start on a deleted clip, or every layer when no clip would remain.
+int32_t LayersLostByDeletingSelectedFrames(const TProjectVideoEditor &Editor);
 // Deletes the selected text, picture and video layer tracks and closes the gaps of their levels;
 // the caller takes the undo snapshot. False when nothing was deleted.
 bool TimeLineDeleteSelectedLayers(TProjectVideoEditor &Editor, TEditingHost &Host);

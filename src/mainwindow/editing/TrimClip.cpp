@@ -5,6 +5,7 @@
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
 #include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/WavePaintData.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace
 {
@@ -48,6 +50,63 @@ void DeleteFromLinkedRows(TProjectVideoEditor &Editor, int64_t Start, int64_t En
         T.DelTracksToTimeInterval(T.RecordsTrackList(), Clamp32(Start), Clamp32(End), Closing, Transition);
 }
 
+// The layers of the linked rows that belong to the clips after slide Index (from the middle of its
+// transition out), kept out of the rows while the clip changes and put back moved exactly as the
+// next clip moved. A change made in steps (the cut, then the transitions fitted) then never lays
+// them over the changing clip's layers for a moment, which would raise them a row for good.
+class TFollowingLayers
+{
+public:
+    TFollowingLayers(TProjectVideoEditor &Editor, int32_t Index) : FEditor(Editor), FIndex(Index)
+    {
+        InitTimesOffset(Editor);
+        FEnd = EndOf(Index);
+        const TVideoItem *item = FEditor.StoryBoard->FrameList()->GetFrame(Index)->DataPointer();
+        const bool last = Index == FEditor.StoryBoard->FrameList()->Count() - 1;
+        const int64_t from = last ? FEnd : FEnd + item->Transition.Duration / 2;
+        TTimeLineModel &T = *FEditor.StoryBoard;
+        if (FEditor.Links.Layers)
+            T.ExtractLayersToInterval(T.LayersList(), &FLayers, from, INT64_MAX);
+        if (FEditor.Links.VideoLayers)
+            T.ExtractLayersToInterval(T.VideoLayersList(), &FVideoLayers, from, INT64_MAX);
+    }
+    ~TFollowingLayers()
+    {
+        InitTimesOffset(FEditor);
+        const int64_t shift = EndOf(FIndex) - FEnd;
+        TTimeLineModel &T = *FEditor.StoryBoard;
+        bool raised = false;
+        for (const auto &[list, row] :
+             {std::pair{&FLayers, T.LayersList()}, std::pair{&FVideoLayers, T.VideoLayersList()}}) {
+            for (const auto &layer : *list) {
+                layer->CutBegin += shift;
+                layer->CutEnd += shift;
+            }
+            T.BackMoveLayers(row, list, raised);
+        }
+    }
+    TFollowingLayers(const TFollowingLayers &) = delete;
+    TFollowingLayers &operator=(const TFollowingLayers &) = delete;
+
+private:
+    // Where the next clip starts: the end of clip Index on the timeline less its transition, or
+    // its end when it is the last.
+    int64_t EndOf(int32_t Index) const
+    {
+        const TFrameList &frames = *FEditor.StoryBoard->FrameList();
+        const TVideoItem *item = frames.GetFrame(Index)->DataPointer();
+        const double speed = item->TypeItem == 1 ? SafeSpeed(item->UpdateVideo.SpeedVideo) : 1.0;
+        const bool last = Index == frames.Count() - 1;
+        return item->time_offset_us / 1000 + Trunc(double(item->GetCutDuration()) / speed) -
+               (last ? 0 : item->Transition.Duration);
+    }
+
+    TProjectVideoEditor &FEditor;
+    const int32_t FIndex;
+    int64_t FEnd = 0;
+    TLayerTrackList FLayers, FVideoLayers;
+};
+
 // One still clip to Duration with its linked rows: what follows it moves by the whole change, so
 // that it stays with the clips after it.
 bool StillToDuration(TProjectVideoEditor &Editor, int32_t Index, int64_t Duration)
@@ -60,6 +119,7 @@ bool StillToDuration(TProjectVideoEditor &Editor, int32_t Index, int64_t Duratio
     const int64_t cd = item->GetCutDuration();
     if (cd == Duration && item->Duration == Duration)
         return false;
+    const TFollowingLayers following(Editor, Index);
     const int64_t off = item->time_offset_us / 1000;
     const double sp = SafeSpeed(item->UpdateVideo.SpeedVideo);
     const int64_t T = item->Transition.Duration;
@@ -69,8 +129,9 @@ bool StillToDuration(TProjectVideoEditor &Editor, int32_t Index, int64_t Duratio
         const int64_t start = end - cd + Duration;
         if (!last)
             end -= T / 2;
-        DeleteFromLinkedRows(Editor, start, end, false, 0);
-        MoveLinkedRows(Editor, start, Duration - cd);
+        if (start < end)
+            DeleteFromLinkedRows(Editor, start, end, false, 0);
+        MoveLinkedRows(Editor, std::min(start, end), Duration - cd);
     } else if (cd < Duration) {
         const int64_t start = off + Trunc(double(cd) / SafeSpeed(slide->Speed())) - T / 2;
         MoveLinkedRows(Editor, start, Duration - cd);
@@ -146,28 +207,36 @@ bool TrimVideoClip(TProjectVideoEditor &Editor, int32_t Index, int64_t BeginUs, 
     const int64_t e0 = item->CutEnd;
     if (e1 <= b1 || (b1 == b0 && e1 == e0))
         return false;
+    const TFollowingLayers following(Editor, Index);
     const int64_t off = item->time_offset_us / 1000;
-    const int64_t cd = item->GetCutDuration();
     const double sp = SafeSpeed(item->UpdateVideo.SpeedVideo);
     const int64_t T = item->Transition.Duration;
+    // Lengths on the timeline, at the clip's speed: before, with only the new end, and after.
+    const int64_t oldLength = Trunc(double(e0 - b0) / sp);
+    const int64_t endTrimmed = Trunc(double(e1 - b0) / sp);
+    const int64_t newLength = Trunc(double(e1 - b1) / sp);
     if (e1 < e0) {
-        int64_t end = off + Trunc(double(cd) / sp);
-        const int64_t start = end - e0 + e1;
+        int64_t end = off + oldLength;
         if (Index != frames->Count() - 1)
             end -= T / 2;
-        DeleteFromLinkedRows(Editor, start, end, true, T);
+        // What starts from the middle of the transition out is the next clip's and moves with it,
+        // however little the clip gives up.
+        const int64_t start = off + endTrimmed;
+        if (start < end)
+            DeleteFromLinkedRows(Editor, start, end, false, 0);
+        MoveLinkedRows(Editor, std::min(start, end), endTrimmed - oldLength);
     } else if (e1 > e0) {
-        const int64_t start = off + Trunc(double(cd) / SafeSpeed(slide->Speed())) - T / 2;
-        MoveLinkedRows(Editor, start, e1 - e0);
+        const int64_t start = off + oldLength - T / 2;
+        MoveLinkedRows(Editor, start, endTrimmed - oldLength);
     }
     int64_t start = off;
     if (Index > 0)
         if (const TVideoItem *previous = frames->GetFrame(Index - 1)->DataPointer())
             start += previous->Transition.Duration / 2;
     if (b1 > b0)
-        DeleteFromLinkedRows(Editor, start, start + b1 - b0, true, 0);
+        DeleteFromLinkedRows(Editor, start, start + endTrimmed - newLength, true, 0);
     else if (b1 < b0)
-        MoveLinkedRows(Editor, start, b0 - b1);
+        MoveLinkedRows(Editor, start, newLength - endTrimmed);
     item->CutBegin = b1;
     item->CutEnd = e1;
     Cursor = std::max(Cursor + Trunc(double(slide->CutLeft() - b1) / sp), off);

@@ -18,6 +18,7 @@
 #include "src/graphics/VyqEffect.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
+#include "src/graphics/VyqObjectEx.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/ScopedLocks.h"
@@ -174,6 +175,77 @@ void TLayerOptionsPanel::WireClipartPage()
                                               int32_t X, int32_t Y) {
         ShapeClipartContureMouseDown(Sender, Button, Shift, X, Y);
     };
+    for (TsCheckBox *box : {CheckBoxClipartShadow, CheckBoxClipartProp, CheckBoxClipartConture})
+        box->OnClick = [this](TObject *Sender) { CheckBoxClipartShadowClick(Sender); };
+    CheckBoxClipartMask->OnClick = [this](TObject *Sender) { CheckBoxClipartMaskClick(Sender); };
+}
+
+namespace
+{
+
+// What the page's boxes set in a picture layer.
+QString BoxesState(TVyqLayerPicture &Layer)
+{
+    const TVyqEffectShadow *shadow = FirstShadow(Layer);
+    const TVyqEffectConture *conture = FirstConture(Layer);
+    const TVyqImage *image = Layer.Image();
+    return QStringLiteral("%1 %2 %3 %4 %5 ")
+               .arg(shadow != nullptr && shadow->Enable())
+               .arg(conture != nullptr && conture->Enable())
+               .arg(Layer.Prop())
+               .arg(double(Layer.Transparent()))
+               .arg(image != nullptr && image->MaskApply()) +
+           (image != nullptr ? image->MaskFileName() : QString());
+}
+
+} // namespace
+
+void TLayerOptionsPanel::CheckBoxClipartShadowClick(TObject *Sender)
+{
+    auto *layer = dynamic_cast<TVyqLayerPicture *>(FForm.LayerView()->GetActiveLayer());
+    if (layer == nullptr || FUpdatingLayerComponents ||
+        (Sender == CheckBoxClipartConture && CheckBoxClipartConture->Tag() != 0))
+        return;
+    const QString before = BoxesState(*layer);
+    {
+        TEditTransaction edit(FForm.History(), hssrtOnlyLayers);
+        {
+            TVyqUpdateBracket update(*layer);
+            TrackBarClipartAlphaChange(Sender);
+        }
+        edit.Commit(BoxesState(*layer) != before);
+    }
+    FForm.UndoRedoTestEnable();
+}
+
+void TLayerOptionsPanel::CheckBoxClipartMaskClick(TObject *Sender)
+{
+    if (CheckBoxClipartMask->Tag() == 1 || FUpdatingLayerComponents)
+        return;
+    auto *layer = dynamic_cast<TVyqLayerPicture *>(FForm.LayerView()->GetActiveLayer());
+    if (layer == nullptr)
+        return;
+    const TTagQuiet quiet(CheckBoxClipartMask);
+    if (Sender == CheckBoxClipartMask && CheckBoxClipartMask->Checked() &&
+        EditClipartMask->Text().isEmpty()) {
+        // The chooser takes its own undo step when a mask is picked.
+        ButtonClipartMaskClick(ButtonClipartMask);
+        if (EditClipartMask->Text().isEmpty())
+            CheckBoxClipartMask->SetChecked(false);
+        return;
+    }
+    const QString before = BoxesState(*layer);
+    {
+        TEditTransaction edit(FForm.History(), hssrtOnlyLayers);
+        {
+            TVyqUpdateBracket update(*layer);
+            SettingsPanelToClipart();
+        }
+        if (TLayerTrack *track = FForm.TimeLineControl()->TimeLineBlock()->FindLayerTrack(layer))
+            RefreshClipartTrack(*layer, *track);
+        edit.Commit(BoxesState(*layer) != before);
+    }
+    FForm.UndoRedoTestEnable();
 }
 
 // ---- Filling the page ----

@@ -243,8 +243,15 @@ public:
     // The image filters' controls and the transparency's percent label (called at the end of
     // CreateLayerOptionComponents).
     void CreateClipartPageComponents();
-    // Binds the transparency slider and the contour swatch (called from WireLayerOptionEvents).
+    // Binds the transparency slider, the contour swatch, the page's boxes and the direction lists
+    // (called from WireLayerOptionEvents).
     void WireClipartPage();
+    // The shadow, keep-proportions and contour boxes: the page into the active picture layer, one
+    // undo step (none while the page is being filled or the box is quiet).
+    void CheckBoxClipartShadowClick(TObject *Sender);
+    // The mask box: ticked with no mask chosen it opens the mask chooser (unticked again when none
+    // is chosen); otherwise the page into the layer, one undo step.
+    void CheckBoxClipartMaskClick(TObject *Sender);
     // The page into the active picture layer; unless the page is being filled the project is
     // modified, the template stored and the improvements written.
     void SettingsPanelToClipart();

@@ -17,6 +17,8 @@
 #include "src/timelinecontrol/TimeLineEx.h"
 #include "src/titles/TextPageRules.h"
 
+#include <utility>
+
 namespace
 {
 
@@ -55,6 +57,17 @@ void TLayerOptionsPanel::FillAnimationCombos()
         SetItems(box, combo);
 }
 
+namespace
+{
+
+template <class T, T TVyqRec::*Field> TLayerOptionsPanel::TAnimationValue ValueOf()
+{
+    return {[](const TVyqRec &R) { return int32_t(R.*Field); },
+            [](TVyqRec &R, int32_t V) { R.*Field = T(V); }};
+}
+
+} // namespace
+
 void TLayerOptionsPanel::WireTextAnimationControls()
 {
     TextRunLineHorizDirection->OnChange = [this](TObject *Sender) {
@@ -71,6 +84,20 @@ void TLayerOptionsPanel::WireTextAnimationControls()
         box->OnChange = [this](TObject *Sender) { TextTypeInDirectionChange(Sender); };
     for (TsComboBox *box : {TextTypeOutDirection, ClipartTypeOutDirection})
         box->OnChange = [this](TObject *Sender) { TextTypeOutDirectionChange(Sender); };
+    // The picture page's direction lists store their choice as the text page's do, with no usage
+    // event.
+    const std::pair<TsComboBox *, TAnimationValue> pictureDirections[] = {
+        {ClipartRunLineHorizDirection, ValueOf<TRunLineHorizDirection, &TVyqRec::RunLineHorizDirection>()},
+        {ClipartRunLineVertDirection, ValueOf<TRunLineVertDirection, &TVyqRec::RunLineVertDirection>()},
+        {ClipartTypeDrawDirection, ValueOf<TTypeDirection, &TVyqRec::TypeDirectionIn>()},
+        {ClipartStartCornerDirection, ValueOf<TCornerDirection, &TVyqRec::CornerDirectionIn>()},
+        {ClipartTypeEraseDirection, ValueOf<TTypeDirection, &TVyqRec::TypeDirectionOut>()},
+        {ClipartMoveToCornerDirection, ValueOf<TCornerDirection, &TVyqRec::CornerDirectionOut>()},
+    };
+    for (const auto &[box, value] : pictureDirections)
+        box->OnChange = [this, list = box, v = value](TObject *Sender) {
+            AnimationComboChange(list, Sender, v, TEdTextRule::None);
+        };
     TextTypeInDirection->OnDropDown = [this](TObject *) {
         AdjustComboDropDownWidth(TextTypeInDirection, 12, 0);
     };
@@ -102,17 +129,6 @@ void TLayerOptionsPanel::AnimationComboChange(TsComboBox *Box, TObject *Sender, 
     FForm.SaveTemplate();
     edit.Commit();
 }
-
-namespace
-{
-
-template <class T, T TVyqRec::*Field> TLayerOptionsPanel::TAnimationValue ValueOf()
-{
-    return {[](const TVyqRec &R) { return int32_t(R.*Field); },
-            [](TVyqRec &R, int32_t V) { R.*Field = T(V); }};
-}
-
-} // namespace
 
 void TLayerOptionsPanel::TextRunLineHorizDirectionChange(TObject *Sender)
 {

@@ -71,6 +71,7 @@
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/storage/ContainerXML.h"
+#include "src/project/storage/ProjectStream.h"
 #include "src/project/storage/SimploXML.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
@@ -969,7 +970,13 @@ TEST_F(EditWalkTest, TheClipMenusDuplicateAndCutAndASlideDropAreOneUndoStepEach)
     AddTextLayer(f, 500, 1000);
     std::vector<TEditCase> cases = {
         {"Clip menu > Duplicate", [&] { m.SelectFrame(1, false, false); }, menu("PopupMenuTimeLineDouble")},
-        {"Clip menu > Cut", [&] { m.SelectFrame(0, false, false); }, menu("PopupMenuTimeLineCut")},
+        // The first clip holds the text layer: the cut asks before it takes it.
+        {"Clip menu > Cut", [&] { m.SelectFrame(0, false, false); },
+         [&] {
+             TModalAnswers answers;
+             answers.Box(IDYES);
+             return menu("PopupMenuTimeLineCut")() && answers.AllUsed();
+         }},
         {"Edit menu > Cut", [&] { m.SelectFrame(1, false, false); }, menu("MenuItemEditCut")},
         {"The first slide dropped last", [&] { m.SelectFrame(0, false, false); }, drop(0, 2)},
         {"The last slide dropped first", [&] { m.SelectFrame(2, false, false); }, drop(2, 0)},
@@ -977,6 +984,72 @@ TEST_F(EditWalkTest, TheClipMenusDuplicateAndCutAndASlideDropAreOneUndoStepEach)
     for (TEditCase &c : cases)
         c.Also = [&m] { return AllLayers(m); };
     WalkEdits(f, cases);
+}
+
+// The clipboard carries clips without their layers, so a cut that would take layers with the clips
+// says so first: No leaves the project and the clipboard as they were, Yes cuts (the layers go
+// with the clips), and the pasted clip goes again with one Undo. A cut that takes no layer asks
+// nothing.
+TEST_F(EditWalkTest, ACutThatTakesLayersAsksFirstAndItsPasteIsOneUndoStep)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    const auto startMs = [&](int32_t i) {
+        return m.FrameList()->GetFrame(i)->DataPointer()->time_offset_us / 1000;
+    };
+    AddTextLayer(f, startMs(1) + 300, startMs(1) + 800);
+    const auto clipboardKinds = [] {
+        std::vector<int32_t> kinds;
+        TProjectStream stream;
+        if (stream.LoadFromClipboard() && stream.GetRoot())
+            for (TElementDocXML *item : stream.GetRoot()->ElementsByName(QStringLiteral("Item")))
+                kinds.push_back(stream.ReadInteger(item, QStringLiteral("TypeItem"), 0));
+        return kinds;
+    };
+    DeselectEverything(f);
+    m.SelectFrame(0, false, false);
+    ASSERT_TRUE(ClickMenuItem(f, QStringLiteral("MenuItemEditCopyClpbrd")));
+    ASSERT_EQ(clipboardKinds(), std::vector<int32_t>{1});
+
+    m.SelectFrame(1, false, false);
+    const std::string before = SavedText(f);
+    {
+        TModalAnswers answers;
+        answers.Box(IDNO);
+        ASSERT_TRUE(ClickMenuItem(f, QStringLiteral("MenuItemEditCut")));
+        EXPECT_TRUE(answers.AllUsed());
+        EXPECT_EQ(answers.BoxTexts.size(), 1);
+    }
+    EXPECT_EQ(SavedText(f), before);
+    EXPECT_EQ(f.History()->Count(), 0);
+    EXPECT_EQ(clipboardKinds(), std::vector<int32_t>{1});
+
+    m.SelectFrame(1, false, false);
+    {
+        TModalAnswers answers;
+        answers.Box(IDYES);
+        ASSERT_TRUE(ClickMenuItem(f, QStringLiteral("MenuItemEditCut")));
+        EXPECT_TRUE(answers.AllUsed());
+    }
+    EXPECT_EQ(m.FrameList()->Count(), 2);
+    EXPECT_EQ(m.LayersList()->Count(), 0);
+    EXPECT_EQ(f.History()->Count(), 1);
+    EXPECT_EQ(clipboardKinds(), std::vector<int32_t>{2});
+
+    m.SelectFrame(0, false, false);
+    const std::string beforePaste = SavedText(f);
+    ASSERT_TRUE(ClickMenuItem(f, QStringLiteral("MenuItemEditPaste")));
+    ASSERT_EQ(m.FrameList()->Count(), 3);
+    EXPECT_EQ(m.FrameList()->GetFrame(0)->DataPointer()->TypeItem, 2);
+    EXPECT_EQ(f.History()->Count(), 2);
+    ASSERT_TRUE(ClickMenuItem(f, QStringLiteral("MenuItemUndo")));
+    EXPECT_EQ(SavedText(f), beforePaste);
+
+    TModalAnswers answers;
+    m.SelectFrame(1, false, false);
+    ASSERT_TRUE(ClickMenuItem(f, QStringLiteral("MenuItemEditCut")));
+    EXPECT_EQ(m.FrameList()->Count(), 1);
+    EXPECT_TRUE(answers.BoxTexts.isEmpty());
 }
 
 // A picture layer dragged onto the slide row becomes the first clip; a picture whose file is gone

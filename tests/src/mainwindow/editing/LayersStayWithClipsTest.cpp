@@ -3,11 +3,14 @@
 // another clip.
 #include "src/mainwindow/editing/LinkedReorder.h"
 #include "src/mainwindow/editing/TrimClip.h"
+#include "src/project/ClipRipples.h"
+#include "src/project/VideoItemFile.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "tests/src/mainwindow/editing/EditingFixture.h"
 
 #include <algorithm>
+#include <functional>
 
 using editingtest::TProject;
 
@@ -148,4 +151,135 @@ TEST(LayersStayWithClipsTest, ShorteningEveryPhotoKeepsEachLayerOnItsPhoto)
         EXPECT_EQ(Items[i]->Transition.Duration, 2000);
     }
     EXPECT_EQ(P.Layers(), (TSpans{{1000, 2000}, {4000 + 1040, 6000 + 1040}, {6000 + 1500, 7000 + 1500}}));
+}
+
+namespace
+{
+
+// A layer by its clip and its offset from that clip's start.
+struct TPlaced {
+    int32_t Clip;
+    int64_t Offset, Length;
+    bool Picture = false;
+    int32_t Level = 0;
+};
+
+// A 4 s photo, a 7.6 s video (the city), a 6 s and a 4 s photo, with 2 s, 2 s and 1 s
+// transitions, and layers on the first three clips and the last.
+struct TCityProject : TClipsProject {
+    TCityProject() : TClipsProject({{4000, 2000}})
+    {
+        auto *City = new TVideoItemFile;
+        City->VideoFile = Dir.file(QStringLiteral("city.mp4"));
+        City->Duration = 10000;
+        City->CutBegin = 0;
+        City->CutEnd = 7600;
+        Doc.AddItem(City, true);
+        AddPhoto(6000);
+        AddPhoto(4000);
+        for (const auto &[i, Transition] : {std::pair{1, 2000}, std::pair{2, 1000}}) {
+            TFrame *Slide = TimeLine.FrameList()->GetFrame(i);
+            Slide->DataPointer()->Transition.Duration = Transition;
+            Slide->SetEffectDuration(Transition);
+        }
+        InitTimesOffset(Doc);
+    }
+    void Place(const std::vector<TPlaced> &Layers)
+    {
+        for (const TPlaced &L : Layers) {
+            const int64_t Begin = StartMs(Items()[size_t(L.Clip)]) + L.Offset;
+            Added.push_back(L.Picture ? AddPicture(Begin, Begin + L.Length)
+                                      : AddLayer(Begin, Begin + L.Length));
+            Added.back()->SetLevel(L.Level);
+        }
+    }
+    std::vector<TLayerTrack *> Added;
+};
+
+} // namespace
+
+// A speed change, a trim of a sped-up clip or a change of length: the changed clip's layers keep
+// their place and length in its picture (offsets and lengths scale with its speed), every other
+// layer moves exactly as its clip does, and no layer changes row.
+TEST(LayersStayWithClipsTest, LayersKeepTheirPlaceInTheirClipsPictureWhenAClipChanges)
+{
+    const std::vector<TPlaced> Layers = {
+        {0, 500, 1000},            // on the first photo
+        {1, 1710, 1000},           // the city's text
+        {1, 2500, 7000, false, 1}, // a long one running on over the next clips, a row up
+        {1, 1600, 1000, true},     // a picture over the city
+        {1, 1460, 200},            // a short one in the second half of the transition into it
+        {2, 1400, 1000},           // on the clip after
+        {2, 1900, 1500, true},     // a picture over it
+        {3, 500, 500},             // on the last clip
+    };
+    using TEdit = std::function<bool(TCityProject &)>;
+    const auto Speed = [](float S) {
+        return [S](TCityProject &P) { return ClipRipples::ApplySpeedToClip(P.Doc, 1, S, 5).ClipsChanged; };
+    };
+    const struct {
+        const char *Name;
+        float SpeedBefore;
+        TEdit Edit;
+        // Offset and length of the city's layers afterwards, in layer order.
+        std::vector<std::pair<int64_t, int64_t>> City;
+    } Cases[] = {
+        {"speed 2x", 1.0f, Speed(2.0f), {{855, 500}, {1250, 3500}, {800, 500}, {730, 100}}},
+        {"speed 0.5x", 1.0f, Speed(0.5f), {{3420, 2000}, {5000, 14000}, {3200, 2000}, {2920, 400}}},
+        {"speed 2x back to 1x", 2.0f, Speed(1.0f), {{3420, 2000}, {5000, 14000}, {3200, 2000}, {2920, 400}}},
+        // Cut 0-7.6 s to 1-7 s at 2x: 0.5 s of the picture goes at the start, 0.3 s at the end.
+        {"trim of a 2x clip",
+         2.0f,
+         [](TCityProject &P) {
+             int64_t Cursor = 0;
+             return TrimVideoClip(P.Doc, 1, 1'000'000, 7'000'000, Cursor);
+         },
+         {{1210, 1000}, {2000, 7000}, {1100, 1000}, {960, 200}}},
+        // The first photo 0.5 s shorter, less than half its transition.
+        {"shorter photo",
+         1.0f,
+         [](TCityProject &P) { return ClipRipples::SetStillClipLength(P.Doc, 0, 3500).ClipsChanged; },
+         {{1710, 1000}, {2500, 7000}, {1600, 1000}, {1460, 200}}},
+        {"shorter photo in the trim dialog",
+         1.0f,
+         [](TCityProject &P) { return TrimStillClip(P.Doc, 0, 3500, false); },
+         {{1710, 1000}, {2500, 7000}, {1600, 1000}, {1460, 200}}},
+        {"longer photo",
+         1.0f,
+         [](TCityProject &P) { return ClipRipples::SetStillClipLength(P.Doc, 0, 5000).ClipsChanged; },
+         {{1710, 1000}, {2500, 7000}, {1600, 1000}, {1460, 200}}},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TCityProject P;
+        if (C.SpeedBefore != 1.0f) {
+            ASSERT_TRUE(ClipRipples::ApplySpeedToClip(P.Doc, 1, C.SpeedBefore, 5).ClipsChanged);
+        }
+        P.Place(Layers);
+        std::vector<int32_t> Levels;
+        for (const TLayerTrack *L : P.Added)
+            Levels.push_back(L->Level());
+        const std::vector<TVideoItem *> Items = P.Items();
+        const int64_t Durations[] = {Items[2]->Duration, Items[3]->Duration};
+        const int32_t LastTransition = Items[2]->Transition.Duration;
+        ASSERT_TRUE(C.Edit(P));
+        InitTimesOffset(P.Doc);
+        size_t OnCity = 0;
+        for (size_t i = 0; i < Layers.size(); ++i) {
+            SCOPED_TRACE(i);
+            const TLayerTrack &L = *P.Added[i];
+            const int64_t Start = P.StartMs(Items[size_t(Layers[i].Clip)]);
+            const auto [Offset, Length] =
+                Layers[i].Clip == 1 ? C.City[OnCity++] : std::pair{Layers[i].Offset, Layers[i].Length};
+            EXPECT_EQ(L.CutBegin - Start, Offset);
+            EXPECT_EQ(L.CutEnd - L.CutBegin, Length);
+            EXPECT_EQ(L.Level(), Levels[i]);
+        }
+        EXPECT_EQ(P.TimeLine.LayersList()->Count() + P.TimeLine.VideoLayersList()->Count(),
+                  int32_t(Layers.size()));
+        // The clips after the city keep their lengths and the transition between them.
+        EXPECT_EQ(Items[2]->Duration, Durations[0]);
+        EXPECT_EQ(Items[3]->Duration, Durations[1]);
+        EXPECT_EQ(Items[2]->Transition.Duration, LastTransition);
+    }
 }

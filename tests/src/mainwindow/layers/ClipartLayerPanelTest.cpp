@@ -2,6 +2,7 @@
 // slider's drag, the track's improvements and filters, and the contour colour.
 #include "tests/src/mainwindow/layers/LayerTestSupport.h"
 
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/foundation/ImageButton.h"
@@ -16,10 +17,12 @@
 #include "src/titles/TextLayerRules.h"
 
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 using testsupport::FindNamed;
 using testsupport::LayerPagesTest;
@@ -292,4 +295,97 @@ TEST_F(ClipartLayerPanelTest, FilterChoicesAndLevelsReachTheTrackOneStepEach)
     EXPECT_EQ(track->LayerImproveData.Filters->FSharpnessFilter.FilterType, sftNone);
     EXPECT_FALSE(FindNamed<TPosbar>(f, "SharpnessBar")->Enabled());
     EXPECT_FALSE(FindNamed<TsWzDecimalSpinEdit>(f, "SharpnessLevelEdit")->Enabled());
+}
+
+// Every tick and choice of the picture page applies as it changes, as the slider does: the layer
+// and the stored layers follow at once, in one undo step that gives the layer back as it was; the
+// page filled again shows what the layer holds.
+TEST_F(ClipartLayerPanelTest, EveryTickAndChoiceOfThePageAppliesAsItChangesInOneStep)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString mask = QDir(temp.path()).filePath(QStringLiteral("mask.png"));
+    {
+        QImage image(8, 8, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        ASSERT_TRUE(image.save(mask));
+    }
+    using TRead = std::function<int32_t(TMainForm &, TVyqLayerPicture &)>;
+    struct TCase {
+        const char *Name;
+        const char *Control;
+        // What the active layer holds of the control.
+        TRead Held;
+    };
+    const auto record = [](TMainForm &F, TVyqLayerPicture &) { return TrackOf(F, 0)->FirtsVyqRec(); };
+    const TCase cases[] = {
+        {"Shadow", "CheckBoxClipartShadow",
+         [](TMainForm &, TVyqLayerPicture &L) { return int32_t(FirstShadow(L)->Enable()); }},
+        {"Outline", "CheckBoxClipartConture",
+         [](TMainForm &, TVyqLayerPicture &L) { return int32_t(FirstConture(L)->Enable()); }},
+        {"Keep proportions", "CheckBoxClipartProp",
+         [](TMainForm &, TVyqLayerPicture &L) { return int32_t(L.Prop()); }},
+        {"Mask", "CheckBoxClipartMask",
+         [](TMainForm &, TVyqLayerPicture &L) { return int32_t(L.Image()->MaskApply()); }},
+        {"Running line across", "ClipartRunLineHorizDirection",
+         [&](TMainForm &F, TVyqLayerPicture &L) { return int32_t(record(F, L)->RunLineHorizDirection); }},
+        {"Running line up or down", "ClipartRunLineVertDirection",
+         [&](TMainForm &F, TVyqLayerPicture &L) { return int32_t(record(F, L)->RunLineVertDirection); }},
+        {"Drawn in from", "ClipartTypeDrawDirection",
+         [&](TMainForm &F, TVyqLayerPicture &L) { return int32_t(record(F, L)->TypeDirectionIn); }},
+        {"Coming in from the corner", "ClipartStartCornerDirection",
+         [&](TMainForm &F, TVyqLayerPicture &L) { return int32_t(record(F, L)->CornerDirectionIn); }},
+        {"Wiped out towards", "ClipartTypeEraseDirection",
+         [&](TMainForm &F, TVyqLayerPicture &L) { return int32_t(record(F, L)->TypeDirectionOut); }},
+        {"Going out to the corner", "ClipartMoveToCornerDirection",
+         [&](TMainForm &F, TVyqLayerPicture &L) { return int32_t(record(F, L)->CornerDirectionOut); }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMainForm &f = Start();
+        Open(f, AddPicture(f));
+        const auto active = [&f] {
+            return dynamic_cast<TVyqLayerPicture *>(f.LayerView()->GetActiveLayer());
+        };
+        auto *box = FindNamed<TsCheckBox>(f, c.Control);
+        auto *list = FindNamed<TsComboBox>(f, c.Control);
+        ASSERT_TRUE(box != nullptr || list != nullptr);
+        const auto shown = [&] { return box != nullptr ? int32_t(box->Checked()) : list->ItemIndex(); };
+        ASSERT_NE(active(), nullptr);
+        const int32_t held = c.Held(f, *active());
+        ASSERT_EQ(shown(), held);
+        // What a save writes.
+        const auto saved = [&f] {
+            f.SaveTemplate();
+            TMemoryStream stream;
+            EXPECT_TRUE(f.ProjectEditor()->SaveProjectToStream(&stream));
+            return QByteArray(stream.Memory(), qsizetype(stream.Size()));
+        };
+        const QByteArray stored = saved();
+        const int32_t records = f.History()->Count();
+        // The user's click or choice.
+        if (box != nullptr) {
+            if (box == FindNamed<TsCheckBox>(f, "CheckBoxClipartMask"))
+                FindNamed<TEdit>(f, "EditClipartMask")->SetText(mask);
+            box->SetChecked(!box->Checked());
+        } else {
+            list->SetItemIndex(list->ItemIndex() == 1 ? 0 : 1);
+            list->OnChange(list);
+        }
+        EXPECT_NE(c.Held(f, *active()), held);
+        EXPECT_EQ(c.Held(f, *active()), shown());
+        // The directions are written with an animation only; the boxes always.
+        if (box != nullptr) {
+            EXPECT_NE(saved(), stored);
+        }
+        EXPECT_EQ(f.History()->Count(), records + 1);
+        // The page filled again from the layer shows the change.
+        f.LayerOptions().LayerToClipartPanel();
+        EXPECT_EQ(shown(), c.Held(f, *active()));
+        f.SpeedButtonUndoClick();
+        Open(f, dynamic_cast<TVyqLayer *>(PreviewPage(f)->Layers()->Items(0)));
+        ASSERT_NE(active(), nullptr);
+        EXPECT_EQ(c.Held(f, *active()), held);
+        EXPECT_EQ(shown(), held);
+    }
 }
