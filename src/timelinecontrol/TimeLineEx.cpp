@@ -106,16 +106,14 @@ TTimeLineEx::TTimeLineEx(TComponent *AOwner) : TPanel(AOwner)
         FLayoutStale = true;
         InvalidateComponent(CheckTime);
     };
-    // A track or a layer added to or taken from its row: its boxes are laid out again at the next
-    // paint, whoever changed the list.
+    // A track added to or taken from the music or voice row: the row is laid out again at the next
+    // paint, whoever changed its list.
     const TNotifyEvent rowChanged = [this](TObject *) {
         FLayoutStale = true;
         Invalidate();
     };
     FModel->TrackList()->OnInvalidateComponent = rowChanged;
     FModel->RecordsTrackList()->OnInvalidateComponent = rowChanged;
-    FModel->LayersList()->OnInvalidateComponent = rowChanged;
-    FModel->VideoLayersList()->OnInvalidateComponent = rowChanged;
     FModel->OnUpdateHorizScrollBar = [this](TObject *) {
         FLayoutStale = true;
         UpdateHorizScrollBar();
@@ -159,8 +157,6 @@ TTimeLineEx::~TTimeLineEx()
     FModel->OnInvalidate = nullptr;
     FModel->TrackList()->OnInvalidateComponent = nullptr;
     FModel->RecordsTrackList()->OnInvalidateComponent = nullptr;
-    FModel->LayersList()->OnInvalidateComponent = nullptr;
-    FModel->VideoLayersList()->OnInvalidateComponent = nullptr;
     FModel->OnUpdateHorizScrollBar = nullptr;
     FModel->OnUpdateVertScrollBar = nullptr;
     FModel->OnCloseEditor = nullptr;
