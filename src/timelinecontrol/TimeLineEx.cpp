@@ -106,6 +106,14 @@ TTimeLineEx::TTimeLineEx(TComponent *AOwner) : TPanel(AOwner)
         FLayoutStale = true;
         InvalidateComponent(CheckTime);
     };
+    // A track added to or taken from the music or voice row: the row is laid out again at the next
+    // paint, whoever changed its list.
+    const TNotifyEvent rowChanged = [this](TObject *) {
+        FLayoutStale = true;
+        Invalidate();
+    };
+    FModel->TrackList()->OnInvalidateComponent = rowChanged;
+    FModel->RecordsTrackList()->OnInvalidateComponent = rowChanged;
     FModel->OnUpdateHorizScrollBar = [this](TObject *) {
         FLayoutStale = true;
         UpdateHorizScrollBar();
@@ -147,6 +155,8 @@ TTimeLineEx::~TTimeLineEx()
     // The threads go before anything they read or repaint.
     FWaves.reset();
     FModel->OnInvalidate = nullptr;
+    FModel->TrackList()->OnInvalidateComponent = nullptr;
+    FModel->RecordsTrackList()->OnInvalidateComponent = nullptr;
     FModel->OnUpdateHorizScrollBar = nullptr;
     FModel->OnUpdateVertScrollBar = nullptr;
     FModel->OnCloseEditor = nullptr;

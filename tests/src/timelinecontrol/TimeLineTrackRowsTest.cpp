@@ -358,3 +358,36 @@ TEST_F(TTrackGestures, PressOnATrackSelectsItAndMovesThePlayhead)
 }
 
 } // namespace
+
+// What the model's lists gain or lose between two paints is laid out at the next paint, whoever
+// changed them and without a resize.
+TEST_F(TTrackRows, TracksAddedOrDeletedInTheModelAreLaidOutAtTheNextPaint)
+{
+    struct TRow {
+        const char *Name;
+        TTrackList *Tracks;
+        TTimeLineLayerTracks *Layer;
+    };
+    const TRow rows[] = {{"music", &Music(), B().LayerMusic.get()},
+                         {"voice", &Voice(), B().LayerRecords.get()}};
+    for (const TRow &r : rows) {
+        SCOPED_TRACE(r.Name);
+        Add(*r.Tracks, 0, 0, 2000);
+        TMusicTrack *second = Add(*r.Tracks, 2000, 0, 2000);
+        ASSERT_EQ(r.Layer->VisibleTracks.size(), 2u);
+        r.Tracks->DelTrack(0, true);
+        C->Widget()->grab();
+        ASSERT_EQ(r.Layer->VisibleTracks.size(), 1u);
+        EXPECT_EQ(r.Tracks->GetTrack(r.Layer->VisibleTracks[0].Index), second);
+        EXPECT_EQ(r.Layer->VisibleTracks[0].Rect.Left, TimeLineLeftPanel + B().TimeToPx(2000) - B().HPos());
+
+        auto *later = new TMusicTrack(r.Tracks);
+        later->SetTimeStart(5000);
+        later->Duration = later->CutEnd = 1000;
+        r.Tracks->AddTrack(later, true);
+        C->Widget()->grab();
+        EXPECT_EQ(r.Layer->VisibleTracks.size(), 2u);
+        while (r.Tracks->Count() > 0)
+            r.Tracks->DelTrack(0, true);
+    }
+}

@@ -1,0 +1,182 @@
+// A music or a voice track split in two at the time cursor, then one piece clicked: the tool strip's
+// Delete and the Delete key take the piece clicked, on both rows, in the shown window.
+#include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/editing/WindowTimeline.h"
+
+#include "platform/vcl/Buttons.h"
+#include "src/foundation/ImageScrollBar.h"
+#include "src/mainwindow/media/PreviewPart.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineRows.h"
+#include "tests/src/mainwindow/media/MediaFixture.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+using testsupport::AddFilesAndWait;
+using testsupport::DeselectEverything;
+using testsupport::FindNamed;
+using testsupport::MainWindowTest;
+using testsupport::Model;
+using testsupport::WaitFor;
+
+namespace
+{
+
+// Inside the two photos' length, where the time cursor may go.
+constexpr int64_t KLength = 10000;
+constexpr int64_t KSplit = 5000;
+
+class TrackPieceDeleteTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        Media = mediatest::MediaFiles();
+        if (Media == nullptr)
+            GTEST_SKIP() << "ffmpeg could not make the media files";
+        TMainForm &f = Make();
+        f.FormShow(nullptr);
+        f.Show();
+        ASSERT_TRUE(AddFilesAndWait(f, {Media->Jpeg, Media->Png}, 2));
+        f.TimeLineControl()->SetMode(tlmTimeLine);
+        TTimeLineBlock &b = Block();
+        // The whole track in sight.
+        while (b.TimeToPx(KLength) > f.TimeLineControl()->Width() - TimeLineLeftPanel - 40 &&
+               b.Scale() > 0.01)
+            b.ScaleDown();
+        f.TimeLineControl()->Resize();
+    }
+    TMainForm &F() { return *Form; }
+    TTimeLineBlock &Block() { return *F().TimeLineControl()->TimeLineBlock(); }
+
+    // One track of KLength at 0 on the row, nothing else on either row, nothing selected.
+    void OneTrackOn(TTrackList &Row)
+    {
+        TTimeLineModel &m = Model(F());
+        for (TTrackList *list : {m.TrackList(), m.RecordsTrackList()})
+            while (list->Count() > 0)
+                list->DelTrack(0, false);
+        auto *track = new TMusicTrack(&Row);
+        track->FileName = Media->Mp3;
+        track->Duration = track->CutEnd = KLength;
+        Row.AddTrack(track, true);
+        F().ClearHistory();
+        DeselectEverything(F());
+        F().TimeLineControl()->Resize();
+    }
+
+    // A press and a release on the row at time Ms, the row scrolled into sight first.
+    void ClickRowAt(TTimeLineLayerTracks &Row, int64_t Ms)
+    {
+        TTimeLineEx &line = *F().TimeLineControl();
+        if (Row.Top() + Row.Height() > line.Height() - 12)
+            if (TImageScrollBar *bar = line.VertScrollBar())
+                bar->SetPosition(bar->Max());
+        line.Resize();
+        QCoreApplication::processEvents();
+        TTimeLineBlock &b = Block();
+        const QPointF local(TimeLineLeftPanel + b.TimeToPx(Ms) - b.HPos(), Row.Top() + 20);
+        ASSERT_LT(local.y(), line.Height() - 12);
+        QWidget *w = line.Widget();
+        const QPointF global = w->mapToGlobal(local);
+        Mouse->SetCursorPos(TPoint{int32_t(global.x()), int32_t(global.y())});
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, local, global, Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::LeftButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(w, &e);
+        }
+        QCoreApplication::processEvents();
+    }
+
+    // The time cursor moved as a click on the ruler moves it, the preview's seek done.
+    void PlaceCursor(int64_t Ms)
+    {
+        Block().SetTimePosition(Ms);
+        F().TimeLineMoveChangeTime(nullptr);
+        EXPECT_TRUE(WaitFor([&] { return !F().Preview().PlayersBusy(); }));
+    }
+
+    bool ClickTool(const char *Name)
+    {
+        auto *button = FindNamed<TSpeedButton>(F(), Name);
+        EXPECT_NE(button, nullptr) << Name;
+        F().SpeedButtonsToolsTestEnable();
+        if (!button || !button->Enabled())
+            return false;
+        button->Click();
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    // The Delete key pressed with the timeline holding the focus, as after the click on it.
+    void PressDelete()
+    {
+        TTimeLineEx &line = *F().TimeLineControl();
+        EXPECT_TRUE(WaitFor([&] { return line.Focused(); })) << "the click gave the timeline no focus";
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(line.Widget(), &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(line.Widget(), &up);
+        QCoreApplication::processEvents();
+    }
+
+    const mediatest::TMediaFiles *Media = nullptr;
+};
+
+} // namespace
+
+TEST_F(TrackPieceDeleteTest, DeleteTakesThePieceClickedAfterASplitOnBothRowsByButtonAndKey)
+{
+    TTimeLineModel &m = Model(F());
+    TTimeLineBlock &b = Block();
+    struct TRow {
+        const char *Name;
+        TTrackList *Tracks;
+        TTimeLineLayerTracks *Layer;
+    };
+    const TRow rows[] = {{"music", m.TrackList(), b.LayerMusic.get()},
+                         {"voice", m.RecordsTrackList(), b.LayerRecords.get()}};
+    for (const TRow &row : rows)
+        for (const bool key : {false, true})
+            for (const bool first : {true, false}) {
+                SCOPED_TRACE(std::string(row.Name) +
+                             (key ? ", the Delete key" : ", the tool strip's Delete") +
+                             (first ? ", the first piece" : ", the second piece"));
+                OneTrackOn(*row.Tracks);
+                ClickRowAt(*row.Layer, KSplit / 2);
+                ASSERT_TRUE(row.Tracks->GetTrack(0)->Select());
+                PlaceCursor(KSplit);
+                ASSERT_TRUE(ClickTool("SpeedButtonToolsDivide"));
+                ASSERT_EQ(row.Tracks->Count(), 2);
+                ASSERT_EQ(row.Tracks->GetTrack(1)->TimeStart(), KSplit);
+
+                const int64_t clicked = first ? KSplit / 2 : KSplit + KSplit / 2;
+                ClickRowAt(*row.Layer, clicked);
+                const int32_t kept = first ? 1 : 0;
+                ASSERT_TRUE(row.Tracks->GetTrack(1 - kept)->Select())
+                    << "the click does not select its piece";
+                ASSERT_FALSE(row.Tracks->GetTrack(kept)->Select());
+
+                if (key)
+                    PressDelete();
+                else
+                    ASSERT_TRUE(ClickTool("SpeedButtonToolsDel"));
+                ASSERT_EQ(row.Tracks->Count(), 1) << "nothing deleted";
+                EXPECT_EQ(row.Tracks->GetTrack(0)->TimeStart(), first ? KSplit : 0) << "the other piece went";
+                // The row draws the piece kept where it lies, and nothing where the other one was.
+                F().TimeLineControl()->Widget()->grab();
+                const auto &shown = row.Layer->VisibleTracks;
+                ASSERT_EQ(shown.size(), 1u);
+                EXPECT_EQ(shown[0].Index, 0);
+                EXPECT_NEAR(shown[0].Rect.Left, TimeLineLeftPanel + b.TimeToPx(first ? KSplit : 0) - b.HPos(),
+                            1);
+            }
+}
