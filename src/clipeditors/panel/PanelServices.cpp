@@ -102,11 +102,11 @@ TVideoItem *TPanelServices::SelectedItem() const
     return index >= 0 ? FHost->ItemAt(index) : nullptr;
 }
 
-void TPanelServices::RunClick(const std::function<bool()> &Change)
+void TPanelServices::RunClick(bool ContinueLast, const std::function<bool()> &Change)
 {
     if (!FHost)
         return;
-    auto edit = FHost->BeginEdit();
+    auto edit = ContinueLast ? FHost->ContinueLastEdit() : FHost->BeginEdit();
     // An exception leaves the record for what the change did halfway; the step's end unlocks.
     edit->Commit(Change());
 }

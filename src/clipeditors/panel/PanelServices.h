@@ -80,8 +80,10 @@ public:
     TVideoItem *SelectedItem() const;
 
     // ---- brackets ----
-    // Runs Change as one undo step; Change answers whether it changed anything.
-    void RunClick(const std::function<bool()> &Change);
+    // Runs Change as one undo step; Change answers whether it changed anything. ContinueLast: Change
+    // belongs to the newest step and records nothing of its own.
+    void RunClick(const std::function<bool()> &Change) { RunClick(false, Change); }
+    void RunClick(bool ContinueLast, const std::function<bool()> &Change);
     // The FHisState bracket of the length edit, the speed controls and the filter combos: 0 idle,
     // 1 armed by enter, 2 recorded.
     void HisStateEnter();
