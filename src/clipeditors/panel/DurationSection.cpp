@@ -166,8 +166,8 @@ void TDurationSection::DecimalSpinEditLengthChange()
     if (SetByCode(*DecimalSpinEditLength) || Services().FRefrData ||
         DecimalSpinEditLength->Text().isEmpty() || !PanelDurPhoto->Visible())
         return;
-    if (Services().FHisState == 1 && Host()) {
-        Services().HisStateChanged();
+    if (Host()) {
+        Services().HisStateChanged(DecimalSpinEditLength);
         FTypedStepMark = Host()->StepMark();
         FTypedClip = Services().SelectedIndex();
     }
@@ -181,12 +181,12 @@ void TDurationSection::DecimalSpinEditLengthChange()
 
 void TDurationSection::DecimalSpinEditLengthUpClick()
 {
-    Services().HisStateChanged();
+    Services().HisStateChanged(DecimalSpinEditLength);
 }
 
 void TDurationSection::DecimalSpinEditLengthDownClick()
 {
-    Services().HisStateChanged();
+    Services().HisStateChanged(DecimalSpinEditLength);
 }
 
 void TDurationSection::DecimalSpinEditLengthExit()

@@ -116,18 +116,24 @@ void TPanelServices::HisStateEnter()
     FHisState = 1;
 }
 
-void TPanelServices::HisStateChanged()
+bool TPanelServices::HisStateChanged(const void *Control)
 {
-    if (FHisState != 1 || !FHost)
-        return;
+    if (!FHost)
+        return false;
+    if (FHisState == 2 && Control == FStepControl && FHost->StepMark() == FStepMark)
+        return false;
     FHisState = 2;
+    FStepControl = Control;
     // The snapshot before the first typed value is the step; the typing after it joins it.
     FHost->BeginEdit()->Commit(true);
+    FStepMark = FHost->StepMark();
+    return true;
 }
 
 void TPanelServices::HisStateExit()
 {
     FHisState = 0;
+    FStepControl = nullptr;
 }
 
 void TPanelServices::PausePreviewPlayback()

@@ -1378,6 +1378,27 @@ TEST_F(EditWalkTest, EveryClipPanelEditIsOneUndoStepThatUndoAndRedoWalkExactly)
          }},
         {"Clip panel, a photo's length typed", open(1, "PopupMenuTimeLineEdit"),
          [&] { return type(panel().Duration->DecimalSpinEditLength, "3"); }},
+        {"Clip panel, volume raised with the edit's arrow", open(0, "PopupMenuTimeLineEdit"),
+         [&] {
+             panel().Sound->EditAudioVolumePrc->UpClick();
+             return true;
+         }},
+        {"Clip panel, a length typed and given to all photos", open(1, "PopupMenuTimeLineEdit"),
+         [&] {
+             type(panel().Duration->DecimalSpinEditLength, "4");
+             TButton *all = panel().Duration->ButtonApplyAllPhotos;
+             if (!all->Enabled())
+                 return false;
+             all->Click();
+             return m.FrameList()->GetFrame(2)->DataPointer()->Duration == 4000;
+         },
+         [&] {
+             // The photos' new lengths move what follows them.
+             TTargets targets = ClipsAt(m, {0, 1, 2})();
+             targets.merge(TransitionsAt(m)());
+             targets.merge(AllLayers(m));
+             return targets;
+         }},
     };
     WalkEdits(f, cases);
 }

@@ -124,6 +124,76 @@ TEST_F(MainWindowTest, AVolumeTakenWithEnterIsAStepOfItsOwnBeforeThePanelsNextCh
     }
 }
 
+int32_t SharpnessType(const TVideoItem &Item)
+{
+    return int32_t(Item.UpdateVideo.SharpnessFilter.FilterType);
+}
+
+// A change of the panel that came without its field's enter (an arrow of the volume edit, which
+// takes no focus; a choice in a box that kept the focus past another step) is a step of its own,
+// never a part of the step before it.
+TEST_F(MainWindowTest, AChangeAfterAnotherStepWithoutItsFieldsEnterIsAStepOfItsOwn)
+{
+    const mediatest::TMediaFiles *media = mediatest::MediaFiles();
+    if (media == nullptr)
+        GTEST_SKIP() << "ffmpeg could not make the media files";
+    const auto choose = [](TFormOptions &p, int32_t Index) {
+        TsComboBox *box = static_cast<TFiltersSection &>(*p.Filters).SharpnessBox;
+        box->SetItemIndex(Index);
+        box->OnChange(box);
+    };
+    const struct {
+        const char *Name;
+        // The first change, then the second; the state each leaves, read back after the Undo.
+        std::function<void(TFormOptions &)> First, Second;
+        std::function<std::pair<double, int32_t>(const TVideoItem &)> State;
+    } cases[] = {
+        {"a sharpening chosen in its box, then the volume raised with the edit's arrow",
+         [&](TFormOptions &p) {
+             p.ShowCategory(TOptionsCategory::Improvement);
+             TsComboBox *box = static_cast<TFiltersSection &>(*p.Filters).SharpnessBox;
+             box->OnEnter(box);
+             choose(p, 1);
+         },
+         [](TFormOptions &p) { p.Sound->EditAudioVolumePrc->UpClick(); },
+         [](const TVideoItem &i) { return std::pair(i.GainVolume, SharpnessType(i)); }},
+        {"mute, then another sharpening in the box that kept the focus",
+         [&](TFormOptions &p) {
+             p.ShowCategory(TOptionsCategory::Improvement);
+             TsComboBox *box = static_cast<TFiltersSection &>(*p.Filters).SharpnessBox;
+             box->OnEnter(box);
+             choose(p, 1);
+             p.Sound->SpeedButtonMute->OnClick(p.Sound->SpeedButtonMute);
+         },
+         [&](TFormOptions &p) { choose(p, 2); },
+         [](const TVideoItem &i) { return std::pair(i.Mute ? 1.0 : 0.0, SharpnessType(i)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMainForm &f = Make();
+        f.FormShow(nullptr);
+        ASSERT_TRUE(AddFilesAndWait(f, {media->Clip}, 1));
+        f.ClearHistory();
+        Model(f).SelectFrame(0, false, false);
+        OpenClipOptions(f, TOptionsCategory::General);
+        ASSERT_TRUE(f.ClipOptions().Visible());
+        TFormOptions &panel = *f.ClipOptions().Panel();
+        const auto start = c.State(Clip(f));
+        c.First(panel);
+        const auto first = c.State(Clip(f));
+        c.Second(panel);
+        const auto second = c.State(Clip(f));
+        ASSERT_NE(second, first);
+        f.SpeedButtonUndoClick();
+        EXPECT_EQ(c.State(Clip(f)), first) << "one Undo took back more than the second change";
+        while (f.CanUndo())
+            f.SpeedButtonUndoClick();
+        EXPECT_EQ(c.State(Clip(f)), start);
+        EXPECT_FALSE(f.History()->Locked());
+        Form.reset();
+    }
+}
+
 // Keys typed into the widget that has the focus, as the keyboard sends them.
 void TypeIntoFocus(const QString &Text)
 {
