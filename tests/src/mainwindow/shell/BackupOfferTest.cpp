@@ -213,14 +213,12 @@ TEST_F(BackupOffer, TheBackupOfAProjectOpenInAnotherCopyIsNotOffered)
         EXPECT_EQ(f.ProjectEditor()->PrjFileName(), project);
         // No keeps the backup.
         EXPECT_TRUE(FileExists(backup));
-        // The copy that opened the project holds its backup, until another project replaces it;
-        // one the other copy holds stays that copy's.
-        if (!openElsewhere)
-            EXPECT_FALSE(TBackupHold(backup).Held());
+        // Held, by the copy that opened the project or by the other; a new project lets go of (and
+        // deletes) this copy's and leaves the other copy's alone.
+        EXPECT_FALSE(TBackupHold(backup).Held());
         f.MI_NewProjectClick(nullptr);
         EXPECT_EQ(FileExists(backup), openElsewhere);
-        if (!openElsewhere)
-            EXPECT_TRUE(TBackupHold(backup).Held());
+        EXPECT_EQ(TBackupHold(backup).Held(), !openElsewhere);
         Form.reset();
     }
 }
