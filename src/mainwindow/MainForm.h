@@ -219,7 +219,8 @@ public:
     void ItemNewWizardPostcardClick(TObject *Sender);
     void MenuItemFileSaveProjectClick(TObject *Sender);
     void MenuItemFileSaveProjectAsClick(TObject *Sender);
-    // A project has content: a slide, layer, video layer, music or voice track.
+    // A project has content: a slide, layer, video layer, music or voice track, or a file it was
+    // saved to (emptied, it still differs from that file).
     bool ProjectHasContent() const;
     // Saves under the project's own name (".zuvor" becomes ".zerazo"); false with the error shown.
     bool SaveProjectUnderItsName();

@@ -11,13 +11,16 @@
 #include "src/foundation/StringTable.h"
 #include "src/project/storage/ProjectFile.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -66,13 +69,21 @@ QString NumberedProjectFile(int32_t Number)
 
 QString TBackupHold::LockName(const QString &Backup)
 {
-    // Hidden beside the backup: the folder's listing shows the backups only.
-    return ExtractFilePath(Backup) + QLatin1Char('.') + ExtractFileName(Backup) + QStringLiteral(".lock");
+    // In the per-user data folder, so that no project folder gets one and a folder the copy may not
+    // write to still has its backups held. Without that folder, hidden beside the backup.
+    if (AppDataFolder.isEmpty())
+        return ExtractFilePath(Backup) + QLatin1Char('.') + ExtractFileName(Backup) + QStringLiteral(".lock");
+    const QByteArray key =
+        QCryptographicHash::hash(QFileInfo(Backup).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1);
+    return IncludeTrailingPathDelimiter(AppDataFolder) + QStringLiteral("BackupLocks/") +
+           QString::fromLatin1(key.toHex()) + QStringLiteral(".lock");
 }
 
 TBackupHold::TBackupHold(const QString &Backup) : FBackup(Backup)
 {
-    const QByteArray name = QFile::encodeName(LockName(Backup));
+    const QString lock = LockName(Backup);
+    ForceFolderPath(ExtractFilePath(lock));
+    const QByteArray name = QFile::encodeName(lock);
     // A holder removes the lock file while it holds it: a lock got on a file no longer under the
     // name is let go and the name tried again.
     for (int32_t attempt = 0; attempt < 8; ++attempt) {
@@ -120,12 +131,39 @@ bool TProjectBackups::Hold(const QString &Backup)
     return true;
 }
 
+bool TProjectBackups::HeldElsewhere(const QString &Backup) const
+{
+    if (Backup.isEmpty() ||
+        std::any_of(FHolds.begin(), FHolds.end(), [&](const auto &H) { return H->Backup() == Backup; }))
+        return false;
+    const TBackupHold probe(Backup);
+    return !probe.Held() && probe.Busy();
+}
+
+void TProjectBackups::HoldProject(const QString &PrjFileName)
+{
+    const QString backup = PrjFileName.isEmpty() ? QString() : BackupNameBeside(PrjFileName);
+    if (backup == FProjectBackup)
+        return;
+    if (!FProjectBackup.isEmpty())
+        Release(std::exchange(FProjectBackup, QString()));
+    if (backup.isEmpty())
+        return;
+    if (Hold(backup))
+        FProjectBackup = backup;
+    else if (AppLog)
+        AppLog->LogW(QStringLiteral("TProjectBackups.HoldProject: the project is open in another copy: ") +
+                     PrjFileName);
+}
+
 void TProjectBackups::Release(const QString &Backup)
 {
     const auto it =
         std::find_if(FHolds.begin(), FHolds.end(), [&](const auto &H) { return H->Backup() == Backup; });
     if (it == FHolds.end())
         return;
+    if (Backup == FProjectBackup)
+        FProjectBackup.clear();
     if (!FileExists(Backup))
         (*it)->RemoveLockFile();
     FHolds.erase(it);
@@ -165,6 +203,11 @@ void TProjectBackups::GenFileNameBkp()
 
 void TProjectBackups::DelFileNameBkp()
 {
+    // Another copy's work in progress is not this copy's to delete.
+    if (HeldElsewhere(FFileNameBkp)) {
+        FFileNameBkp.clear();
+        return;
+    }
     const QString was = FFileNameBkp;
     DeleteBackupFile(FFileNameBkp);
     if (FFileNameBkp.isEmpty())
@@ -173,6 +216,10 @@ void TProjectBackups::DelFileNameBkp()
 
 void TProjectBackups::DelFileNameBkpOld()
 {
+    if (HeldElsewhere(FFileNameBkpOld)) {
+        FFileNameBkpOld.clear();
+        return;
+    }
     const QString was = FFileNameBkpOld;
     DeleteBackupFile(FFileNameBkpOld);
     if (FFileNameBkpOld.isEmpty())

@@ -10,9 +10,9 @@
 
 class TProjectFile;
 
-// Marks a backup as belonging to this running copy: an exclusive lock on ".<backup>.lock", taken
-// without waiting. The kernel lets go of it when the copy ends, however it ends, so another copy
-// finds free only the backup of a copy that is gone.
+// Marks a backup as belonging to this running copy: an exclusive lock on a lock file named after the
+// backup's path in the per-user data folder, taken without waiting. The kernel lets go of it when
+// the copy ends, however it ends, so another copy finds free only the backup of a copy that is gone.
 class TBackupHold
 {
 public:
@@ -70,6 +70,11 @@ public:
     bool Hold(const QString &Backup);
     // Lets go of Backup (its lock file goes when the backup is gone).
     void Release(const QString &Backup);
+    // Another running copy holds Backup (this copy's own holds are not another's).
+    bool HeldElsewhere(const QString &Backup) const;
+    // The saved project this copy has open: the backup beside it is held while it is open, so no
+    // other copy offers it or deletes it; the one before is let go of. Empty: no saved project.
+    void HoldProject(const QString &PrjFileName);
 
     static void DelBkpFromRegisrty();
     // The number for the next default project name (may store a higher one).
@@ -90,4 +95,6 @@ public:
 private:
     TProjectBackupHost &FHost;
     std::vector<std::unique_ptr<TBackupHold>> FHolds;
+    // The backup HoldProject holds.
+    QString FProjectBackup;
 };

@@ -166,7 +166,11 @@ void TDurationSection::DecimalSpinEditLengthChange()
     if (SetByCode(*DecimalSpinEditLength) || Services().FRefrData ||
         DecimalSpinEditLength->Text().isEmpty() || !PanelDurPhoto->Visible())
         return;
-    Services().HisStateChanged();
+    if (Host()) {
+        Services().HisStateChanged(DecimalSpinEditLength);
+        FTypedStepMark = Host()->StepMark();
+        FTypedClip = Services().SelectedIndex();
+    }
     if (DecimalSpinEditLength->Value() < DecimalSpinEditLength->MinValue()) {
         TimerDecimalSpinEditLengthChangeTimer();
         return;
@@ -177,12 +181,12 @@ void TDurationSection::DecimalSpinEditLengthChange()
 
 void TDurationSection::DecimalSpinEditLengthUpClick()
 {
-    Services().HisStateChanged();
+    Services().HisStateChanged(DecimalSpinEditLength);
 }
 
 void TDurationSection::DecimalSpinEditLengthDownClick()
 {
-    Services().HisStateChanged();
+    Services().HisStateChanged(DecimalSpinEditLength);
 }
 
 void TDurationSection::DecimalSpinEditLengthExit()
@@ -277,6 +281,8 @@ void TDurationSection::ButtonApplyAllPhotosRefrEnabled()
 
 void TDurationSection::ButtonApplyAllPhotosClick()
 {
+    // A length still being typed is the one given to all.
+    FlushPending();
     TProjectVideoEditor *editor = Host() ? Host()->ProjectEditor() : nullptr;
     const int32_t selected = Services().SelectedIndex();
     const TVideoItem *item = Services().SelectedItem();
@@ -286,7 +292,12 @@ void TDurationSection::ButtonApplyAllPhotosClick()
     if (ClipRipples::LinkedItemsLostByApplyToAllPhotos(*editor, selected) > 0 &&
         !Host()->ConfirmQuestion(LinkedItemsLossQuestion()))
         return;
-    Services().RunClick([&] {
+    // A length typed for this photo just before, with no step since, and its giving to all photos
+    // are one change.
+    const bool typedJustBefore =
+        FTypedStepMark != 0 && FTypedClip == selected && Host()->StepMark() == FTypedStepMark;
+    FTypedStepMark = 0;
+    Services().RunClick(typedJustBefore, [&] {
         if (!ClipRipples::ApplyLengthToAllPhotos(*editor, selected).ClipsChanged)
             return false;
         Host()->TimelineLengthsChanged();

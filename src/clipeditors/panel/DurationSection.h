@@ -60,4 +60,9 @@ public:
 private:
     // The still clips a length change works on: the selected one, or every selected clip.
     std::vector<int32_t> TargetClips() const;
+
+    // The step a typed length took, and the clip it was typed for: Apply to all photos right after
+    // it gives that length to the others in the same step.
+    int64_t FTypedStepMark = 0;
+    int32_t FTypedClip = -1;
 };

@@ -16,6 +16,7 @@
 #include "src/preview/Players.h"
 #include "src/project/VideoItem.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <tuple>
 
@@ -269,10 +270,12 @@ void TFiltersSection::FilterBoxChange(TsComboBox &Box, TObject *Sender, bool Sha
         return;
     const int32_t index = std::max(0, Box.ItemIndex());
     TVideoItem *item = Services().SelectedItem();
-    if (Services().FHisState == 1 && item && !Services().FRefrData) {
+    if (item && !Services().FRefrData && !FResetting) {
         const int32_t stored = Sharpness ? int32_t(item->UpdateVideo.SharpnessFilter.FilterType)
                                          : int32_t(item->UpdateVideo.NoiseReductionFilter.FilterType);
-        if (index != stored) {
+        // The snapshot before the change; later choices while the box keeps the focus join it,
+        // unless another step came between.
+        if (index != stored && Services().HisStateChanged(&Box)) {
             if (index > 0 && Host()) {
                 const bool video = item->TypeItem == 1;
                 Host()->SendEvent(
@@ -280,8 +283,6 @@ void TFiltersSection::FilterBoxChange(TsComboBox &Box, TObject *Sender, bool Sha
                     Sharpness ? (video ? QStringLiteral("SharpVideo") : QStringLiteral("SharpPhoto"))
                               : (video ? QStringLiteral("NoiseVideo") : QStringLiteral("NoisePhoto")));
             }
-            // The snapshot before the change; later choices while the box keeps the focus join it.
-            Services().HisStateChanged();
         }
     }
     GPUFilterCheckPending = ClipFilters::RunsOnGpu(Sharpness, index);
@@ -417,6 +418,9 @@ void TFiltersSection::ResetChoices()
 {
     if (!Form.Visible())
         return;
+    // The program's own correction, no step of the user's.
+    FResetting = true;
+    const auto done = qScopeGuard([this] { FResetting = false; });
     if (SharpnessBox->ItemIndex() > 1) {
         SharpnessBox->SetItemIndex(0);
         SharpnessBoxChange(SharpnessBox);

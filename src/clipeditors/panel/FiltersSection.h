@@ -64,6 +64,8 @@ public:
 
 private:
     void FilterBoxChange(TsComboBox &Box, TObject *Sender, bool Sharpness);
+    // ResetChoices is at work.
+    bool FResetting = false;
     void LevelEditChange(TsWzDecimalSpinEdit &Edit, TPosbar &Bar);
     void EnableLevels();
 

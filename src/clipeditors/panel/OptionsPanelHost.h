@@ -47,6 +47,10 @@ public:
     // ---- history ----
     // A new undo step (record kind standard); never null.
     virtual std::unique_ptr<TPanelEdit> BeginEdit() = 0;
+    // A change that continues the newest undo step and records nothing of its own; never null.
+    virtual std::unique_ptr<TPanelEdit> ContinueLastEdit() { return BeginEdit(); }
+    // Changes with every undo step taken, dropped, undone or redone: equal marks, the same newest step.
+    virtual int64_t StepMark() const { return 0; }
     // The project changed and is to be saved.
     virtual void MarkModified() = 0;
 

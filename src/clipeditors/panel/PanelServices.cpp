@@ -102,11 +102,11 @@ TVideoItem *TPanelServices::SelectedItem() const
     return index >= 0 ? FHost->ItemAt(index) : nullptr;
 }
 
-void TPanelServices::RunClick(const std::function<bool()> &Change)
+void TPanelServices::RunClick(bool ContinueLast, const std::function<bool()> &Change)
 {
     if (!FHost)
         return;
-    auto edit = FHost->BeginEdit();
+    auto edit = ContinueLast ? FHost->ContinueLastEdit() : FHost->BeginEdit();
     // An exception leaves the record for what the change did halfway; the step's end unlocks.
     edit->Commit(Change());
 }
@@ -116,18 +116,24 @@ void TPanelServices::HisStateEnter()
     FHisState = 1;
 }
 
-void TPanelServices::HisStateChanged()
+bool TPanelServices::HisStateChanged(const void *Control)
 {
-    if (FHisState != 1 || !FHost)
-        return;
+    if (!FHost)
+        return false;
+    if (FHisState == 2 && Control == FStepControl && FHost->StepMark() == FStepMark)
+        return false;
     FHisState = 2;
+    FStepControl = Control;
     // The snapshot before the first typed value is the step; the typing after it joins it.
     FHost->BeginEdit()->Commit(true);
+    FStepMark = FHost->StepMark();
+    return true;
 }
 
 void TPanelServices::HisStateExit()
 {
     FHisState = 0;
+    FStepControl = nullptr;
 }
 
 void TPanelServices::PausePreviewPlayback()

@@ -80,13 +80,18 @@ public:
     TVideoItem *SelectedItem() const;
 
     // ---- brackets ----
-    // Runs Change as one undo step; Change answers whether it changed anything.
-    void RunClick(const std::function<bool()> &Change);
-    // The FHisState bracket of the length edit, the speed controls and the filter combos: 0 idle,
-    // 1 armed by enter, 2 recorded.
+    // Runs Change as one undo step; Change answers whether it changed anything. ContinueLast: Change
+    // belongs to the newest step and records nothing of its own.
+    void RunClick(const std::function<bool()> &Change) { RunClick(false, Change); }
+    void RunClick(bool ContinueLast, const std::function<bool()> &Change);
+    // The FHisState bracket of the length edit and the filter combos: 0 idle, 1 armed by enter, 2
+    // recorded.
     void HisStateEnter();
-    // The first change after enter records one step at once and leaves the history unlocked.
-    void HisStateChanged();
+    // A change of Control records one step at once and leaves the history unlocked. The changes
+    // after it join that step while they are Control's, in the same spell (no exit between), and
+    // no other step came since; any other change is a step of its own, armed by an enter or not.
+    // True when the change took a step.
+    bool HisStateChanged(const void *Control);
     void HisStateExit();
 
     // ---- preview ----
@@ -120,4 +125,7 @@ public:
 
 private:
     TOptionsPanelHost *FHost;
+    // The control whose change took the step of the spell, and the step's mark.
+    const void *FStepControl = nullptr;
+    int64_t FStepMark = 0;
 };

@@ -261,8 +261,21 @@ void TSoundSection::EditAudioVolumePrcChange()
     if (EditAudioVolumePrc->Tag() != 0)
         return;
     const double v = std::min(EditAudioVolumePrc->Value(), 600.0);
-    PosBarAudioVolume->SetPosition(ClipVolume::PercentToBar(v));
-    ApplyVolumeBarToClip();
+    const auto apply = [&] {
+        PosBarAudioVolume->SetPosition(ClipVolume::PercentToBar(v));
+        ApplyVolumeBarToClip();
+    };
+    const TVideoItem *item = Services().SelectedItem();
+    if (FTyping.Active() || FDrag.Active() || !item) {
+        apply();
+        return;
+    }
+    // Outside a spell of typing (the edit's arrows or the wheel, without the focus): a step of its own.
+    Services().RunClick([&] {
+        const double was = item->GainVolume;
+        apply();
+        return item->GainVolume != was;
+    });
 }
 
 void TSoundSection::EditAudioVolumePrcEnterKey()

@@ -43,7 +43,8 @@ namespace
 class TPanelStep : public TPanelEdit
 {
 public:
-    TPanelStep(THistoryVEManager *History, TPanelStep *&Open) : FOpen(Open), FEdit(History, thssrtStandard)
+    TPanelStep(THistoryVEManager *History, TPanelStep *&Open, TEditStep Step = TEditStep::New)
+        : FOpen(Open), FEdit(History, thssrtStandard, Step)
     {
         if (FEdit.Recorded())
             FOpen = this;
@@ -95,6 +96,12 @@ public:
         EndOpenStep();
         return std::make_unique<TPanelStep>(F.History(), FOpenStep);
     }
+    std::unique_ptr<TPanelEdit> ContinueLastEdit() override
+    {
+        EndOpenStep();
+        return std::make_unique<TPanelStep>(F.History(), FOpenStep, TEditStep::JoinLast);
+    }
+    int64_t StepMark() const override { return F.History() ? F.History()->StepMark() : 0; }
     void MarkModified() override
     {
         if (F.ProjectEditor())

@@ -61,6 +61,7 @@ TEditTransaction::TEditTransaction(THistoryVEManager *History, THistoryVERecordT
     FHistory->Lock();
     FRecorded = Record;
     FOpen = true;
+    FHistory->EditOpened(this);
 }
 
 TEditTransaction::~TEditTransaction()
@@ -80,9 +81,16 @@ void TEditTransaction::Commit(bool Changed)
         Close(Changed);
 }
 
+void TEditTransaction::Abandon()
+{
+    FOpen = false;
+    FHold.Release();
+}
+
 void TEditTransaction::Close(bool Keep)
 {
     FOpen = false;
+    FHistory->EditClosed(this);
     if (!Keep && FRecorded)
         DropNewestRecord(*FHistory);
     FHistory->Unlock();

@@ -46,6 +46,8 @@ public:
     // Ends the edit: the record stays when Changed and goes when nothing changed.
     void Commit(bool Changed = true);
     bool Open() const { return FOpen; }
+    // The history was cleared under the open edit: it ends without touching the history.
+    void Abandon();
     // This transaction took the record (it was not nested in another open edit).
     bool Recorded() const { return FRecorded; }
 

@@ -335,11 +335,14 @@ THistoryVEManager::~THistoryVEManager()
 
 void THistoryVEManager::Clear()
 {
+    for (TEditTransaction *Edit : std::exchange(FOpenEdits, {}))
+        Edit->Abandon();
     LockCounter = 0;
     FHistoryIndex = -1;
     LastRedoFound = false;
     FDroppedTail = {};
     List.clear();
+    ++FStepMark;
 }
 
 void THistoryVEManager::AddRecord(THistoryVERecordType RecordType)
@@ -376,6 +379,7 @@ void THistoryVEManager::AddRecord(THistoryVERecordType RecordType)
         --Dropped.HistoryIndex;
     }
     FDroppedTail = std::move(Dropped);
+    ++FStepMark;
     if (OnAfterAddRecord)
         OnAfterAddRecord(this);
 }
@@ -386,6 +390,7 @@ void THistoryVEManager::DelLastRecord()
         return;
     const bool Restore = List.back().get() == FDroppedTail.Added;
     List.pop_back();
+    ++FStepMark;
     TDroppedTail Dropped = std::move(FDroppedTail);
     FDroppedTail = {};
     if (!Restore)
@@ -435,6 +440,29 @@ void THistoryVEManager::Unlock()
         TThread::Synchronize(nullptr, Offer);
     } catch (...) {
         LogSwallowedException("THistoryVEManager.Unlock");
+    }
+}
+
+void THistoryVEManager::EditOpened(TEditTransaction *Edit)
+{
+    FOpenEdits.push_back(Edit);
+}
+
+void THistoryVEManager::EditClosed(TEditTransaction *Edit)
+{
+    const auto It = std::find(FOpenEdits.begin(), FOpenEdits.end(), Edit);
+    if (It != FOpenEdits.end())
+        FOpenEdits.erase(It);
+}
+
+void THistoryVEManager::CloseOpenEdits()
+{
+    while (!FOpenEdits.empty()) {
+        TEditTransaction *Edit = FOpenEdits.back();
+        LogI(QStringLiteral("THistoryVEManager.CloseOpenEdits: an edit was still open"));
+        Edit->Commit(true);
+        // Closing takes it off the list; never loop on one that did not.
+        EditClosed(Edit);
     }
 }
 
@@ -541,6 +569,7 @@ bool THistoryVEManager::Undo()
                     --I;
             }
             FHistoryIndex = I;
+            ++FStepMark;
             THistoryVERecord *Shown = GetItem(I);
             LastRecordType = (I >= 0 && Shown) ? Kind(Shown) : thssrtStandard;
         } catch (...) {
@@ -575,6 +604,7 @@ bool THistoryVEManager::Redo()
                 Done = Paste(Next, true, true);
                 if (Done) {
                     ++FHistoryIndex;
+                    ++FStepMark;
                     LastRecordType = Next->RecordType;
                 }
             } else {

@@ -18,6 +18,7 @@ class TSnapshotPacker;
 class TSnapshotPictures;
 class TVideoItem;
 class THistoryVERecord;
+class TEditTransaction;
 
 // Which part of the project a snapshot holds.
 enum THistoryVERecordType : uint8_t {
@@ -182,6 +183,7 @@ public:
     THistoryVEManager(const THistoryVEManager &) = delete;
     THistoryVEManager &operator=(const THistoryVEManager &) = delete;
 
+    // Edits still open are let go of: they end without touching the new history.
     void Clear();
     // Ignored while locked. Drops the redo tail, captures, keeps at most MaxRecords.
     void AddRecord(THistoryVERecordType RecordType);
@@ -196,11 +198,20 @@ public:
     bool Locked() const { return LockCounter > 0; }
     // May run on any thread; the hint is offered on the main thread.
     void Unlock();
+    // Every edit still open (a drag or a spell of typing, or one its owner never ended) ends here,
+    // kept, newest first: what comes after is a step of its own, never a part of one begun before.
+    // Undo, Redo and a save of the project call it.
+    void CloseOpenEdits();
+    // An open edit announces itself and its end (TEditTransaction does).
+    void EditOpened(TEditTransaction *Edit);
+    void EditClosed(TEditTransaction *Edit);
     // False when the restore of the step failed (the project is then left as it was).
     bool Undo();
     bool Redo();
 
     int32_t HistoryIndex() const { return FHistoryIndex; }
+    // Changes with every record added or removed and every undo and redo; never 0.
+    int64_t StepMark() const { return FStepMark; }
     THistoryVERecordType LastRecordType = thssrtStandard;
     TProjectVideoEditor *VEContainer() const { return FVEContainer; }
     void SetVEContainer(TProjectVideoEditor *Value) { FVEContainer = Value; }
@@ -224,6 +235,9 @@ private:
     TProjectVideoEditor *FVEContainer = nullptr;
     THistoryHost *FOwnerForm = nullptr;
     int32_t LockCounter = 0;
+    int64_t FStepMark = 1;
+    // The open edits, oldest first.
+    std::vector<TEditTransaction *> FOpenEdits;
     int32_t FHistoryIndex = -1;
     bool LastRedoFound = false;
     int32_t FShowHintState = 0;

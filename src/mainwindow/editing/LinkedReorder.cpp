@@ -203,9 +203,15 @@ void TSlideReorder::Move(int32_t OldIndex, int32_t NewIndex)
 {
     if (OldIndex == NewIndex)
         return;
-    // The storyboard view moves without announcing the drop first.
-    if (!FEdit && !FMoved)
+    if (!FEdit && !FMoved) {
+        // A move inside another edit (a menu's) is that edit's step, and no drop ends it here.
+        if (FHistory && FHistory->Locked()) {
+            MoveLinkedRowsWithSlide(FEditor, OldIndex, NewIndex);
+            return;
+        }
+        // The storyboard view moves without announcing the drop first.
         Begin();
+    }
     FMoved = true;
     MoveLinkedRowsWithSlide(FEditor, OldIndex, NewIndex);
 }

@@ -25,6 +25,8 @@ bool TUndoCommands::Run(bool Undo)
     FHost.SuspendPainting();
     bool Done = false;
     try {
+        // An edit still open ends as a step of its own before the walk.
+        FHistory.CloseOpenEdits();
         if (Undo) {
             if (FHistory.Locked())
                 FHistory.Unlock();

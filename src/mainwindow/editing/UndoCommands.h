@@ -11,7 +11,8 @@ class TUndoCommands
 public:
     TUndoCommands(THistoryVEManager &History, TEditingHost &Host) : FHistory(History), FHost(Host) {}
 
-    // Undo unlocks a history left locked by an unfinished edit once; redo leaves it locked.
+    // Both end the edits still open first. Undo unlocks a history left locked without an open edit
+    // once; redo leaves it locked.
     // While either runs, both only stop the previews. False when nothing was restored.
     bool SpeedButtonUndoClick();
     bool SpeedButtonRedoClick();

@@ -20,6 +20,7 @@
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/StartScreen.h"
 #include "src/preview/Players.h"
+#include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
 #include "src/timelinecontrol/TimeLineEx.h"
@@ -113,6 +114,7 @@ void TMainForm::MI_NewProjectClick(TObject *)
 
         FilesPanelProjectClosing(*this);
         Editor->NewProject();
+        Editor->Backups().HoldProject(QString());
         ResetTimeLineButtons(*this);
         TimerPrjBakup->SetEnabled(false);
         TimerPrjBakup->SetEnabled(true);

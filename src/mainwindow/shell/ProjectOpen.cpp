@@ -71,8 +71,9 @@ bool RefusedProjectFile(const QString &FileName)
 bool TMainForm::ProjectHasContent() const
 {
     const TTimeLineModel *m = TimeLine->Model();
-    return m->FrameList()->Count() > 0 || m->LayersList()->Count() > 0 || m->VideoLayersList()->Count() > 0 ||
-           m->TrackList()->Count() > 0 || m->RecordsTrackList()->Count() > 0;
+    return !Editor->PrjFileName().isEmpty() || m->FrameList()->Count() > 0 || m->LayersList()->Count() > 0 ||
+           m->VideoLayersList()->Count() > 0 || m->TrackList()->Count() > 0 ||
+           m->RecordsTrackList()->Count() > 0;
 }
 
 void TMainForm::SendWorkEndEvent()
@@ -283,12 +284,13 @@ void TMainForm::LoadProjectReplacing(const QString &FileName, TMemoryStream *Str
     TimeLine->Resize();
     ButtonImportFilesClick(nullptr);
 
-    // A backup beside the project, newer than its last save, is offered first.
+    // A backup beside the project, newer than its last save, is offered first; not one another copy
+    // holds, which has the project open and the backup in work.
     QString name = FileName;
     if (!Stream && name != Editor->PrjFileName() &&
         QFileInfo(name).suffix().toLower() != QLatin1String("bkpve")) {
         const QString candidate = TProjectBackups::BackupNameBeside(name);
-        if (FileExists(candidate) &&
+        if (FileExists(candidate) && !Editor->Backups().HeldElsewhere(candidate) &&
             ShowMessageBoxStyled(MSG_QUE_CREATE_OPEN_BACKUP, MB_YESNO | MB_ICONQUESTION, QString(),
                                  nullptr) == IDYES)
             name = candidate;
@@ -345,6 +347,7 @@ void TMainForm::LoadProjectReplacing(const QString &FileName, TMemoryStream *Str
     Preview().ResetCurFrame();
     ClearHistory();
     UndoRedoTestEnable();
+    Editor->Backups().HoldProject(Editor->PrjFileName());
 
     // A project from memory has no folder to remember.
     if (!Stream)

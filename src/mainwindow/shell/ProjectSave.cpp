@@ -15,6 +15,7 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/MainFormGlobals.h"
 #include "src/mainwindow/editing/EditTransaction.h"
+#include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/layers/RestingTransparency.h"
 #include "src/mainwindow/media/FilesPanelAdapter.h"
@@ -62,12 +63,18 @@ public:
 bool TMainForm::WriteProjectFile(const QString &FileName)
 {
     TimerPrjBakup->SetEnabled(false);
+    // The saved project is a state Undo comes back to: an edit still open ends before it.
+    if (HistoryManager) {
+        HistoryManager->CloseOpenEdits();
+        UndoRedoTestEnable();
+    }
     bool done = false;
     try {
         SaveTemplate();
         // The bin's files go with the project, also those no slide uses.
         Editor->SaveProject(FileName, false, FilesPanelOf(*this) != nullptr);
         fTrkPrjSave = true;
+        Editor->Backups().HoldProject(Editor->PrjFileName());
         ProgramOptions.FPathPrj = SaveFolderOf(FileName);
         done = true;
     } catch (const Exception &E) {

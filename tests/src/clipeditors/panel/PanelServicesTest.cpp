@@ -70,17 +70,23 @@ TEST_F(ServicesFixture, ClickBracketAndTheHisStateBracket)
     EXPECT_THROW(services.RunClick([]() -> bool { throw std::runtime_error("x"); }), std::runtime_error);
     EXPECT_EQ(host.Open, 0);
 
+    // A spell of one control's changes is one step; a change of another control, or one after the
+    // spell ended, is a step of its own, with the control's enter or without it.
     host.Records.clear();
-    services.HisStateChanged();
-    EXPECT_TRUE(host.Records.empty());
+    int lengthEdit = 0, sharpnessBox = 0;
     services.HisStateEnter();
-    services.HisStateChanged();
-    services.HisStateChanged();
+    services.HisStateChanged(&lengthEdit);
+    services.HisStateChanged(&lengthEdit);
     EXPECT_EQ(services.FHisState, 2);
     EXPECT_EQ(host.Records.size(), 1u);
     EXPECT_EQ(host.Open, 0);
+    services.HisStateChanged(&sharpnessBox);
+    EXPECT_EQ(host.Records.size(), 2u);
     services.HisStateExit();
     EXPECT_EQ(services.FHisState, 0);
+    services.HisStateChanged(&sharpnessBox);
+    EXPECT_EQ(host.Records.size(), 3u);
+    EXPECT_EQ(host.Open, 0);
 }
 
 TEST_F(ServicesFixture, TheStoreTimerStoresOnlyAPendingChangeAndTheSeekWaitsForNone)

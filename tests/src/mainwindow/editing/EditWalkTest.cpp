@@ -82,6 +82,7 @@
 #include "src/timelinecontrol/TimeLineEx.h"
 #include "src/timelinecontrol/TimeLineRows.h"
 #include "src/timelinecontrol/TimeLineSlides.h"
+#include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/layers/PreviewMouseDrive.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 #include "tests/src/mainwindow/media/TitleTemplates.h"
@@ -418,6 +419,8 @@ void WalkEdits(TMainForm &F, const std::vector<TEditCase> &Cases)
             targets.merge(c.Also());
         const int32_t records = F.History()->Count();
         ASSERT_TRUE(c.Run());
+        // A step left open would take every later edit into it.
+        EXPECT_FALSE(F.History()->Locked()) << "the edit left its step open";
         const std::string after = SavedText(F);
         EXPECT_NE(after, before);
         ExpectUntouchedKept(itemsBefore, StoredItems(F), targets);
@@ -432,6 +435,126 @@ void WalkEdits(TMainForm &F, const std::vector<TEditCase> &Cases)
         // Back to the project as set up, for the next edit, through the menu this time.
         ASSERT_TRUE(ClickMenuItem(F, QStringLiteral("MenuItemUndo")));
         EXPECT_EQ(SavedText(F), before);
+    }
+}
+
+// The file dialog answered with File; done once the queue has added it: Project > Add video and
+// photo for a clip, the music row's add button for music.
+bool AddThroughWindow(TMainForm &F, const QString &File, bool Music)
+{
+    TTimeLineModel &m = Model(F);
+    TModalAnswers answers;
+    answers.File(File);
+    const int32_t items = m.FrameList()->Count() + m.TrackList()->Count();
+    if (Music)
+        F.TimeLineAddTrackClick(nullptr, m.TrackList());
+    else if (!ClickMenuItem(F, QStringLiteral("MenuItemProjectAddVideo")))
+        return false;
+    EXPECT_TRUE(answers.AllUsed());
+    return WaitFor([&] {
+        return m.FrameList()->Count() + m.TrackList()->Count() == items + 1 &&
+               !FindNamed<TTimer>(F, "TimerAddNewFiles")->Enabled();
+    });
+}
+
+// File > Save, the save dialog answered with Path while the project has no file yet.
+void SaveThroughMenu(TMainForm &F, const QString &Path)
+{
+    TModalAnswers answers;
+    if (F.ProjectEditor()->PrjFileName().isEmpty())
+        answers.File(Path);
+    ASSERT_TRUE(ClickMenuItem(F, QStringLiteral("MenuItemFileSaveProject")));
+    EXPECT_TRUE(answers.AllUsed());
+    EXPECT_EQ(F.ProjectEditor()->PrjFileName(), Path);
+    EXPECT_FALSE(F.ProjectEditor()->Modified());
+}
+
+// A new project built step by step through the window, saved after some of the steps: one Undo
+// after another gives back the project as it was before each step, and Redo each state after it;
+// a save is no step and never makes Undo reach past one.
+TEST_F(MainWindowTest, SavesBetweenEditsLeaveEveryStepToItsOwnUndo)
+{
+    const mediatest::TMediaFiles *media = mediatest::MediaFiles();
+    if (media == nullptr)
+        GTEST_SKIP() << "ffmpeg could not make the media files";
+    // The photos' length typed in the clip panel of the first photo, then given to all photos.
+    const auto lengthToAllPhotos = [](TMainForm &F, const char *Seconds) {
+        TTimeLineModel &m = Model(F);
+        m.SelectFrame(2, false, false);
+        if (!ClickMenuItem(F, QStringLiteral("PopupMenuTimeLineEdit")) || !F.ClipOptions().Visible())
+            return false;
+        TDurationSection &d = *F.ClipOptions().Panel()->Duration;
+        TsWzDecimalSpinEdit *edit = d.DecimalSpinEditLength;
+        edit->OnEnter(edit);
+        edit->SetText(QString::fromLatin1(Seconds));
+        edit->OnExit(edit);
+        if (!d.ButtonApplyAllPhotos->Enabled())
+            return false;
+        d.ButtonApplyAllPhotos->Click();
+        const int64_t ms = QString::fromLatin1(Seconds).toLongLong() * 1000;
+        for (int32_t i = 0; i < m.FrameList()->Count(); ++i)
+            if (m.FrameList()->GetFrame(i)->DataPointer()->TypeItem != 1 &&
+                m.FrameList()->GetFrame(i)->DataPointer()->Duration != ms)
+                return false;
+        return true;
+    };
+    struct TStep {
+        const char *Name;
+        std::function<bool(TMainForm &)> Run;
+    };
+    const std::vector<TStep> steps = {
+        {"two clips and a photo added",
+         [&](TMainForm &F) {
+             return AddFilesAndWait(F, {media->Clip, media->Clip2, media->Jpeg}, 3);
+         }},
+        {"the second clip moved to the beginning",
+         [](TMainForm &F) {
+             Model(F).SelectFrame(1, false, false);
+             return ClickMenuItem(F, QStringLiteral("PopupMenuTimeLineMoveBegin"));
+         }},
+        {"another photo added", [&](TMainForm &F) { return AddThroughWindow(F, media->Png, false); }},
+        {"a music file added", [&](TMainForm &F) { return AddThroughWindow(F, media->Mp3, true); }},
+        {"15 s to all photos", [&](TMainForm &F) { return lengthToAllPhotos(F, "15"); }},
+        {"21 s to all photos", [&](TMainForm &F) { return lengthToAllPhotos(F, "21"); }},
+    };
+    // After which steps the project is saved.
+    const struct {
+        const char *Name;
+        std::set<size_t> SavedAfter;
+    } cases[] = {
+        {"never saved", {}},
+        {"saved as the first test run did", {1, 4}},
+        {"saved after every step", {0, 1, 2, 3, 4, 5}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        testsupport::TempDir dir;
+        const QString path = dir.file(QStringLiteral("u1.zerazo"));
+        TMainForm &f = Make();
+        f.FormShow(nullptr);
+        std::vector<std::string> states = {SavedText(f)};
+        for (size_t i = 0; i < steps.size(); ++i) {
+            SCOPED_TRACE(steps[i].Name);
+            ASSERT_TRUE(steps[i].Run(f));
+            EXPECT_FALSE(f.History()->Locked()) << "the step was left open";
+            if (c.SavedAfter.count(i))
+                SaveThroughMenu(f, path);
+            states.push_back(SavedText(f));
+        }
+        for (size_t i = steps.size(); i > 0; --i) {
+            SCOPED_TRACE(std::string("Undo of ") + steps[i - 1].Name);
+            ASSERT_TRUE(f.CanUndo());
+            f.SpeedButtonUndoClick();
+            EXPECT_EQ(SavedText(f), states[i - 1]);
+        }
+        EXPECT_FALSE(f.CanUndo());
+        for (size_t i = 1; i <= steps.size(); ++i) {
+            SCOPED_TRACE(std::string("Redo of ") + steps[i - 1].Name);
+            ASSERT_TRUE(f.CanRedo());
+            f.SpeedButtonRedoClick();
+            EXPECT_EQ(SavedText(f), states[i]);
+        }
+        Form.reset();
     }
 }
 
@@ -1328,6 +1451,27 @@ TEST_F(EditWalkTest, EveryClipPanelEditIsOneUndoStepThatUndoAndRedoWalkExactly)
          }},
         {"Clip panel, a photo's length typed", open(1, "PopupMenuTimeLineEdit"),
          [&] { return type(panel().Duration->DecimalSpinEditLength, "3"); }},
+        {"Clip panel, volume raised with the edit's arrow", open(0, "PopupMenuTimeLineEdit"),
+         [&] {
+             panel().Sound->EditAudioVolumePrc->UpClick();
+             return true;
+         }},
+        {"Clip panel, a length typed and given to all photos", open(1, "PopupMenuTimeLineEdit"),
+         [&] {
+             type(panel().Duration->DecimalSpinEditLength, "4");
+             TButton *all = panel().Duration->ButtonApplyAllPhotos;
+             if (!all->Enabled())
+                 return false;
+             all->Click();
+             return m.FrameList()->GetFrame(2)->DataPointer()->Duration == 4000;
+         },
+         [&] {
+             // The photos' new lengths move what follows them.
+             TTargets targets = ClipsAt(m, {0, 1, 2})();
+             targets.merge(TransitionsAt(m)());
+             targets.merge(AllLayers(m));
+             return targets;
+         }},
     };
     WalkEdits(f, cases);
 }

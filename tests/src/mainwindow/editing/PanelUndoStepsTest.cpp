@@ -1,6 +1,6 @@
 // The clip panel's committed changes are an undo step each: a volume typed and taken with Enter
 // stays its own step when the next change of the panel comes while the focus is still in the edit;
-// Apply to all photos is one step, typed length before it or not.
+// Apply to all photos is one step, together with the length typed just before it.
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -20,6 +20,13 @@
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Timer.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <functional>
 #include <vector>
 
@@ -117,6 +124,148 @@ TEST_F(MainWindowTest, AVolumeTakenWithEnterIsAStepOfItsOwnBeforeThePanelsNextCh
     }
 }
 
+int32_t SharpnessType(const TVideoItem &Item)
+{
+    return int32_t(Item.UpdateVideo.SharpnessFilter.FilterType);
+}
+
+// A change of the panel that came without its field's enter (an arrow of the volume edit, which
+// takes no focus; a choice in a box that kept the focus past another step) is a step of its own,
+// never a part of the step before it.
+TEST_F(MainWindowTest, AChangeAfterAnotherStepWithoutItsFieldsEnterIsAStepOfItsOwn)
+{
+    const mediatest::TMediaFiles *media = mediatest::MediaFiles();
+    if (media == nullptr)
+        GTEST_SKIP() << "ffmpeg could not make the media files";
+    const auto choose = [](TFormOptions &p, int32_t Index) {
+        TsComboBox *box = static_cast<TFiltersSection &>(*p.Filters).SharpnessBox;
+        box->SetItemIndex(Index);
+        box->OnChange(box);
+    };
+    const struct {
+        const char *Name;
+        // The first change, then the second; the state each leaves, read back after the Undo.
+        std::function<void(TFormOptions &)> First, Second;
+        std::function<std::pair<double, int32_t>(const TVideoItem &)> State;
+    } cases[] = {
+        {"a sharpening chosen in its box, then the volume raised with the edit's arrow",
+         [&](TFormOptions &p) {
+             p.ShowCategory(TOptionsCategory::Improvement);
+             TsComboBox *box = static_cast<TFiltersSection &>(*p.Filters).SharpnessBox;
+             box->OnEnter(box);
+             choose(p, 1);
+         },
+         [](TFormOptions &p) { p.Sound->EditAudioVolumePrc->UpClick(); },
+         [](const TVideoItem &i) { return std::pair(i.GainVolume, SharpnessType(i)); }},
+        {"mute, then another sharpening in the box that kept the focus",
+         [&](TFormOptions &p) {
+             p.ShowCategory(TOptionsCategory::Improvement);
+             TsComboBox *box = static_cast<TFiltersSection &>(*p.Filters).SharpnessBox;
+             box->OnEnter(box);
+             choose(p, 1);
+             p.Sound->SpeedButtonMute->OnClick(p.Sound->SpeedButtonMute);
+         },
+         [&](TFormOptions &p) { choose(p, 2); },
+         [](const TVideoItem &i) { return std::pair(i.Mute ? 1.0 : 0.0, SharpnessType(i)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMainForm &f = Make();
+        f.FormShow(nullptr);
+        ASSERT_TRUE(AddFilesAndWait(f, {media->Clip}, 1));
+        f.ClearHistory();
+        Model(f).SelectFrame(0, false, false);
+        OpenClipOptions(f, TOptionsCategory::General);
+        ASSERT_TRUE(f.ClipOptions().Visible());
+        TFormOptions &panel = *f.ClipOptions().Panel();
+        const auto start = c.State(Clip(f));
+        c.First(panel);
+        const auto first = c.State(Clip(f));
+        c.Second(panel);
+        const auto second = c.State(Clip(f));
+        ASSERT_NE(second, first);
+        f.SpeedButtonUndoClick();
+        EXPECT_EQ(c.State(Clip(f)), first) << "one Undo took back more than the second change";
+        while (f.CanUndo())
+            f.SpeedButtonUndoClick();
+        EXPECT_EQ(c.State(Clip(f)), start);
+        EXPECT_FALSE(f.History()->Locked());
+        Form.reset();
+    }
+}
+
+// Keys typed into the widget that has the focus, as the keyboard sends them.
+void TypeIntoFocus(const QString &Text)
+{
+    for (const QChar c : Text) {
+        QWidget *target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+// Focus moved as a click moves it; false when the window would not give it.
+bool ClickFocus(TWinControl &Control)
+{
+    Control.Widget()->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == Control.Widget() || Control.Widget()->isAncestorOf(focus));
+}
+
+// The same two changes with the focus going where a user's clicks take it: the volume typed into
+// its edit, the other category opened, "Crisp focus" chosen in the sharpening box.
+TEST_F(MainWindowTest, AVolumeTypedAndASharpeningChosenAsAUserDoesAreTwoSteps)
+{
+    const mediatest::TMediaFiles *media = mediatest::MediaFiles();
+    if (media == nullptr)
+        GTEST_SKIP() << "ffmpeg could not make the media files";
+    TMainForm &f = Make();
+    testsupport::FindNamed<TTimer>(f, "TimerStart")->SetEnabled(false);
+    f.Show();
+    testsupport::FindNamed<TTimer>(f, "TimerStart")->SetEnabled(false);
+    testsupport::FindNamed<TTimer>(f, "TimerLoadBkp")->SetEnabled(false);
+    f.Widget()->activateWindow();
+    const QDeadlineTimer deadline(3000);
+    while (Screen->ActiveForm() != &f && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(AddFilesAndWait(f, {media->Clip}, 1));
+    f.ClearHistory();
+    Model(f).SelectFrame(0, false, false);
+    OpenClipOptions(f, TOptionsCategory::General);
+    ASSERT_TRUE(f.ClipOptions().Visible());
+    TFormOptions &panel = *f.ClipOptions().Panel();
+    const double before = Clip(f).GainVolume;
+
+    TsWzDecimalSpinEdit *volume = panel.Sound->EditAudioVolumePrc;
+    if (!ClickFocus(*volume))
+        GTEST_SKIP() << "the window gets no focus here";
+    volume->SelectAll();
+    TypeIntoFocus(QStringLiteral("60"));
+    const double typed = Clip(f).GainVolume;
+    ASSERT_NE(typed, before);
+
+    panel.ShowCategory(TOptionsCategory::Improvement);
+    QApplication::processEvents();
+    TsComboBox *box = static_cast<TFiltersSection &>(*panel.Filters).SharpnessBox;
+    ASSERT_TRUE(ClickFocus(*box));
+    auto *combo = qobject_cast<QComboBox *>(box->Widget());
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    ASSERT_TRUE(Sharpened(Clip(f)));
+
+    f.SpeedButtonUndoClick();
+    EXPECT_FALSE(Sharpened(Clip(f))) << "the sharpening was not undone";
+    EXPECT_DOUBLE_EQ(Clip(f).GainVolume, typed) << "one Undo took the volume back too";
+    f.SpeedButtonUndoClick();
+    EXPECT_DOUBLE_EQ(Clip(f).GainVolume, before);
+    EXPECT_FALSE(f.History()->Locked());
+}
+
 std::vector<int64_t> Lengths(TMainForm &F)
 {
     std::vector<int64_t> r;
@@ -141,6 +290,7 @@ TEST_F(MainWindowTest, ApplyToAllPhotosIsOneUndoStep)
         ASSERT_TRUE(f.ClipOptions().Visible());
         TDurationSection &d = *f.ClipOptions().Panel()->Duration;
         const std::vector<int64_t> original = Lengths(f);
+        f.ClearHistory();
         if (typed) {
             TsWzDecimalSpinEdit *edit = d.DecimalSpinEditLength;
             edit->OnEnter(edit);
@@ -159,13 +309,11 @@ TEST_F(MainWindowTest, ApplyToAllPhotosIsOneUndoStep)
         d.ButtonApplyAllPhotos->Click();
         const std::vector<int64_t> after = Lengths(f);
         EXPECT_EQ(after, std::vector<int64_t>(3, before[0]));
-        EXPECT_EQ(f.History()->Count(), steps + 1);
+        // The typed length given to all photos is one change with its typing.
+        EXPECT_EQ(f.History()->Count(), steps + (typed ? 0 : 1));
         f.SpeedButtonUndoClick();
-        EXPECT_EQ(Lengths(f), before);
-        if (typed) {
-            f.SpeedButtonUndoClick();
-            EXPECT_EQ(Lengths(f), original);
-        }
+        EXPECT_EQ(Lengths(f), typed ? original : before);
+        EXPECT_FALSE(f.CanUndo());
         Form.reset();
     }
 }

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -169,6 +170,57 @@ TEST_F(BackupOffer, TheBackupOfAKilledCopyIsOfferedOnceItIsGone)
     EXPECT_FALSE(offeredWhileHeld);
     EXPECT_TRUE(FileExists(backup));
     EXPECT_TRUE(StartOffers());
+}
+
+// A saved project's backup beside it is offered when the project is opened, unless another running
+// copy has that project open: there the backup is that copy's work in progress. A copy holds the
+// backup of the saved project it has open.
+TEST_F(BackupOffer, TheBackupOfAProjectOpenInAnotherCopyIsNotOffered)
+{
+    const QString project = Dir.file(QStringLiteral("u1.zerazo"));
+    const QString backup = TProjectBackups::BackupNameBeside(project);
+    {
+        TMainForm &f = Make();
+        auto *photo = new TVideoItemPhoto;
+        photo->PhotoFile = PhotoFile;
+        photo->Duration = 3000;
+        f.ProjectEditor()->AddItem(photo, true);
+        TModalAnswers answers;
+        answers.File(project);
+        f.MenuItemFileSaveProjectAsClick(nullptr);
+        ASSERT_EQ(f.ProjectEditor()->PrjFileName(), project);
+        // Saved, the project's backup is this copy's.
+        EXPECT_FALSE(TBackupHold(backup).Held());
+        f.ProjectEditor()->SetModified(true);
+        f.TimerPrjBakupTimer(nullptr);
+        ASSERT_TRUE(FileExists(backup));
+        // Gone without its closing steps, as after a crash: the backup stays, held by nobody.
+        Form.reset();
+    }
+    for (const bool openElsewhere : {true, false}) {
+        SCOPED_TRACE(openElsewhere ? "open in another copy" : "open nowhere");
+        // The other copy's hold on the project's backup.
+        std::unique_ptr<TBackupHold> other;
+        if (openElsewhere) {
+            other = std::make_unique<TBackupHold>(backup);
+            ASSERT_TRUE(other->Held());
+        }
+        TMainForm &f = Make();
+        TModalAnswers answers;
+        answers.Box(IDNO);
+        ASSERT_TRUE(f.OpenProjectWithSavePrompt(project));
+        EXPECT_EQ(answers.BoxTexts.contains(MSG_QUE_CREATE_OPEN_BACKUP), !openElsewhere);
+        EXPECT_EQ(f.ProjectEditor()->PrjFileName(), project);
+        // No keeps the backup.
+        EXPECT_TRUE(FileExists(backup));
+        // Held, by the copy that opened the project or by the other; a new project lets go of (and
+        // deletes) this copy's and leaves the other copy's alone.
+        EXPECT_FALSE(TBackupHold(backup).Held());
+        f.MI_NewProjectClick(nullptr);
+        EXPECT_EQ(FileExists(backup), openElsewhere);
+        EXPECT_EQ(TBackupHold(backup).Held(), !openElsewhere);
+        Form.reset();
+    }
 }
 
 } // namespace

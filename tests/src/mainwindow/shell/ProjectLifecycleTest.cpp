@@ -263,6 +263,62 @@ TEST_F(ProjectLifecycle, ClosingAsksAboutAChangedProjectAndCancelKeepsTheWindow)
     EXPECT_EQ(answers.BoxTexts, (QStringList{MSG_QUERY_SAVE_PROJECT, MSG_QUERY_SAVE_PROJECT}));
 }
 
+// Every change of a saved project is asked about before another project replaces it or the window
+// closes, the deletion of its last clip too; an unchanged one is not.
+TEST_F(ProjectLifecycle, AChangedSavedProjectIsAskedAboutAlsoWhenItsLastClipWent)
+{
+    const QString path = Dir.file(QStringLiteral("one.zerazo"));
+    const QString other = Dir.file(QStringLiteral("other.zerazo"));
+    const struct {
+        const char *Name;
+        // Whether the window asked; the question answered No.
+        std::function<bool(TMainForm &)> Leave;
+    } ways[] = {
+        {"another project opened",
+         [&](TMainForm &F) {
+             TModalAnswers answers;
+             answers.Box(IDNO);
+             EXPECT_TRUE(F.OpenProjectWithSavePrompt(other));
+             return answers.BoxTexts == QStringList{MSG_QUERY_SAVE_PROJECT};
+         }},
+        {"the window closed",
+         [](TMainForm &F) {
+             TModalAnswers answers;
+             answers.Box(IDNO);
+             bool canClose = false;
+             F.FormCloseQuery(nullptr, canClose);
+             EXPECT_TRUE(canClose);
+             return answers.BoxTexts == QStringList{MSG_QUERY_SAVE_PROJECT};
+         }},
+    };
+    for (const auto &way : ways) {
+        for (const bool deleted : {true, false}) {
+            SCOPED_TRACE(std::string(way.Name) + (deleted ? ", the only clip deleted" : ", unchanged"));
+            TMainForm &f = Make();
+            auto *photo = new TVideoItemPhoto;
+            photo->PhotoFile = PhotoFile;
+            photo->Duration = 3000;
+            f.ProjectEditor()->AddItem(photo, true);
+            QFile::remove(path);
+            {
+                TModalAnswers answers;
+                answers.File(path);
+                f.MenuItemFileSaveProjectAsClick(nullptr);
+            }
+            ASSERT_FALSE(f.ProjectEditor()->Modified());
+            QFile::remove(other);
+            ASSERT_TRUE(QFile::copy(path, other));
+            if (deleted) {
+                f.TimeLineControl()->Model()->SelectFrame(0, false, false);
+                f.DeleteSelectedClips();
+                ASSERT_EQ(Slides(f), 0);
+            }
+            EXPECT_EQ(way.Leave(f), deleted);
+            Form.reset();
+        }
+    }
+}
+
 TEST_F(ProjectLifecycle, AFailedSaveAtClosingKeepsTheWindow)
 {
     TMainForm &f = Make();
