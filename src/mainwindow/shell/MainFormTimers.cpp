@@ -17,11 +17,13 @@ constexpr uint32_t BackupAfterEditMs = 250;
 void TMainForm::TimerPrjBakupTimer(TObject *)
 {
     TimerPrjBakup->SetEnabled(false);
-    // A playing preview is not interrupted, nor is the window held up by slide pictures still
-    // being made: the next tick tries again, as soon as after an edit.
+    // A playing preview is not interrupted: the next tick tries again. Nor does the tick soon after
+    // an edit hold the window up for slide pictures still being made (a periodic one waits for
+    // them as a save does): it comes again soon.
+    const bool afterEdit = TimerPrjBakup->Interval() != BackupPeriodMs;
     bool written = false;
     if ((!Preview().Players() || !Preview().Players()->Playing()) && Editor &&
-        Editor->WaitForSlidePictures(0)) {
+        (!afterEdit || Editor->WaitForSlidePictures(0))) {
         try {
             Editor->SaveProjectBkp();
         } catch (const std::exception &E) {

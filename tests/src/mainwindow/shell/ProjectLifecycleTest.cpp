@@ -327,6 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProjectLifecycle, ABackupOfAnUnsavedProjectIsOfferedAtTheNextStartAndNoDeletesIt)
 {
+    OfferLastBackup = true;
     QString backup;
     {
         TMainForm &f = Make();
