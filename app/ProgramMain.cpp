@@ -1,5 +1,6 @@
 #include "app/ProgramMain.h"
 
+#include "app/TestEndStates.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Application.h"
 #include "platform/win/Mailslot.h"
@@ -107,8 +108,9 @@ int RunEditor(TApplication &Application, const QStringList &Args)
     }
     Application.SetMainForm(window.get());
     Application.OnEndSession = [&window](TObject *) { window->EndSession(); };
-    Application.CatchEndSession();
+    Application.CatchEndSession(TestEndGraceMs(TApplication::DefaultEndGraceMs));
     window->Show();
+    const TTestEndState testState(*window);
     Application.Run();
     Application.OnEndSession = nullptr;
     window.reset();

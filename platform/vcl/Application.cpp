@@ -15,11 +15,16 @@
 #include <QTranslator>
 #include <QWindow>
 #include <QtDebug>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 TApplication *Application = nullptr;
@@ -32,18 +37,25 @@ void LogException(const Exception &E)
     qWarning("%s: %s", E.ClassName(), qUtf8Printable(E.Message()));
 }
 
-// The write end of the end-session pipe while a watch exists; the signal handler only writes a
-// byte into it, which is safe in a handler.
+// The write ends of the end-session pipe and of the backstop's pipe while a watch exists; the
+// signal handler only writes a byte into each, which is safe in a handler.
 std::atomic<int> EndSignalFd{-1};
+std::atomic<int> BackstopFd{-1};
+// The TEndSessionHold objects alive.
+std::atomic<int> EndHolds{0};
+
+void WriteByte(int Fd, char Byte)
+{
+    if (Fd >= 0) {
+        [[maybe_unused]] const ssize_t written = ::write(Fd, &Byte, 1);
+    }
+}
 
 extern "C" void EndSignalHandler(int Signal)
 {
     const int saved = errno;
-    const int fd = EndSignalFd.load();
-    if (fd >= 0) {
-        const char byte = char(Signal);
-        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
-    }
+    WriteByte(EndSignalFd.load(), char(Signal));
+    WriteByte(BackstopFd.load(), char(Signal));
     errno = saved;
 }
 
@@ -51,11 +63,125 @@ const int EndSignals[] = {SIGTERM, SIGHUP};
 
 } // namespace
 
+namespace vcl_detail
+{
+
+// Ends the process when the main thread has not finished GraceMs after an end signal: whatever
+// holds it (a window system's focus fight under a box, a wait that ignores Terminate) must not
+// keep the session from ending. It never touches the document: the backup on disk is the newest
+// the main thread completed, and one being written (a TEndSessionHold) is let finish first.
+class TEndBackstop
+{
+public:
+    explicit TEndBackstop(int32_t GraceMs) : FGraceMs(std::max(GraceMs, 0))
+    {
+        if (::pipe2(FPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            qWarning("end-session backstop pipe: %s", std::strerror(errno));
+            FPipe[0] = FPipe[1] = -1;
+            return;
+        }
+        try {
+            FThread = std::thread([this] { Run(); });
+        } catch (const std::system_error &E) {
+            qWarning("end-session backstop thread: %s", E.what());
+        }
+    }
+    ~TEndBackstop()
+    {
+        if (FPipe[1] < 0)
+            return;
+        WriteByte(FPipe[1], StopByte);
+        if (FThread.joinable())
+            FThread.join();
+        ::close(FPipe[0]);
+        ::close(FPipe[1]);
+    }
+    TEndBackstop(const TEndBackstop &) = delete;
+    TEndBackstop &operator=(const TEndBackstop &) = delete;
+
+    int WriteFd() const { return FPipe[1]; }
+
+private:
+    static constexpr char StopByte = 0;
+    // How long a hold may keep the end waiting once the grace is over.
+    static constexpr int64_t HoldLimitMs = 4000;
+
+    // Waits up to Ms (forever when negative) for bytes; the first end signal among them is kept
+    // in Signal. True when the stop byte came.
+    bool Wait(int Ms, int &Signal)
+    {
+        pollfd p{FPipe[0], POLLIN, 0};
+        if (::poll(&p, 1, Ms) <= 0)
+            return false;
+        char bytes[16];
+        ssize_t n = 0;
+        while ((n = ::read(FPipe[0], bytes, sizeof(bytes))) > 0)
+            for (ssize_t i = 0; i < n; ++i) {
+                if (bytes[i] == StopByte)
+                    return true;
+                if (Signal == 0)
+                    Signal = bytes[i];
+            }
+        return false;
+    }
+
+    // Waits until Ms have passed; true when the stop byte came first.
+    bool WaitFor(int64_t Ms, int &Signal, const std::function<bool()> &Done = {})
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+        for (;;) {
+            if (Done && Done())
+                return false;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now())
+                                  .count();
+            if (left <= 0)
+                return false;
+            // A hold is looked at again every few milliseconds; the stop byte ends the wait at once.
+            if (Wait(int(Done ? std::min<int64_t>(left, 20) : left), Signal))
+                return true;
+        }
+    }
+
+    void Run()
+    {
+        int signal = 0;
+        while (signal == 0)
+            if (Wait(-1, signal))
+                return;
+        if (WaitFor(FGraceMs, signal))
+            return;
+        if (WaitFor(HoldLimitMs, signal, [] { return EndHolds.load() == 0; }))
+            return;
+        static const char note[] =
+            "The main thread did not end after the end signal: the process ends now.\n";
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, note, sizeof(note) - 1);
+        ::_exit(128 + signal);
+    }
+
+    int32_t FGraceMs;
+    int FPipe[2] = {-1, -1};
+    std::thread FThread;
+};
+
+} // namespace vcl_detail
+
+TEndSessionHold::TEndSessionHold()
+{
+    EndHolds.fetch_add(1);
+}
+
+TEndSessionHold::~TEndSessionHold()
+{
+    EndHolds.fetch_sub(1);
+}
+
 // Turns the end signals into a call on the main thread through a pipe the event loop watches.
 class TEndSessionWatch
 {
 public:
-    explicit TEndSessionWatch(std::function<void()> OnEnd) : FOnEnd(std::move(OnEnd))
+    TEndSessionWatch(std::function<void()> OnEnd, int32_t GraceMs)
+        : FOnEnd(std::move(OnEnd)), FBackstop(GraceMs)
     {
         if (::pipe2(FPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
             qWarning("end-session pipe: %s", std::strerror(errno));
@@ -65,6 +191,7 @@ public:
         FNotifier = std::make_unique<QSocketNotifier>(FPipe[0], QSocketNotifier::Read);
         QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] { Drain(); });
         EndSignalFd.store(FPipe[1]);
+        BackstopFd.store(FBackstop.WriteFd());
         struct sigaction action {
         };
         action.sa_handler = EndSignalHandler;
@@ -75,7 +202,9 @@ public:
             ::sigaction(EndSignals[i], &action, &FPrevious[i]);
         if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
             FCommit = QObject::connect(gui, &QGuiApplication::commitDataRequest, [this](QSessionManager &) {
-                // The session goes on ending while the window closes.
+                // The session goes on ending while the window closes, and ends this process
+                // if the window cannot.
+                WriteByte(FBackstop.WriteFd(), char(SIGTERM));
                 QMetaObject::invokeMethod(
                     FNotifier.get(), [this] { FOnEnd(); }, Qt::QueuedConnection);
             });
@@ -88,6 +217,7 @@ public:
         for (size_t i = 0; i < std::size(EndSignals); ++i)
             ::sigaction(EndSignals[i], &FPrevious[i], nullptr);
         EndSignalFd.store(-1);
+        BackstopFd.store(-1);
         FNotifier.reset();
         ::close(FPipe[0]);
         ::close(FPipe[1]);
@@ -111,6 +241,8 @@ private:
     std::unique_ptr<QSocketNotifier> FNotifier;
     struct sigaction FPrevious[std::size(EndSignals)]{};
     QMetaObject::Connection FCommit;
+    // Its thread is stopped once the handlers are given back.
+    vcl_detail::TEndBackstop FBackstop;
 };
 
 TApplication::TApplication(TComponent *AOwner) : TComponent(AOwner)
@@ -157,10 +289,10 @@ void TApplication::Terminate()
         QCoreApplication::exit(0);
 }
 
-void TApplication::CatchEndSession()
+void TApplication::CatchEndSession(int32_t GraceMs)
 {
     if (!FEndSessionWatch)
-        FEndSessionWatch = std::make_unique<TEndSessionWatch>([this] { EndSession(); });
+        FEndSessionWatch = std::make_unique<TEndSessionWatch>([this] { EndSession(); }, GraceMs);
 }
 
 void TApplication::EndSession()

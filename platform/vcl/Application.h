@@ -3,6 +3,7 @@
 // main thread after the QApplication; the global `Application` points to it while it lives.
 #include "platform/vcl/Component.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -31,8 +32,12 @@ public:
 
     // From now on SIGTERM and SIGHUP, and the session manager at logout, call OnEndSession on the
     // main thread (Terminate when it is not set); a second such signal ends the process at once.
-    // The handlers are given back when the application object goes.
-    void CatchEndSession();
+    // A main thread that has not let the application object go GraceMs after the first (a loop
+    // that never comes back to ours, a wait that ignores Terminate) does not keep the process: a
+    // watch thread of its own ends it with status 128 + the signal, once no TEndSessionHold is
+    // held, or a few seconds later still. The handlers are given back when the application object goes.
+    void CatchEndSession(int32_t GraceMs = DefaultEndGraceMs);
+    static constexpr int32_t DefaultEndGraceMs = 4000;
     TNotifyEvent OnEndSession;
 
     TForm *MainForm() const { return FMainForm; }
@@ -67,6 +72,17 @@ private:
 };
 
 extern TApplication *Application;
+
+// While one lives, an end of the process forced after an end signal waits for it: what it guards (a
+// backup being written) is on disk whole or not begun. Any thread; holds nest.
+class TEndSessionHold
+{
+public:
+    TEndSessionHold();
+    ~TEndSessionHold();
+    TEndSessionHold(const TEndSessionHold &) = delete;
+    TEndSessionHold &operator=(const TEndSessionHold &) = delete;
+};
 
 // Inside a catch block: hands the exception being handled to Application, or logs it when there is none.
 // For callers that must not let an exception unwind further (timer ticks, queued calls).

@@ -332,6 +332,9 @@ public:
 
     // ---- Timers (shell/MainFormTimers.cpp) ----
     void TimerPrjBakupTimer(TObject *Sender);
+    // After an edit: the backup follows it within a moment rather than at the next periodic tick,
+    // so that a process ended without its window's help leaves no edit behind.
+    void BackupAfterEdit();
 
     // ---- Project host ----
     void SetCaption(const QString &Value) override;

@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SwallowedException.h"
+#include "platform/vcl/Application.h"
 #include "platform/win/Registry.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/FileRoutines.h"
@@ -237,6 +238,8 @@ void TProjectBackups::SaveProjectBkp()
 {
     if (!FHost.Modified())
         return;
+    // A process ended from outside waits for the backup and its name in the settings.
+    const TEndSessionHold hold;
     const QString prj = FHost.PrjFileName();
     try {
         if (FFileNameBkp.isEmpty()) {

@@ -291,6 +291,7 @@ void TMainFormEditingHost::ProjectEdited()
         if (!alive.lock())
             return;
         FForm.UpdateStatusBar();
+        FForm.BackupAfterEdit();
         if (FForm.TimeLineControl()->Model()->FrameList()->Count() == 0)
             FForm.Preview().ShowEmptyFrame();
         else if (FForm.DropOlderPreviewClips())

@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QThread>
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
@@ -109,7 +113,8 @@ TEST_F(TApplicationTest, EndSignalsReachOnEndSessionOnTheMainThreadAndASecondOne
         onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
         ++ended;
     };
-    App.CatchEndSession();
+    // The window's end is what is tested here: the backstop waits far longer.
+    App.CatchEndSession(600000);
     for (const int signal : {SIGTERM, SIGHUP}) {
         ended = 0;
         onMainThread = false;
@@ -122,5 +127,75 @@ TEST_F(TApplicationTest, EndSignalsReachOnEndSessionOnTheMainThreadAndASecondOne
         };
         ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
         EXPECT_EQ(now.sa_handler, SIG_DFL) << signal;
+    }
+}
+
+namespace
+{
+
+const char BackstopCase[] = "QV_BACKSTOP_CASE";
+// The grace of the children; the main thread's hold lasts several graces, well inside the limit
+// the backstop gives a hold.
+constexpr int32_t ChildGraceMs = 300;
+const char HoldReleased[] = "hold released";
+
+// The main thread neither serves events nor ends; a minute is only the test's guard.
+void StayBusy()
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+} // namespace
+
+TEST_F(TApplicationTest, BackstopChild)
+{
+    const QString which = qEnvironmentVariable(BackstopCase);
+    if (which.isEmpty())
+        GTEST_SKIP() << "runs as a child of TApplicationTest.AMainThreadThatDoesNotEndAfterTheSignal...";
+    App.CatchEndSession(ChildGraceMs);
+    if (which == QLatin1String("busy")) {
+        ::kill(::getpid(), SIGTERM);
+        StayBusy();
+    } else if (which == QLatin1String("hold")) {
+        {
+            const TEndSessionHold hold;
+            ::kill(::getpid(), SIGTERM);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 * ChildGraceMs));
+            std::printf("%s\n", HoldReleased);
+            std::fflush(stdout);
+        }
+        StayBusy();
+    }
+    ADD_FAILURE() << "the process was not ended";
+}
+
+TEST_F(TApplicationTest, AMainThreadThatDoesNotEndAfterTheSignalIsEndedOnceNoHoldIsLeft)
+{
+    for (const char *which : {"busy", "hold"}) {
+        SCOPED_TRACE(which);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(BackstopCase), QString::fromLatin1(which));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=TApplicationTest.BackstopChild")});
+        const bool ended = child.waitForFinished(50000);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished(5000);
+        }
+        const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(child.readAllStandardError());
+        ASSERT_TRUE(ended) << out.toStdString();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 128 + SIGTERM) << out.toStdString() << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("the process ends now"))) << err.toStdString();
+        EXPECT_FALSE(out.contains(QStringLiteral("the process was not ended"))) << out.toStdString();
+        // A backup being written is finished before the end.
+        EXPECT_EQ(out.contains(QString::fromLatin1(HoldReleased)), std::string(which) == "hold")
+            << out.toStdString();
     }
 }

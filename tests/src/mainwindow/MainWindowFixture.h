@@ -139,6 +139,7 @@ protected:
         if (!Application)
             FApplication = std::make_unique<TApplication>();
         AppClosing = false;
+        ForgetLastBackup();
         // The automatic update check is not due: no window test reaches the network.
         TRegistry reg;
         if (OpenSettingsKey(&reg)) {
@@ -166,12 +167,26 @@ protected:
     {
         MainFormCreated = false;
         Form = std::make_unique<TMainForm>(nullptr, Params);
+        // Read at the first show, not before.
+        if (!OfferLastBackup)
+            ForgetLastBackup();
         // The start screen would hide the editor from every test about it; its own tests switch it on.
         SetStartScreenAtFirstShow(*Form, false);
         return *Form;
     }
 
     std::unique_ptr<TMainForm> Form;
+
+    // A window dropped without its closing steps leaves its backup named, as after a crash, and
+    // the next window would offer it in a box: Make forgets it, unless a test of the offer sets
+    // OfferLastBackup.
+    bool OfferLastBackup = false;
+    static void ForgetLastBackup()
+    {
+        TRegistry reg;
+        if (OpenSettingsKey(&reg) && reg.ValueExists(QStringLiteral("LastBackupFile")))
+            reg.DeleteValue(QStringLiteral("LastBackupFile"));
+    }
 
 private:
     std::unique_ptr<TApplication> FApplication;

@@ -39,6 +39,7 @@ protected:
     {
         MainWindowTest::SetUp();
         TProjectBackups::DelBkpFromRegisrty();
+        OfferLastBackup = true;
         QImage img(64, 36, QImage::Format_RGB32);
         img.fill(Qt::darkCyan);
         PhotoFile = Dir.file(QStringLiteral("photo.png"));

@@ -118,7 +118,8 @@ TEST_F(ClosingChild, Run)
         EXPECT_EQ(answers.BoxTexts, (QStringList{MSG_QUERY_SAVE_PROJECT, MSG_QUERY_SAVE_PROJECT}));
     } else if (which == QLatin1String("Sigterm") || which == QLatin1String("SigtermDuringQuestion")) {
         Application->OnEndSession = [&f](TObject *) { f.EndSession(); };
-        Application->CatchEndSession();
+        // The window's own end is tested here: the backstop waits far longer.
+        Application->CatchEndSession(600000);
         const bool duringQuestion = which == QLatin1String("SigtermDuringQuestion");
         // Nobody answers: the signal comes while the question waits, or with none shown.
         QTimer signal;

@@ -15,6 +15,8 @@
 #include "platform/win/Windows.h"
 #include "src/foundation/SettingsKey.h"
 #include "src/foundation/StringTable.h"
+#include "src/mainwindow/editing/EditTransaction.h"
+#include "src/mainwindow/editing/HistoryManager.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
@@ -381,6 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProjectLifecycle, ABackupOfAnUnsavedProjectIsOfferedAtTheNextStartAndNoDeletesIt)
 {
+    OfferLastBackup = true;
     QString backup;
     {
         TMainForm &f = Make();
@@ -682,4 +685,49 @@ TEST_F(ProjectLifecycle, StatusBarShowsTheClipCountAndDurationOrTheEmptyText)
                     ->Caption()
                     .startsWith(CAPTION_PROJECT_DURATION + QStringLiteral(":  00:00:0")));
     EXPECT_EQ(FindNamed<TSpeedButton>(f, "ButtonPrjRatio")->Caption(), QStringLiteral("16:9"));
+}
+
+// An edit, and an undo, bring the backup timer's next tick near, and that tick writes the project
+// as they left it; the period comes back after it. A process ended without its window's help then
+// keeps the last edit.
+TEST_F(ProjectLifecycle, TheBackupFollowsEachEditAndUndoAtTheTimersNextTick)
+{
+    TMainForm &f = Make();
+    Fill(f);
+    TTimer *timer = FindNamed<TTimer>(f, "TimerPrjBakup");
+    f.TimerPrjBakupTimer(nullptr);
+    const uint32_t period = timer->Interval();
+    const QString backup = f.ProjectEditor()->Backups().FFileNameBkp;
+    ASSERT_TRUE(FileExists(backup));
+    const QString second = Dir.file(QStringLiteral("second-photo.png"));
+    ASSERT_TRUE(QFile::copy(PhotoFile, second));
+    const auto backupHasSecond = [&] {
+        // The container stores its texts in UTF-16.
+        const QString name = QStringLiteral("second-photo.png");
+        return testsupport::ReadFileBytes(backup).contains(
+            QByteArray(reinterpret_cast<const char *>(name.utf16()), name.size() * 2));
+    };
+    ASSERT_FALSE(backupHasSecond());
+    {
+        TEditTransaction edit(f.History(), thssrtStandard);
+        auto *photo = new TVideoItemPhoto;
+        photo->PhotoFile = second;
+        photo->Duration = 3000;
+        f.ProjectEditor()->AddItem(photo, true);
+        f.ProjectEditor()->SetModified(true);
+        edit.Commit();
+    }
+    ASSERT_EQ(Slides(f), 3);
+    for (const char *step : {"edit", "undo"}) {
+        SCOPED_TRACE(step);
+        if (std::string(step) == "undo") {
+            ASSERT_TRUE(f.History()->Undo());
+            ASSERT_EQ(Slides(f), 2);
+        }
+        EXPECT_LE(timer->Interval(), 1000u);
+        EXPECT_EQ(backupHasSecond(), std::string(step) == "undo");
+        f.TimerPrjBakupTimer(nullptr);
+        EXPECT_EQ(backupHasSecond(), std::string(step) == "edit");
+        EXPECT_EQ(timer->Interval(), period);
+    }
 }
