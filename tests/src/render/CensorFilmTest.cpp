@@ -12,6 +12,7 @@
 #include "src/timeline/TimeLineModel.h"
 #include "tests/common/PictureDifference.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -156,34 +157,57 @@ TEST_F(CensorFilmTest, AnEllipseMosaicCoversAnEllipseOfCellsInTheFilm)
     }
 }
 
-TEST_F(CensorFilmTest, AnAreaStaysAfterItsLastKeyPointInTheFilm)
+// An area placed at 1.4 s and moved at 2.2 s (times in the source) stays to the clip's end, on a
+// whole clip, one cut at its start and one played faster.
+struct TTimingCase {
+    const char *Case;
+    int64_t CutBegin; // ms
+    float Speed;
+};
+
+class CensorFilmTimingTest : public CensorFilmTest, public ::testing::WithParamInterface<TTimingCase>
 {
-    const QString clip = PatternClip(3);
+};
+
+TEST_P(CensorFilmTimingTest, AnAreaStaysAfterItsLastKeyPointInTheFilm)
+{
+    const TTimingCase &c = GetParam();
+    const QString clip = PatternClip(4);
     ASSERT_FALSE(clip.isEmpty());
-    TVideoItemFile *item = AddClip(clip, 3000);
+    TVideoItemFile *item = AddClip(clip, 4000);
+    item->CutBegin = c.CutBegin;
+    item->UpdateVideo.SpeedVideo = c.Speed;
     TCensors &censors = *item->Censors();
     censors.SrcSize = {Fw, Fh};
-    TCensorArea &area = *censors.GetCensorArea(censors.AddCensorship(400));
+    TCensorArea &area = *censors.GetCensorArea(censors.AddCensorship(1400));
     area.SetMode(tcmColor);
     area.Color = 0x0000FF; // red
     area.GetCensorKeyPoint(0)->Rect = AreaRect;
-    // Moved at 1.2 s to the left half, kept there to the clip's end.
-    area.GetCensorKeyPoint(area.AddKeyPoint(1200))->Rect = TFloatRect{0.0f, 0.25f, 0.5f, 0.75f};
+    area.GetCensorKeyPoint(area.AddKeyPoint(2200))->Rect = TFloatRect{0.0f, 0.25f, 0.5f, 0.75f};
 
     const TFrames film = ExportFilm();
     const TFrames source = DecodeAll(clip);
-    ASSERT_GE(film.size(), 70u);
-    ASSERT_GE(source.size(), 70u);
+    ASSERT_GE(source.size(), 100u);
+    // The film is the cut part at the clip's speed.
+    EXPECT_NEAR(double(film.size()), (4000 - c.CutBegin) / c.Speed / 40.0, 2.0) << c.Case;
     const TRect left{10, 60, 70, 120};
     struct TRow {
-        int Frame;
+        int64_t SourceMs;
         bool Covered;
     };
-    for (const TRow row : {TRow{5, false}, TRow{30, true}, TRow{40, true}, TRow{60, true}, TRow{72, true}}) {
-        const double d = MeanDifference(*film[size_t(row.Frame)], *source[size_t(row.Frame)], left);
+    for (const TRow row :
+         {TRow{1200, false}, TRow{2200, true}, TRow{2800, true}, TRow{3600, true}, TRow{3880, true}}) {
+        const auto n = size_t(std::lround((row.SourceMs - c.CutBegin) / c.Speed / 40.0));
+        ASSERT_LT(n, film.size()) << c.Case;
+        const double d = MeanDifference(*film[n], *source[size_t(row.SourceMs / 40)], left);
         if (row.Covered)
-            EXPECT_GT(d, 40.0) << "the area's left part at frame " << row.Frame;
+            EXPECT_GT(d, 40.0) << c.Case << ": the area's left part at " << row.SourceMs << " ms";
         else
-            EXPECT_LE(d, Unchanged) << "before the area at frame " << row.Frame;
+            EXPECT_LE(d, Unchanged) << c.Case << ": before the area at " << row.SourceMs << " ms";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Timings, CensorFilmTimingTest,
+                         ::testing::Values(TTimingCase{"whole clip", 0, 1.0f},
+                                           TTimingCase{"cut at 1 s", 1000, 1.0f},
+                                           TTimingCase{"double speed", 0, 2.0f}));
