@@ -1,6 +1,6 @@
 // The censorship editor as a user reaches it: Video > Censorship on a selected clip, an area added
-// and pulled larger with the pointer on the editor's preview, Save; the main preview shows the
-// mosaic there, the saved project holds the area, and Undo takes it back.
+// and pulled larger with the pointer on the editor's preview, made an ellipse, Save; the main preview
+// shows the mosaic inside the ellipse only, the saved project holds the area, and Undo takes it back.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
@@ -15,11 +15,14 @@
 #include "src/project/VideoItem.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/timelinecontrol/TimeLineBlock.h"
 #include "src/timelinecontrol/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineRows.h"
 
 #include <QColor>
 #include <QImage>
 #include <QWidget>
+#include <algorithm>
 
 namespace
 {
@@ -86,6 +89,10 @@ GUI_PHASE(Censor)
                 [] { return FormCensorship->FCensors->GetCensorArea(0)->GetCensorKeyPoint(0)->Rect; });
             return r.Right > 0.8f && r.Bottom > 0.8f && r.Left < 0.45f;
         });
+        D.Click(QStringLiteral("FormCensorship.ButtonShapeEllipse"));
+        D.WaitFor(QStringLiteral("the area an ellipse"), [&] {
+            return D.OnMain([] { return FormCensorship->FCensors->GetCensorArea(0)->Shape() == tcsEllipse; });
+        });
         D.Shot(QStringLiteral("censor-editor"));
         D.Click(QStringLiteral("FormCensorship.ButtonApply"));
         D.WaitFor(QStringLiteral("the editor to close"),
@@ -98,7 +105,48 @@ GUI_PHASE(Censor)
                   [&] { return GreyShare(D, 0.55, 0.55, 0.8, 0.8) > 0.5; });
         D.Expect(GreyShare(D, 0.05, 0.05, 0.3, 0.3) < 0.2,
                  QStringLiteral("the mosaic spreads outside the area"));
+        // The corners of the area's rectangle lie outside its ellipse: the checker stays there.
+        const TFloatRect r = D.OnMain([] {
+            const TTimeLineModel &m = *Main()->TimeLineControl()->Model();
+            return m.FrameList()
+                ->GetFrame(0)
+                ->DataPointer()
+                ->Censors()
+                ->GetCensorArea(0)
+                ->GetCensorKeyPoint(0)
+                ->Rect;
+        });
+        const double corner = GreyShare(D, r.Right - 0.05, r.Bottom - 0.05, r.Right - 0.01, r.Bottom - 0.01);
+        D.Expect(corner < 0.2,
+                 QStringLiteral("the ellipse's mosaic fills its rectangle's corner (%1 grey)").arg(corner));
         D.Shot(QStringLiteral("censored-preview"));
+    });
+
+    D.Run(QStringLiteral("after the area's only key point, to the clip's end, the mosaic stays"), [&] {
+        const int64_t key = D.OnMain([] {
+            const TTimeLineModel &m = *Main()->TimeLineControl()->Model();
+            return m.FrameList()
+                ->GetFrame(0)
+                ->DataPointer()
+                ->Censors()
+                ->GetCensorArea(0)
+                ->GetCensorKeyPoint(0)
+                ->Time;
+        });
+        const int64_t at = std::max<int64_t>(key + 1200, 3500);
+        const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
+        const int x = D.OnMain([at] {
+            const TTimeLineBlock *b = Main() ? Main()->TimeLineControl()->TimeLineBlock() : nullptr;
+            return b ? b->TimeToPx(at) - b->HPos() + TimeLineLeftPanel : -1;
+        });
+        D.Expect(x > 0, QStringLiteral("the timeline has no ruler"));
+        D.Display().Click(QPoint(line.left() + x, line.top() + 10));
+        D.WaitFor(QStringLiteral("the cursor past the key point"), [&] {
+            return D.OnMain([] { return Main()->TimeLineControl()->TimeLineBlock()->TimePosition(); }) >
+                   key + 500;
+        });
+        D.WaitFor(QStringLiteral("the mosaic on the preview there"),
+                  [&] { return GreyShare(D, 0.55, 0.55, 0.8, 0.8) > 0.5; });
     });
 
     D.Run(QStringLiteral("the saved project holds the area"), [&] {

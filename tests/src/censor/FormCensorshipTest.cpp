@@ -436,3 +436,49 @@ TEST(FormCensorship, ALayerStoresItsAreasUnturned)
     EXPECT_NEAR(stored.Right - stored.Left, 0.4f, 1e-5f);
     EXPECT_NEAR(stored.Bottom - stored.Top, 0.2f, 1e-5f);
 }
+
+// An area placed at 1.6 s and moved at 3.2 s stays where it was moved to up to the clip's end, on
+// the editor's own preview, as its bar on the strip does.
+TEST(FormCensorship, AnAreaStaysAfterItsLastKeyPointOnThePreview)
+{
+    TVideoItemFile item;
+    SetCounterClip(item);
+    ASSERT_FALSE(item.VideoFile.isEmpty());
+    std::vector<std::pair<int64_t, bool>> shown;
+    const auto seek = [](TFormCensorship &F, int64_t Ms) {
+        F.Player->Seek(Ms * 1000, true);
+        WaitUntil([&] { return !F.Player->Seeking() && F.Player->Time() / 1000 == Ms; });
+        F.PlayerPositionChange(&F, Ms * 1000);
+    };
+    WhenShown(
+        [&](TFormCensorship &F) {
+            WaitUntil([&] { return !F.PreviewImage->Bitmap().Empty(); });
+            seek(F, 1600);
+            F.ButtonAddArea_Click(F.ButtonAddArea);
+            ASSERT_EQ(F.FCensors->Count(), 1);
+            TCensorArea &a = *F.FCensors->GetCensorArea(0);
+            a.SetMode(tcmColor);
+            a.Color = clRed;
+            TFloatRect left{64, 120, 320, 360};
+            F.CensorLayerResizing(nullptr, TFloatRect{10, 10, 60, 60}, left, dsSizeBR, {});
+            seek(F, 3200);
+            F.ButtonAddPoint_Click(F.ButtonAddPoint);
+            ASSERT_EQ(a.Count(), 2);
+            TFloatRect right{320, 120, 576, 360};
+            F.CensorLayerResizing(nullptr, left, right, dsMove, {});
+            EXPECT_FLOAT_EQ(a.GetCensorKeyPoint(1)->Rect.Left, 0.5f);
+            for (const int64_t ms : {int64_t(3200), int64_t(4000), int64_t(4800)}) {
+                seek(F, ms);
+                F.SetRepaintCredit(1);
+                F.PreviewTimerTimer(nullptr);
+                const TBitmap32 &b = F.PreviewImage->Bitmap();
+                shown.emplace_back(ms, (b.Pixel(450, 240) & 0x00FFFFFFu) == 0x00FF0000u);
+            }
+        },
+        mrCancel);
+    AnswerBox(IDNO);
+    ShowCensorshipForVideoItem(item, 0, nullptr);
+    ASSERT_EQ(shown.size(), 3u);
+    for (const auto &[ms, red] : shown)
+        EXPECT_TRUE(red) << "no area on the preview at " << ms << " ms";
+}
