@@ -138,9 +138,11 @@ bool DivideTrack(TTrackList &Tracks, int32_t Index, int64_t Cursor)
     if (Index + 1 <= Tracks.Count() - 1) {
         Tracks.InsertTrack(Index + 1, rest, true, overlay);
     } else {
+        // Adding selects the new piece alone; the selection stays as it was.
+        const bool selected = track->Select();
         Tracks.AddTrack(rest, true, overlay);
-        // The selection stays as it was.
         rest->SetSelect(false);
+        track->SetSelect(selected);
     }
     return true;
 }

@@ -312,8 +312,9 @@ TEST(FormsModal, ABoxShownWhileAModalWindowRunsStaysOverTheTopModalWindow)
             outer.SetModalResult(mrOk);
         });
         EXPECT_EQ(outer.ShowModal(), mrOk);
-        if (c.Levels == 2)
+        if (c.Levels == 2) {
             EXPECT_EQ(innerOver, outer.Widget()->windowHandle());
+        }
         EXPECT_EQ(boxOver, top->Widget()->windowHandle());
         EXPECT_EQ(boxParent, top->Widget());
         // Once the box is gone, it stays over what its owner says again.

@@ -226,6 +226,7 @@ TEST(DivideClipTest, ATrackSplitsAtTheCursorOnItsOwnSpeedAndTheFadeOutMoves)
     track->FaderIn = 700;
     track->FaderOut = 900;
     track->SetSpeed(2.0f);
+    track->SetSelect(true);
     EXPECT_FALSE(DivideTrack(row, 0, 2000));
     EXPECT_FALSE(DivideTrack(row, 0, 7000));
     ASSERT_TRUE(DivideTrack(row, 0, 3000));
@@ -239,7 +240,9 @@ TEST(DivideClipTest, ATrackSplitsAtTheCursorOnItsOwnSpeedAndTheFadeOutMoves)
     EXPECT_EQ(track->FaderOut, 0);
     EXPECT_EQ(rest->FaderIn, 0);
     EXPECT_EQ(rest->FaderOut, 900);
+    // The selection stays as it was: the piece split off the last track is added unselected.
     EXPECT_FALSE(rest->Select());
+    EXPECT_TRUE(track->Select());
 }
 
 TEST(TrimClipTest, TracksTakeTheDialogsCutAndAGrownVoicePushesTheOnesBehind)
