@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
@@ -255,6 +256,42 @@ TEST(DlgCuttingVideo, TheSavePageOffersBothWaysOnlyWithAWindowToSaveThrough)
         EXPECT_EQ(form.ButtonSourceFormat->Enabled(), row.Offered);
         EXPECT_EQ(form.ButtonOtherFormats->Enabled(), row.Offered);
     }
+}
+
+// The fragments as begin-end pairs, in list order.
+std::vector<std::pair<int64_t, int64_t>> CutPairs(const std::vector<TCutRec> &Cuts)
+{
+    std::vector<std::pair<int64_t, int64_t>> pairs;
+    for (const TCutRec &cut : Cuts)
+        pairs.emplace_back(cut.CutBegin, cut.CutEnd);
+    return pairs;
+}
+
+// The fragments saved last from a file come back once when it is opened; the file the tool has open,
+// opened again, keeps the fragments the user has now, each once; a save keeps what it wrote.
+TEST(DlgCuttingVideo, OpeningAFileAgainShowsEachOfItsFragmentsOnce)
+{
+    TBoxCatcher boxes;
+    TSavingHost host;
+    const QString file = mediafixtures::CounterClip();
+    ASSERT_FALSE(file.isEmpty());
+    host.KeptCutsFile = QFileInfo(file).absoluteFilePath();
+    host.KeptCuts = {{480, 1480}, {2000, 3000}, {3200, 4000}};
+    const auto saved = CutPairs(host.KeptCuts);
+    TFormCuttingVideo form(nullptr, &host);
+    ASSERT_TRUE(form.OpenSourceVideo(file));
+    EXPECT_EQ(CutPairs(form.Fragments().Cuts()), saved);
+    ASSERT_TRUE(form.OpenSourceVideo(file));
+    EXPECT_EQ(CutPairs(form.Fragments().Cuts()), saved);
+
+    // The user moves the first fragment's end: opening the file again keeps the move.
+    form.CutEndEdit->SetText(QStringLiteral("00:00:01.200"));
+    form.CutEndEditExit();
+    const std::vector<std::pair<int64_t, int64_t>> moved = {{480, 1200}, {2000, 3000}, {3200, 4000}};
+    ASSERT_EQ(CutPairs(form.Fragments().Cuts()), moved);
+    ASSERT_TRUE(form.OpenSourceVideo(file));
+    EXPECT_EQ(CutPairs(form.Fragments().Cuts()), moved);
+    EXPECT_EQ(form.ListBoxCutting->Count(), 3);
 }
 
 // The first fragment covers the whole file, also where the pictures start late and the sound runs on;
