@@ -857,6 +857,12 @@ bool TFormCuttingVideo::OpenPlayer()
     const TAVRational played = FPlayerOpen ? FPlayer->FrameDelayRate() : TAVRational{};
     FRate = CutRateOfFrame({{played.num, played.den}, {FVideo->FrameRate.num, FVideo->FrameRate.den}},
                            FFrameDuration);
+    // Where the sound starts first, the pictures come that much after whole frames.
+    TVideoStreamInfo picture;
+    const int64_t fileStart = FDecoder ? FDecoder->GetFileStreamInfo().StartTime : -1;
+    if (FRate.Valid() && fileStart != -1 && FDecoder->GetFirstVideoStreamInfo(picture) &&
+        picture.StartTime >= 0)
+        FRate.PhaseUs = std::max<int64_t>(0, picture.StartTimeScaled - fileStart);
     TimePosbar->TimePosbarBlock()->VideoFrameDuration = FFrameDuration;
     for (TControl *c : std::initializer_list<TControl *>{ButtonPlay, ButtonBackStep, ButtonNextStep,
                                                          CutBeginButton, CutEndButton})

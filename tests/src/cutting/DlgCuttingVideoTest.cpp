@@ -1,6 +1,7 @@
 #include "src/cutting/DlgCuttingVideo.h"
 
 #include "../../platform/ffmedia/MediaFixtures.h"
+#include "platform/ffmedia/FFDecoder.h"
 #include "platform/ffmedia/FFPlayer.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/MaskEdit.h"
@@ -537,18 +538,29 @@ TEST(DlgCuttingVideo, FrameStepsShowTheNextPictureWithItsOwnTime)
     } cases[] = {
         {"25 frames a second", mediafixtures::CounterClip(), 25, {1, 2, 3}, {2, 1, 0}},
         {"frame 5 left out", mediafixtures::Counter30GapsClip(), 30, {1, 2, 3, 4, 6, 7}, {6, 4, 3}},
+        {"MPEG-TS, the pictures 21 ms after the sound",
+         mediafixtures::CutCounterWithSound(QStringLiteral("cut-counter.ts"), QStringLiteral("mpegts"),
+                                            QStringLiteral("aac")),
+         30,
+         {1, 2, 3},
+         {2, 1, 0}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.What);
         TBoxCatcher boxes;
+        // The first picture's time from the start of the file.
+        TFFDecoder probe;
+        ASSERT_TRUE(probe.LoadFile(c.Clip));
+        ASSERT_TRUE(probe.Decode(-1));
+        const int64_t phase = probe.FrameInfo().PTS;
         TFormCuttingVideo form(nullptr, nullptr);
         ASSERT_TRUE(form.OpenSourceVideo(c.Clip));
         const auto check = [&](int32_t Want) {
             SCOPED_TRACE(Want);
             WaitForSurface(form);
-            EXPECT_EQ(CounterFrame(form.Panel1->Picture(), 1.0), Want);
-            // Frame N starts at N / Rate seconds, in whole microseconds rounded up.
-            const int64_t start = (Want * 1000000 + c.Rate - 1) / c.Rate;
+            EXPECT_EQ(CuttingShownFrame(form), Want);
+            // Frame N starts N / Rate seconds after the first, in whole microseconds rounded up.
+            const int64_t start = phase + (Want * 1000000 + c.Rate - 1) / c.Rate;
             EXPECT_EQ(form.LabelCurTime->Caption(), UsToTimeStr(start, false, true));
             EXPECT_EQ(form.TimePosbar->TimePosbarBlock()->TimePosition(), start / 1000);
         };
