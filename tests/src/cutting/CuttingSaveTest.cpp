@@ -4,6 +4,12 @@
 #include "src/cutting/CuttingSave.h"
 
 #include "platform/ffmedia/FFLogger.h"
+#include "platform/vcl/SkinControls.h"
+#include "src/cutting/CuttingCreateVideo.h"
+#include "src/export/FormCreateVideo.h"
+#include "src/export/FrameQuality.h"
+#include "src/presets/FramePresets.h"
+#include "src/presets/wz_Presets.h"
 #include "src/render/HeadlessRenderHost.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
 #include "tests/src/export/SaveVideoFixture.h"
@@ -647,4 +653,46 @@ TEST(CuttingSaveFolder, BothRoutesStartWhereTheUserLastSavedElseBesideTheSource)
     saving.SetLastFolder(dir.filePath(QStringLiteral("gone")));
     EXPECT_EQ(start(saving, SourceFormat), sourceFolder);
     EXPECT_EQ(start(saving, OtherFormat), sourceFolder);
+}
+
+// The older dialog's quality page, set up for a format, offers the source's size: a format that keeps
+// the original size does not scale it up to full HD, a format of a fixed size gives way to it.
+TEST(CuttingCreateVideo, TheQualityPageOffersTheSourcesSize)
+{
+    InstallVideoItemServices([] { return 16.0 / 9.0; });
+    const QString file = mediafixtures::CutCounterWithSound(QStringLiteral("cut-counter.mp4"),
+                                                            QStringLiteral("mp4"), QStringLiteral("aac"));
+    ASSERT_FALSE(file.isEmpty());
+    TVideoItemFile source;
+    ASSERT_TRUE(source.LoadFromFileVideo(file));
+    ASSERT_EQ(source.VideoSize, (TPoint{640, 360}));
+    const std::vector<TCutRec> cuts = {{0, 2000}};
+    const struct {
+        const char *Name;
+        wz::TFrameSizeMode Mode;
+    } rows[] = {{"original size", wz::fsmOriginalSize}, {"1920x1080", wz::fsmSize}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        TCuttingHost host(nullptr, nullptr);
+        TCuttingCreateVideo run(host, source, cuts, false);
+        TFormCreateVideo dialog(nullptr, run);
+        run.SetDialog(&dialog);
+        wz::TFramePagePresets &presets = *dialog.FramePagePresets;
+        auto preset = std::make_unique<wz::TPreset>(presets.LastFormatPresets.get());
+        InitOldOutputOptions(preset->OO);
+        preset->OO.FileExt = QStringLiteral("mp4");
+        preset->OO.VideoCodec = QStringLiteral("libx264");
+        preset->OO.AudioCodec = QStringLiteral("aac");
+        preset->OO.FrameSize = QStringLiteral("1920x1080");
+        preset->OO.FrameRate = QStringLiteral("30");
+        preset->OO.VideoBitrate = 4000000;
+        preset->FrameSizeMode = row.Mode;
+        preset->Default = true;
+        presets.LastFormatPresets->AddPreset(std::move(preset));
+        presets.LastFormatPresets->SetMaxFrameSize(QStringLiteral("1920x1080"));
+        presets.Category = 0;
+        run.ShowPageQuality(1);
+        ASSERT_NE(dialog.FrameQuality, nullptr);
+        EXPECT_EQ(dialog.FrameQuality->EditFrameSize->Text(), QStringLiteral("640x360"));
+    }
 }
