@@ -2140,7 +2140,7 @@ QString CutPictureOptions(const QString &Source, const QString &OutputName, bool
     const AVStream *St = Ctx->streams[Video];
     const AVCodecParameters *Par = St->codecpar;
     const AVCodec *Enc = nullptr;
-    QString Quality;
+    QString Quality, Speed;
     switch (Par->codec_id) {
     case AV_CODEC_ID_H264:
         Enc = avcodec_find_encoder_by_name("libx264");
@@ -2152,10 +2152,11 @@ QString CutPictureOptions(const QString &Source, const QString &OutputName, bool
         break;
     case AV_CODEC_ID_VP9:
         Enc = avcodec_find_encoder_by_name("libvpx-vp9");
-        Quality = QStringLiteral(" -crf 20 -b:v 0 -deadline realtime -cpu-used 8");
+        Speed = QStringLiteral(" -deadline realtime -cpu-used 8");
         break;
     case AV_CODEC_ID_VP8:
         Enc = avcodec_find_encoder_by_name("libvpx");
+        Speed = QStringLiteral(" -deadline realtime -cpu-used 8");
         break;
     default:
         Enc = avcodec_find_encoder(Par->codec_id);
@@ -2168,7 +2169,7 @@ QString CutPictureOptions(const QString &Source, const QString &OutputName, bool
         const int64_t Rate = Par->bit_rate > 0 ? Par->bit_rate : Ctx->bit_rate > 0 ? Ctx->bit_rate : 8000000;
         Quality = QStringLiteral(" -b:v %1").arg(Rate);
     }
-    QString Options = QStringLiteral(" -c:v ") + QString::fromUtf8(Enc->name) + Quality;
+    QString Options = QStringLiteral(" -c:v ") + QString::fromUtf8(Enc->name) + Quality + Speed;
     const AVPixelFormat Fmt = AVPixelFormat(Par->format);
     if (Fmt != AV_PIX_FMT_NONE && Enc->pix_fmts)
         for (const AVPixelFormat *P = Enc->pix_fmts; *P != AV_PIX_FMT_NONE; ++P)

@@ -168,16 +168,18 @@ TCutFile ReadCutFile(const QString &File)
 TEST_F(CuttingSaveTest, FragmentsAreSavedFromTheirMarkedFrameInEveryContainer)
 {
     struct TCase {
-        const char *Source, *Format, *AudioCodec, *Audio, *Ext;
-    } cases[] = {{"cut-counter.mp4", "mp4", "aac", "aac", ".mp4"},
-                 {"cut-counter.mkv", "matroska", "libopus", "opus", ".mkv"},
-                 {"cut-counter.ts", "mpegts", "aac", "aac", ".ts"}};
+        const char *Source, *Format, *VideoCodec, *AudioCodec, *Video, *Audio, *Ext;
+    } cases[] = {{"cut-counter.mp4", "mp4", "libx264", "aac", "h264", "aac", ".mp4"},
+                 {"cut-counter.mkv", "matroska", "libx264", "libopus", "h264", "opus", ".mkv"},
+                 {"cut-counter.ts", "mpegts", "libx264", "aac", "h264", "aac", ".ts"},
+                 {"cut-counter.webm", "webm", "libvpx-vp9", "libopus", "vp9", "opus", ".webm"}};
     // At 30 frames a second, key frames at 0, 60, 120 ...: one cut on a key frame, two inside groups.
     const std::vector<TCutRec> cuts = {{2000, 4000}, {3300, 5500}, {7000, 10900}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Source);
-        const QString file = mediafixtures::CutCounterWithSound(
-            QLatin1String(c.Source), QLatin1String(c.Format), QLatin1String(c.AudioCodec));
+        const QString file =
+            mediafixtures::CutCounterWithSound(QLatin1String(c.Source), QLatin1String(c.Format),
+                                               QLatin1String(c.AudioCodec), QLatin1String(c.VideoCodec));
         ASSERT_FALSE(file.isEmpty());
         Open(file);
         Source.Duration = 12000;
@@ -209,7 +211,7 @@ TEST_F(CuttingSaveTest, FragmentsAreSavedFromTheirMarkedFrameInEveryContainer)
                     first = source.Shown[k];
                     late = source.Times[k] - cuts[i].CutBegin * 1000;
                 }
-            EXPECT_EQ(f.Video, QStringLiteral("h264"));
+            EXPECT_EQ(f.Video, QLatin1String(c.Video));
             EXPECT_EQ(f.Audio, QLatin1String(c.Audio));
             EXPECT_EQ(f.Width, 640);
             EXPECT_EQ(f.Height, 360);
