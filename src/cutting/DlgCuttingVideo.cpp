@@ -857,12 +857,18 @@ bool TFormCuttingVideo::OpenPlayer()
     const TAVRational played = FPlayerOpen ? FPlayer->FrameDelayRate() : TAVRational{};
     FRate = CutRateOfFrame({{played.num, played.den}, {FVideo->FrameRate.num, FVideo->FrameRate.den}},
                            FFrameDuration);
-    // Where the sound starts first, the pictures come that much after whole frames.
+    // Where the sound starts first, the pictures come after whole frames. Up to half a frame the
+    // nearest frame start is still the picture's; from there the frames count from the pictures.
     TVideoStreamInfo picture;
     const int64_t fileStart = FDecoder ? FDecoder->GetFileStreamInfo().StartTime : -1;
     if (FRate.Valid() && fileStart != -1 && FDecoder->GetFirstVideoStreamInfo(picture) &&
-        picture.StartTime >= 0)
-        FRate.PhaseUs = std::max<int64_t>(0, picture.StartTimeScaled - fileStart);
+        picture.StartTime >= 0) {
+        const int64_t unit = FRate.Den * 1000000;
+        const int64_t late = std::max<int64_t>(0, picture.StartTimeScaled - fileStart);
+        const int64_t part = late - late * FRate.Num / unit * unit / FRate.Num;
+        if (part * 2 * FRate.Num >= unit)
+            FRate.PhaseUs = part;
+    }
     TimePosbar->TimePosbarBlock()->VideoFrameDuration = FFrameDuration;
     for (TControl *c : std::initializer_list<TControl *>{ButtonPlay, ButtonBackStep, ButtonNextStep,
                                                          CutBeginButton, CutEndButton})

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace
@@ -538,29 +539,18 @@ TEST(DlgCuttingVideo, FrameStepsShowTheNextPictureWithItsOwnTime)
     } cases[] = {
         {"25 frames a second", mediafixtures::CounterClip(), 25, {1, 2, 3}, {2, 1, 0}},
         {"frame 5 left out", mediafixtures::Counter30GapsClip(), 30, {1, 2, 3, 4, 6, 7}, {6, 4, 3}},
-        {"MPEG-TS, the pictures 21 ms after the sound",
-         mediafixtures::CutCounterWithSound(QStringLiteral("cut-counter.ts"), QStringLiteral("mpegts"),
-                                            QStringLiteral("aac")),
-         30,
-         {1, 2, 3},
-         {2, 1, 0}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.What);
         TBoxCatcher boxes;
-        // The first picture's time from the start of the file.
-        TFFDecoder probe;
-        ASSERT_TRUE(probe.LoadFile(c.Clip));
-        ASSERT_TRUE(probe.Decode(-1));
-        const int64_t phase = probe.FrameInfo().PTS;
         TFormCuttingVideo form(nullptr, nullptr);
         ASSERT_TRUE(form.OpenSourceVideo(c.Clip));
         const auto check = [&](int32_t Want) {
             SCOPED_TRACE(Want);
             WaitForSurface(form);
-            EXPECT_EQ(CuttingShownFrame(form), Want);
-            // Frame N starts N / Rate seconds after the first, in whole microseconds rounded up.
-            const int64_t start = phase + (Want * 1000000 + c.Rate - 1) / c.Rate;
+            EXPECT_EQ(CounterFrame(form.Panel1->Picture(), 1.0), Want);
+            // Frame N starts at N / Rate seconds, in whole microseconds rounded up.
+            const int64_t start = (Want * 1000000 + c.Rate - 1) / c.Rate;
             EXPECT_EQ(form.LabelCurTime->Caption(), UsToTimeStr(start, false, true));
             EXPECT_EQ(form.TimePosbar->TimePosbarBlock()->TimePosition(), start / 1000);
         };
@@ -569,6 +559,50 @@ TEST(DlgCuttingVideo, FrameStepsShowTheNextPictureWithItsOwnTime)
             check(n);
         }
         for (const int32_t n : c.Back) {
+            form.ButtonBackStepClick();
+            check(n);
+        }
+    }
+}
+
+// Where the sound starts before the pictures, the time beside each picture a step shows is one a
+// fragment begun there starts with that picture.
+TEST(DlgCuttingVideo, TheTimeBesideAPictureStartsAFragmentWithIt)
+{
+    struct TCase {
+        const char *What, *Name, *Format, *Audio;
+    } cases[] = {{"Matroska with Opus sound", "cut-counter.mkv", "matroska", "libopus"},
+                 {"MPEG-TS, the pictures 21 ms after the sound", "cut-counter.ts", "mpegts", "aac"}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        TBoxCatcher boxes;
+        const QString clip = mediafixtures::CutCounterWithSound(
+            QLatin1String(c.Name), QLatin1String(c.Format), QLatin1String(c.Audio));
+        ASSERT_FALSE(clip.isEmpty());
+        // The pictures' times from the start of the file, as a save cuts by them.
+        std::vector<int64_t> times;
+        TFFDecoder probe;
+        probe.PicturesWanted = false;
+        ASSERT_TRUE(probe.LoadFile(clip));
+        while (times.size() < 30 && probe.Decode(-1))
+            times.push_back(probe.FrameInfo().PTS);
+        TFormCuttingVideo form(nullptr, nullptr);
+        ASSERT_TRUE(form.OpenSourceVideo(clip));
+        const auto check = [&](int32_t Want) {
+            SCOPED_TRACE(Want);
+            WaitForSurface(form);
+            EXPECT_EQ(CuttingShownFrame(form), Want);
+            // A fragment begun here (the ruler's time, which the label shows to the millisecond).
+            const int64_t cutMs = form.TimePosbar->TimePosbarBlock()->TimePosition();
+            EXPECT_LE(std::abs(TimeStrToMs(form.LabelCurTime->Caption()) - cutMs), 1);
+            const auto first = std::lower_bound(times.begin(), times.end(), cutMs * 1000);
+            EXPECT_EQ(int32_t(first - times.begin()), Want) << cutMs;
+        };
+        for (const int32_t n : {1, 2, 3, 4}) {
+            form.ButtonNextStepClick();
+            check(n);
+        }
+        for (const int32_t n : {3, 2, 1}) {
             form.ButtonBackStepClick();
             check(n);
         }
