@@ -696,6 +696,7 @@ private:
     QString TakeCoded(TOutStream &O);
     QString Write(TOutStream &O, AVPacket *P, AVRational Tb);
     QString Flush(TOutStream &O);
+    void SeekBeforeKey(AVFormatContext *Ctx, int64_t Target);
     QString CopyPacket(TOutStream &O, AVPacket *P, AVRational Tb, int64_t Offset, int64_t StartTime);
     QString CopyFromCut(TOutStream &O, AVPacket *P, AVRational Tb, int64_t Offset, int64_t StartTime);
     QString WriteLeadIn(TOutStream &O);
@@ -823,11 +824,42 @@ QString TRunner::OpenFile(TSource &Src, int FileNo)
         }
     }
     // The input's own seek: to a key frame before the start, then frames before it are dropped.
-    if (FileNo == 0 && Src.Desc->Start > 0) {
-        const int64_t Target = Src.Desc->Start + F.Demux->StartOffset();
-        avformat_seek_file(Ctx, -1, INT64_MIN, Target, Target, 0);
-    }
+    if (FileNo == 0 && Src.Desc->Start > 0)
+        SeekBeforeKey(Ctx, Src.Desc->Start + F.Demux->StartOffset());
     return QString();
+}
+
+// Some demuxers (MPEG-TS) land on any picture, and the pictures before the next key frame cannot be
+// decoded: the seek goes back further, twice as far each time, until the first key picture read from
+// where it lands is shown at or before Target (microseconds, on the file's clock).
+void TRunner::SeekBeforeKey(AVFormatContext *Ctx, int64_t Target)
+{
+    const int Video = av_find_best_stream(Ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int64_t First = Ctx->start_time != AV_NOPTS_VALUE ? Ctx->start_time : 0;
+    int64_t Back = 0;
+    for (int Try = 0;; ++Try) {
+        const int64_t At = std::max(Target - Back, First);
+        avformat_seek_file(Ctx, -1, INT64_MIN, At, At, 0);
+        if (Video < 0 || At <= First || Try >= 8)
+            return;
+        const AVStream *St = Ctx->streams[Video];
+        int64_t KeyUs = AV_NOPTS_VALUE;
+        TPacketPtr P = NewPacket();
+        for (int Read = 0; Read < 4096 && av_read_frame(Ctx, P.get()) >= 0; ++Read) {
+            const bool Key = P->stream_index == Video && (P->flags & AV_PKT_FLAG_KEY);
+            const int64_t Ts = P->pts != AV_NOPTS_VALUE ? P->pts : P->dts;
+            av_packet_unref(P.get());
+            if (Key && Ts != AV_NOPTS_VALUE) {
+                KeyUs = av_rescale_q(Ts, St->time_base, UsBase);
+                break;
+            }
+        }
+        if (KeyUs != AV_NOPTS_VALUE && KeyUs <= Target) {
+            avformat_seek_file(Ctx, -1, INT64_MIN, At, At, 0);
+            return;
+        }
+        Back = Back == 0 ? AV_TIME_BASE : Back * 2;
+    }
 }
 
 QString TRunner::Setup()
@@ -2088,6 +2120,67 @@ bool CanCopyStreamsInto(const QString &Source, const QString &OutputName, QStrin
                     .arg(QString::fromUtf8(Out->name), QString::fromUtf8(avcodec_get_name(Par->codec_id))));
     }
     return true;
+}
+
+QString CutPictureOptions(const QString &Source, const QString &OutputName, bool *Coded)
+{
+    if (Coded)
+        *Coded = false;
+    const QString Copy = QStringLiteral(" -c:v copy");
+    const AVOutputFormat *Out = av_guess_format(nullptr, OutputName.toUtf8().constData(), nullptr);
+    if (!Out || MuxerHasEditLists(Out->name))
+        return Copy;
+    TDemuxer In;
+    if (!In.Open(Source, QString()).isEmpty())
+        return Copy;
+    AVFormatContext *Ctx = In.Context();
+    const int Video = av_find_best_stream(Ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (Video < 0)
+        return Copy;
+    const AVStream *St = Ctx->streams[Video];
+    const AVCodecParameters *Par = St->codecpar;
+    const AVCodec *Enc = nullptr;
+    QString Quality, Speed;
+    switch (Par->codec_id) {
+    case AV_CODEC_ID_H264:
+        Enc = avcodec_find_encoder_by_name("libx264");
+        Quality = QStringLiteral(" -crf 17 -preset veryfast");
+        break;
+    case AV_CODEC_ID_HEVC:
+        Enc = avcodec_find_encoder_by_name("libx265");
+        Quality = QStringLiteral(" -crf 19 -preset veryfast");
+        break;
+    case AV_CODEC_ID_VP9:
+        Enc = avcodec_find_encoder_by_name("libvpx-vp9");
+        Speed = QStringLiteral(" -deadline realtime -cpu-used 8");
+        break;
+    case AV_CODEC_ID_VP8:
+        Enc = avcodec_find_encoder_by_name("libvpx");
+        Speed = QStringLiteral(" -deadline realtime -cpu-used 8");
+        break;
+    default:
+        Enc = avcodec_find_encoder(Par->codec_id);
+        break;
+    }
+    if (!Enc || avformat_query_codec(Out, Enc->id, FF_COMPLIANCE_NORMAL) == 0)
+        return Copy;
+    if (Quality.isEmpty()) {
+        // The source's own rate, or one that keeps such a picture well.
+        const int64_t Rate = Par->bit_rate > 0 ? Par->bit_rate : Ctx->bit_rate > 0 ? Ctx->bit_rate : 8000000;
+        Quality = QStringLiteral(" -b:v %1").arg(Rate);
+    }
+    QString Options = QStringLiteral(" -c:v ") + QString::fromUtf8(Enc->name) + Quality + Speed;
+    const AVPixelFormat Fmt = AVPixelFormat(Par->format);
+    if (Fmt != AV_PIX_FMT_NONE && Enc->pix_fmts)
+        for (const AVPixelFormat *P = Enc->pix_fmts; *P != AV_PIX_FMT_NONE; ++P)
+            if (*P == Fmt) {
+                Options += QStringLiteral(" -pix_fmt ") + QString::fromUtf8(av_get_pix_fmt_name(Fmt));
+                break;
+            }
+    // No rate is named: the pictures keep their own times.
+    if (Coded)
+        *Coded = true;
+    return Options;
 }
 
 void TFFEncoder::TState::Worker()

@@ -79,6 +79,13 @@ struct TPreviewInfo {
 // Reason when the source cannot be read or the container refuses a stream.
 bool CanCopyStreamsInto(const QString &Source, const QString &OutputName, QString *Reason = nullptr);
 
+// The picture options of a piece of Source written from a cut into the container OutputName's
+// extension chooses. A container with edit lists takes the picture copied: its list hides the lead-in
+// from the key frame before the cut. Elsewhere a copy would show that lead-in, so the picture is coded
+// again with Source's codec and picture format at its own times, and *Coded is set; a codec that no encoder
+// here writes stays copied.
+QString CutPictureOptions(const QString &Source, const QString &OutputName, bool *Coded = nullptr);
+
 class TFFEncoder
 {
 public:

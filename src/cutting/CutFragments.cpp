@@ -17,13 +17,13 @@ namespace
 int64_t CutRateFrameStartUs(int64_t N, TCutRate Rate)
 {
     const int64_t unit = Rate.Den * 1000000;
-    return (N * unit + Rate.Num - 1) / Rate.Num;
+    return Rate.PhaseUs + (N * unit + Rate.Num - 1) / Rate.Num;
 }
 
-// The frame that holds Us.
+// The frame that holds Us; the first one before it.
 int64_t CutRateFrameAt(int64_t Us, TCutRate Rate)
 {
-    return Us * Rate.Num / (Rate.Den * 1000000);
+    return std::max<int64_t>(0, Us - Rate.PhaseUs) * Rate.Num / (Rate.Den * 1000000);
 }
 
 } // namespace
@@ -45,8 +45,10 @@ TCutRate CutRateOfFrame(std::initializer_list<TCutRate> Rates, int64_t FrameUs)
 
 int64_t SnapToFrameMs(int64_t Ms, int64_t FrameUs, TCutRate Rate)
 {
+    if (Rate.Valid() && Ms * 1000 < Rate.PhaseUs)
+        return std::max<int64_t>(Ms, 0); // no picture before the first one
     if (Rate.Valid() && Ms >= 0)
-        return CutRateFrameAt(Ms * 1000, Rate) * Rate.Den * 1000 / Rate.Num;
+        return (Rate.PhaseUs + CutRateFrameAt(Ms * 1000, Rate) * Rate.Den * 1000000 / Rate.Num) / 1000;
     const int64_t f = CuttingFrameDuration(FrameUs);
     return (Ms * 1000 / f) * f / 1000;
 }
@@ -81,7 +83,7 @@ int64_t FirstFrameFromUs(int64_t Us, int64_t FrameUs, TCutRate Rate)
         return 0;
     if (Rate.Valid()) {
         int64_t n = CutRateFrameAt(Us, Rate);
-        if (n * Rate.Den * 1000000 < Us * Rate.Num) // Us lies after frame n's start
+        if (n * Rate.Den * 1000000 < (Us - Rate.PhaseUs) * Rate.Num) // Us lies after frame n's start
             ++n;
         return CutRateFrameStartUs(n, Rate);
     }
@@ -95,7 +97,8 @@ int64_t NearestFrameStartUs(int64_t Us, int64_t FrameUs, TCutRate Rate)
         return 0;
     if (Rate.Valid()) {
         const int64_t unit = Rate.Den * 1000000;
-        return CutRateFrameStartUs((Us * Rate.Num + unit / 2) / unit, Rate);
+        return CutRateFrameStartUs(std::max<int64_t>(0, (Us - Rate.PhaseUs) * Rate.Num + unit / 2) / unit,
+                                   Rate);
     }
     const int64_t f = CuttingFrameDuration(FrameUs);
     int64_t t = Us / f * f;

@@ -20,6 +20,9 @@ int64_t CuttingFrameDuration(int64_t MeasuredUs);
 // millisecond within seconds at 30 frames a second.
 struct TCutRate {
     int64_t Num = 0, Den = 0;
+    // When the first picture comes, from the start of the file (microseconds): a file whose sound
+    // starts first shows its pictures that much later than whole frames.
+    int64_t PhaseUs = 0;
     bool Valid() const { return Num > 0 && Den > 0; }
 };
 

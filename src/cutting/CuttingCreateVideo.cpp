@@ -16,6 +16,7 @@
 #include "src/render/ExportQueries.h"
 
 #include <QDir>
+#include <cmath>
 
 TCuttingCreateVideo::TCuttingCreateVideo(TExportSource &Export, const TVideoItemFile &Source,
                                          const std::vector<TCutRec> &Cuts, bool InSourceFormat)
@@ -55,6 +56,10 @@ void TCuttingCreateVideo::ShowPageQuality(int32_t Mode)
     const auto hideCodecs = [&](int32_t From) { dialog.HideCodecButtons(From); };
     const auto click = [&](int32_t Button) { dialog.ClickCodecButton(Button); };
     const auto fitTo1080 = [&] { FWorking = createvideo::FitTo1080(source, FWorking); };
+    const auto setSize = [&](TPoint Size) {
+        quality.EditFrameSize->SetText(createvideo::SizeText(Size));
+        quality.SetFrameSize(quality.EditFrameSize);
+    };
 
     switch (Mode) {
     case 1: {
@@ -71,9 +76,17 @@ void TCuttingCreateVideo::ShowPageQuality(int32_t Mode)
                                                      : CAPTION_HINT_SITES);
         if (last->GetPreset(last->GetDefaultPreset())->FrameSizeMode == wz::fsmOriginalSize) {
             fitTo1080();
+            const QString largest = createvideo::SizeText(FWorking);
             quality.MaxW = 1920;
             quality.MaxH = 1080;
             load(last);
+            // The source's own size, cut down only where it is larger, on multiples of 8.
+            const createvideo::TFitResult fit = createvideo::FitToPreset(largest, true, FWorking, source);
+            FWorking = fit.Working;
+            quality.MaxW = fit.MaxW;
+            quality.MaxH = fit.MaxH;
+            const auto round8 = [](int32_t V) { return int32_t(8 * std::lround(V / 8.0)); };
+            setSize({round8(FWorking.X), round8(FWorking.Y)});
         } else {
             const createvideo::TFitResult fit =
                 createvideo::FitToPreset(last->MaxFrameSize(), false, FWorking, source);
@@ -81,6 +94,9 @@ void TCuttingCreateVideo::ShowPageQuality(int32_t Mode)
             quality.MaxW = fit.MaxW;
             quality.MaxH = fit.MaxH;
             load(last);
+            // A format's fixed size gives way to the source's height in the format's shape.
+            if (category == 0)
+                setSize(FWorking);
         }
         break;
     }

@@ -4,6 +4,7 @@
 #include "src/export/SaveVideoDriver.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/Languages.h"
+#include "src/project/VideoItemFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -199,6 +200,8 @@ void TCuttingSaving::HandOver(TSaveVideoDriver &Driver, TVideoItemFile &Source,
     Driver.CutArray = Cuts;
     Driver.CuttingInSourceFormat = FInSourceFormat;
     Driver.CutSourceFormatFailed = false;
+    Driver.CuttingFrameSize =
+        CuttingOutputSize(Source.VideoSize, Source.GetAngleRotate() + Source.MetaInfo.AngleRotate);
 }
 
 void TCuttingSaving::SourceFormatEnded(const TSaveVideoDriver &Driver)

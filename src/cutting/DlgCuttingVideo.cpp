@@ -323,9 +323,9 @@ void TFormCuttingVideo::BuildLayout()
         MakeButton(this, PanelPageCreate, "ButtonOtherFormats", u"Сохранить видео в другом формате");
     ButtonOtherFormats->SetBounds(Scale(340), Scale(230), Scale(500), Scale(64));
     LabelCopyEnds = Make<TsLabel>(this, PanelPageCreate, "LabelCopyEnds");
-    LabelCopyEnds->SetCaption(Lang("CAPTION_CUT_COPY_ENDS",
-                                   u"В этом формате фрагмент может кончаться на несколько кадров позже "
-                                   u"отмеченного конца (до конца группы кадров)."));
+    LabelCopyEnds->SetCaption(Lang("CAPTION_CUT_COPY_RECODED",
+                                   u"В этом формате изображение кодируется заново: фрагменты начнутся и "
+                                   u"кончатся на отметках."));
     LabelCopyEnds->SetBounds(Scale(340), Scale(216), Scale(500), Scale(14));
     LabelCopyEnds->SetVisible(false);
     ButtonSourceFormat->OnClick = [this](TObject *) { ButtonSourceFormatClick(); };
@@ -386,8 +386,12 @@ bool TFormCuttingVideo::Converted() const
 void TFormCuttingVideo::SetConverted()
 {
     FConverted = true;
-    if (FHost)
+    if (FHost) {
         FHost->SetConversionEnded(true);
+        // The fragments just written are the ones this file opens with next, in place of any before.
+        FHost->KeptCutsFile = QFileInfo(FVideo->VideoFile).absoluteFilePath();
+        FHost->KeptCuts = FFragments.Cuts();
+    }
 }
 
 void TFormCuttingVideo::WritePlace()
@@ -486,6 +490,14 @@ bool TFormCuttingVideo::OpenSourceVideo(const QString &FileName)
         ShowMessageBox(refused, 64);
         return false;
     }
+    // The same file opened again keeps the fragments the user has; another file brings back those
+    // saved last from it.
+    const QString path = QFileInfo(FileName).absoluteFilePath();
+    std::vector<TCutRec> restored;
+    if (HasSource() && QFileInfo(FVideo->VideoFile).absoluteFilePath() == path)
+        restored = FFragments.Cuts();
+    else if (FHost && FHost->KeptCutsFile == path)
+        restored = FHost->KeptCuts;
     // The old source stays until the new one is known to be usable.
     std::unique_ptr<TVideoItemFile> previous = std::exchange(FVideo, std::move(probe));
     const int32_t previousAngle = std::exchange(FAngleRotate, FVideo->MetaInfo.AngleRotate);
@@ -526,9 +538,9 @@ bool TFormCuttingVideo::OpenSourceVideo(const QString &FileName)
     ListBoxCutting->Items().Clear();
     OldItemIndex = -2;
     AddFragment();
-    // The fragments saved last from this file come back, within the file as it is now.
-    if (FHost && FHost->KeptCutsFile == QFileInfo(FileName).absoluteFilePath()) {
-        const std::vector<TCutRec> kept = FHost->KeptCuts;
+    // Within the file as it is now, each once.
+    if (!restored.empty()) {
+        const std::vector<TCutRec> &kept = restored;
         for (size_t i = 0; i < kept.size(); ++i) {
             if (i > 0) {
                 ListBoxCutting->SetItemIndex(int32_t(i) - 1);
@@ -845,6 +857,18 @@ bool TFormCuttingVideo::OpenPlayer()
     const TAVRational played = FPlayerOpen ? FPlayer->FrameDelayRate() : TAVRational{};
     FRate = CutRateOfFrame({{played.num, played.den}, {FVideo->FrameRate.num, FVideo->FrameRate.den}},
                            FFrameDuration);
+    // Where the sound starts first, the pictures come after whole frames. Up to half a frame the
+    // nearest frame start is still the picture's; from there the frames count from the pictures.
+    TVideoStreamInfo picture;
+    const int64_t fileStart = FDecoder ? FDecoder->GetFileStreamInfo().StartTime : -1;
+    if (FRate.Valid() && fileStart != -1 && FDecoder->GetFirstVideoStreamInfo(picture) &&
+        picture.StartTime >= 0) {
+        const int64_t unit = FRate.Den * 1000000;
+        const int64_t late = std::max<int64_t>(0, picture.StartTimeScaled - fileStart);
+        const int64_t part = late - late * FRate.Num / unit * unit / FRate.Num;
+        if (part * 2 * FRate.Num >= unit)
+            FRate.PhaseUs = part;
+    }
     TimePosbar->TimePosbarBlock()->VideoFrameDuration = FFrameDuration;
     for (TControl *c : std::initializer_list<TControl *>{ButtonPlay, ButtonBackStep, ButtonNextStep,
                                                          CutBeginButton, CutEndButton})
@@ -1040,6 +1064,11 @@ int32_t TFormCuttingVideo::RunSaveVideoWizard()
     params.OutputFolder = FSaving.SaveFolder(FVideo->VideoFile);
     const TPoint size = FVideo->VideoSize;
     params.ProjectProportions = size.X == 0 || size.Y == 0 ? 16.0f / 9.0f : float(size.X) / float(size.Y);
+    // Re-encoded fragments keep the source's size unless the user sets one.
+    const TPoint kept = CuttingOutputSize(size, FVideo->GetAngleRotate() + FVideo->MetaInfo.AngleRotate);
+    params.KeptFrameW = kept.X - kept.X % 2;
+    params.KeptFrameH = kept.Y - kept.Y % 2;
+    params.KeptFrameUnlessUser = true;
     if (const QString rate = ClipFrameRateText(*FVideo); !rate.isEmpty())
         params.ProjectFrameRate = rate;
     QString chosen;

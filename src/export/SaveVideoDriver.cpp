@@ -9,6 +9,7 @@
 #include "src/audio/AudioConverter.h"
 #include "src/export/ItemLayerPictures.h"
 #include "src/export/PresetOutputOptions.h"
+#include "src/export/WizardFormatRules.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
@@ -367,6 +368,12 @@ bool TSaveVideoDriver::RunSaveVideo(TObject *Sender, const QString &FileName, co
     if (FHost.VideoWizardOpen() && FHost.VideoWizardMode() == 4)
         ConvertOptions.FrameAspectRatio =
             FHost.DvdFormat16x9() ? QStringLiteral("16:9") : QStringLiteral("4:3");
+    // A format's fixed size would scale the fragments: they keep their source's unless the user chose.
+    if (Source() == TSource::Cutting && !CuttingInSourceFormat && CuttingFrameSize.X > 0 &&
+        CuttingFrameSize.Y > 0 && ConvertOptions.TargetType == ttIgnore && !IsUserPreset(*Preset))
+        ConvertOptions.FrameSize = QStringLiteral("%1x%2")
+                                       .arg(CuttingFrameSize.X - CuttingFrameSize.X % 2)
+                                       .arg(CuttingFrameSize.Y - CuttingFrameSize.Y % 2);
     ConvertOptions.FrameRate = FilmFrameRate(*Preset);
     input.Rate = render::FrameRateOf(ConvertOptions.FrameRate);
     input.Options = ConvertOptions;

@@ -117,6 +117,9 @@ public:
     bool CuttingInSourceFormat = false;
     // Set when saving in the source format failed; the tool then offers it no more.
     bool CutSourceFormatFailed = false;
+    // The size re-encoded fragments are written at unless the user set one in the wizard: the
+    // source's as the tool shows it. The preset decides when zero.
+    TPoint CuttingFrameSize;
 
     TParamConvert ParamConvert;
     TOldOutputOptions ConvertOptions;

@@ -713,7 +713,8 @@ void TFormVideoWizard::UpdateFormatQuality()
             FitPresetFrame(*preset, VideoWizardParams.ProjectProportions);
         const TVideoEncodeParams &oo = preset->OO;
         int32_t w = oo.VideoFrameW, h = oo.VideoFrameH;
-        if (VideoWizardParams.KeptFrameW > 0 && VideoWizardParams.KeptFrameH > 0) {
+        if (VideoWizardParams.KeptFrameW > 0 && VideoWizardParams.KeptFrameH > 0 &&
+            !(VideoWizardParams.KeptFrameUnlessUser && IsUserPreset(*preset))) {
             TOldOutputOptions written;
             PresetToOldOutputOptions(written, *preset);
             if (written.TargetType == ttIgnore) {

@@ -50,6 +50,8 @@ struct TVideoWizardParams {
     // the format names, except for a disc, which takes its own frame. 0 when the format decides.
     int32_t KeptFrameW = 0;
     int32_t KeptFrameH = 0;
+    // The kept size yields to a size the user set in the wizard's own settings.
+    bool KeptFrameUnlessUser = false;
     // The rate a preset that leaves the rate open exports at (the film's own).
     QString ProjectFrameRate = QStringLiteral("25");
     const TBitmap32 *ProjectPreview = nullptr; // not owned; the wizard copies it

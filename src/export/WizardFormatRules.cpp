@@ -156,6 +156,11 @@ TFrameSize FitFrameToProportions(TVideoCodec &Codec, int32_t OriginalW, int32_t 
     return size;
 }
 
+bool IsUserPreset(const TPreset &Preset)
+{
+    return Preset.Tag == UserPresetTag;
+}
+
 void FitPresetFrame(TPreset &Preset, float Proportions)
 {
     if (!(Proportions > 0) || Preset.Tag == UserPresetTag)

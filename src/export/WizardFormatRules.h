@@ -58,6 +58,9 @@ TFrameSize FitFrameToProportions(Qorv::TVideoCodec &Codec, int32_t OriginalW, in
 // leaves it unchanged.
 void FitPresetFrame(Qorv::TPreset &Preset, float Proportions);
 
+// Whether Preset holds the settings the user made in the wizard (frame size among them).
+bool IsUserPreset(const Qorv::TPreset &Preset);
+
 // Estimated file size in megabytes for the bit rates (bits per second) over DurationMs: one
 // decimal below 5 MB ("1.9", always with a point), else a whole number ("58").
 QString SizeEstimateText(int64_t VideoBitrate, int64_t AudioBitrate, int64_t DurationMs);

@@ -268,6 +268,14 @@ void TExportJob::StartCuttingVideo()
             }
         }
 
+        // Where the container cannot hide a copy's lead-in, the picture is coded again from the cut.
+        bool pictureCoded = false;
+        const QString pictureOptions =
+            CuttingInSourceFormat && !VideoList.empty()
+                ? CutPictureOptions(sourceFile, VideoList.front()->CutFileName, &pictureCoded)
+                : QString();
+        if (pictureCoded)
+            LogMemo(QStringLiteral("Picture coded again:") + pictureOptions);
         int64_t longest = 0;
         TskIdx = 0;
         QString lastCodec;
@@ -289,9 +297,9 @@ void TExportJob::StartCuttingVideo()
             TOutputOptions options;
             if (CuttingInSourceFormat) {
                 options.Options = (QStringLiteral("-t ") + MicrosecondsToFFmpegTime(video.TimeLength) +
-                                   QStringLiteral(" -c:v copy") + copyOptions)
+                                   pictureOptions + copyOptions)
                                       .toLatin1();
-                lastCodec = QStringLiteral("copy");
+                lastCodec = pictureCoded ? QString() : QStringLiteral("copy");
             } else {
                 options = TaskOutputOptions(ConvertOO, Input.Deinterlace, ConvertOO.VideoCodec);
                 lastCodec = HardwareCodec(ConvertOO.VideoCodec);

@@ -189,6 +189,41 @@ inline QString LongCounterWithSound(const QString &Name, const QString &Format)
                  Format});
 }
 
+// 640x360, 30 fps, 12 s, a key frame every 60 frames (B-frames between with H.264), the frame number in
+// the top rows as in the counter clip; a tone coded with AudioCodec, in the container Format.
+inline QString CutCounterWithSound(const QString &Name, const QString &Format, const QString &AudioCodec,
+                                   const QString &VideoCodec = QStringLiteral("libx264"))
+{
+    QStringList args = {
+        QStringLiteral("-f"),
+        QStringLiteral("lavfi"),
+        QStringLiteral("-i"),
+        QStringLiteral("testsrc=s=640x360:r=30:d=12"),
+        QStringLiteral("-f"),
+        QStringLiteral("lavfi"),
+        QStringLiteral("-i"),
+        QStringLiteral("sine=f=440:r=48000:d=12"),
+        QStringLiteral("-vf"),
+        QStringLiteral("geq=lum='if(lt(Y,16),if(bitand(N,pow(2,floor(X/32))),235,16),lum(X,Y))'"
+                       ":cb='if(lt(Y,16),128,cb(X,Y))':cr='if(lt(Y,16),128,cr(X,Y))'"),
+        QStringLiteral("-c:v"),
+        VideoCodec,
+        QStringLiteral("-g"),
+        QStringLiteral("60"),
+        QStringLiteral("-keyint_min"),
+        QStringLiteral("60"),
+        QStringLiteral("-pix_fmt"),
+        QStringLiteral("yuv420p")};
+    if (VideoCodec == QLatin1String("libx264"))
+        args << QStringLiteral("-preset") << QStringLiteral("veryfast") << QStringLiteral("-sc_threshold")
+             << QStringLiteral("0");
+    else
+        args << QStringLiteral("-deadline") << QStringLiteral("realtime") << QStringLiteral("-cpu-used")
+             << QStringLiteral("8") << QStringLiteral("-b:v") << QStringLiteral("1M");
+    args << QStringLiteral("-c:a") << AudioCodec << QStringLiteral("-f") << Format;
+    return Make(Name, args);
+}
+
 // A QuickTime file of the counter clip with PCM sound, which MP4 cannot hold.
 inline QString CounterMovWithPcm()
 {

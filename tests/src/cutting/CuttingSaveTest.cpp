@@ -4,6 +4,12 @@
 #include "src/cutting/CuttingSave.h"
 
 #include "platform/ffmedia/FFLogger.h"
+#include "platform/vcl/SkinControls.h"
+#include "src/cutting/CuttingCreateVideo.h"
+#include "src/export/FormCreateVideo.h"
+#include "src/export/FrameQuality.h"
+#include "src/presets/FramePresets.h"
+#include "src/presets/wz_Presets.h"
 #include "src/render/HeadlessRenderHost.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
 #include "tests/src/export/SaveVideoFixture.h"
@@ -106,26 +112,82 @@ protected:
 
 } // namespace
 
-// Each fragment is its own numbered file with the source's codecs. MP4 shows the cut's frame first and
-// lasts the cut within a frame; Matroska starts at the key frame before the cut, at most a second
-// (its group) early and never late.
-TEST_F(CuttingSaveTest, FragmentsAreCopiedIntoNumberedFilesFromTheirCuts)
+// What a written fragment shows and plays: its pictures' counter numbers, when its first picture and
+// its first sound come, and the decoder's complaints.
+struct TCutFile {
+    QString Video, Audio;
+    int32_t Width = 0, Height = 0;
+    std::vector<int> Shown;
+    std::vector<int64_t> Times; // of each picture shown, from the start of the file
+    int64_t FirstPictureUs = -1, FirstSoundUs = -1;
+    QStringList Errors;
+};
+
+TCutFile ReadCutFile(const QString &File)
+{
+    TCutFile f;
+    std::mutex lock;
+    TFFLogger logger;
+    logger.OnLog = [&](TFFLogger *, int32_t Level, const QString &Text) {
+        if (Level > 16) // errors only
+            return;
+        std::lock_guard<std::mutex> hold(lock);
+        f.Errors << Text.trimmed();
+    };
+    logger.SetActive(true);
+    {
+        TFFDecoder decoder;
+        if (decoder.LoadFile(File)) {
+            const TProbedStreams streams = ProbeStreams(decoder);
+            f.Video = streams.Video;
+            f.Audio = streams.Audio;
+            while (decoder.Decode(-1)) {
+                const TBitmapDesc *b = decoder.GetBitmapPtr();
+                if (f.Shown.empty()) {
+                    f.FirstPictureUs = decoder.FrameInfo().PTS;
+                    f.Width = b->bmWidth;
+                    f.Height = b->bmHeight;
+                }
+                f.Times.push_back(decoder.FrameInfo().PTS);
+                f.Shown.push_back(mediafixtures::ReadCounter(static_cast<const uint8_t *>(b->bmBits),
+                                                             b->bmWidthBytes, b->bmWidth, b->bmHeight, 9));
+            }
+        }
+        TFFDecoder sound;
+        sound.AudioOnly = true;
+        if (sound.LoadFile(File) && sound.DecodeAudio(-1))
+            f.FirstSoundUs = sound.WaveInfo().PTS;
+    }
+    logger.SetActive(false);
+    return f;
+}
+
+// Each fragment is its own numbered file with the source's codecs, from its marked first frame to its
+// marked last one, its sound from the same time, in every container the route offers: MP4 hides a
+// copy's lead-in behind its edit list, Matroska and MPEG-TS have their picture coded again.
+TEST_F(CuttingSaveTest, FragmentsAreSavedFromTheirMarkedFrameInEveryContainer)
 {
     struct TCase {
-        const char *Source, *Format, *Ext;
-        int Early; // frames a fragment may start before its cut
-    } cases[] = {{"long-counter.mp4", "mp4", ".mp4", 0}, {"long-counter.mkv", "matroska", ".mkv", 25}};
-    const std::vector<TCutRec> cuts = {{2000, 5000}, {10000, 12000}};
+        const char *Source, *Format, *VideoCodec, *AudioCodec, *Video, *Audio, *Ext;
+    } cases[] = {{"cut-counter.mp4", "mp4", "libx264", "aac", "h264", "aac", ".mp4"},
+                 {"cut-counter.mkv", "matroska", "libx264", "libopus", "h264", "opus", ".mkv"},
+                 {"cut-counter.ts", "mpegts", "libx264", "aac", "h264", "aac", ".ts"},
+                 {"cut-counter.webm", "webm", "libvpx-vp9", "libopus", "vp9", "opus", ".webm"}};
+    // At 30 frames a second, key frames at 0, 60, 120 ...: one cut on a key frame, two inside groups.
+    const std::vector<TCutRec> cuts = {{2000, 4000}, {3300, 5500}, {7000, 10900}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Source);
         const QString file =
-            mediafixtures::LongCounterWithSound(QLatin1String(c.Source), QLatin1String(c.Format));
+            mediafixtures::CutCounterWithSound(QLatin1String(c.Source), QLatin1String(c.Format),
+                                               QLatin1String(c.AudioCodec), QLatin1String(c.VideoCodec));
         ASSERT_FALSE(file.isEmpty());
         Open(file);
+        Source.Duration = 12000;
+        Source.VideoSize = {640, 360};
         ASSERT_TRUE(Saving.EnterSavePage(file));
         TScriptedAsk ask;
         ask.Names << Dir.file(QStringLiteral("Cut #XX") + QLatin1String(c.Ext));
-        const QString name = Saving.ChooseSourceFormatName(ask, QStringLiteral("proposed"), file, 2);
+        const QString name = Saving.ChooseSourceFormatName(ask, QStringLiteral("proposed"), file, 3);
         ASSERT_FALSE(name.isEmpty());
         EXPECT_TRUE(ask.Asked.isEmpty());
         EXPECT_TRUE(Saving.InSourceFormat());
@@ -133,25 +195,35 @@ TEST_F(CuttingSaveTest, FragmentsAreCopiedIntoNumberedFilesFromTheirCuts)
         EXPECT_FALSE(Saving.InSourceFormat());
         EXPECT_TRUE(Saving.SourceFormatEnabled());
 
-        const struct {
-            const char *Name;
-            int Cut, Frames;
-        } rows[] = {{"Cut 01", 50, 75}, {"Cut 02", 250, 50}};
-        for (const auto &row : rows) {
-            SCOPED_TRACE(row.Name);
-            const TFragment f = Decode(Dir.file(QLatin1String(row.Name) + QLatin1String(c.Ext)));
-            EXPECT_EQ(f.Video, QStringLiteral("h264"));
-            EXPECT_EQ(f.Audio, QStringLiteral("aac"));
-            EXPECT_LE(f.FirstCounter, row.Cut);
-            EXPECT_GE(f.FirstCounter, row.Cut - c.Early);
-            const int lead = row.Cut - f.FirstCounter;
-            EXPECT_NEAR(f.Frames, row.Frames + lead, 1);
-            if (c.Early == 0) {
-                EXPECT_NEAR(double(f.Duration), row.Frames * 40000.0, 40000.0);
-            }
+        // The source's pictures at their times from the start of the file, as the tool shows them.
+        const TCutFile source = ReadCutFile(file);
+        ASSERT_EQ(source.Shown.size(), source.Times.size());
+        for (size_t i = 0; i < cuts.size(); ++i) {
+            const QString out = Dir.file(QStringLiteral("Cut %1").arg(int(i) + 1, 2, 10, QLatin1Char('0')) +
+                                         QLatin1String(c.Ext));
+            SCOPED_TRACE(out.toStdString());
+            const TCutFile f = ReadCutFile(out);
+            int first = -1, frames = 0;
+            int64_t late = 0; // the first picture's time after the cut
+            for (size_t k = 0; k < source.Times.size(); ++k)
+                if (source.Times[k] >= cuts[i].CutBegin * 1000 - 1 &&
+                    source.Times[k] < cuts[i].CutEnd * 1000 - 1 && frames++ == 0) {
+                    first = source.Shown[k];
+                    late = source.Times[k] - cuts[i].CutBegin * 1000;
+                }
+            EXPECT_EQ(f.Video, QLatin1String(c.Video));
+            EXPECT_EQ(f.Audio, QLatin1String(c.Audio));
+            EXPECT_EQ(f.Width, 640);
+            EXPECT_EQ(f.Height, 360);
+            ASSERT_FALSE(f.Shown.empty());
+            EXPECT_EQ(f.Shown.front(), first);
+            EXPECT_EQ(int(f.Shown.size()), frames);
+            EXPECT_EQ(f.Shown.back(), first + frames - 1);
+            // The sound starts at the cut, within one of its blocks, as the picture does.
+            EXPECT_NEAR(double(f.FirstPictureUs - late), double(f.FirstSoundUs), 25000.0);
+            EXPECT_TRUE(f.Errors.isEmpty()) << f.Errors.join(QLatin1Char('|')).toStdString();
+            QFile::remove(out);
         }
-        for (const auto &row : rows)
-            QFile::remove(Dir.file(QLatin1String(row.Name) + QLatin1String(c.Ext)));
     }
 }
 
@@ -284,6 +356,42 @@ TEST_F(CuttingSaveTest, AMonoSourceReEncodedInStereoKeepsItsLevel)
     std::lock_guard<std::mutex> hold(lock);
     EXPECT_FALSE(warnings.join(QString()).contains(QLatin1String("buffers queued")))
         << warnings.join(QLatin1Char('|')).toStdString();
+}
+
+// Re-encoded fragments keep their source's size whatever size the chosen format names; only a size
+// the user set in the wizard's own settings changes it.
+TEST_F(CuttingSaveTest, ReEncodedFragmentsKeepTheSourcesSizeUnlessTheUserSetsOne)
+{
+    const QString file = mediafixtures::CutCounterWithSound(QStringLiteral("cut-counter.mp4"),
+                                                            QStringLiteral("mp4"), QStringLiteral("aac"));
+    ASSERT_FALSE(file.isEmpty());
+    const struct {
+        const char *Name;
+        int32_t Tag, PresetW, PresetH, W, H;
+    } rows[] = {{"format", 0, 1920, 1080, 640, 360}, {"user", 1, 320, 180, 320, 180}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        Open(file);
+        Source.Duration = 12000;
+        Source.VideoSize = {640, 360};
+        Preset.Tag = row.Tag;
+        Preset.OO.VideoCodec = QStringLiteral("h264");
+        Preset.OO.AudioCodec = QStringLiteral("aac");
+        Preset.OO.VideoFrameW = row.PresetW;
+        Preset.OO.VideoFrameH = row.PresetH;
+        Preset.OO.VideoFrameRate = QStringLiteral("30");
+        Preset.OO.VideoBitrate = 1000000;
+        Preset.OO.AudioChannels = 2;
+        Preset.OO.AudioSampleRate = 48000;
+        Preset.OO.AudioBitrate = 128000;
+        Saving.OtherFormatStarted();
+        const QString name = Dir.file(QLatin1String(row.Name) + QStringLiteral(".mp4"));
+        ASSERT_TRUE(Save(name, {{1000, 2000}})) << Host.Messages.join(QLatin1Char('\n')).toStdString();
+        const TCutFile f = ReadCutFile(Dir.file(QLatin1String(row.Name) + QStringLiteral(" 01.mp4")));
+        EXPECT_EQ(f.Width, row.W);
+        EXPECT_EQ(f.Height, row.H);
+        EXPECT_EQ(int(f.Shown.size()), 30);
+    }
 }
 
 // Fragment files that exist already bring one question for all of them; No goes back to the name
@@ -547,4 +655,46 @@ TEST(CuttingSaveFolder, BothRoutesStartWhereTheUserLastSavedElseBesideTheSource)
     saving.SetLastFolder(dir.filePath(QStringLiteral("gone")));
     EXPECT_EQ(start(saving, SourceFormat), sourceFolder);
     EXPECT_EQ(start(saving, OtherFormat), sourceFolder);
+}
+
+// The older dialog's quality page, set up for a format, offers the source's size: a format that keeps
+// the original size does not scale it up to full HD, a format of a fixed size gives way to it.
+TEST(CuttingCreateVideo, TheQualityPageOffersTheSourcesSize)
+{
+    InstallVideoItemServices([] { return 16.0 / 9.0; });
+    const QString file = mediafixtures::CutCounterWithSound(QStringLiteral("cut-counter.mp4"),
+                                                            QStringLiteral("mp4"), QStringLiteral("aac"));
+    ASSERT_FALSE(file.isEmpty());
+    TVideoItemFile source;
+    ASSERT_TRUE(source.LoadFromFileVideo(file));
+    ASSERT_EQ(source.VideoSize, (TPoint{640, 360}));
+    const std::vector<TCutRec> cuts = {{0, 2000}};
+    const struct {
+        const char *Name;
+        wz::TFrameSizeMode Mode;
+    } rows[] = {{"original size", wz::fsmOriginalSize}, {"1920x1080", wz::fsmSize}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        TCuttingHost host(nullptr, nullptr);
+        TCuttingCreateVideo run(host, source, cuts, false);
+        TFormCreateVideo dialog(nullptr, run);
+        run.SetDialog(&dialog);
+        wz::TFramePagePresets &presets = *dialog.FramePagePresets;
+        auto preset = std::make_unique<wz::TPreset>(presets.LastFormatPresets.get());
+        InitOldOutputOptions(preset->OO);
+        preset->OO.FileExt = QStringLiteral("mp4");
+        preset->OO.VideoCodec = QStringLiteral("libx264");
+        preset->OO.AudioCodec = QStringLiteral("aac");
+        preset->OO.FrameSize = QStringLiteral("1920x1080");
+        preset->OO.FrameRate = QStringLiteral("30");
+        preset->OO.VideoBitrate = 4000000;
+        preset->FrameSizeMode = row.Mode;
+        preset->Default = true;
+        presets.LastFormatPresets->AddPreset(std::move(preset));
+        presets.LastFormatPresets->SetMaxFrameSize(QStringLiteral("1920x1080"));
+        presets.Category = 0;
+        run.ShowPageQuality(1);
+        ASSERT_NE(dialog.FrameQuality, nullptr);
+        EXPECT_EQ(dialog.FrameQuality->EditFrameSize->Text(), QStringLiteral("640x360"));
+    }
 }

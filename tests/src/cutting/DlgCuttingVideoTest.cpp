@@ -1,6 +1,7 @@
 #include "src/cutting/DlgCuttingVideo.h"
 
 #include "../../platform/ffmedia/MediaFixtures.h"
+#include "platform/ffmedia/FFDecoder.h"
 #include "platform/ffmedia/FFPlayer.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/MaskEdit.h"
@@ -25,12 +26,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace
@@ -255,6 +258,42 @@ TEST(DlgCuttingVideo, TheSavePageOffersBothWaysOnlyWithAWindowToSaveThrough)
         EXPECT_EQ(form.ButtonSourceFormat->Enabled(), row.Offered);
         EXPECT_EQ(form.ButtonOtherFormats->Enabled(), row.Offered);
     }
+}
+
+// The fragments as begin-end pairs, in list order.
+std::vector<std::pair<int64_t, int64_t>> CutPairs(const std::vector<TCutRec> &Cuts)
+{
+    std::vector<std::pair<int64_t, int64_t>> pairs;
+    for (const TCutRec &cut : Cuts)
+        pairs.emplace_back(cut.CutBegin, cut.CutEnd);
+    return pairs;
+}
+
+// The fragments saved last from a file come back once when it is opened; the file the tool has open,
+// opened again, keeps the fragments the user has now, each once; a save keeps what it wrote.
+TEST(DlgCuttingVideo, OpeningAFileAgainShowsEachOfItsFragmentsOnce)
+{
+    TBoxCatcher boxes;
+    TSavingHost host;
+    const QString file = mediafixtures::CounterClip();
+    ASSERT_FALSE(file.isEmpty());
+    host.KeptCutsFile = QFileInfo(file).absoluteFilePath();
+    host.KeptCuts = {{480, 1480}, {2000, 3000}, {3200, 4000}};
+    const auto saved = CutPairs(host.KeptCuts);
+    TFormCuttingVideo form(nullptr, &host);
+    ASSERT_TRUE(form.OpenSourceVideo(file));
+    EXPECT_EQ(CutPairs(form.Fragments().Cuts()), saved);
+    ASSERT_TRUE(form.OpenSourceVideo(file));
+    EXPECT_EQ(CutPairs(form.Fragments().Cuts()), saved);
+
+    // The user moves the first fragment's end: opening the file again keeps the move.
+    form.CutEndEdit->SetText(QStringLiteral("00:00:01.200"));
+    form.CutEndEditExit();
+    const std::vector<std::pair<int64_t, int64_t>> moved = {{480, 1200}, {2000, 3000}, {3200, 4000}};
+    ASSERT_EQ(CutPairs(form.Fragments().Cuts()), moved);
+    ASSERT_TRUE(form.OpenSourceVideo(file));
+    EXPECT_EQ(CutPairs(form.Fragments().Cuts()), moved);
+    EXPECT_EQ(form.ListBoxCutting->Count(), 3);
 }
 
 // The first fragment covers the whole file, also where the pictures start late and the sound runs on;
@@ -520,6 +559,50 @@ TEST(DlgCuttingVideo, FrameStepsShowTheNextPictureWithItsOwnTime)
             check(n);
         }
         for (const int32_t n : c.Back) {
+            form.ButtonBackStepClick();
+            check(n);
+        }
+    }
+}
+
+// Where the sound starts before the pictures, the time beside each picture a step shows is one a
+// fragment begun there starts with that picture.
+TEST(DlgCuttingVideo, TheTimeBesideAPictureStartsAFragmentWithIt)
+{
+    struct TCase {
+        const char *What, *Name, *Format, *Audio;
+    } cases[] = {{"Matroska with Opus sound", "cut-counter.mkv", "matroska", "libopus"},
+                 {"MPEG-TS, the pictures 21 ms after the sound", "cut-counter.ts", "mpegts", "aac"}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        TBoxCatcher boxes;
+        const QString clip = mediafixtures::CutCounterWithSound(
+            QLatin1String(c.Name), QLatin1String(c.Format), QLatin1String(c.Audio));
+        ASSERT_FALSE(clip.isEmpty());
+        // The pictures' times from the start of the file, as a save cuts by them.
+        std::vector<int64_t> times;
+        TFFDecoder probe;
+        probe.PicturesWanted = false;
+        ASSERT_TRUE(probe.LoadFile(clip));
+        while (times.size() < 30 && probe.Decode(-1))
+            times.push_back(probe.FrameInfo().PTS);
+        TFormCuttingVideo form(nullptr, nullptr);
+        ASSERT_TRUE(form.OpenSourceVideo(clip));
+        const auto check = [&](int32_t Want) {
+            SCOPED_TRACE(Want);
+            WaitForSurface(form);
+            EXPECT_EQ(CuttingShownFrame(form), Want);
+            // A fragment begun here (the ruler's time, which the label shows to the millisecond).
+            const int64_t cutMs = form.TimePosbar->TimePosbarBlock()->TimePosition();
+            EXPECT_LE(std::abs(TimeStrToMs(form.LabelCurTime->Caption()) - cutMs), 1);
+            const auto first = std::lower_bound(times.begin(), times.end(), cutMs * 1000);
+            EXPECT_EQ(int32_t(first - times.begin()), Want) << cutMs;
+        };
+        for (const int32_t n : {1, 2, 3, 4}) {
+            form.ButtonNextStepClick();
+            check(n);
+        }
+        for (const int32_t n : {3, 2, 1}) {
             form.ButtonBackStepClick();
             check(n);
         }
