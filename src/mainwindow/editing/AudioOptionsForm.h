@@ -179,6 +179,8 @@ private:
     float FPlaybackSpeed = 1.0f;
     // 0: no speed control has the focus; 1: one has, no record yet; 2: the gesture has its record.
     int32_t FHisState = 0;
+    // The history's step mark after the speed list's step of the spell.
+    int64_t FSpeedStepMark = 0;
     // Set while the page only shows a speed: the tracks are not touched.
     bool FRefrData = false;
     bool FSpeedEventSent = false;

@@ -172,7 +172,9 @@ void TFormAudioOptions::SpeedBoxChange(TObject *Sender)
     if (Sender != SpeedBox || (!GetSelectedTrack() && !FRefrData))
         return;
     std::unique_ptr<TEditTransaction> edit;
-    if (FHisState == 1 && !FRefrData) {
+    // The first choice of a spell takes the step; the later ones join it while it is the newest.
+    const bool stepTaken = FHisState == 2 && FMain.History() && FMain.History()->StepMark() == FSpeedStepMark;
+    if ((FHisState == 1 || FHisState == 2) && !stepTaken && !FRefrData) {
         edit = std::make_unique<TEditTransaction>(FMain.History(), hssrtOnlyTracks);
         FHisState = 2;
     }
@@ -188,8 +190,11 @@ void TFormAudioOptions::SpeedBoxChange(TObject *Sender)
     SpeedBox->SetItemIndex(index);
     SpeedManualPanel->SetVisible(true);
     SpeedResetButton->SetEnabled(s != 1.0f);
-    if (edit)
+    if (edit) {
         edit->Commit();
+        if (FMain.History())
+            FSpeedStepMark = FMain.History()->StepMark();
+    }
     FMain.UndoRedoTestEnable();
 }
 

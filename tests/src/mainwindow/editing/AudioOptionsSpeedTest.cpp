@@ -12,6 +12,7 @@
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/editing/AudioOptionsForm.h"
+#include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/PreviewPart.h"
@@ -161,6 +162,32 @@ TEST_F(AudioOptionsSpeedTest, OneDragIsOneStep)
     Drag(d, {0});
     EXPECT_EQ(Records(), 2);
     EXPECT_EQ(Events.count(QStringLiteral("EdAudioSpeed")), 1);
+}
+
+// Choices in the list while it keeps the focus are one step, unless another step came between them.
+TEST_F(AudioOptionsSpeedTest, AChoiceAfterAnotherStepIsAStepOfItsOwn)
+{
+    AddTracks(Model().TrackList(), {0}, 8000);
+    TFormAudioOptions &d = Open(Model().TrackList(), {0});
+    TMusicTrack &track = *Model().TrackList()->GetTrack(0);
+    d.SpeedBoxEnter(d.SpeedBox);
+    d.SpeedBox->SetItemIndex(5);
+    d.SpeedBoxChange(d.SpeedBox);
+    const float first = track.Speed();
+    ASSERT_NE(first, 1.0f);
+    // Another edit, the list keeping the focus.
+    {
+        TEditTransaction edit(Form->History(), hssrtOnlyTracks);
+        track.SetTimeStart(2000);
+        edit.Commit();
+    }
+    d.SpeedBox->SetItemIndex(3);
+    d.SpeedBoxChange(d.SpeedBox);
+    d.SpeedBoxExit(d.SpeedBox);
+    ASSERT_NE(track.Speed(), first);
+    // The first choice, the edit and the second choice: three steps.
+    EXPECT_EQ(Records(), 3);
+    EXPECT_FALSE(Form->History()->Locked());
 }
 
 TEST_F(AudioOptionsSpeedTest, LabelClickAndResetAreOneStepEach)
