@@ -25,12 +25,14 @@
 #include "src/foundation/KeyShortCut.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
+#include "src/foundation/PictureLoading.h"
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/foundation/TimeTexts.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
+#include "src/media/DecoderFactory.h"
 #include "src/postcard/FilesShuffle.h"
 #include "src/postcard/MusicStep.h"
 #include "src/postcard/PostcardHost.h"
@@ -522,11 +524,61 @@ bool TFormWizardPostcard::DownloadTemplateContent(int32_t Index)
     return !entry.Required.NeedDownloadContent;
 }
 
-int32_t TFormWizardPostcard::AddFiles(const QStringList &Files)
+namespace
+{
+
+// Whether File decodes as the kind its name gives: a clip with a picture stream and a length, a
+// picture, a sound with a length.
+bool WizardFileReadable(const QString &File)
+{
+    if (!QFileInfo(File).isFile())
+        return false;
+    if (HasVideoExtension(File))
+        return GetFileVideoStreamInfo(File, QString(), nullptr).Width > 0 && GetMediaFileDuration(File) > 0;
+    if (HasImageExtension(File)) {
+        TBitmap32 probe;
+        return LoadPictureToBitmap32(&probe, File, 16, 16).isEmpty() && !probe.Empty();
+    }
+    if (HasAudioExtension(File))
+        return GetMediaFileDuration(File) > 0;
+    return true;
+}
+
+// The files of Files the add command takes, Need and Have as FilesToAdd takes them: a file that
+// does not read leaves its place to the next of its kind and goes to Unreadable.
+QStringList ReadableFilesToAdd(const postcard::TFileNeeds &Need, const postcard::TFileNeeds &Have,
+                               QStringList &Files, QStringList &Unreadable)
+{
+    for (;;) {
+        QStringList taken = postcard::FilesToAdd(Need, Have, Files);
+        const qsizetype before = Unreadable.size();
+        for (const QString &file : taken)
+            if (!WizardFileReadable(file))
+                Unreadable << file;
+        if (Unreadable.size() == before)
+            return taken;
+        for (qsizetype k = before; k < Unreadable.size(); ++k)
+            Files.removeOne(Unreadable[k]);
+    }
+}
+
+QString UnreadableFilesMessage(const QStringList &Files)
+{
+    QStringList names;
+    for (const QString &file : Files)
+        names << QFileInfo(file).fileName();
+    return MSG_ERR_NOT_LOAD_FILE + QStringLiteral("\r\n") + names.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+int32_t TFormWizardPostcard::AddFiles(const QStringList &Given)
 {
     if (FLoadingFiles)
         return 0;
-    const QStringList taken = postcard::FilesToAdd(FNeed, postcard::CountWizardFileKinds(FileItems), Files);
+    QStringList Files = Given, unreadable;
+    const QStringList taken =
+        ReadableFilesToAdd(FNeed, postcard::CountWizardFileKinds(FileItems), Files, unreadable);
     std::vector<int32_t> added;
     {
         TFilesLoading loading(*this, Files.size() > 4);
@@ -560,6 +612,8 @@ int32_t TFormWizardPostcard::AddFiles(const QStringList &Files)
     }
     // A file the template has no place for is named, never dropped unseen, even after a Stop: the
     // files the Stop kept out had a place and are not named.
+    if (!unreadable.isEmpty())
+        ShowMessageBoxStyled(UnreadableFilesMessage(unreadable), MB_OK | MB_ICONERROR, QString(), nullptr);
     if (const QString leftOut = postcard::LeftOutFilesMessage(Files, taken, FNeed); !leftOut.isEmpty())
         ShowMessageBoxStyled(leftOut, MessageInfo, QString(), nullptr);
     return int32_t(added.size());
@@ -598,8 +652,18 @@ bool TFormWizardPostcard::ReplaceFile(int32_t Index, const QStringList &Files)
     if (!ClipIndexValid(Index))
         return false;
     TWizardFileItem &item = FileItems[size_t(Index)];
-    const QString file =
-        postcard::ReplacementFile(FNeed, postcard::CountWizardFileKinds(FileItems), item.IsVideoFile, Files);
+    QStringList files = Files, unreadable;
+    QString file;
+    for (;;) {
+        file = postcard::ReplacementFile(FNeed, postcard::CountWizardFileKinds(FileItems), item.IsVideoFile,
+                                         files);
+        if (file.isEmpty() || WizardFileReadable(file))
+            break;
+        unreadable << file;
+        files.removeOne(file);
+    }
+    if (!unreadable.isEmpty())
+        ShowMessageBoxStyled(UnreadableFilesMessage(unreadable), MB_OK | MB_ICONERROR, QString(), nullptr);
     if (file.isEmpty())
         return false;
     postcard::SetWizardFile(item, file);

@@ -7,6 +7,8 @@
 #include "TestSupport.h"
 #include "VoiceSteps.h"
 
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/StdCtrls.h"
 #include "src/audiotools/FrameAudioRecord.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/media/VoiceRecordAdapter.h"
@@ -67,6 +69,12 @@ GUI_PHASE(VoiceRecord)
     });
 
     D.Run(QStringLiteral("two seconds are recorded and added"), [&] {
+        // Where the record must start: the time cursor as the recording is asked for.
+        const int64_t start = D.OnMain([] {
+            TMainForm *f = Main();
+            return f ? f->TimeLineControl()->TimeLineBlock()->TimePosition() : int64_t(-1);
+        });
+        D.Expect(start >= 0, QStringLiteral("the timeline has no cursor"));
         gui::TRecordSpan span;
         span.Mark(span.Asking);
         D.Click(QStringLiteral("ButtonStartRecord"));
@@ -79,7 +87,23 @@ GUI_PHASE(VoiceRecord)
             });
         });
         span.Mark(span.Running);
-        D.Settle(1000);
+        // The counter and the meter follow the sound as it is recorded.
+        const auto counter = [&] {
+            return D.OnMain([] {
+                TMainForm *f = Main();
+                return f && f->Hosts().Voice.Frame ? f->Hosts().Voice.Frame->LabelTime->Caption() : QString();
+            });
+        };
+        D.WaitFor(QStringLiteral("the counter shows the time recorded"), [&] {
+            const QString shown = counter();
+            return !shown.isEmpty() && !shown.endsWith(QStringLiteral(":00"));
+        });
+        D.WaitFor(QStringLiteral("the meter shows the sound"), [&] {
+            return D.OnMain([] {
+                TMainForm *f = Main();
+                return f && f->Hosts().Voice.Frame && f->Hosts().Voice.Frame->PBMicVolume->Position() > 0;
+            });
+        });
         D.Shot(QStringLiteral("recording"));
         D.Settle(1000);
         span.Mark(span.StopClick);
@@ -92,6 +116,9 @@ GUI_PHASE(VoiceRecord)
                   [&] { return gui::FirstVoiceTrack(D).Box.width() > 14; });
         const gui::TVoiceTrack row = gui::FirstVoiceTrack(D);
         gui::ExpectRecordLength(D, row.Duration, span);
+        D.Expect(row.Start == start, QStringLiteral("the record starts at %1 ms, not at the cursor's %2 ms")
+                                         .arg(row.Start)
+                                         .arg(start));
         D.Shot(QStringLiteral("added"));
         gui::ExpectRecordDrawn(D, row.Box);
     });

@@ -204,6 +204,58 @@ TEST_F(FilesPage, FilesTheTemplateCannotUseAreNamed)
     EXPECT_EQ(texts.size(), 1);
 }
 
+// A file that does not decode, a clip or a picture by its name, is named and takes no place: the
+// slots stay open for the readable files given with it, and Next stays on the page while one is empty.
+TEST_F(FilesPage, UnreadableFilesAreNamedAndTakeNoPlace)
+{
+    QStringList texts;
+    testsupport::TFormAnswer<TMessageForm> told([&](TMessageForm &M) {
+        texts << M.Message->Caption();
+        M.SetModalResult(mrOk);
+    });
+    const auto broken = [&](const char *Name) {
+        const QString path = dir.file(QString::fromLatin1(Name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("broken!");
+        return path;
+    };
+    const QString clip = broken("broken.mp4"), picture = broken("broken.jpg");
+    // "holiday" takes two clips and a photo.
+    EXPECT_EQ(form->AddFiles({clip, picture, Shipped() + QStringLiteral("birthday.mp4")}), 1);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("broken.mp4"))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("broken.jpg"))) << texts[0].toStdString();
+    EXPECT_FALSE(texts[0].contains(QStringLiteral("birthday.mp4"))) << texts[0].toStdString();
+    ASSERT_EQ(form->FileItems.size(), 1u);
+    EXPECT_TRUE(form->FileItems[0].FileName.endsWith(QStringLiteral("birthday.mp4")));
+    EXPECT_EQ(form->BrowserFiles->ImageCount(), 1);
+
+    // Next tells what is still missing and stays.
+    form->ButtonNextClick(nullptr);
+    EXPECT_EQ(form->Step(), int32_t(TFormWizardPostcard::PageFiles));
+    EXPECT_EQ(texts.size(), 2);
+
+    // The broken clip ahead of a readable one leaves the place to it.
+    texts.clear();
+    EXPECT_EQ(form->AddFiles({clip, Shipped() + QStringLiteral("wedding.mp4"),
+                              Shipped() + QStringLiteral("Backgrounds/holiday_bg1.jpg")}),
+              2);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("broken.mp4"))) << texts[0].toStdString();
+    EXPECT_EQ(form->FileItems.size(), 3u);
+    for (const TWizardFileItem &item : form->FileItems)
+        EXPECT_FALSE(item.FileName.contains(QStringLiteral("broken"))) << item.FileName.toStdString();
+
+    // Nor does it replace a clip.
+    texts.clear();
+    const QString first = form->FileItems[0].FileName;
+    EXPECT_FALSE(form->ReplaceFile(0, {clip}));
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("broken.mp4"))) << texts[0].toStdString();
+    EXPECT_EQ(form->FileItems[0].FileName, first);
+}
+
 TEST(FilesPageDemo, TheDemoStopsWhenAnotherTemplateIsSelectedAndOnNext)
 {
     TempDir dir;
