@@ -112,12 +112,16 @@ bool TextBoxOf(const TVyqLayerText &Layer, const TFloatRect &Old, TFloatRect &Bo
 }
 
 // R, the text's new place, put back in its box as the old place stood there: at the same margin
-// from the side it was nearer (about the middle when it was centred), and shrunk in proportion
-// until it keeps that margin on both sides and stays inside the box's height.
+// from the side it was nearer, and shrunk in proportion until it keeps that margin on both sides
+// and stays inside the box's height. A centred text stays about the middle and may grow up to the
+// box's least margin above or below it from either side.
 TFloatRect KeepInBox(const TFloatRect &R, const TFloatRect &Old, const TFloatRect &Box)
 {
     const float left = Old.Left - Box.Left, right = Box.Right - Old.Right;
-    const float margin = std::min(left, right);
+    const bool centred = std::abs(left - right) <= 1;
+    const float margin = centred
+                             ? std::max(0.0f, std::min({left, Old.Top - Box.Top, Box.Bottom - Old.Bottom}))
+                             : std::min(left, right);
     float w = R.Right - R.Left, h = R.Bottom - R.Top;
     const float room = (Box.Right - Box.Left) - 2 * margin;
     if (w > room && w > 0) {
@@ -129,7 +133,7 @@ TFloatRect KeepInBox(const TFloatRect &R, const TFloatRect &Old, const TFloatRec
         h = Box.Bottom - Box.Top;
     }
     float x;
-    if (std::abs(left - right) <= 1)
+    if (centred)
         x = (Box.Left + Box.Right - w) / 2;
     else if (left < right)
         x = Old.Left;

@@ -6,6 +6,7 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "src/graphics/VyqLayerBitmap.h"
+#include "src/graphics/VyqShape.h"
 #include "src/graphics/VyqText.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/titles/LayersTemplate.h"
@@ -101,6 +102,47 @@ TEST(TitleTexts, ALongerTextIsKeptOnThePage)
     EXPECT_LE(r.Right, 640);
     EXPECT_LE(r.Bottom, 360);
     EXPECT_GT(r.Right - r.Left, 0);
+}
+
+// A text centred in a box the width of the page (a caption) grows about the middle as far as the
+// box's margin above and below it; one at a margin from the left side keeps that margin, and both
+// shrink in proportion where they would not fit.
+TEST(TitleTexts, ALongerTextKeepsItsPlaceInItsBox)
+{
+    struct TCase {
+        const char *Name;
+        TFloatRect Text;
+        const char *NewText;
+    };
+    const TFloatRect box{0, 280, 640, 340};
+    const TCase cases[] = {
+        {"centred", {260, 290, 380, 330}, "The next morning"},
+        {"centred, too long", {260, 290, 380, 330}, "The next morning, far away over the hills and the sea"},
+        {"at the left", {40, 290, 160, 330}, "The next morning"},
+        {"at the left, too long",
+         {40, 290, 160, 330},
+         "The next morning, far away over the hills and the sea"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPreview p;
+        p.Add<TVyqLayerShapeRect>(1)->SetLocation(box);
+        auto *layer = p.Add<TVyqLayerText>(2);
+        layer->Text()->SetText(QStringLiteral("Meanwhile"));
+        layer->SetLocation(c.Text);
+        ReplaceTitleLayerText(*layer, QString::fromLatin1(c.NewText), {640, 360});
+        const TFloatRect r = layer->Location();
+        const float margin = std::min(c.Text.Left - box.Left, c.Text.Top - box.Top);
+        EXPECT_GT(r.Right - r.Left, c.Text.Right - c.Text.Left);
+        EXPECT_GE(r.Left, box.Left + margin - 0.5f);
+        EXPECT_LE(r.Right, box.Right - margin + 0.5f);
+        EXPECT_GE(r.Top, box.Top);
+        EXPECT_LE(r.Bottom, box.Bottom);
+        if (c.Text.Left == 40)
+            EXPECT_NEAR(r.Left, 40, 0.5f);
+        else
+            EXPECT_NEAR((r.Left + r.Right) / 2, 320, 0.5f);
+    }
 }
 
 namespace
