@@ -26,5 +26,7 @@ QString RestoreTitleLineBreaks(const QString &Old, const QString &Typed);
 TFloatRect FitTitleRectIntoPage(const TFloatRect &R, const TFloatRect &Page);
 
 // Writes Text into the layer (proportions kept while the text changes), then keeps the layer on a
-// page of PageSize: a layer of no size first takes its default place.
+// page of PageSize: a layer of no size first takes its default place. A text written in a box (the
+// smallest other layer of its page that held it) stays in it at the margin it had from the side it
+// stood nearer, shrunk in proportion where it would not fit with that margin on both sides.
 void ReplaceTitleLayerText(TVyqLayerText &Layer, const QString &Text, TFloatPoint PageSize);

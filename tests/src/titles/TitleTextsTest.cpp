@@ -1,10 +1,16 @@
-// The texts of a title template offered for replacing: which layers, line breaks put back, and a
-// longer text kept on the page.
+// The texts of a title template offered for replacing: which layers, line breaks put back, a
+// longer text kept on the page and, in a shipped lower third, in its box.
 #include "src/titles/TitleTexts.h"
 
 #include "TitlesFixture.h"
 
+#include "platform/gr32/Bitmap32.h"
+#include "src/graphics/VyqLayerBitmap.h"
+#include "src/graphics/VyqShape.h"
 #include "src/graphics/VyqText.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/titles/LayersTemplate.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -96,4 +102,124 @@ TEST(TitleTexts, ALongerTextIsKeptOnThePage)
     EXPECT_LE(r.Right, 640);
     EXPECT_LE(r.Bottom, 360);
     EXPECT_GT(r.Right - r.Left, 0);
+}
+
+// A text centred in a box the width of the page (a caption) grows about the middle as far as the
+// box's margin above and below it; one at a margin from the left side keeps that margin, and both
+// shrink in proportion where they would not fit.
+TEST(TitleTexts, ALongerTextKeepsItsPlaceInItsBox)
+{
+    struct TCase {
+        const char *Name;
+        TFloatRect Text;
+        const char *NewText;
+    };
+    const TFloatRect box{0, 280, 640, 340};
+    const TCase cases[] = {
+        {"centred", {260, 290, 380, 330}, "The next morning"},
+        {"centred, too long", {260, 290, 380, 330}, "The next morning, far away over the hills and the sea"},
+        {"at the left", {40, 290, 160, 330}, "The next morning"},
+        {"at the left, too long",
+         {40, 290, 160, 330},
+         "The next morning, far away over the hills and the sea"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPreview p;
+        p.Add<TVyqLayerShapeRect>(1)->SetLocation(box);
+        auto *layer = p.Add<TVyqLayerText>(2);
+        layer->Text()->SetText(QStringLiteral("Meanwhile"));
+        layer->SetLocation(c.Text);
+        ReplaceTitleLayerText(*layer, QString::fromLatin1(c.NewText), {640, 360});
+        const TFloatRect r = layer->Location();
+        const float margin = std::min(c.Text.Left - box.Left, c.Text.Top - box.Top);
+        EXPECT_GT(r.Right - r.Left, c.Text.Right - c.Text.Left);
+        EXPECT_GE(r.Left, box.Left + margin - 0.5f);
+        EXPECT_LE(r.Right, box.Right - margin + 0.5f);
+        EXPECT_GE(r.Top, box.Top);
+        EXPECT_LE(r.Bottom, box.Bottom);
+        if (c.Text.Left == 40)
+            EXPECT_NEAR(r.Left, 40, 0.5f);
+        else
+            EXPECT_NEAR((r.Left + r.Right) / 2, 320, 0.5f);
+    }
+}
+
+namespace
+{
+
+// The bounds of the dark samples (the lower third's ink) of the page's layers as the preview paints
+// them; Left >= Right when there are none.
+TRect InkOf(TVyqPage &Page, TFloatPoint Size)
+{
+    TBitmap32 layers(int32_t(Size.X), int32_t(Size.Y));
+    layers.SetDrawMode(dmBlend);
+    layers.SetCombineMode(cmBlend);
+    layers.Clear(0);
+    Page.Layers()->Paint(&layers, TVyqPaintFlag{pf_Bitmap});
+    TRect ink{layers.Width(), layers.Height(), -1, -1};
+    for (int32_t y = 0; y < layers.Height(); ++y)
+        for (int32_t x = 0; x < layers.Width(); ++x) {
+            const TColor32 c = layers.Pixel(x, y);
+            if ((c >> 24) > 200 && ((c >> 16) & 0xFF) < 110 && ((c >> 8) & 0xFF) < 110 && (c & 0xFF) < 110) {
+                ink.Left = std::min(ink.Left, x);
+                ink.Top = std::min(ink.Top, y);
+                ink.Right = std::max(ink.Right, x + 1);
+                ink.Bottom = std::max(ink.Bottom, y + 1);
+            }
+        }
+    return ink;
+}
+
+} // namespace
+
+// The shipped lower third "Place" (a light box low on the left, its dark texts at a margin from
+// its left side) given a longer name, as the texts' dialog writes it: once the document is stored
+// and read back, as the window's preview and the film read it, the name's ink stays inside the box
+// with that margin.
+TEST(TitleTexts, ALongerTextInALowerThirdStaysInItsBox)
+{
+    const char *names[] = {"Downtown", "Downtown Riverside Market Square"};
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        TPreview p;
+        TProjectVideoEditor project;
+        TLayersTemplateTarget target;
+        target.View = p.Control.get();
+        target.TimeLine = &p.TimeLine;
+        target.Project = &project;
+        target.FrameWidth = 1280;
+        target.FrameHeight = 720;
+        ASSERT_EQ(LoadTemplateFromFile(target, testsupport::BinDir() +
+                                                   QStringLiteral("/Templates/TITLES/STANDART/17.brtz")),
+                  QString());
+        TVyqLayerText *heading = nullptr, *line = nullptr;
+        TVyqLayer *box = nullptr;
+        for (int32_t i = 0; i < p.Page()->Layers()->Count(); ++i) {
+            auto *layer = dynamic_cast<TVyqLayer *>(p.Page()->Layers()->Items(i));
+            if (auto *text = dynamic_cast<TVyqLayerText *>(layer))
+                (text->Text()->Text() == QStringLiteral("Place") ? heading : line) = text;
+            else if (dynamic_cast<TVyqLayerPicture *>(layer))
+                box = layer;
+        }
+        ASSERT_TRUE(heading && line && box);
+        const TFloatRect b = box->Location();
+        const float margin = heading->Location().Left - b.Left;
+        ASSERT_GT(margin, 0);
+        // The date line keeps its place: out of the picture, only the name's ink is measured.
+        line->SetVisible(false);
+
+        ReplaceTitleLayerText(*heading, QString::fromLatin1(name), p.View()->Format()->Size());
+        QString stored;
+        ASSERT_TRUE(p.View()->SaveToString(stored));
+        TPreview shown;
+        ASSERT_TRUE(shown.View()->LoadFromString(stored));
+        ASSERT_NE(shown.Page(), nullptr);
+        const TRect ink = InkOf(*shown.Page(), shown.View()->Format()->Size());
+        EXPECT_LT(ink.Left, ink.Right);
+        EXPECT_GE(float(ink.Left), b.Left + margin - 2);
+        EXPECT_LE(float(ink.Right), b.Right - margin + 2);
+        EXPECT_GE(float(ink.Top), b.Top);
+        EXPECT_LE(float(ink.Bottom), b.Bottom);
+    }
 }

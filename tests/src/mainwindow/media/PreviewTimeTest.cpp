@@ -118,6 +118,23 @@ int32_t ShownCounter(TMainForm &F)
                                       b.Height() * 480 / 360);
 }
 
+// The clip whose colour the preview's widget paints at its middle; -1 for none of them.
+int32_t PaintedClip(TMainForm &F)
+{
+    QWidget *w = F.LayerView()->Widget();
+    if (!w || w->width() == 0 || w->height() == 0)
+        return -1;
+    const QRgb c = w->grab().toImage().pixel(w->width() / 2, w->height() / 2);
+    for (int32_t i = 0; i < int32_t(std::size(KClips)); ++i) {
+        const TColor32 k = KClips[i].Colour;
+        if (std::abs(qRed(c) - int((k >> 16) & 0xFF)) + std::abs(qGreen(c) - int((k >> 8) & 0xFF)) +
+                std::abs(qBlue(c) - int(k & 0xFF)) <
+            90)
+            return i;
+    }
+    return -1;
+}
+
 // Share of the preview's shown samples in the layer's magenta: what the widget paints.
 double MagentaShare(TMainForm &F)
 {
@@ -361,6 +378,57 @@ TEST_F(PreviewTimeTest, ALayerMovedByAnEditAndItsUndoShowAtTheTimeShown)
     FindNamed<TSpeedButton>(f, "SpeedButtonUndo")->Click();
     EXPECT_EQ(Model(f).LayersList()->GetLayer(0)->CutBegin, 8000);
     EXPECT_TRUE(WaitUntil([&] { return MagentaShare(f) > 0.03; }, 5000)) << MagentaShare(f);
+}
+
+// A photo deleted at the time shown, or before it, gives way at once to the picture now at that
+// time, in the page and on the screen, with no seek in between; its Undo brings the picture of
+// before back, and the Redo the one after. Photos of red, lime and blue.
+TEST_F(PreviewTimeTest, APhotoDeletedAtOrBeforeTheTimeShownGivesWayToThePictureNowThere)
+{
+    struct TCase {
+        int32_t Deleted;
+        int32_t Shown;
+        int32_t After;
+    };
+    QStringList photos;
+    for (const int32_t clip : {0, 1, 2}) {
+        QImage picture(320, 180, QImage::Format_RGB32);
+        picture.fill(QColor::fromRgb(KClips[clip].Colour));
+        photos << Dir.file(QStringLiteral("%1.png").arg(QLatin1String(KClips[clip].Name)));
+        ASSERT_TRUE(picture.save(photos.back()));
+    }
+    for (const TCase c : {TCase{0, 0, 1}, TCase{1, 1, 2}, TCase{0, 1, 2}}) {
+        SCOPED_TRACE(testing::Message() << "photo " << c.Deleted << " deleted at " << c.Shown);
+        TMainForm &f = Make();
+        f.FormShow(nullptr);
+        f.SetBounds(0, 0, 1200, 800);
+        f.Show();
+        ASSERT_TRUE(testsupport::AddFilesAndWait(f, photos, 3));
+        f.ClearHistory();
+        const auto shows = [&](int32_t Clip) {
+            const bool done = WaitUntil(
+                [&] { return !f.Preview().PlayersBusy() && ShownClip(f) == Clip && PaintedClip(f) == Clip; },
+                5000);
+            EXPECT_TRUE(done) << "page " << ShownClip(f) << ", screen " << PaintedClip(f);
+            return done;
+        };
+        const TVideoItem &shown = *Model(f).FrameList()->GetFrame(c.Shown)->DataPointer();
+        ClickRuler(f, shown.time_offset_us / 1000 + shown.CutDuration() / 2);
+        ASSERT_TRUE(shows(c.Shown));
+
+        // Picked as a click on it picks it, which the window hears.
+        Model(f).SelectFrame(c.Deleted, true, false);
+        ASSERT_TRUE(WaitUntil([&] { return !f.Preview().PlayersBusy(); }));
+        f.DeleteSelectedClips();
+        ASSERT_EQ(Model(f).FrameList()->Count(), 2);
+        shows(c.After);
+        FindNamed<TSpeedButton>(f, "SpeedButtonUndo")->Click();
+        ASSERT_EQ(Model(f).FrameList()->Count(), 3);
+        shows(c.Shown);
+        FindNamed<TSpeedButton>(f, "SpeedButtonRedo")->Click();
+        ASSERT_EQ(Model(f).FrameList()->Count(), 2);
+        shows(c.After);
+    }
 }
 
 // A clip at twice its speed, paused at a time, shows its picture of twice that time from its
