@@ -29,6 +29,8 @@
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
+#include "tests/src/export/Mp4TestDevice.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -86,25 +88,6 @@ private:
     QTimer FTimer;
 };
 
-std::unique_ptr<wz::TDevicePresets> Mp4Device()
-{
-    auto device = std::make_unique<wz::TDevicePresets>(nullptr);
-    auto preset = std::make_unique<wz::TPreset>(device.get());
-    InitOldOutputOptions(preset->OO);
-    preset->OO.FileExt = QStringLiteral("mp4");
-    preset->OO.VideoCodec = QStringLiteral("libx264");
-    preset->OO.AudioCodec = QStringLiteral("aac");
-    preset->OO.FrameSize = QStringLiteral("320x180");
-    preset->OO.FrameRate = QStringLiteral("25");
-    preset->OO.VideoBitrate = 1000000;
-    preset->OO.AudioBitrate = 128000;
-    preset->OO.AudioSampleRate = 44100;
-    preset->OO.AudioChannels = 2;
-    preset->Default = true;
-    device->AddPreset(std::move(preset));
-    return device;
-}
-
 // The source the cutting tool or the main window would be: its pages filled with one MP4 preset.
 class TTestSource : public TCreateVideoSource
 {
@@ -148,7 +131,7 @@ public:
 
     TExportSource &Host;
     TFormCreateVideo *Dialog = nullptr;
-    std::unique_ptr<wz::TDevicePresets> Device = Mp4Device();
+    std::unique_ptr<wz::TDevicePresets> Device = exporttest::Mp4Device(QStringLiteral("320x180"), 1000000);
     bool Cutting = false;
     bool Backup = true;
     TPoint Working{720, 405};

@@ -32,6 +32,7 @@
 #include "src/timeline/TimeLineModel.h"
 #include "tests/common/EventLoopWait.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/export/Mp4TestDevice.h"
 #include "tests/src/export/WizardGuard.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
@@ -96,25 +97,6 @@ public:
     std::function<void(TExportStage)> OnStage;
     std::function<void(TExportGauge, int32_t)> OnGauge;
 };
-
-std::unique_ptr<wz::TDevicePresets> Mp4Device()
-{
-    auto device = std::make_unique<wz::TDevicePresets>(nullptr);
-    auto preset = std::make_unique<wz::TPreset>(device.get());
-    InitOldOutputOptions(preset->OO);
-    preset->OO.FileExt = QStringLiteral("mp4");
-    preset->OO.VideoCodec = QStringLiteral("libx264");
-    preset->OO.AudioCodec = QStringLiteral("aac");
-    preset->OO.FrameSize = QStringLiteral("160x90");
-    preset->OO.FrameRate = QStringLiteral("25");
-    preset->OO.VideoBitrate = 500000;
-    preset->OO.AudioBitrate = 128000;
-    preset->OO.AudioSampleRate = 44100;
-    preset->OO.AudioChannels = 2;
-    preset->Default = true;
-    device->AddPreset(std::move(preset));
-    return device;
-}
 
 class TDialogSource;
 
@@ -194,7 +176,7 @@ public:
 
     TExportSource &Host;
     TFormCreateVideo *Dialog = nullptr;
-    std::unique_ptr<wz::TDevicePresets> Device = Mp4Device();
+    std::unique_ptr<wz::TDevicePresets> Device = exporttest::Mp4Device(QStringLiteral("160x90"), 500000);
     TPoint Working{720, 405};
     QString Kind;
     QString Tracker;
