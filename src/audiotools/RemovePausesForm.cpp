@@ -5,6 +5,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/MaskEdit.h"
@@ -50,6 +51,12 @@
 
 namespace
 {
+
+// The application is ending: a wait of the tool stops its work and returns.
+bool AppEndingForPauses()
+{
+    return Application != nullptr && Application->Terminated();
+}
 
 // Pauses taken out of the ruler's list with the pictures they own, which go with them unless the
 // list takes them back.
@@ -1297,7 +1304,7 @@ void TFormRemovingPauses::ButtonAddToProjectClick()
                                            if (progress.ProgressBar)
                                                progress.ProgressBar->SetPosition(Percent);
                                            QCoreApplication::processEvents();
-                                           return !progress.Stop;
+                                           return !progress.Stop && !AppEndingForPauses();
                                        });
     } catch (const std::exception &E) {
         error = QString::fromUtf8(E.what());
@@ -1306,6 +1313,9 @@ void TFormRemovingPauses::ButtonAddToProjectClick()
     }
     const bool stopped = progress.Stop;
     progress.Hide();
+    // The application's end asks nothing more of the user.
+    if (AppEndingForPauses())
+        return;
     if (stopped) {
         ShowMessageBox(PausesLang("MSG_ADD_TO_PROJECT_WAS_STOPPED",
                                   u"Процесс добавления в проект был остановлен пользователем."),

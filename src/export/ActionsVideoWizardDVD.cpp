@@ -1,6 +1,7 @@
 #include "src/export/ActionsVideoWizardDVD.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Application.h"
 #include "platform/win/Windows.h"
 #include "src/export/DvdCreator.h"
 #include "src/export/ExportUtils.h"
@@ -289,32 +290,43 @@ void TActionsVideoWizardDVD::OnProgressBurnTimer()
         FProgressBurnTimer->start();
 }
 
+bool TActionsVideoWizardDVD::StopWanted() const
+{
+    return FHost.IsStopProcess() || (Application != nullptr && Application->Terminated());
+}
+
 void TActionsVideoWizardDVD::WaitForBurner()
 {
     // The write-done report arrives through the event loop. A stop asks the recorder to abort; a
-    // recorder that never reports is given up on.
+    // recorder that never reports is given up on. The application's end waits for no report.
     QElapsedTimer Clock;
     Clock.start();
     qint64 Limit = BurnTimeoutMs;
     bool AbortSent = false;
+    const auto abort = [&] {
+        AbortSent = true;
+        if (TMCDBurnerExe *Burner = FHost.Burner())
+            Burner->AbortOperation();
+    };
+    const auto ending = [] { return Application != nullptr && Application->Terminated(); };
     QEventLoop Loop;
     QTimer Poll;
     Poll.setInterval(50);
     QObject::connect(&Poll, &QTimer::timeout, &Loop, [&] {
-        if (!AbortSent && BurnerIsWorking && FHost.IsStopProcess()) {
-            AbortSent = true;
-            if (TMCDBurnerExe *Burner = FHost.Burner())
-                Burner->AbortOperation();
+        if (!AbortSent && BurnerIsWorking && StopWanted()) {
+            abort();
             Limit = std::min<qint64>(Limit, Clock.elapsed() + AbortGraceMs);
         }
         // A recorder that has ended, or no longer says it is writing, sends no report any more.
-        if (!BurnerIsWorking || Clock.elapsed() >= Limit || FBusySeen.elapsed() >= IdleGraceMs)
+        if (!BurnerIsWorking || ending() || Clock.elapsed() >= Limit || FBusySeen.elapsed() >= IdleGraceMs)
             Loop.quit();
     });
     FBusySeen.start();
     Poll.start();
-    if (BurnerIsWorking)
+    if (BurnerIsWorking && !ending())
         Loop.exec();
+    if (BurnerIsWorking && !AbortSent && StopWanted())
+        abort();
     if (BurnerIsWorking) {
         BurnerIsWorking = false;
         BurnerIsFailed = true;
@@ -334,7 +346,7 @@ bool TActionsVideoWizardDVD::OnFinishVobConvert(const QString &DstFileName)
         FHost.SetBurnProgress(30);
         DvdCreator->DvdPath = WithoutSlash(DstFolderPath);
         DvdCreator->TempPath = WithoutSlash(TempFolderPath);
-        DvdCreator->IsStopped = [this] { return FHost.IsStopProcess(); };
+        DvdCreator->IsStopped = [this] { return StopWanted(); };
         DvdCreator->Generate();
         FHost.SetBurnProgress(ModeDVD == 2 ? 100 : 80);
 
@@ -344,7 +356,7 @@ bool TActionsVideoWizardDVD::OnFinishVobConvert(const QString &DstFileName)
             Result = true;
         } else {
             TMCDBurnerExe *Burner = FHost.Burner();
-            if (FHost.IsStopProcess())
+            if (StopWanted())
                 throw EAbort();
             if (Burner == nullptr) {
                 FHost.MessageBox(MSG_VW_ERR_DVD_BURN, MB_ICONINFORMATION);
@@ -359,7 +371,7 @@ bool TActionsVideoWizardDVD::OnFinishVobConvert(const QString &DstFileName)
             QCoreApplication::processEvents();
             BurnerIsWorking = false;
             BurnerIsFailed = false;
-            if (FHost.IsStopProcess())
+            if (StopWanted())
                 throw EAbort();
             if (ModeDVD == 3) {
                 Burner->SetVolumeID(DiscLabel);
@@ -390,9 +402,9 @@ bool TActionsVideoWizardDVD::OnFinishVobConvert(const QString &DstFileName)
             WaitForBurner();
             FProgressBurnTimer.reset();
             FHost.SetBurnProgress(100);
-            if (!FHost.IsStopProcess() && !BurnerIsFailed)
+            if (!StopWanted() && !BurnerIsFailed)
                 Result = true;
-            else
+            else if (!(Application != nullptr && Application->Terminated()))
                 FHost.MessageBox(MSG_VW_ERR_DVD_BURN, MB_ICONINFORMATION);
         }
     } catch (const EAbort &) {

@@ -101,6 +101,8 @@ private:
     void OnProgressBurnTimer();
     bool MakeFolders(const QString &Base, int32_t Mode);
     void WaitForBurner();
+    // The user stopped, or the application is ending.
+    bool StopWanted() const;
 
     TDvdWizardHost &FHost;
     std::unique_ptr<QTimer> FProgressBurnTimer;

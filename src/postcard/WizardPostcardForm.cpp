@@ -5,6 +5,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SwallowedException.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Menus.h"
@@ -178,7 +179,11 @@ public:
     }
     TFilesLoading(const TFilesLoading &) = delete;
     TFilesLoading &operator=(const TFilesLoading &) = delete;
-    bool Stopped() const { return FProgress && FProgress->Stop; }
+    // Cancel, or the application's end, which must not wait for the rest of the files.
+    bool Stopped() const
+    {
+        return (FProgress && FProgress->Stop) || (Application != nullptr && Application->Terminated());
+    }
     // After file Done (from 0) of Total.
     void Step(qsizetype Done, qsizetype Total)
     {

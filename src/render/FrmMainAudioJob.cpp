@@ -5,6 +5,7 @@
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/ffmedia/FFJoiner.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Application.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/FolderHelpers.h"
 #include "src/foundation/Languages.h"
@@ -80,6 +81,11 @@ void TExportJob::StartAudioCreate()
 
         for (size_t i = 0; i < VideoList.size(); ++i) {
             QCoreApplication::processEvents();
+            // The application's end stops the job as Stop does: its part files go.
+            if (!Ended() && Application != nullptr && Application->Terminated())
+                Stop();
+            if (StopConvert || Ended())
+                return;
             if (!AddClipSoundTask(i, folder, position, stereo))
                 return;
         }

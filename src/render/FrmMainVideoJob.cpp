@@ -3,6 +3,7 @@
 #include "platform/ffmedia/FFAdapters.h"
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Thread.h"
 #include "platform/win/Windows.h"
@@ -119,7 +120,10 @@ void TExportJob::StartVideoCreate()
             return;
         int64_t running = 0;
         for (int32_t i = 0; i < int32_t(VideoList.size()); ++i) {
-            if (StopConvert)
+            // The application's end stops the job as Stop does: its part files go.
+            if (!Ended() && Application != nullptr && Application->Terminated())
+                Stop();
+            if (StopConvert || Ended())
                 return;
             if (!PrepareClipTask(i, running))
                 return;

@@ -560,7 +560,8 @@ void TFormWizardProject::GenerateProject()
             Dialog->SetProgress(Step, Steps);
             if (Application)
                 Application->ProcessMessages();
-            return !Dialog->Stop;
+            // The application's end stops the making like Cancel.
+            return !Dialog->Stop && !(Application && Application->Terminated());
         });
     });
 }

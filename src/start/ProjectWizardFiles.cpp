@@ -276,7 +276,8 @@ int32_t TFormWizardProject::AddFiles(const QStringList &Files, bool Replace)
     int32_t added = 0;
     try {
         for (int32_t j = 0; j < Files.count(); ++j) {
-            if (progress && progress->Stop)
+            // Cancel, or the application's end, which must not wait for the rest of the files.
+            if ((progress && progress->Stop) || (Application && Application->Terminated()))
                 break;
             int32_t target = -1;
             if (Replace) {

@@ -1,6 +1,7 @@
 // The window's smaller dialogs: program options, the about box, the rating prompt at closing, the
 // automatic update check a while after the start, and the project-folder export.
 #include "platform/rtl/DateTime.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
@@ -61,7 +62,8 @@ public:
     bool Stopped() override
     {
         QCoreApplication::processEvents();
-        return FProgress.Stop;
+        // A session's end stops the export like Cancel, so that the program's own end runs.
+        return FProgress.Stop || (Application != nullptr && Application->Terminated());
     }
 
 private:

@@ -1,6 +1,7 @@
 // Cancel in the remove-pauses tool's progress window, by its button or by closing the window, ends the
 // search it waits for at once: nothing more is listed, the list is left as it was, and a new search
 // runs.
+#include "platform/vcl/Application.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/audiotools/RemovePausesForm.h"
@@ -270,3 +271,58 @@ TEST(RemovePausesCancel, AFailedSearchKeepsTheListAsItWas)
 }
 
 } // namespace
+
+// A host that puts the parts in at many steps, each reported to the tool; at the first report an
+// event queued for the tool's wait ends the application.
+class TEndingHost : public TIdleHost
+{
+public:
+    bool PutPartsInProject(const TVideoItemFile &, const std::vector<TCutRec> &, bool,
+                           const std::function<bool(int32_t)> &Progress) override
+    {
+        for (int32_t step = 0; step < 1000; ++step) {
+            ++Reports;
+            if (step == 0)
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [] { Application->Terminate(); }, Qt::QueuedConnection);
+            if (!Progress(step / 10)) {
+                StoppedAt = Reports;
+                return false;
+            }
+        }
+        return true;
+    }
+    int32_t Reports = 0;
+    int32_t StoppedAt = -1;
+};
+
+// The application's end while the parts go into the project stops the work at the report that
+// serves it; the tool returns with nothing added and asks nothing.
+TEST(RemovePausesCancel, ApplicationEndStopsAddingToTheProject)
+{
+    if (Application != nullptr)
+        GTEST_SKIP() << "needs an application of its own to end";
+    TempManagerInitialization();
+    InstallVideoItemServices([] { return 16.0 / 9.0; });
+    testsupport::TempDir dir;
+    const QString source = dir.file(QStringLiteral("paused.mkv"));
+    ASSERT_TRUE(MakePausedVideo(source));
+    TApplication app;
+    TEndingHost host;
+    TFormRemovingPauses form(nullptr, host);
+    ASSERT_TRUE(form.LoadFile(source));
+    form.SetPlayhead(1000);
+    form.ButtonAddFragmentClick();
+    ASSERT_EQ(form.Intervals().size(), 1u);
+    QStringList boxes;
+    testsupport::TFormAnswer<TMessageForm> ok([&boxes](TMessageForm &M) {
+        boxes << (M.Message ? M.Message->Caption() : QString());
+        M.SetModalResult(mrOk);
+    });
+    form.ButtonAddToProjectClick();
+    EXPECT_TRUE(app.Terminated());
+    EXPECT_EQ(host.StoppedAt, 1) << "the work went on after the application's end";
+    EXPECT_EQ(host.Reports, 1);
+    EXPECT_NE(form.ModalResult(), mrOk);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+}

@@ -3,6 +3,7 @@
 #include "src/postcard/FilesStep.h"
 #include "src/postcard/WizardPostcardForm.h"
 
+#include "platform/vcl/Application.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/views/ImageEnMView.h"
@@ -234,6 +235,29 @@ TEST_F(FilesEditingForm, AddFolderTakesWhatIsMissing)
     EXPECT_EQ(form->AddFolder(folder), 2);
     EXPECT_EQ(Names(), QStringList({"holiday_bg1.jpg", "birthday.mp4", "friendship.mp4"}));
     EXPECT_EQ(form->BrowserFiles->ImageCount(), 3);
+}
+
+// The application's end while many files load: the loading stops at the progress step that serves
+// it, with the first file in and the others left out.
+TEST_F(TFilesPageTest, ApplicationEndStopsLoadingFiles)
+{
+    if (Application != nullptr)
+        GTEST_SKIP() << "needs an application of its own to end";
+    TApplication app;
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    QStringList files = HolidayFiles();
+    // More than four files show the progress window, whose steps serve the events.
+    for (const char *name : {"a.txt", "b.txt"}) {
+        files << dir.file(QLatin1String(name));
+        testsupport::WriteFileBytes(files.back(), "x");
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { Application->Terminate(); }, Qt::QueuedConnection);
+    EXPECT_EQ(form->AddFiles(files), 1);
+    EXPECT_TRUE(app.Terminated());
+    EXPECT_EQ(form->FileItems.size(), 1u);
+    form.reset();
 }
 
 } // namespace
