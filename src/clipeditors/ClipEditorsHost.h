@@ -37,6 +37,9 @@ public:
     virtual void ShowPresetStrength(int32_t Alpha) = 0;
     // True while the main window refills the editor after a selection change or on opening.
     virtual bool EditorBeingFilled() const = 0;
+    // Changes with every undo step taken, undone or redone: a gesture joins its step only while
+    // the mark is the one its last write left. 0 for a host without a history.
+    virtual int64_t StepMark() const { return 0; }
     // Runs Edit as one undo step; the step is dropped when nothing changed.
     virtual void RunEdit(TEditorStep Step, const std::function<void()> &Edit) = 0;
     // Runs Edit as a new undo step that stays only when Edit returns true and something changed:

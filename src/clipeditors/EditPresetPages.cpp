@@ -716,18 +716,24 @@ void TFormEditPreset::WirePages()
 
     ButtonCurves->OnClick = [this](TObject *) { ButtonCurvesClick(); };
 
-    // The line count: one focus visit is one undo step, however many values are typed.
+    // The line count: the values typed in one focus visit are one undo step while it is the newest;
+    // a change after another step, or without the focus (arrows, wheel), is a step of its own.
     WzSpinEditHLineCount->OnEnter = [this](TObject *) { FHisState = 1; };
     WzSpinEditHLineCount->OnChange = [this](TObject *) {
         if (EditControlParams || WzSpinEditHLineCount->Text() == QStringLiteral("-"))
             return;
-        if (FHisState != 2)
+        const bool joins =
+            FHisState == 2 && FGestureOpen && (Host == nullptr || Host->StepMark() == FLineCountMark);
+        if (!joins)
             BeginGesture();
         ApplyPage();
-        if (FHisState == 1)
-            FHisState = 2;
-        if (FHisState != 2)
+        if (FHisState == 0) {
             EndGesture();
+            return;
+        }
+        FHisState = 2;
+        if (Host != nullptr)
+            FLineCountMark = Host->StepMark();
     };
     WzSpinEditHLineCount->OnExit = [this](TObject *) {
         if (Host == nullptr || !Host->EditorBeingFilled()) {

@@ -284,6 +284,8 @@ private:
     bool FShowingPage = false;
     bool FGestureOpen = false;
     bool FGestureWritten = false;
+    // The host's step mark after the line count's last write of its focus visit.
+    int64_t FLineCountMark = 0;
     QString FGestureStart;
 };
 

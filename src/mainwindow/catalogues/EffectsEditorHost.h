@@ -19,6 +19,7 @@ public:
     int32_t StoryboardClipCount() const override;
     void ShowPresetStrength(int32_t Alpha) override;
     bool EditorBeingFilled() const override;
+    int64_t StepMark() const override;
     void RunEdit(TEditorStep Step, const std::function<void()> &Edit) override;
     void RunEditKeptIf(const std::function<bool()> &Edit) override;
 

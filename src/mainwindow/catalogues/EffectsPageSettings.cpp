@@ -75,6 +75,11 @@ bool TEffectsEditorHost::EditorBeingFilled() const
     return FPage.ChangeEffectParams;
 }
 
+int64_t TEffectsEditorHost::StepMark() const
+{
+    return FForm.History() ? FForm.History()->StepMark() : 0;
+}
+
 void TEffectsEditorHost::RunEdit(TEditorStep Step, const std::function<void()> &Edit)
 {
     // A layer's copy takes a layer step, a clip's a full one; nothing changed leaves no step.

@@ -240,7 +240,9 @@ void TMainForm::SpeedBarChange(TObject *Sender)
     TVideoLayerTrack *layer = CurrentVideoLayer(TimeLine);
     if (!layer)
         return;
-    if (p.FHisState == 1 && Sender == p.SpeedBar && !p.FRefrData) {
+    // Only a drag (the bar pressed) keeps its step open until the release; a key or wheel step of
+    // the focused bar is a step of its own, never a part of one before it.
+    if (p.FHisState == 1 && Sender == p.SpeedBar && !p.FRefrData && p.SpeedBar->Tag() == 1) {
         p.FGesture = std::make_unique<TEditTransaction>(History(), hssrtOnlyLayers);
         p.FGestureChanged = false;
         p.FHisState = 2;

@@ -47,8 +47,8 @@ struct TLayerSpeedPage {
     std::array<TLabel *, 14> MarkLabels{};
     TSpeedButton *SpeedResetButton = nullptr;
 
-    // 0: no speed control has the focus; 1: one has, the next change takes the undo step; 2: the
-    // step is taken (a bar drag keeps it open until the release).
+    // 0: no speed control has the focus; 1: one has, the next drag takes the undo step; 2: the
+    // drag's step is open until the release.
     int32_t FHisState = 0;
     int32_t SpeedBarPositionOld = 0;
     // Set while the page is filled from the layer: the layer is left as it is.

@@ -23,6 +23,7 @@
 #include "src/titles/ClipartPageRules.h"
 #include "src/tracking/TrackingAPI.h"
 
+#include <QScopeGuard>
 #include <memory>
 #include <optional>
 
@@ -33,7 +34,10 @@ void TLayerOptionsPanel::WireClipartFilters()
     for (TsComboBox *box : {SharpnessBox, NoiseBox}) {
         // A run of choices while the box keeps the focus is one undo step.
         box->OnEnter = [this](TObject *) { FHisState = 1; };
-        box->OnExit = [this](TObject *) { FHisState = 0; };
+        box->OnExit = [this](TObject *) {
+            FHisState = 0;
+            FFilterStepBox = nullptr;
+        };
     }
     for (TPosbar *bar : {SharpnessBar, NoiseBar}) {
         bar->OnChangePosBegin = [this](TObject *Sender, TMovingState, int64_t) {
@@ -111,7 +115,11 @@ void TLayerOptionsPanel::FilterBoxChange(TsComboBox *Box, TObject *Sender, bool 
     const int32_t index = Box->ItemIndex();
     std::optional<TEditTransaction> edit;
     TLayerTrack *track = ActivePictureTrack();
-    if (FHisState == 1 && track != nullptr) {
+    // A choice joins the step of its box's spell while that step is the newest; any other is a
+    // step of its own, with the box's enter or without it. The reset's correction is no step.
+    const bool joins = FHisState == 2 && FFilterStepBox == Box && FForm.History() &&
+                       FForm.History()->StepMark() == FFilterStepMark;
+    if (track != nullptr && !joins && !FFiltersResetting) {
         auto &filters = track->LayerImproveData.Filters;
         const int32_t stored = filters == nullptr ? 0
                                : Sharpness        ? int32_t(filters->FSharpnessFilter.FilterType)
@@ -127,6 +135,7 @@ void TLayerOptionsPanel::FilterBoxChange(TsComboBox *Box, TObject *Sender, bool 
             // The step's snapshot is taken before the track gets its filters: undo takes them away.
             edit.emplace(FForm.History(), hssrtOnlyLayers);
             FHisState = 2;
+            FFilterStepBox = Box;
             if (filters == nullptr)
                 filters = std::make_shared<TLayerFilters>();
         }
@@ -135,8 +144,11 @@ void TLayerOptionsPanel::FilterBoxChange(TsComboBox *Box, TObject *Sender, bool 
     FForm.LayerPreviews().SetGpuFilterCheckPending(Sharpness ? index > 1 : index > 0);
     ApplyLayerFilters();
     FForm.SaveTemplate();
-    if (edit)
+    if (edit) {
         edit->Commit();
+        if (FForm.History())
+            FFilterStepMark = FForm.History()->StepMark();
+    }
 }
 
 void TLayerOptionsPanel::SharpnessBoxChange(TObject *Sender)
@@ -202,6 +214,9 @@ void TLayerOptionsPanel::NoiseLevelEditChange(TObject *)
 
 void TLayerOptionsPanel::FiltersReset()
 {
+    // The program's own correction, no step of the user's.
+    FFiltersResetting = true;
+    const auto done = qScopeGuard([this] { FFiltersResetting = false; });
     if (SharpnessBox->ItemIndex() > 1) {
         SharpnessBox->SetItemIndex(0);
         SharpnessBoxChange(SharpnessBox);

@@ -322,6 +322,7 @@ void TLayerOptionsPanel::AnimTimeExit(TObject *Sender)
 {
     AnimTimeChange(Sender);
     FHisState = 0;
+    FAnimStepEdit = nullptr;
 }
 
 void TLayerOptionsPanel::AnimTimeArrowClick(TObject *Sender, bool Up)
@@ -362,17 +363,23 @@ bool TLayerOptionsPanel::AnimTimeChange(TObject *Sender)
         otherAnimates ? ShortenedOtherAnimTime(length, wanted, theirs) : std::nullopt;
     const bool changes = wanted != mine || (shortened && *shortened != theirs);
     if (changes) {
-        // The first change after the edit was entered opens the step the later ones join.
+        // The first change after the edit was entered opens the step the later ones of the same
+        // edit join while it is the newest; any other change is a step of its own.
+        const bool joins = FHisState == 2 && FAnimStepEdit == edit && FForm.History() &&
+                           FForm.History()->StepMark() == FAnimStepMark;
         if (FHisState == 1 && text)
             ReportAnimationEdit(edit);
-        TEditTransaction step(FForm.History(), hssrtOnlyLayers,
-                              FHisState == 2 ? TEditStep::JoinLast : TEditStep::New);
-        if (FHisState == 1)
+        TEditTransaction step(FForm.History(), hssrtOnlyLayers, joins ? TEditStep::JoinLast : TEditStep::New);
+        if (FHisState != 0) {
             FHisState = 2;
+            FAnimStepEdit = edit;
+        }
         mine = wanted;
         if (shortened)
             theirs = *shortened;
         step.Commit();
+        if (FHisState == 2 && FForm.History())
+            FAnimStepMark = FForm.History()->StepMark();
     }
     if (std::abs(edit->Value() - double(mine) / 1000.0) > 1e-9) {
         TTagOne quiet(edit);

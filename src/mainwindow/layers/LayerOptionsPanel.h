@@ -1160,6 +1160,13 @@ private:
     std::unique_ptr<TEditTransaction> FVolumeEdit;
     // Duration edits: 1 entered with no undo step yet, 2 the step taken, 0 idle.
     int32_t FHisState = 0;
+    // The filter box whose choice took the step of its spell, and the step's mark.
+    const void *FFilterStepBox = nullptr;
+    int64_t FFilterStepMark = 0;
+    bool FFiltersResetting = false;
+    // The animation time edit whose change took the step of its spell, and the step's mark.
+    const void *FAnimStepEdit = nullptr;
+    int64_t FAnimStepMark = 0;
     // Hint strips: text, title and picture catalogues, in that order; the picture strip's wish.
     std::vector<THintStrip> FHintStrips;
     bool RegPnlHintPictures = true;

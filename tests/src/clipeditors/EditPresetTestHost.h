@@ -4,8 +4,10 @@
 #include "platform/vcl/ComCtrls.h"
 #include "src/clipeditors/ClipEditorsHost.h"
 #include "src/clipeditors/FormEditPreset.h"
+#include "src/effects/AnimatedEffects.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/SpinEdits.h"
 
 #include <QString>
 #include <memory>
@@ -37,6 +39,8 @@ public:
         std::unique_ptr<TImageEffect> made(Stack.CreateEffByType(TEffTypes(EffectType)));
         if (!made)
             return nullptr;
+        if (auto *lines = dynamic_cast<THorizLineEffect *>(made.get()))
+            lines->SetCountLines(Form.WzSpinEditHLineCount->Value());
         if (auto *bcs = dynamic_cast<TBCSHEffect *>(made.get()))
             bcs->SetValues({Form.TrackBarBrightness->Position(), Form.TrackBarContrast->Position(),
                             Form.TrackBarSaturation->Position(), 0});
@@ -50,6 +54,8 @@ public:
     int32_t StoryboardClipCount() const override { return Clips; }
     void ShowPresetStrength(int32_t Alpha) override { Strength = Alpha; }
     bool EditorBeingFilled() const override { return Filling; }
+    // The steps only grow here: their number stands for the mark.
+    int64_t StepMark() const override { return int64_t(Undo.size()); }
     void RunEdit(TEditorStep Step, const std::function<void()> &Edit) override
     {
         const QString before = Stored;

@@ -8,9 +8,11 @@
 #include "platform/vcl/Timer.h"
 #include "src/clipeditors/FormEditPreset.h"
 #include "src/clipeditors/curves/FormLevels.h"
+#include "src/effects/AnimatedEffects.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/ToneEffects.h"
 #include "src/effects/VideoOverlayEffect.h"
+#include "src/foundation/SpinEdits.h"
 #include "src/foundation/StringTable.h"
 #include "tests/common/MainThreadWait.h"
 #include "tests/src/clipeditors/EditPresetTestHost.h"
@@ -243,6 +245,33 @@ TEST_F(EditPresetList, ADebouncedDragWritesAtRestAndAtItsEndAsOneStep)
     EXPECT_EQ(Host.Undo.size(), 1u);
     Pause(250);
     EXPECT_EQ(Host.Writes, 2);
+}
+
+// The line count's values of one focus visit are one step while it is the newest: after another
+// step, or without the edit's enter (its arrows, the wheel), a change is a step of its own.
+TEST_F(EditPresetList, ALineCountChangeAfterAnotherStepIsAStepOfItsOwn)
+{
+    Host.Add(eftHorizLineEffect);
+    Open();
+    TsWzSpinEdit &count = *Form->WzSpinEditHLineCount;
+    const auto lines = [&] {
+        return static_cast<THorizLineEffect *>(Host.Stack.GetImageEffect(0))->FCountLines;
+    };
+    count.OnEnter(&count);
+    count.SetValue(2);
+    count.SetValue(3);
+    EXPECT_EQ(lines(), 3);
+    EXPECT_EQ(Host.Undo.size(), 1u);
+    // Another step of the window while the edit keeps the focus.
+    Host.Undo.push_back(Host.Stored);
+    count.SetValue(4);
+    count.OnExit(&count);
+    EXPECT_EQ(lines(), 4);
+    EXPECT_EQ(Host.Undo.size(), 3u);
+    count.SetValue(1);
+    count.SetValue(2);
+    EXPECT_EQ(lines(), 2);
+    EXPECT_EQ(Host.Undo.size(), 5u);
 }
 
 TEST_F(EditPresetList, LoadingAnEffectWritesNothing)

@@ -1756,6 +1756,38 @@ TEST_F(EditWalkTest, TheClipToolsAreOneUndoStepEach)
     EXPECT_EQ(f.History()->Count(), 0);
 }
 
+// A key step of the focused speed bar is a step of its own: it keeps no step open that a later
+// edit or key step would join.
+TEST_F(EditWalkTest, AKeyStepOfTheFocusedSpeedBarIsAStepOfItsOwn)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    f.AddFilesToVideoLayers({Media->Clip}, 0);
+    ASSERT_EQ(m.VideoLayersList()->Count(), 1);
+    m.SelectVideoLayer(0);
+    f.ClearHistory();
+    TLayerSpeedPage &page = f.LayerSpeedPage();
+    TVideoLayerTrack *layer = m.VideoLayersList()->GetVideoLayer(0);
+    f.SpeedBarEnter(page.SpeedBar);
+    page.SpeedBar->SetPosition(50);
+    const float first = layer->Speed();
+    ASSERT_NE(first, 1.0f);
+    EXPECT_EQ(f.History()->Count(), 1);
+    // Another edit, the bar keeping the focus.
+    {
+        TEditTransaction edit(f.History(), hssrtOnlyLayers);
+        edit.Commit();
+    }
+    EXPECT_EQ(f.History()->Count(), 2);
+    page.SpeedBar->SetPosition(10);
+    f.SpeedBarExit(page.SpeedBar);
+    ASSERT_NE(layer->Speed(), first);
+    EXPECT_EQ(f.History()->Count(), 3);
+    EXPECT_FALSE(f.History()->Locked());
+    f.SpeedButtonUndoClick();
+    EXPECT_EQ(m.VideoLayersList()->GetVideoLayer(0)->Speed(), first);
+}
+
 TEST_F(EditWalkTest, TheToolStripsDivideAndTrimAreOneUndoStepEach)
 {
     TMainForm &f = F();

@@ -297,6 +297,50 @@ TEST_F(ClipartLayerPanelTest, FilterChoicesAndLevelsReachTheTrackOneStepEach)
     EXPECT_FALSE(FindNamed<TsWzDecimalSpinEdit>(f, "SharpnessLevelEdit")->Enabled());
 }
 
+// A filter choice without its box's enter, or after another step while the box kept the focus, is
+// a step of its own; one Undo takes back only the last choice.
+TEST_F(ClipartLayerPanelTest, AFilterChoiceAfterAnotherStepOrWithoutItsBoxsEnterIsAStepOfItsOwn)
+{
+    TMainForm &f = Start();
+    TVyqLayerPicture *picture = AddPicture(f);
+    Open(f, picture);
+    TLayerTrack *track = TrackOf(f, 0);
+    const struct {
+        const char *Box;
+        bool Sharpness;
+        int32_t Alpha;
+    } cases[] = {{"SharpnessBox", true, 30}, {"NoiseBox", false, 60}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Box);
+        auto *box = FindNamed<TsComboBox>(f, c.Box);
+        const auto type = [&] {
+            const auto &filters = track->LayerImproveData.Filters;
+            return filters == nullptr ? 0
+                   : c.Sharpness      ? int32_t(filters->FSharpnessFilter.FilterType)
+                                      : int32_t(filters->FNoiseReductionFilter.FilterType);
+        };
+        const auto choose = [&](int32_t Index) {
+            box->SetItemIndex(Index);
+            box->OnChange(box);
+        };
+        f.ClearHistory();
+        choose(1);
+        ASSERT_NE(type(), 0);
+        EXPECT_EQ(f.History()->Count(), 1);
+        box->OnEnter(box);
+        choose(0);
+        DragAlpha(f, {c.Alpha});
+        EXPECT_EQ(f.History()->Count(), 3);
+        choose(1);
+        box->OnExit(box);
+        EXPECT_EQ(f.History()->Count(), 4);
+        f.SpeedButtonUndoClick();
+        EXPECT_EQ(type(), 0);
+        f.SpeedButtonRedoClick();
+        EXPECT_NE(type(), 0);
+    }
+}
+
 // Every tick and choice of the picture page applies as it changes, as the slider does: the layer
 // and the stored layers follow at once, in one undo step that gives the layer back as it was; the
 // page filled again shows what the layer holds.

@@ -7,6 +7,7 @@
 #include "src/foundation/Languages.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/graphics/VyqLayerBitmap.h"
+#include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/titles/LayerPropertyRules.h"
 #include "tests/common/ProgramFolderScope.h"
@@ -190,6 +191,55 @@ TEST_F(LayerAnimationsTest, TypedDurationsShortenTheOtherSideAsOneStep)
     p.AnimTimeExit(in);
     EXPECT_EQ(Rec(f).AnimTimeIn, 100);
     EXPECT_EQ(in->Text().left(4), QStringLiteral("0.10"));
+}
+
+// A typed duration joins the step of its edit's visit only while that step is the newest: after
+// another step it is a step of its own, and one Undo takes back only it.
+TEST_F(LayerAnimationsTest, ATypedDurationAfterAnotherStepIsAStepOfItsOwn)
+{
+    TMainForm &f = Start();
+    auto *layer = VyqCreate<TVyqLayerText>(testsupport::PreviewPage(f)->Layers());
+    f.AddVyqObjectToTimeLine(layer, 1500);
+    Open(f, layer);
+    TLayerOptionsPanel &p = f.LayerOptions();
+    Browser(f, "BrowserTextAnimationIn")->SetSelectedImage(1);
+    p.BrowserTextAnimationInImageSelect(Browser(f, "BrowserTextAnimationIn"), 1);
+    Browser(f, "BrowserTextAnimationOut")->SetSelectedImage(1);
+    p.BrowserTextAnimationOutImageSelect(Browser(f, "BrowserTextAnimationOut"), 1);
+    const struct {
+        const char *Edit;
+        bool In;
+        double First, Second;
+    } cases[] = {{"DecimalSpinEditTextAnimTimeOut", false, 0.3, 0.2},
+                 {"DecimalSpinEditTextAnimTimeIn", true, 0.4, 0.3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Edit);
+        Rec(f).AnimTimeIn = 500;
+        Rec(f).AnimTimeOut = 500;
+        f.ClearHistory();
+        const auto time = [&] { return c.In ? Rec(f).AnimTimeIn : Rec(f).AnimTimeOut; };
+        TsWzDecimalSpinEdit *edit = Edit(f, c.Edit);
+        const auto typed = [&](double Value) {
+            edit->SetValue(Value);
+            uint16_t enter = 13;
+            edit->OnKeyDown(edit, enter, TShiftState{});
+        };
+        p.AnimTimeEnter(edit);
+        typed(c.First);
+        ASSERT_EQ(time(), int64_t(c.First * 1000 + 0.5));
+        // Another step while the edit keeps the focus.
+        {
+            TEditTransaction other(f.History(), hssrtOnlyLayers);
+            other.Commit();
+        }
+        typed(c.Second);
+        p.AnimTimeExit(edit);
+        EXPECT_EQ(time(), int64_t(c.Second * 1000 + 0.5));
+        EXPECT_EQ(f.History()->Count(), 3);
+        f.SpeedButtonUndoClick();
+        EXPECT_EQ(time(), int64_t(c.First * 1000 + 0.5));
+        Open(f, TrackOf(f, 0)->GetVyqLayerFromIndex(0));
+    }
 }
 
 TEST_F(LayerAnimationsTest, APictureDirectionIsOneStepAndTheSameChoiceNone)
