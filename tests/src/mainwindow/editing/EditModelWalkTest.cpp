@@ -47,6 +47,8 @@ struct TCommand {
     std::function<bool(std::mt19937 &)> Choose;
     std::function<bool()> Run;
     std::function<TTargets()> Also = nullptr;
+    // The command answers its own file dialog; the others get Yes to any question they ask.
+    bool OwnAnswers = false;
 };
 
 // The stored items whose values differ between two states, and the first differing place of the
@@ -224,7 +226,7 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
 
     const std::vector<TCommand> commands = {
         {"Project > Add video and photo, a photo", [&](std::mt19937 &) { return clips() < 6; },
-         [&] { return AddThroughWindow(f, Media->Jpeg, false); }, shifted},
+         [&] { return AddThroughWindow(f, Media->Jpeg, false); }, shifted, true},
         {"Edit > Delete, a clip", [&](std::mt19937 &R) { return clips() > 1 && anyClip(R); },
          menuYes("MenuItemEditDelete"), shifted},
         {"Clip menu > Move to the beginning", anyClip, menu("PopupMenuTimeLineMoveBegin"), shifted},
@@ -391,7 +393,16 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
         TTargets targets = SelectedItems(m);
         if (c.Also)
             targets.merge(c.Also());
-        const bool ran = c.Run();
+        bool ran = false;
+        if (c.OwnAnswers) {
+            ran = c.Run();
+        } else {
+            // A question left unanswered would hold the walk.
+            TModalAnswers answers;
+            for (int32_t i = 0; i < 4; ++i)
+                answers.Box(IDYES);
+            ran = c.Run();
+        }
         ASSERT_FALSE(f.History()->Locked()) << "the step was left open";
         const std::string after = WalkText(f);
         if (!ran || after == before) {
