@@ -1189,7 +1189,10 @@ void TLayerOptionsPanel::ActiveLayerChanged()
             model->DeselectVideoLayers(-1);
             FForm.TimeLineControl()->ForceRepaint();
         }
-        if (open && !FSelectLayerFlag && model->FirstSelectLayer() == nullptr)
+        // The layer's own options go with it; a clip's or a track's panel shown instead stays (an
+        // edit made there may take the layer, inside that panel's own click).
+        if (open && !FSelectLayerFlag && model->FirstSelectLayer() == nullptr && !FForm.ClipOptions().Visible() &&
+            !FForm.IsFormAudioOptionsVisible())
             ButtonOptionsCloseClick(nullptr);
     } else {
         view->SetTag(0);

@@ -318,4 +318,53 @@ TEST_F(MainWindowTest, ApplyToAllPhotosIsOneUndoStep)
     }
 }
 
+// A picture layer selected in the preview and starting in a stretch that Apply to all photos gives
+// up: the layer goes with the user's Yes, and its selection with it, while the clip's own panel
+// (the one clicked) stays open and usable.
+TEST_F(MainWindowTest, ApplyToAllPhotosTakingTheSelectedLayerKeepsThePanelOpen)
+{
+    const mediatest::TMediaFiles *media = mediatest::MediaFiles();
+    if (media == nullptr)
+        GTEST_SKIP() << "ffmpeg could not make the media files";
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    ASSERT_TRUE(AddFilesAndWait(f, {media->Jpeg, media->Png, media->Jpeg}, 3));
+    TTimeLineModel &m = Model(f);
+    // The first photo 1 s long, the second as long as it came: Apply to all gives up its end.
+    m.SelectFrame(0, false, false);
+    OpenClipOptions(f, TOptionsCategory::General);
+    ASSERT_TRUE(f.ClipOptions().Visible());
+    TsWzDecimalSpinEdit *edit = f.ClipOptions().Panel()->Duration->DecimalSpinEditLength;
+    edit->OnEnter(edit);
+    edit->SetText(QStringLiteral("1"));
+    edit->OnExit(edit);
+    f.ClipOptions().Close();
+    const TVideoItem *second = m.FrameList()->GetFrame(1)->DataPointer();
+    ASSERT_EQ(m.FrameList()->GetFrame(0)->DataPointer()->Duration, 1000);
+    ASSERT_GT(second->Duration, 1500);
+    f.AddFilesToLayers({media->Jpeg}, second->time_offset_us / 1000 + second->Duration - 300);
+    ASSERT_EQ(m.LayersList()->Count(), 1);
+    TLayerTrack *layer = m.LayersList()->GetLayer(0);
+    layer->SetSelect(true);
+    f.LayerView()->View()->SelectLayer(layer->GetVyqLayerFromIndex(0), false);
+    ASSERT_NE(f.LayerView()->GetActiveLayer(), nullptr);
+    m.SelectFrame(0, false, false);
+    OpenClipOptions(f, TOptionsCategory::General);
+    ASSERT_TRUE(f.ClipOptions().Visible());
+    f.ClearHistory();
+    TDurationSection &d = *f.ClipOptions().Panel()->Duration;
+    ASSERT_TRUE(d.ButtonApplyAllPhotos->Enabled());
+    {
+        TModalAnswers answers;
+        answers.Box(IDYES);
+        d.ButtonApplyAllPhotos->Click();
+    }
+    EXPECT_EQ(Lengths(f), std::vector<int64_t>(3, 1000));
+    EXPECT_EQ(m.LayersList()->Count(), 0);
+    EXPECT_TRUE(f.ClipOptions().Visible());
+    f.SpeedButtonUndoClick();
+    EXPECT_EQ(m.LayersList()->Count(), 1);
+    EXPECT_FALSE(f.CanUndo());
+}
+
 } // namespace
