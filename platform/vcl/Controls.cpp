@@ -993,9 +993,11 @@ void FadeOutPicture(QWidget *Window, uint32_t Time)
         return;
     }
     // Transparent for input at the window system too: Qt alone would still let the picture's own
-    // window take the presses meant for the window below it while it fades.
+    // window take the presses meant for the window below it while it fades. Left out of the window
+    // manager's hands, which would frame it in a window of its own that takes the presses.
     auto *ghost = new QLabel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                          Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
+                                          Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
+                                          Qt::X11BypassWindowManagerHint);
     MarkFadeOf(ghost, Window);
     ghost->setAttribute(Qt::WA_DeleteOnClose);
     ghost->setAttribute(Qt::WA_ShowWithoutActivating);

@@ -41,8 +41,7 @@ export DISPLAY=":$display"
 # Stories that still expect a bare X server: they size the main window, or click through a fading
 # window's picture, as only the program itself does there. They run without a manager until moved.
 wm_choice="${QV_GUI_WM:-openbox}"
-for story in StartWithProjectShowsWholePicture ALayerDraggedOnThePreviewIsUndoneRedoneAndSaved \
-  TheFirstClickAfterAWindowOrAHintHasGoneIsTaken; do
+for story in StartWithProjectShowsWholePicture ALayerDraggedOnThePreviewIsUndoneRedoneAndSaved; do
   for arg in "$@"; do
     if [ "$arg" = "--gtest_filter=GuiStory.$story" ]; then
       wm_choice=none
