@@ -14,6 +14,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <tuple>
+#include <utility>
 
 namespace
 {
@@ -57,23 +61,32 @@ QRect WaitLayerBox(gui::TGuiDriver &D, const QString &What)
 
 // The layer shows with its box's middle near At and, when Size is given, that size (a few pixels of
 // rounding; the selection's handles widen the box on every side alike).
-void ExpectLayerAt(gui::TGuiDriver &D, QPoint At, const QString &Shot, QSize Size = QSize())
+// Where the layer should be, read again at each look: a window that is still being laid out moves
+// the preview's page.
+using TLayerPlace = std::function<std::pair<QPoint, QSize>()>;
+
+void ExpectLayerAt(gui::TGuiDriver &D, const TLayerPlace &Place, const QString &Shot)
 {
     QRect box;
+    QPoint At;
+    QSize Size;
     const auto fits = [&] {
+        std::tie(At, Size) = Place();
         return !box.isEmpty() && (box.center() - At).manhattanLength() <= 8 &&
                (Size.isEmpty() ||
                 (std::abs(box.width() - Size.width()) <= 4 && std::abs(box.height() - Size.height()) <= 4));
     };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool fitted = false;
     for (;;) {
         box = LayerBox(D);
-        if (fits() || std::chrono::steady_clock::now() >= deadline)
+        fitted = fits();
+        if (fitted || std::chrono::steady_clock::now() >= deadline)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     D.Shot(Shot);
-    D.Expect(fits(), QStringLiteral("the layer shows at %1,%2 in %3x%4, not at %5,%6 in %7x%8")
+    D.Expect(fitted, QStringLiteral("the layer shows at %1,%2 in %3x%4, not at %5,%6 in %7x%8")
                          .arg(box.center().x())
                          .arg(box.center().y())
                          .arg(box.width())
@@ -82,6 +95,11 @@ void ExpectLayerAt(gui::TGuiDriver &D, QPoint At, const QString &Shot, QSize Siz
                          .arg(At.y())
                          .arg(Size.width())
                          .arg(Size.height()));
+}
+
+void ExpectLayerAt(gui::TGuiDriver &D, QPoint At, const QString &Shot, QSize Size = QSize())
+{
+    ExpectLayerAt(D, [At, Size] { return std::make_pair(At, Size); }, Shot);
 }
 
 } // namespace
@@ -164,14 +182,17 @@ GUI_PHASE(LayerDrag)
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
         gui::SaveProjectThroughMenu(D, C.File(KLayerDragProject));
-        // Where it was dragged to and its size, for the next start.
-        const QPoint at = start.center() + KBy;
-        testsupport::WriteFileBytes(C.File(QStringLiteral("dragged-at.txt")), QStringLiteral("%1 %2 %3 %4")
-                                                                                  .arg(at.x())
-                                                                                  .arg(at.y())
-                                                                                  .arg(start.width())
-                                                                                  .arg(start.height())
-                                                                                  .toUtf8());
+        // Where it was dragged to and its size, as parts of the preview's page: the next start may
+        // lay the window out with a page of another size (a window manager places it anew).
+        const QRect page = D.ControlRect(QStringLiteral("VyqProjectView"));
+        const QPoint at = start.center() + KBy - page.topLeft();
+        testsupport::WriteFileBytes(C.File(QStringLiteral("dragged-at.txt")),
+                                    QStringLiteral("%1 %2 %3 %4")
+                                        .arg(double(at.x()) / page.width())
+                                        .arg(double(at.y()) / page.height())
+                                        .arg(double(start.width()) / page.width())
+                                        .arg(double(start.height()) / page.height())
+                                        .toUtf8());
         gui::ExitThroughMenu(D);
     });
 }
@@ -184,8 +205,17 @@ GUI_PHASE(LayerDragReopen)
             QString::fromUtf8(testsupport::ReadFileBytes(C.File(QStringLiteral("dragged-at.txt"))))
                 .split(' ');
         D.Expect(at.size() == 4, QStringLiteral("no place written by the first start"));
-        ExpectLayerAt(D, QPoint(at[0].toInt(), at[1].toInt()), QStringLiteral("reopened"),
-                      QSize(at[2].toInt(), at[3].toInt()));
+        const double x = at.value(0).toDouble(), y = at.value(1).toDouble();
+        const double w = at.value(2).toDouble(), h = at.value(3).toDouble();
+        ExpectLayerAt(
+            D,
+            [&] {
+                const QRect page = D.ControlRect(QStringLiteral("VyqProjectView"));
+                return std::make_pair(page.topLeft() + QPoint(int(std::lround(x * page.width())),
+                                                              int(std::lround(y * page.height()))),
+                                      QSize(int(std::lround(w * page.width())), int(std::lround(h * page.height()))));
+            },
+            QStringLiteral("reopened"));
     });
     D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
 }

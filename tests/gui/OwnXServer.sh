@@ -38,10 +38,10 @@ if [ -z "$display" ]; then
   exit 1
 fi
 export DISPLAY=":$display"
-# Stories that still expect a bare X server: they size the main window, or click through a fading
-# window's picture, as only the program itself does there. They run without a manager until moved.
+# A story that still expects a bare X server: it sizes the main window itself, as only the program
+# does there. It runs without a manager until moved.
 wm_choice="${QV_GUI_WM:-openbox}"
-for story in StartWithProjectShowsWholePicture ALayerDraggedOnThePreviewIsUndoneRedoneAndSaved; do
+for story in StartWithProjectShowsWholePicture; do
   for arg in "$@"; do
     if [ "$arg" = "--gtest_filter=GuiStory.$story" ]; then
       wm_choice=none
