@@ -99,7 +99,8 @@ void ExpectLayerAt(gui::TGuiDriver &D, const TLayerPlace &Place, const QString &
 
 void ExpectLayerAt(gui::TGuiDriver &D, QPoint At, const QString &Shot, QSize Size = QSize())
 {
-    ExpectLayerAt(D, [At, Size] { return std::make_pair(At, Size); }, Shot);
+    ExpectLayerAt(
+        D, [At, Size] { return std::make_pair(At, Size); }, Shot);
 }
 
 } // namespace
@@ -211,9 +212,10 @@ GUI_PHASE(LayerDragReopen)
             D,
             [&] {
                 const QRect page = D.ControlRect(QStringLiteral("VyqProjectView"));
-                return std::make_pair(page.topLeft() + QPoint(int(std::lround(x * page.width())),
-                                                              int(std::lround(y * page.height()))),
-                                      QSize(int(std::lround(w * page.width())), int(std::lround(h * page.height()))));
+                return std::make_pair(
+                    page.topLeft() +
+                        QPoint(int(std::lround(x * page.width())), int(std::lround(y * page.height()))),
+                    QSize(int(std::lround(w * page.width())), int(std::lround(h * page.height()))));
             },
             QStringLiteral("reopened"));
     });

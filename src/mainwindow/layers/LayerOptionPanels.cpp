@@ -1191,8 +1191,8 @@ void TLayerOptionsPanel::ActiveLayerChanged()
         }
         // The layer's own options go with it; a clip's or a track's panel shown instead stays (an
         // edit made there may take the layer, inside that panel's own click).
-        if (open && !FSelectLayerFlag && model->FirstSelectLayer() == nullptr && !FForm.ClipOptions().Visible() &&
-            !FForm.IsFormAudioOptionsVisible())
+        if (open && !FSelectLayerFlag && model->FirstSelectLayer() == nullptr &&
+            !FForm.ClipOptions().Visible() && !FForm.IsFormAudioOptionsVisible())
             ButtonOptionsCloseClick(nullptr);
     } else {
         view->SetTag(0);
