@@ -167,7 +167,8 @@ void TDurationSection::DecimalSpinEditLengthChange()
         DecimalSpinEditLength->Text().isEmpty() || !PanelDurPhoto->Visible())
         return;
     if (Host()) {
-        Services().HisStateChanged(DecimalSpinEditLength);
+        if (Services().HisStateChanged(DecimalSpinEditLength))
+            FTypedApplied = false;
         FTypedStepMark = Host()->StepMark();
         FTypedClip = Services().SelectedIndex();
     }
@@ -261,8 +262,14 @@ void TDurationSection::TimerDecimalSpinEditLengthChangeTimer()
             }
         }
     }
-    if (!changed)
+    if (!changed) {
+        // The step the typing took ahead of its length holds nothing: it goes, or an Undo would
+        // seem to do nothing once.
+        if (!FTypedApplied && FTypedStepMark != 0 && Host()->DropEmptyStep(FTypedStepMark))
+            FTypedStepMark = 0;
         return;
+    }
+    FTypedApplied = true;
     Host()->TimelineLengthsChanged();
     Host()->SetVideoPositionThread(true, true);
     Host()->UpdateVolumeMapMaxDuration();

@@ -64,5 +64,7 @@ private:
     // The step a typed length took, and the clip it was typed for: Apply to all photos right after
     // it gives that length to the others in the same step.
     int64_t FTypedStepMark = 0;
+    // A length of this spell's step was applied: the step holds a change and stays.
+    bool FTypedApplied = false;
     int32_t FTypedClip = -1;
 };

@@ -51,6 +51,9 @@ public:
     virtual std::unique_ptr<TPanelEdit> ContinueLastEdit() { return BeginEdit(); }
     // Changes with every undo step taken, dropped, undone or redone: equal marks, the same newest step.
     virtual int64_t StepMark() const { return 0; }
+    // Takes back the newest undo step while the mark is still Mark: a step taken ahead of a change
+    // that then changed nothing. True when it went.
+    virtual bool DropEmptyStep(int64_t /*Mark*/) { return false; }
     // The project changed and is to be saved.
     virtual void MarkModified() = 0;
 

@@ -102,6 +102,11 @@ public:
         return std::make_unique<TPanelStep>(F.History(), FOpenStep, TEditStep::JoinLast);
     }
     int64_t StepMark() const override { return F.History() ? F.History()->StepMark() : 0; }
+    bool DropEmptyStep(int64_t Mark) override
+    {
+        EndOpenStep();
+        return ::DropEmptyStep(F.History(), Mark);
+    }
     void MarkModified() override
     {
         if (F.ProjectEditor())

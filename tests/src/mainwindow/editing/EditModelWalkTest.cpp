@@ -4,7 +4,8 @@
 //
 // QV_EDIT_WALK_SEED and QV_EDIT_WALK_STEPS set the seed and the number of steps for a longer run.
 // QV_EDIT_WALK_CHAINS=1 also walks each round of 25 steps back to its start and forward to its end:
-// those chains do not all come back exactly yet, so CI leaves them out.
+// those chains do not all come back exactly yet, so CI leaves them out. QV_EDIT_WALK_SKIP leaves out
+// the commands whose name holds its text, to look past a fault already known.
 #include "tests/src/mainwindow/editing/EditWalkSupport.h"
 
 #include "platform/win/Windows.h"
@@ -21,6 +22,7 @@
 
 #include <QElapsedTimer>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 using testsupport::AddFilesAndWait;
@@ -341,9 +343,15 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
             ASSERT_TRUE(f.CanUndo()) << "Undo of round step " << i << ", " << names[i];
             f.SpeedButtonUndoClick();
             const std::string now = WalkText(f);
+            // Which state of the round it gave instead, if any: an Undo one step short or too far.
+            std::string instead = "no state of the round";
+            for (size_t j = 0; j < states.size(); ++j)
+                if (now == states[j])
+                    instead = "the state after round step " + std::to_string(j);
             ASSERT_TRUE(now == states[i - 1])
                 << "Undo of round step " << i << ", " << names[i] << ", did not give back the state after "
-                << names[i - 1] << ":" << Difference(states[i - 1], now, stored[i - 1], StoredItems(f));
+                << names[i - 1] << " but " << instead << ":"
+                << Difference(states[i - 1], now, stored[i - 1], StoredItems(f));
         }
         // One step per edit that changed the project: no empty step, no edit in two.
         ASSERT_FALSE(f.CanUndo()) << "more undo steps than edits in the round";
@@ -384,6 +392,8 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
             continue;
         }
         const TCommand &c = commands[size_t(Pick(rng, int32_t(commands.size())))];
+        if (const char *skip = std::getenv("QV_EDIT_WALK_SKIP"); skip && *skip && std::strstr(c.Name, skip))
+            continue;
         SCOPED_TRACE(trace(c.Name));
         DeselectEverything(f);
         if (!c.Choose(rng))
@@ -393,6 +403,7 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
         TTargets targets = SelectedItems(m);
         if (c.Also)
             targets.merge(c.Also());
+        const std::pair<int32_t, int32_t> history{f.History()->Count(), f.History()->HistoryIndex()};
         bool ran = false;
         if (c.OwnAnswers) {
             ran = c.Run();
@@ -408,6 +419,9 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
         if (!ran || after == before) {
             // An undo step it made anyway shows in the round's walk back to its start.
             EXPECT_TRUE(after == before) << "a refused command changed the project";
+            // Nor an undo step that changes nothing: Undo would seem to do nothing once.
+            EXPECT_EQ(std::make_pair(f.History()->Count(), f.History()->HistoryIndex()), history)
+                << "a command that changed nothing left an undo step";
             continue;
         }
         ++done[c.Name];

@@ -367,4 +367,45 @@ TEST_F(MainWindowTest, ApplyToAllPhotosTakingTheSelectedLayerKeepsThePanelOpen)
     EXPECT_FALSE(f.CanUndo());
 }
 
+// A length typed that is the photo's own changes nothing and leaves no undo step: an Undo after it
+// would seem to do nothing.
+TEST_F(MainWindowTest, APhotosOwnLengthTypedLeavesNoUndoStep)
+{
+    const mediatest::TMediaFiles *media = mediatest::MediaFiles();
+    if (media == nullptr)
+        GTEST_SKIP() << "ffmpeg could not make the media files";
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    ASSERT_TRUE(AddFilesAndWait(f, {media->Jpeg, media->Png}, 2));
+    TTimeLineModel &m = Model(f);
+    m.SelectFrame(0, false, false);
+    OpenClipOptions(f, TOptionsCategory::General);
+    ASSERT_TRUE(f.ClipOptions().Visible());
+    TsWzDecimalSpinEdit *edit = f.ClipOptions().Panel()->Duration->DecimalSpinEditLength;
+    const auto typed = [&](const QString &Text) {
+        edit->OnEnter(edit);
+        edit->SetText(Text);
+        edit->OnExit(edit);
+    };
+    typed(QStringLiteral("3"));
+    ASSERT_EQ(m.FrameList()->GetFrame(0)->DataPointer()->Duration, 3000);
+    // Undo and Redo between: the typing after them is a spell of its own.
+    f.SpeedButtonUndoClick();
+    f.SpeedButtonRedoClick();
+    ASSERT_EQ(m.FrameList()->GetFrame(0)->DataPointer()->Duration, 3000);
+    const int32_t steps = f.History()->Count(), index = f.History()->HistoryIndex();
+    typed(QStringLiteral("3"));
+    EXPECT_EQ(f.History()->Count(), steps);
+    EXPECT_EQ(f.History()->HistoryIndex(), index);
+    // The one Undo takes the length typed before back.
+    f.SpeedButtonUndoClick();
+    EXPECT_NE(m.FrameList()->GetFrame(0)->DataPointer()->Duration, 3000);
+    // A change after it is a step of its own again.
+    f.SpeedButtonRedoClick();
+    typed(QStringLiteral("4"));
+    EXPECT_EQ(m.FrameList()->GetFrame(0)->DataPointer()->Duration, 4000);
+    f.SpeedButtonUndoClick();
+    EXPECT_EQ(m.FrameList()->GetFrame(0)->DataPointer()->Duration, 3000);
+}
+
 } // namespace
