@@ -510,6 +510,21 @@ TransformsWideRow(TBitmap32 &dst, const TTransformsSource &src, const TMatrix m,
 {
     const int32_t count = area.Width();
     TransformsRowPositionsAvx2(m, area.Left, count, y, xs, ys);
+    if (combine.DrawMode == dmOpaque) {
+        // An opaque run is a copy: the samples go straight to the target row.
+        TColor32 *out = dst.PixelPtr(area.Left, y);
+        for (int32_t i = 0; i < count;) {
+            if (i + Step <= count && Wide(src, sr, xs + i, ys + i, out + i)) {
+                i += Step;
+                continue;
+            }
+            const float fx = xs[i], fy = ys[i];
+            if (fx >= sr.Left && fx < sr.Right && fy >= sr.Top && fy < sr.Bottom)
+                out[i] = One(src, fx - 0.5f, fy - 0.5f);
+            ++i;
+        }
+        return;
+    }
     int32_t runStart = -1, n = 0;
     for (int32_t i = 0; i < count;) {
         if (i + Step <= count && Wide(src, sr, xs + i, ys + i, run + n)) {
