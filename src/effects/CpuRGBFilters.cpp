@@ -533,12 +533,18 @@ void Convolution(const TBitmap32 &Src, TBitmap32 &Dst, int32_t Core)
             size_t e = 4;
             if (wide && n >= 8)
                 e = rows::ConvolutionAvx2(lines.data(), k.data(), out, 4, n - 4);
-            const uint8_t *__restrict u = lines[0], *__restrict c = lines[1], *__restrict d = lines[2];
-            for (; e + 4 < n; ++e) {
-                const int32_t sum = k[0] * u[e - 4] + k[1] * u[e] + k[2] * u[e + 4] + k[3] * c[e - 4] +
-                                    k[4] * c[e] + k[5] * c[e + 4] + k[6] * d[e - 4] + k[7] * d[e] +
-                                    k[8] * d[e + 4];
-                out[e] = ClampToByte(sum);
+            // Weights as locals: the byte stores could otherwise change the array's.
+            const int32_t k0 = k[0], k1 = k[1], k2 = k[2], k3 = k[3], k4 = k[4], k5 = k[5], k6 = k[6],
+                          k7 = k[7], k8 = k[8];
+            // Each row from its pixel to the left, so that the three samples of a row are at 0, 4 and 8.
+            const uint8_t *__restrict u = lines[0] + e - 4, *__restrict c = lines[1] + e - 4,
+                                      *__restrict d = lines[2] + e - 4;
+            uint8_t *__restrict o = out + e;
+            const size_t rest = n - 4 - std::min(e, n - 4);
+            for (size_t i = 0; i < rest; ++i) {
+                const int32_t sum = k0 * u[i] + k1 * u[i + 4] + k2 * u[i + 8] + k3 * c[i] + k4 * c[i + 4] +
+                                    k5 * c[i + 8] + k6 * d[i] + k7 * d[i + 4] + k8 * d[i + 8];
+                o[i] = ClampToByte(sum);
             }
             // The first and last columns: a sample outside the row has the centre's value.
             for (const int32_t x : {0, width - 1}) {
