@@ -435,25 +435,26 @@ __attribute__((target("avx2"))) inline bool TransformsLinear4(const TTransformsS
         return false;
     const __m128i wx = TransformsRoundWeights(_mm_mul_ps(_mm_sub_ps(x, fx), _mm_set1_ps(255.0f)));
     const __m128i wy = TransformsRoundWeights(_mm_mul_ps(_mm_sub_ps(y, fy), _mm_set1_ps(255.0f)));
-    alignas(16) int32_t cx[4], cy[4];
-    _mm_store_si128(reinterpret_cast<__m128i *>(cx), ix);
-    _mm_store_si128(reinterpret_cast<__m128i *>(cy), iy);
-    __m128i top[4], bottom[4];
-    for (int k = 0; k < 4; ++k) {
-        const TColor32 *p = src.Bits + size_t(cy[k]) * size_t(src.W) + size_t(cx[k]);
-        top[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
-        bottom[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + src.W));
-    }
+    // Each block's top and bottom pixel pairs, two blocks a vector, straight from the source rows.
+    const size_t w = size_t(src.W);
+    const TColor32 *p0 =
+        src.Bits + size_t(uint32_t(_mm_cvtsi128_si32(iy))) * w + uint32_t(_mm_cvtsi128_si32(ix));
+    const TColor32 *p1 =
+        src.Bits + size_t(uint32_t(_mm_extract_epi32(iy, 1))) * w + uint32_t(_mm_extract_epi32(ix, 1));
+    const TColor32 *p2 =
+        src.Bits + size_t(uint32_t(_mm_extract_epi32(iy, 2))) * w + uint32_t(_mm_extract_epi32(ix, 2));
+    const TColor32 *p3 =
+        src.Bits + size_t(uint32_t(_mm_extract_epi32(iy, 3))) * w + uint32_t(_mm_extract_epi32(ix, 3));
+    const auto pair = [](const TColor32 *P) { return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(P)); };
+    const __m128 top01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(p0), pair(p1)));
+    const __m128 top23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(p2), pair(p3)));
+    const __m128 bottom01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(p0 + w), pair(p1 + w)));
+    const __m128 bottom23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(p2 + w), pair(p3 + w)));
     // Each block's left and right pixels, four pixels a vector.
-    const auto split = [](const __m128i *Q, __m128i &Left, __m128i &Right) {
-        const __m128 a = _mm_castsi128_ps(_mm_unpacklo_epi64(Q[0], Q[1]));
-        const __m128 b = _mm_castsi128_ps(_mm_unpacklo_epi64(Q[2], Q[3]));
-        Left = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-        Right = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
-    };
-    __m128i c00, c10, c01, c11;
-    split(top, c00, c10);
-    split(bottom, c01, c11);
+    const __m128i c00 = _mm_castps_si128(_mm_shuffle_ps(top01, top23, _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i c10 = _mm_castps_si128(_mm_shuffle_ps(top01, top23, _MM_SHUFFLE(3, 1, 3, 1)));
+    const __m128i c01 = _mm_castps_si128(_mm_shuffle_ps(bottom01, bottom23, _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i c11 = _mm_castps_si128(_mm_shuffle_ps(bottom01, bottom23, _MM_SHUFFLE(3, 1, 3, 1)));
     const __m256i full = _mm256_set1_epi16(255);
     const __m256i wx16 = TransformsSpreadWeights(wx), wy16 = TransformsSpreadWeights(wy);
     const __m256i vx16 = _mm256_sub_epi16(full, wx16), vy16 = _mm256_sub_epi16(full, wy16);
@@ -500,15 +501,30 @@ __attribute__((target("avx2"))) inline bool TransformsNearest8(const TTransforms
 }
 
 // TransformsMatrixRow's row with the processor's AVX2: Step pixels a step by Wide where it can take
-// them, one by One where it cannot.
-template <int32_t Step, typename TWide, typename TOne>
+// them, one by One where it cannot. Wide is a template argument so that it is inlined.
+template <int32_t Step, auto Wide, typename TOne>
 __attribute__((target("avx2"))) inline void
 TransformsWideRow(TBitmap32 &dst, const TTransformsSource &src, const TMatrix m, const TFloatRect &sr,
                   const TPixelCombineInfo &combine, const TRect &area, int32_t y, TColor32 *run, float *xs,
-                  float *ys, TWide Wide, TOne One)
+                  float *ys, TOne One)
 {
     const int32_t count = area.Width();
     TransformsRowPositionsAvx2(m, area.Left, count, y, xs, ys);
+    if (combine.DrawMode == dmOpaque) {
+        // An opaque run is a copy: the samples go straight to the target row.
+        TColor32 *out = dst.PixelPtr(area.Left, y);
+        for (int32_t i = 0; i < count;) {
+            if (i + Step <= count && Wide(src, sr, xs + i, ys + i, out + i)) {
+                i += Step;
+                continue;
+            }
+            const float fx = xs[i], fy = ys[i];
+            if (fx >= sr.Left && fx < sr.Right && fy >= sr.Top && fy < sr.Bottom)
+                out[i] = One(src, fx - 0.5f, fy - 0.5f);
+            ++i;
+        }
+        return;
+    }
     int32_t runStart = -1, n = 0;
     for (int32_t i = 0; i < count;) {
         if (i + Step <= count && Wide(src, sr, xs + i, ys + i, run + n)) {
@@ -539,8 +555,9 @@ __attribute__((target("avx2"))) void TransformsNearestRowAvx2(TBitmap32 &dst, co
                                                               const TRect &area, int32_t y, TColor32 *run,
                                                               float *xs, float *ys)
 {
-    TransformsWideRow<8>(dst, src, m, sr, combine, area, y, run, xs, ys, TransformsNearest8,
-                         [](const TTransformsSource &S, float X, float Y) { return S.Nearest(X, Y); });
+    TransformsWideRow<8, TransformsNearest8>(
+        dst, src, m, sr, combine, area, y, run, xs, ys,
+        [](const TTransformsSource &S, float X, float Y) { return S.Nearest(X, Y); });
 }
 
 __attribute__((target("avx2"))) void TransformsLinearRowAvx2(TBitmap32 &dst, const TTransformsSource &src,
@@ -549,8 +566,9 @@ __attribute__((target("avx2"))) void TransformsLinearRowAvx2(TBitmap32 &dst, con
                                                              const TRect &area, int32_t y, TColor32 *run,
                                                              float *xs, float *ys)
 {
-    TransformsWideRow<4>(dst, src, m, sr, combine, area, y, run, xs, ys, TransformsLinear4,
-                         [](const TTransformsSource &S, float X, float Y) { return S.Linear(X, Y); });
+    TransformsWideRow<4, TransformsLinear4>(
+        dst, src, m, sr, combine, area, y, run, xs, ys,
+        [](const TTransformsSource &S, float X, float Y) { return S.Linear(X, Y); });
 }
 #endif
 

@@ -167,6 +167,108 @@ void BlurAlongRow(const TBitmap32 &Src, int32_t Y, const float *Weight, int32_t 
         edge(x);
 }
 
+inline uint8_t ClampToByte(int32_t V)
+{
+    return uint8_t(V < 0 ? 0 : (V > 255 ? 255 : V));
+}
+
+// A pixel of row In blurred along the row as BlurAlongRow blurs it: Normal the weights divided by
+// their sum, used where all the samples are inside; elsewhere the samples inside and their weights.
+inline TPixelF BlurPixelAlongRow(const uint8_t *In, int32_t Width, int32_t X, const float *Weight,
+                                 const float *Normal, int32_t R)
+{
+    const auto level = [In](int32_t At) {
+        const uint8_t *p = In + size_t(At) * 4;
+        return TPixelF{float(p[0]), float(p[1]), float(p[2]), float(p[3])};
+    };
+    TPixelF sum{};
+    if (X >= R && X + R < Width) {
+        for (int32_t k = -R; k <= R; ++k)
+            sum += level(X + k) * Normal[k + R];
+        return sum;
+    }
+    float weights = 0;
+    for (int32_t k = std::max(-R, -X); k <= std::min(R, Width - 1 - X); ++k) {
+        sum += level(X + k) * Weight[k + R];
+        weights += Weight[k + R];
+    }
+    return sum / weights;
+}
+
+inline void StorePixelBytes(uint8_t *Out, TPixelF V)
+{
+    for (int32_t c = 0; c < 4; ++c)
+        Out[c] = ToByte(V[c]);
+}
+
+// The levels of N bytes, in AVX2 where it can.
+void Levels(const uint8_t *In, float *Out, size_t N)
+{
+    for (size_t e = rows::LevelsAvx2(In, Out, N); e < N; ++e)
+        Out[e] = float(In[e]);
+}
+
+// Row In of Width pixels blurred along the row into bytes, with BlurAlongRow's sums: the columns
+// whose samples are all inside in AVX2 from the row's levels in Row.
+void BlurRowToBytes(const uint8_t *In, int32_t Width, const float *Weight, int32_t R, uint8_t *Out,
+                    std::vector<float> &Row)
+{
+    const int32_t side = 2 * R + 1;
+    float whole = 0;
+    for (int32_t k = 0; k < side; ++k)
+        whole += Weight[k];
+    std::array<float, 11> normal{};
+    for (int32_t k = 0; k < side; ++k)
+        normal[size_t(k)] = Weight[k] / whole;
+    const int32_t lo = std::min(R, Width), hi = std::max(lo, Width - R);
+    int32_t x = 0;
+    for (; x < lo; ++x)
+        StorePixelBytes(Out + size_t(x) * 4, BlurPixelAlongRow(In, Width, x, Weight, normal.data(), R));
+    if (hi > lo) {
+        Levels(In, Row.data(), size_t(Width) * 4);
+        x = int32_t(rows::GaussianRowAvx2(Row.data(), normal.data(), R, Out, size_t(lo) * 4, size_t(hi) * 4) /
+                    4);
+    }
+    for (; x < Width; ++x)
+        StorePixelBytes(Out + size_t(x) * 4, BlurPixelAlongRow(In, Width, x, Weight, normal.data(), R));
+}
+
+// Rows First .. Last - 1 of Src blurred down the columns into Dst, in AVX2 from the levels of the
+// rows inside: from zero, each weight times its level added in order, the sum divided by the
+// weights' sum.
+void BlurColumnsToBytes(const TBitmap32 &Src, TBitmap32 &Dst, int32_t First, int32_t Last,
+                        const float *Weight, int32_t R)
+{
+    const int32_t height = Src.Height();
+    const size_t n = size_t(Src.Width()) * 4, side = size_t(2 * R + 1);
+    // The levels of the last 2R + 1 rows, by row number modulo 2R + 1.
+    std::vector<float> ring(side * n);
+    int32_t next = std::max(0, First - R);
+    for (int32_t y = First; y < Last; ++y) {
+        for (; next <= std::min(height - 1, y + R); ++next)
+            Levels(Bytes(Src, next), ring.data() + size_t(next) % side * n, n);
+        std::array<const float *, 11> lines{};
+        std::array<float, 11> weights{};
+        size_t count = 0;
+        float total = 0;
+        for (int32_t k = -R; k <= R; ++k) {
+            if (y + k < 0 || y + k >= height)
+                continue;
+            lines[count] = ring.data() + size_t(y + k) % side * n;
+            weights[count++] = Weight[k + R];
+            total += Weight[k + R];
+        }
+        uint8_t *out = Bytes(Dst, y);
+        for (size_t e = rows::GaussianColumnAvx2(lines.data(), weights.data(), count, total, out, n); e < n;
+             ++e) {
+            float sum = 0;
+            for (size_t k = 0; k < count; ++k)
+                sum += weights[k] * lines[k][e];
+            out[e] = ToByte(sum / total);
+        }
+    }
+}
+
 // The nine samples of every byte of row Y, (i, j) from (-1, -1) to (1, 1) row by row, with the
 // centre's value for a sample outside the picture.
 using TNine = std::array<std::vector<uint8_t>, 9>;
@@ -358,13 +460,22 @@ void GaussianPass(const TBitmap32 &Src, TBitmap32 &Dst, int32_t Radius, bool Ver
     std::array<float, 11> weight{};
     for (int32_t k = -r; k <= r; ++k)
         weight[size_t(k + r)] = std::exp(-float(k * k) / (2.0f * s * s));
+    const bool wide = rows::Wide();
     InBands(h, [&](int32_t First, int32_t Last) {
+        if (Vertical && wide) {
+            BlurColumnsToBytes(Src, Dst, First, Last, weight.data(), r);
+            return;
+        }
         // Sizes as locals: the rows' byte stores could otherwise change sizes read through the capture.
         const int32_t width = w, height = h;
         const size_t n = size_t(width) * 4;
         std::vector<float> acc(n), row(n);
         for (int32_t y = First; y < Last; ++y) {
             uint8_t *out = Bytes(Dst, y);
+            if (!Vertical && wide) {
+                BlurRowToBytes(Bytes(Src, y), width, weight.data(), r, out, row);
+                continue;
+            }
             if (!Vertical) {
                 BlurAlongRow(Src, y, weight.data(), r, acc.data(), row);
                 for (size_t e = 0; e < n; ++e)
@@ -387,7 +498,7 @@ void GaussianPass(const TBitmap32 &Src, TBitmap32 &Dst, int32_t Radius, bool Ver
 
 void Convolution(const TBitmap32 &Src, TBitmap32 &Dst, int32_t Core)
 {
-    static constexpr int32_t kCpuCores[5][9] = {{1, -2, 1, -2, 5, -2, 1, -2, 1},
+    static constexpr int16_t kCpuCores[5][9] = {{1, -2, 1, -2, 5, -2, 1, -2, 1},
                                                 {0, -1, 0, -1, 5, -1, 0, -1, 0},
                                                 {-1, 0, -1, 0, 5, 0, -1, 0, -1},
                                                 {-1, -1, -1, -1, 9, -1, -1, -1, -1},
@@ -396,23 +507,58 @@ void Convolution(const TBitmap32 &Src, TBitmap32 &Dst, int32_t Core)
     Dst.SetSize(w, h);
     if (w <= 0 || h <= 0)
         return;
-    const int32_t *k = kCpuCores[std::clamp(Core, 0, 4)];
+    const int16_t *core = kCpuCores[std::clamp(Core, 0, 4)];
+    const bool wide = rows::Wide();
     InBands(h, [&](int32_t First, int32_t Last) {
         // Sizes as locals: the rows' byte stores could otherwise change sizes read through the capture.
-        const int32_t width = w;
+        const int32_t width = w, height = h;
         const size_t n = size_t(width) * 4;
-        const int32_t k0 = k[0], k1 = k[1], k2 = k[2], k3 = k[3], k4 = k[4], k5 = k[5], k6 = k[6], k7 = k[7],
-                      k8 = k[8];
-        TNine v = NineRows(width);
-        const TNinePointers q = Pointers(v);
         for (int32_t y = First; y < Last; ++y) {
-            Neighbours(Src, y, v);
+            std::array<int16_t, 9> k{};
+            std::copy(core, core + 9, k.begin());
+            const uint8_t *centre = Bytes(Src, y);
+            // A row outside has the centre's value for each of its samples: its weights join the
+            // centre's. Whole numbers: the sum stays the same.
+            std::array<const uint8_t *, 3> lines{centre, centre, centre};
+            for (const int32_t j : {-1, 1}) {
+                const size_t first = size_t(j + 1) * 3;
+                if (y + j >= 0 && y + j < height) {
+                    lines[size_t(j + 1)] = Bytes(Src, y + j);
+                    continue;
+                }
+                k[4] = int16_t(k[4] + k[first] + k[first + 1] + k[first + 2]);
+                k[first] = k[first + 1] = k[first + 2] = 0;
+            }
             uint8_t *out = Bytes(Dst, y);
-            // Whole levels times whole weights: the sum is exact, as the clamp after it.
-            for (size_t e = 0; e < n; ++e) {
-                const int32_t sum = k0 * q[0][e] + k1 * q[1][e] + k2 * q[2][e] + k3 * q[3][e] + k4 * q[4][e] +
-                                    k5 * q[5][e] + k6 * q[6][e] + k7 * q[7][e] + k8 * q[8][e];
-                out[e] = uint8_t(sum < 0 ? 0 : (sum > 255 ? 255 : sum));
+            size_t e = 4;
+            if (wide && n >= 8)
+                e = rows::ConvolutionAvx2(lines.data(), k.data(), out, 4, n - 4);
+            // Weights as locals: the byte stores could otherwise change the array's.
+            const int32_t k0 = k[0], k1 = k[1], k2 = k[2], k3 = k[3], k4 = k[4], k5 = k[5], k6 = k[6],
+                          k7 = k[7], k8 = k[8];
+            // Each row from its pixel to the left, so that the three samples of a row are at 0, 4 and 8.
+            const uint8_t *__restrict u = lines[0] + e - 4, *__restrict c = lines[1] + e - 4,
+                                      *__restrict d = lines[2] + e - 4;
+            uint8_t *__restrict o = out + e;
+            const size_t rest = n - 4 - std::min(e, n - 4);
+            for (size_t i = 0; i < rest; ++i) {
+                const int32_t sum = k0 * u[i] + k1 * u[i + 4] + k2 * u[i + 8] + k3 * c[i] + k4 * c[i + 4] +
+                                    k5 * c[i + 8] + k6 * d[i] + k7 * d[i + 4] + k8 * d[i + 8];
+                o[i] = ClampToByte(sum);
+            }
+            // The first and last columns: a sample outside the row has the centre's value.
+            for (const int32_t x : {0, width - 1}) {
+                for (size_t ch = 0; ch < 4; ++ch) {
+                    const size_t at = size_t(x) * 4 + ch;
+                    int32_t sum = 0;
+                    for (size_t j = 0; j < 3; ++j)
+                        for (int32_t i = -1; i <= 1; ++i) {
+                            const bool inside = x + i >= 0 && x + i < width;
+                            sum += k[j * 3 + size_t(i + 1)] *
+                                   (inside ? lines[j][size_t(x + i) * 4 + ch] : centre[at]);
+                        }
+                    out[at] = ClampToByte(sum);
+                }
             }
         }
     });

@@ -21,4 +21,19 @@ size_t MedianAvx2(const uint8_t *const *Rows, uint8_t *Out, size_t N);
 // square root of Limit2 (or always) the difference is added Strength times; alpha stays.
 int32_t UnsharpAvx2(const uint8_t *In, const float *Blur, uint8_t *Out, int32_t Width, float Strength,
                     float Limit2, bool Always);
+// Out's bytes e from From on, 32 at a time before To: the 3 x 3 sum of K (row by row) times the bytes
+// of Rows (above, centre, below) at e - 4, e and e + 4, clamped to 0..255. The rows are read from
+// From - 4 to To + 3.
+size_t ConvolutionAvx2(const uint8_t *const *Rows, const int16_t *K, uint8_t *Out, size_t From, size_t To);
+// Out's floats e below N, 8 at a time: the levels of In's bytes.
+size_t LevelsAvx2(const uint8_t *In, float *Out, size_t N);
+// Out's bytes e below N, 32 at a time: from zero, Weights[k] times level e of Rows[k] added in the
+// order of k, divided by Total, rounded and clamped as a texture stores it.
+size_t GaussianColumnAvx2(const float *const *Rows, const float *Weights, size_t Count, float Total,
+                          uint8_t *Out, size_t N);
+// The same along a row of levels: from zero, Weights[k] times level e + 4 (k - R) of Row added in the
+// order of k, rounded and clamped, for e from From on, 32 at a time before To. Row is read from
+// From - 4 R to To + 4 R - 1.
+size_t GaussianRowAvx2(const float *Row, const float *Weights, int32_t R, uint8_t *Out, size_t From,
+                       size_t To);
 } // namespace cpurgb::rows

@@ -1,10 +1,12 @@
 #include "platform/gr32/Transforms.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Blend.h"
 #include "platform/gr32/Resamplers.h"
 #include "tests/common/PixelHash.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -246,4 +248,96 @@ TEST(Transforms, WarpedPixelsStayAsTheyWere)
         }
         EXPECT_EQ(pixelhash::Of(dst), c.Hash);
     }
+}
+
+// The wide rows of the linear and nearest warps draw what the same samplers draw pixel by pixel: a
+// resampler of a class of its own takes the per-pixel path, with the same positions and rules.
+namespace
+{
+
+class TPixelByPixelLinear : public TLinearResampler
+{
+};
+
+class TPixelByPixelNearest : public TNearestResampler
+{
+};
+
+enum TWarpContent { twNoise, twExtremes, twRamp };
+enum TWarpMap { twEnlarge, twShrink, twTurn };
+
+struct TWarpCase {
+    TPoint Source, Target;
+    TWarpContent Content;
+    TWarpMap Map;
+    TDrawMode Draw;
+};
+
+void WarpSource(TBitmap32 &B, TPoint Size, TWarpContent Content)
+{
+    B.SetSize(Size.X, Size.Y);
+    uint32_t state = uint32_t(Size.X * 977 + Size.Y);
+    for (int32_t y = 0; y < Size.Y; ++y)
+        for (int32_t x = 0; x < Size.X; ++x) {
+            state = state * 1664525u + 1013904223u;
+            TColor32 v = state;
+            if (Content == twExtremes)
+                v = ((state >> 7) & 0x01010101u) * 255;
+            else if (Content == twRamp)
+                v = TColor32((x * 9 + y * 4) & 255) * 0x01010101u ^ (state & 0x03030303u);
+            B.ScanLine(y)[x] = v;
+        }
+}
+
+} // namespace
+
+TEST(Transforms, WideRowsDrawWhatThePixelByPixelPathDraws)
+{
+    const TWarpCase cases[] = {
+        {{3, 2}, {5, 7}, twNoise, twEnlarge, dmOpaque},
+        {{17, 13}, {31, 9}, twExtremes, twEnlarge, dmBlend},
+        {{64, 1}, {13, 3}, twRamp, twShrink, dmOpaque},
+        {{301, 77}, {203, 61}, twNoise, twShrink, dmBlend},
+        {{23, 37}, {45, 43}, twRamp, twTurn, dmOpaque},
+        {{250, 141}, {333, 199}, twExtremes, twTurn, dmBlend},
+        {{227, 151}, {192, 108}, twNoise, twEnlarge, dmOpaque},
+    };
+    for (const TWarpCase &c : cases)
+        for (const bool linear : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.Source.X) + " x " + std::to_string(c.Source.Y) + " onto " +
+                         std::to_string(c.Target.X) + " x " + std::to_string(c.Target.Y) + ", map " +
+                         std::to_string(int(c.Map)) + (linear ? ", linear" : ", nearest"));
+            TBitmap32 src;
+            WarpSource(src, c.Source, c.Content);
+            src.SetDrawMode(c.Draw);
+            src.SetMasterAlpha(c.Draw == dmBlend ? 170 : 255);
+            TAffineTransformation t;
+            const double w = c.Source.X, h = c.Source.Y;
+            if (c.Map == twTurn) {
+                t.SetSrcRect(FloatRect(src.BoundsRect()));
+                t.Rotate(w / 2, h / 2, 21.7);
+                t.Scale(1.13, 0.91);
+                t.Translate(2.5, 1.25);
+            } else {
+                // A window of the picture onto the whole target, as a pan-zoom frame.
+                const double l = w * 0.13, top = h * 0.21, ww = w * (c.Map == twEnlarge ? 0.61 : 0.93),
+                             hh = h * (c.Map == twEnlarge ? 0.57 : 0.9);
+                t.SetSrcRect(TFloatRect{TFloat(l), TFloat(top), TFloat(l + ww), TFloat(top + hh)});
+                t.Translate(-l, -top);
+                t.Scale(c.Target.X / ww, c.Target.Y / hh);
+            }
+            TBitmap32 wide(c.Target.X, c.Target.Y), plain(c.Target.X, c.Target.Y);
+            for (TBitmap32 *d : {&wide, &plain})
+                for (int32_t i = 0; i < c.Target.X * c.Target.Y; ++i)
+                    d->Bits()[i] = 0xFF000000u | TColor32(i * 2654435761u);
+            const TPixelCombineInfo combine = TPixelCombineInfo::From(src);
+            if (linear) {
+                Transform(wide, src, t, TLinearResampler(), combine);
+                Transform(plain, src, t, TPixelByPixelLinear(), combine);
+            } else {
+                Transform(wide, src, t, TNearestResampler(), combine);
+                Transform(plain, src, t, TPixelByPixelNearest(), combine);
+            }
+            EXPECT_EQ(Pixels(wide), Pixels(plain));
+        }
 }

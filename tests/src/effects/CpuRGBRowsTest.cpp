@@ -1,0 +1,169 @@
+#include "platform/gr32/Bitmap32.h"
+#include "src/effects/CpuRGBFilters.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+// The wide rows of the convolution and the Gaussian pass give the bytes of the plain per-pixel rule,
+// the same sums in the same order, on pictures whose rows leave tails after the wide steps.
+namespace
+{
+namespace rowcheck
+{
+enum TContent { tcNoise, tcExtremes, tcRamp };
+
+struct TPictureCase {
+    int W, H;
+    TContent Content;
+};
+
+// Widths around the 8-pixel steps and the edge columns, heights around the bands of rows.
+constexpr TPictureCase kPictures[] = {
+    {1, 1, tcNoise},  {1, 9, tcExtremes},   {2, 2, tcNoise},    {3, 5, tcRamp},       {7, 3, tcExtremes},
+    {9, 8, tcNoise},  {10, 11, tcRamp},     {11, 10, tcNoise},  {13, 33, tcExtremes}, {31, 17, tcNoise},
+    {61, 50, tcRamp}, {100, 3, tcExtremes}, {333, 37, tcNoise}, {250, 40, tcRamp},
+};
+
+std::string Describe(const TPictureCase &P)
+{
+    static const char *const names[] = {"noise", "extremes", "ramp"};
+    return std::to_string(P.W) + " x " + std::to_string(P.H) + " " + names[P.Content];
+}
+
+std::unique_ptr<TBitmap32> Picture(const TPictureCase &P)
+{
+    auto b = std::make_unique<TBitmap32>(P.W, P.H);
+    std::mt19937 rng(uint32_t(P.W * 131 + P.H));
+    for (int y = 0; y < P.H; ++y)
+        for (int x = 0; x < P.W; ++x) {
+            uint32_t v = rng();
+            if (P.Content == tcExtremes)
+                v = (v & 0x01010101u) * 255;
+            else if (P.Content == tcRamp)
+                v = uint32_t((x * 5 + y * 3) & 255) * 0x01010101u ^ (v & 0x07070707u);
+            b->ScanLine(y)[x] = v;
+        }
+    return b;
+}
+
+uint8_t Level(const TBitmap32 &B, int X, int Y, int C)
+{
+    return reinterpret_cast<const uint8_t *>(B.ScanLine(Y))[X * 4 + C];
+}
+
+uint8_t Stored(float Level)
+{
+    const int32_t v = int32_t(Level + 0.5f);
+    return uint8_t(std::clamp(v, 0, 255));
+}
+
+// A sample outside the picture has the centre's value.
+std::unique_ptr<TBitmap32> PlainConvolution(const TBitmap32 &Src, int Core)
+{
+    static constexpr int kCores[5][9] = {{1, -2, 1, -2, 5, -2, 1, -2, 1},
+                                         {0, -1, 0, -1, 5, -1, 0, -1, 0},
+                                         {-1, 0, -1, 0, 5, 0, -1, 0, -1},
+                                         {-1, -1, -1, -1, 9, -1, -1, -1, -1},
+                                         {-1, -2, -1, -2, 13, -2, -1, -2, -1}};
+    const int w = Src.Width(), h = Src.Height();
+    auto out = std::make_unique<TBitmap32>(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int j = -1; j <= 1; ++j)
+                    for (int i = -1; i <= 1; ++i) {
+                        const bool inside = x + i >= 0 && x + i < w && y + j >= 0 && y + j < h;
+                        sum += kCores[Core][(j + 1) * 3 + i + 1] *
+                               Level(Src, inside ? x + i : x, inside ? y + j : y, c);
+                    }
+                reinterpret_cast<uint8_t *>(out->ScanLine(y))[x * 4 + c] = uint8_t(std::clamp(sum, 0, 255));
+            }
+    return out;
+}
+
+// Along the row, a pixel with all its samples inside takes the weights divided once by their sum;
+// the others divide their sum by the weights of their samples inside. Down the column every pixel
+// divides by its own. Each sum starts from zero and adds its terms from the lowest offset up.
+std::unique_ptr<TBitmap32> PlainGaussianPass(const TBitmap32 &Src, int R, bool Vertical)
+{
+    const float s = float(R) / 2.0f;
+    std::vector<float> weight(size_t(2 * R + 1)), normal(weight.size());
+    float whole = 0;
+    for (int k = -R; k <= R; ++k) {
+        weight[size_t(k + R)] = std::exp(-float(k * k) / (2.0f * s * s));
+        whole += weight[size_t(k + R)];
+    }
+    for (size_t k = 0; k < weight.size(); ++k)
+        normal[k] = weight[k] / whole;
+    const int w = Src.Width(), h = Src.Height();
+    auto out = std::make_unique<TBitmap32>(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                float sum = 0, weights = 0;
+                const int at = Vertical ? y : x, size = Vertical ? h : w;
+                const bool interior = !Vertical && at >= R && at + R < size;
+                for (int k = -R; k <= R; ++k) {
+                    if (at + k < 0 || at + k >= size)
+                        continue;
+                    const float v = float(Vertical ? Level(Src, x, y + k, c) : Level(Src, x + k, y, c));
+                    sum += v * (interior ? normal[size_t(k + R)] : weight[size_t(k + R)]);
+                    weights += weight[size_t(k + R)];
+                }
+                reinterpret_cast<uint8_t *>(out->ScanLine(y))[x * 4 + c] =
+                    Stored(interior ? sum : sum / weights);
+            }
+    return out;
+}
+
+// The first pixel that differs, or an empty text.
+std::string FirstDifference(const TBitmap32 &Got, const TBitmap32 &Want)
+{
+    if (Got.Width() != Want.Width() || Got.Height() != Want.Height())
+        return "the size differs";
+    for (int y = 0; y < Want.Height(); ++y)
+        for (int x = 0; x < Want.Width(); ++x)
+            if (Got.ScanLine(y)[x] != Want.ScanLine(y)[x])
+                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return {};
+}
+} // namespace rowcheck
+} // namespace
+
+using namespace rowcheck;
+
+TEST(CpuRGBRows, ConvolutionGivesThePlainRulesBytes)
+{
+    for (const TPictureCase &p : kPictures) {
+        const auto src = Picture(p);
+        for (int core = 0; core < 5; ++core) {
+            TBitmap32 got;
+            cpurgb::Convolution(*src, got, core);
+            EXPECT_EQ(FirstDifference(got, *PlainConvolution(*src, core)), "")
+                << Describe(p) << ", core " << core;
+        }
+    }
+}
+
+TEST(CpuRGBRows, GaussianPassGivesThePlainRulesBytes)
+{
+    for (const TPictureCase &p : kPictures) {
+        const auto src = Picture(p);
+        for (int r = 1; r <= 5; ++r)
+            for (const bool vertical : {false, true}) {
+                TBitmap32 got;
+                cpurgb::GaussianPass(*src, got, r, vertical);
+                EXPECT_EQ(FirstDifference(got, *PlainGaussianPass(*src, r, vertical)), "")
+                    << Describe(p) << ", radius " << r << (vertical ? " down" : " across");
+            }
+    }
+}
