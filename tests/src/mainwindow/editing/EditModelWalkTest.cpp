@@ -348,6 +348,10 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
             for (size_t j = 0; j < states.size(); ++j)
                 if (now == states[j])
                     instead = "the state after round step " + std::to_string(j);
+            instead += " (the round:";
+            for (size_t j = 1; j < names.size(); ++j)
+                instead += " " + std::to_string(j) + ". " + names[j] + ";";
+            instead += ")";
             ASSERT_TRUE(now == states[i - 1])
                 << "Undo of round step " << i << ", " << names[i] << ", did not give back the state after "
                 << names[i - 1] << " but " << instead << ":"
