@@ -90,6 +90,9 @@ public:
     virtual void TimelineSpeedIconsChanged() = 0;
     // The position display is refreshed from the main player as if it played.
     virtual void ShowPlayerPosition() = 0;
+    // A length change deleted or moved layers under the preview's layer document: the project
+    // stores that document again, so that the next undo step holds it as it now is.
+    virtual void StoreLayerDocument() {}
 
     // ---- usage events ----
     // True the first time Kind is asked for in this run (the main window's flag is then raised).

@@ -160,6 +160,7 @@ public:
         if (timeline->Parent())
             timeline->Parent()->Realign();
     }
+    void StoreLayerDocument() override { F.SaveTemplate(); }
     void ShowPlayerPosition() override
     {
         // The position timer reads the main player only while the play button's tag says so.
