@@ -129,4 +129,44 @@ TEST_F(MainWindowTest, APhotosTypedLengthIsOneUndoStepThatGivesBackItsLayers)
     }
 }
 
+// The trim tool's photo length window, 2 s for a 7 s photo with two layers in the stretch it gives
+// up: Undo and Redo without a save between leave the preview's document with the rows' layers.
+TEST_F(MainWindowTest, APhotoLengthFromTheTrimToolLeavesThePreviewWithTheRowsLayers)
+{
+    const mediatest::TMediaFiles *media = mediatest::MediaFiles();
+    if (media == nullptr)
+        GTEST_SKIP() << "ffmpeg could not make the media files";
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    ASSERT_TRUE(AddFilesAndWait(f, {media->Jpeg, media->Png}, 2));
+    TTimeLineModel &m = Model(f);
+    ASSERT_GT(EndOf(m, 0) - StartOf(m, 0), 5000);
+    for (const int64_t at : {-4000, -3000, 300})
+        f.AddFilesToLayers({media->Jpeg}, EndOf(m, 0) + at);
+    ASSERT_EQ(m.LayersList()->Count(), 3);
+    m.SelectFrame(0, false, false);
+    f.ClearHistory();
+    const auto before = StoredItems(f);
+    const auto pictures = [&] {
+        int64_t n = 0;
+        for (int32_t i = 0; i < m.LayersList()->Count(); ++i)
+            n += m.LayersList()->GetLayer(i)->VyqCount();
+        return n;
+    };
+    {
+        const auto answer = editwalk::WhenPhotoLengthShown(2);
+        TModalAnswers answers;
+        answers.Box(IDYES);
+        ASSERT_TRUE(editwalk::ClickTool(f, "SpeedButtonToolsCut"));
+    }
+    ASSERT_EQ(EndOf(m, 0) - StartOf(m, 0), 2000);
+    EXPECT_EQ(m.LayersList()->Count(), 1);
+    f.SpeedButtonUndoClick();
+    EXPECT_EQ(Differing(StoredItems(f), before), "");
+    EXPECT_FALSE(f.CanUndo());
+    f.SpeedButtonRedoClick();
+    EXPECT_EQ(m.LayersList()->Count(), 1);
+    EXPECT_EQ(testsupport::PreviewPage(f)->Layers()->Count(), pictures());
+}
+
 } // namespace photolengthundo
