@@ -7,11 +7,13 @@
 #include "platform/win/Windows.h"
 #include "src/clipeditors/panel/DurationSection.h"
 #include "src/clipeditors/panel/FormOptions.h"
+#include "src/clipeditors/panzoom/FormPanZoomPhotoEditor.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
+#include <functional>
 #include <string>
 
 using testsupport::AddFilesAndWait;
@@ -129,44 +131,67 @@ TEST_F(MainWindowTest, APhotosTypedLengthIsOneUndoStepThatGivesBackItsLayers)
     }
 }
 
-// The trim tool's photo length window, 2 s for a 7 s photo with two layers in the stretch it gives
-// up: Undo and Redo without a save between leave the preview's document with the rows' layers.
-TEST_F(MainWindowTest, APhotoLengthFromTheTrimToolLeavesThePreviewWithTheRowsLayers)
+// A photo's length of 2 s (it was 7 s, with two layers in the stretch it gives up) from the trim
+// tool's length window or the motion editor: Undo and Redo without a save between leave the
+// preview's document with the rows' layers.
+TEST_F(MainWindowTest, APhotoLengthFromItsWindowsLeavesThePreviewWithTheRowsLayers)
 {
     const mediatest::TMediaFiles *media = mediatest::MediaFiles();
     if (media == nullptr)
         GTEST_SKIP() << "ffmpeg could not make the media files";
-    TMainForm &f = Make();
-    f.FormShow(nullptr);
-    ASSERT_TRUE(AddFilesAndWait(f, {media->Jpeg, media->Png}, 2));
-    TTimeLineModel &m = Model(f);
-    ASSERT_GT(EndOf(m, 0) - StartOf(m, 0), 5000);
-    for (const int64_t at : {-4000, -3000, 300})
-        f.AddFilesToLayers({media->Jpeg}, EndOf(m, 0) + at);
-    ASSERT_EQ(m.LayersList()->Count(), 3);
-    m.SelectFrame(0, false, false);
-    f.ClearHistory();
-    const auto before = StoredItems(f);
-    const auto pictures = [&] {
-        int64_t n = 0;
-        for (int32_t i = 0; i < m.LayersList()->Count(); ++i)
-            n += m.LayersList()->GetLayer(i)->VyqCount();
-        return n;
+    const struct {
+        const char *Name;
+        std::function<void(TMainForm &)> SetLength;
+    } cases[] = {
+        {"the trim tool",
+         [](TMainForm &F) {
+             const auto answer = editwalk::WhenPhotoLengthShown(2);
+             EXPECT_TRUE(editwalk::ClickTool(F, "SpeedButtonToolsCut"));
+         }},
+        {"the motion editor",
+         [](TMainForm &F) {
+             testsupport::TFormAnswer<TFormPanZoomPhotoEditor> answer([](TFormPanZoomPhotoEditor &D) {
+                 D.EditDurationSlide->SetValue(2);
+                 D.ButtonSaveClick(nullptr);
+             });
+             F.MI_PanZoomSetupClick(nullptr);
+             EXPECT_EQ(answer.Shown, 1);
+         }},
     };
-    {
-        const auto answer = editwalk::WhenPhotoLengthShown(2);
-        TModalAnswers answers;
-        answers.Box(IDYES);
-        ASSERT_TRUE(editwalk::ClickTool(f, "SpeedButtonToolsCut"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMainForm &f = Make();
+        f.FormShow(nullptr);
+        ASSERT_TRUE(AddFilesAndWait(f, {media->Jpeg, media->Png}, 2));
+        TTimeLineModel &m = Model(f);
+        ASSERT_GT(EndOf(m, 0) - StartOf(m, 0), 5000);
+        for (const int64_t at : {-4000, -3000, 300})
+            f.AddFilesToLayers({media->Jpeg}, EndOf(m, 0) + at);
+        ASSERT_EQ(m.LayersList()->Count(), 3);
+        m.SelectFrame(0, false, false);
+        f.ClearHistory();
+        const auto before = StoredItems(f);
+        const auto pictures = [&] {
+            int64_t n = 0;
+            for (int32_t i = 0; i < m.LayersList()->Count(); ++i)
+                n += m.LayersList()->GetLayer(i)->VyqCount();
+            return n;
+        };
+        {
+            TModalAnswers answers;
+            answers.Box(IDYES);
+            c.SetLength(f);
+        }
+        ASSERT_EQ(EndOf(m, 0) - StartOf(m, 0), 2000);
+        EXPECT_EQ(m.LayersList()->Count(), 1);
+        f.SpeedButtonUndoClick();
+        EXPECT_EQ(Differing(StoredItems(f), before), "");
+        EXPECT_FALSE(f.CanUndo());
+        f.SpeedButtonRedoClick();
+        EXPECT_EQ(m.LayersList()->Count(), 1);
+        EXPECT_EQ(testsupport::PreviewPage(f)->Layers()->Count(), pictures());
+        Form.reset();
     }
-    ASSERT_EQ(EndOf(m, 0) - StartOf(m, 0), 2000);
-    EXPECT_EQ(m.LayersList()->Count(), 1);
-    f.SpeedButtonUndoClick();
-    EXPECT_EQ(Differing(StoredItems(f), before), "");
-    EXPECT_FALSE(f.CanUndo());
-    f.SpeedButtonRedoClick();
-    EXPECT_EQ(m.LayersList()->Count(), 1);
-    EXPECT_EQ(testsupport::PreviewPage(f)->Layers()->Count(), pictures());
 }
 
 } // namespace photolengthundo
