@@ -159,6 +159,7 @@ void TDurationSection::ButtonCutClick()
 void TDurationSection::DecimalSpinEditLengthEnter()
 {
     Services().HisStateEnter();
+    FSpellStepMark = 0;
 }
 
 void TDurationSection::DecimalSpinEditLengthChange()
@@ -166,12 +167,6 @@ void TDurationSection::DecimalSpinEditLengthChange()
     if (SetByCode(*DecimalSpinEditLength) || Services().FRefrData ||
         DecimalSpinEditLength->Text().isEmpty() || !PanelDurPhoto->Visible())
         return;
-    if (Host()) {
-        if (Services().HisStateChanged(DecimalSpinEditLength))
-            FTypedApplied = false;
-        FTypedStepMark = Host()->StepMark();
-        FTypedClip = Services().SelectedIndex();
-    }
     if (DecimalSpinEditLength->Value() < DecimalSpinEditLength->MinValue()) {
         TimerDecimalSpinEditLengthChangeTimer();
         return;
@@ -180,20 +175,25 @@ void TDurationSection::DecimalSpinEditLengthChange()
     TimerDecimalSpinEditLengthChange->SetEnabled(true);
 }
 
+// The arrows set the value; its change applies it, in the apply's step.
 void TDurationSection::DecimalSpinEditLengthUpClick()
 {
-    Services().HisStateChanged(DecimalSpinEditLength);
+    TsWzDecimalSpinEdit &edit = *DecimalSpinEditLength;
+    const double value = edit.Value();
+    edit.SetValue(value < edit.MinValue() ? edit.MinValue() : value + edit.Increment());
 }
 
 void TDurationSection::DecimalSpinEditLengthDownClick()
 {
-    Services().HisStateChanged(DecimalSpinEditLength);
+    TsWzDecimalSpinEdit &edit = *DecimalSpinEditLength;
+    edit.SetValue(std::max(edit.Value() - edit.Increment(), edit.MinValue()));
 }
 
 void TDurationSection::DecimalSpinEditLengthExit()
 {
     FlushPending();
     Services().HisStateExit();
+    FSpellStepMark = 0;
 }
 
 std::vector<int32_t> TDurationSection::TargetClips() const
@@ -235,46 +235,66 @@ void TDurationSection::TimerDecimalSpinEditLengthChangeTimer()
         }
         return;
     }
+    // One step for the clips and the layers and sounds the new length deletes or moves, taken
+    // before any of them changes; a later length of the same spell of typing joins it while it is
+    // the newest step.
+    const bool joinSpell = FSpellStepMark != 0 && Host()->StepMark() == FSpellStepMark;
     bool changed = false;
-    for (const int32_t index : clips) {
+    Services().RunClick(joinSpell, [&] {
+        changed = ApplyLength(clips, newMs, anchor, rel);
+        return changed;
+    });
+    if (!changed)
+        return;
+    FSpellStepMark = FTypedStepMark = Host()->StepMark();
+    FTypedClip = Services().SelectedIndex();
+    ButtonApplyAllPhotosRefrEnabled();
+}
+
+bool TDurationSection::ApplyLength(const std::vector<int32_t> &Clips, int64_t NewMs, int32_t Anchor,
+                                   int64_t Rel)
+{
+    TProjectVideoEditor &editor = *Host()->ProjectEditor();
+    const auto startMs = [&](int32_t Index) { return Host()->ItemAt(Index)->time_offset_us / 1000; };
+    bool changed = false;
+    bool rows = false;
+    for (const int32_t index : Clips) {
         const TVideoItem *item = Host()->ItemAt(index);
-        if (!item || item->TypeItem == 1 || item->Duration == newMs)
+        if (!item || item->TypeItem == 1 || item->Duration == NewMs)
             continue;
-        changed |= ClipRipples::SetStillClipLength(*editor, index, newMs).ClipsChanged;
+        const TRippleResult ripple = ClipRipples::SetStillClipLength(editor, index, NewMs);
+        changed |= ripple.ClipsChanged;
+        rows |= ripple.RowsChanged;
         // The cursor stays with the clip whose length it was in.
         const int64_t start = startMs(index);
         const int32_t count = Host()->TimeLineModel() ? Host()->TimeLineModel()->FrameList()->Count() : 0;
-        if (clips.size() == 1) {
-            const int64_t end = start + newMs - item->Transition.Duration;
+        if (Clips.size() == 1) {
+            const int64_t end = start + NewMs - item->Transition.Duration;
             if (end < Host()->TimePosition())
                 Host()->SetTimePosition(end);
-        } else if (index == anchor) {
-            if (anchor < count - 1) {
-                const int64_t next = startMs(anchor + 1);
-                if (next < start + rel) {
-                    const TVideoItem *before = anchor > 0 ? Host()->ItemAt(anchor - 1) : item;
+        } else if (index == Anchor) {
+            if (Anchor < count - 1) {
+                const int64_t next = startMs(Anchor + 1);
+                if (next < start + Rel) {
+                    const TVideoItem *before = Anchor > 0 ? Host()->ItemAt(Anchor - 1) : item;
                     Host()->SetTimePosition(start + before->Transition.Duration);
                 } else {
-                    Host()->SetTimePosition(start + rel);
+                    Host()->SetTimePosition(start + Rel);
                 }
             } else {
-                Host()->SetTimePosition(start + (newMs < rel ? 0 : rel));
+                Host()->SetTimePosition(start + (NewMs < Rel ? 0 : Rel));
             }
         }
     }
-    if (!changed) {
-        // The step the typing took ahead of its length holds nothing: it goes, or an Undo would
-        // seem to do nothing once.
-        if (!FTypedApplied && FTypedStepMark != 0 && Host()->DropEmptyStep(FTypedStepMark))
-            FTypedStepMark = 0;
-        return;
-    }
-    FTypedApplied = true;
+    if (!changed)
+        return false;
+    if (rows)
+        Host()->StoreLayerDocument();
     Host()->TimelineLengthsChanged();
     Host()->SetVideoPositionThread(true, true);
     Host()->UpdateVolumeMapMaxDuration();
     Host()->MarkModified();
-    ButtonApplyAllPhotosRefrEnabled();
+    return true;
 }
 
 void TDurationSection::ButtonApplyAllPhotosRefrEnabled()
@@ -305,8 +325,11 @@ void TDurationSection::ButtonApplyAllPhotosClick()
         FTypedStepMark != 0 && FTypedClip == selected && Host()->StepMark() == FTypedStepMark;
     FTypedStepMark = 0;
     Services().RunClick(typedJustBefore, [&] {
-        if (!ClipRipples::ApplyLengthToAllPhotos(*editor, selected).ClipsChanged)
+        const TRippleResult ripple = ClipRipples::ApplyLengthToAllPhotos(*editor, selected);
+        if (!ripple.ClipsChanged)
             return false;
+        if (ripple.RowsChanged)
+            Host()->StoreLayerDocument();
         Host()->TimelineLengthsChanged();
         const int64_t end = item->time_offset_us / 1000 + item->Duration;
         if (Host()->TimePosition() > end)

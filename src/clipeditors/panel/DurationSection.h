@@ -61,10 +61,14 @@ private:
     // The still clips a length change works on: the selected one, or every selected clip.
     std::vector<int32_t> TargetClips() const;
 
+    // The new length on Clips and what follows it (cursor, timeline, preview); false when no clip
+    // changed. Anchor and Rel: the clip selected last and the cursor's offset in it.
+    bool ApplyLength(const std::vector<int32_t> &Clips, int64_t NewMs, int32_t Anchor, int64_t Rel);
+
     // The step a typed length took, and the clip it was typed for: Apply to all photos right after
     // it gives that length to the others in the same step.
     int64_t FTypedStepMark = 0;
-    // A length of this spell's step was applied: the step holds a change and stays.
-    bool FTypedApplied = false;
     int32_t FTypedClip = -1;
+    // The step the present spell of typing (enter to exit) took; 0 before its first length.
+    int64_t FSpellStepMark = 0;
 };

@@ -51,9 +51,6 @@ public:
     virtual std::unique_ptr<TPanelEdit> ContinueLastEdit() { return BeginEdit(); }
     // Changes with every undo step taken, dropped, undone or redone: equal marks, the same newest step.
     virtual int64_t StepMark() const { return 0; }
-    // Takes back the newest undo step while the mark is still Mark: a step taken ahead of a change
-    // that then changed nothing. True when it went.
-    virtual bool DropEmptyStep(int64_t /*Mark*/) { return false; }
     // The project changed and is to be saved.
     virtual void MarkModified() = 0;
 
@@ -93,6 +90,9 @@ public:
     virtual void TimelineSpeedIconsChanged() = 0;
     // The position display is refreshed from the main player as if it played.
     virtual void ShowPlayerPosition() = 0;
+    // A length change deleted or moved layers under the preview's layer document: the project
+    // stores that document again, so that the next undo step holds it as it now is.
+    virtual void StoreLayerDocument() {}
 
     // ---- usage events ----
     // True the first time Kind is asked for in this run (the main window's flag is then raised).

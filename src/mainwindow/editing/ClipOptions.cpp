@@ -102,11 +102,6 @@ public:
         return std::make_unique<TPanelStep>(F.History(), FOpenStep, TEditStep::JoinLast);
     }
     int64_t StepMark() const override { return F.History() ? F.History()->StepMark() : 0; }
-    bool DropEmptyStep(int64_t Mark) override
-    {
-        EndOpenStep();
-        return ::DropEmptyStep(F.History(), Mark);
-    }
     void MarkModified() override
     {
         if (F.ProjectEditor())
@@ -165,6 +160,7 @@ public:
         if (timeline->Parent())
             timeline->Parent()->Realign();
     }
+    void StoreLayerDocument() override { F.SaveTemplate(); }
     void ShowPlayerPosition() override
     {
         // The position timer reads the main player only while the play button's tag says so.

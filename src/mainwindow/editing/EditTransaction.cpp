@@ -102,17 +102,6 @@ void TEditTransaction::Close(bool Keep)
         Host->ProjectEdited();
 }
 
-bool DropEmptyStep(THistoryVEManager *History, int64_t Mark)
-{
-    if (!History || History->Locked() || History->StepMark() != Mark || History->Count() == 0)
-        return false;
-    History->Lock();
-    DropNewestRecord(*History);
-    History->Unlock();
-    RefreshCommands(*History);
-    return true;
-}
-
 void RunAsOwnStep(THistoryVEManager *History, const std::function<void()> &Edit)
 {
     if (!History || !History->Locked()) {

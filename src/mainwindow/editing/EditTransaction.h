@@ -66,7 +66,3 @@ private:
 // its lock is lifted, and once Edit ends (also when it fails) the caller gets a fresh record, taken
 // after Edit, and its lock back. Outside an open edit Edit just runs.
 void RunAsOwnStep(THistoryVEManager *History, const std::function<void()> &Edit);
-
-// Takes back the newest record while the history's step mark is still Mark and no edit is open: a
-// step taken ahead of a change that then changed nothing. True when it went.
-bool DropEmptyStep(THistoryVEManager *History, int64_t Mark);

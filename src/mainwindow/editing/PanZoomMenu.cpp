@@ -117,6 +117,9 @@ bool TMainForm::RunPanZoomEditor(TVideoItem &Item, const QString &PresetFolder, 
                 UpdateStatusBar();
                 UpdateProgressBar();
             }
+            // The layers it deleted or moved leave the stored layer document too.
+            if (r.RowsChanged)
+                SaveTemplate();
             if (r.ClipsChanged || r.RowsChanged)
                 TimeLineControl()->InvalidateComponent(false);
         };

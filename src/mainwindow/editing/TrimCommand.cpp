@@ -121,6 +121,9 @@ void TMainForm::SpeedButtonToolsCutClick(TObject *)
             TEditTransaction edit(History(), thssrtStandard);
             const bool changed = TrimStillClip(*Editor, index, duration, applyAll);
             if (changed) {
+                // The layers it deleted or moved leave the stored layer document too: the next
+                // undo step holds the document as it now is.
+                SaveTemplate();
                 TimeLine->Resize();
                 TimeLine->InvalidateComponent(false);
                 UpdateStatusBar();

@@ -8,6 +8,7 @@
 #include "src/timeline/LayerTrack.h"
 #include "tests/src/clipeditors/panel/PanelTestHost.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -47,6 +48,42 @@ TEST(GeneralDurationTest, TypingTwoValuesInAPauseIsOneChangeAndOneStep)
     EXPECT_TRUE(host.Modified);
     host.Undo();
     EXPECT_EQ(host.ItemAt(photo)->Duration, 5000);
+}
+
+// The edit's arrows step the length by a second, never below the minimum; a spell of clicks is one
+// change and one step.
+TEST(GeneralDurationTest, TheArrowsStepTheLengthInOneStep)
+{
+    const struct {
+        const char *Name;
+        int64_t Length;
+        int32_t Clicks;
+        int64_t Expected;
+    } cases[] = {
+        {"up twice", 5000, 2, 7000},
+        {"down twice", 5000, -2, 3000},
+        {"down past the minimum", 1000, -1, 500},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPanelTestHost host;
+        const int32_t photo = host.AddPhoto(c.Length);
+        host.Select(photo);
+        TFormOptions form(nullptr, &host);
+        form.RefrOptions();
+        TsWzDecimalSpinEdit &edit = *form.Duration->DecimalSpinEditLength;
+        for (int32_t i = 0; i < std::abs(c.Clicks); ++i) {
+            if (c.Clicks > 0)
+                edit.UpClick();
+            else
+                edit.DownClick();
+        }
+        form.Duration->FlushPending();
+        EXPECT_EQ(host.ItemAt(photo)->Duration, c.Expected);
+        EXPECT_EQ(host.Records.size(), 1u);
+        host.Undo();
+        EXPECT_EQ(host.ItemAt(photo)->Duration, c.Length);
+    }
 }
 
 TEST(GeneralDurationTest, SeveralSelectedClipsTakeTheLengthButVideosKeepTheirs)
@@ -176,6 +213,8 @@ TEST(GeneralDurationTest, AShorterClipAsksBeforeItDeletesALayerOverTheStretchItG
         EXPECT_EQ(f.Host.ItemAt(f.First)->Duration, c.Length);
         EXPECT_EQ(f.Layers(), c.Layers);
         EXPECT_DOUBLE_EQ(d.DecimalSpinEditLength->Value(), double(c.Length) / 1000);
+        // A refused length leaves no step behind.
+        EXPECT_EQ(f.Host.Records.size(), c.Length != 7000 ? 1u : 0u);
     }
 
     // The apply-to-all button asks in the same way.
