@@ -422,6 +422,14 @@ void TTrackList::SortTracksAscTime()
     });
 }
 
+void TTrackList::PutInStartOrder()
+{
+    const TMusicTrack *selected = GetTrack(FLastSelectIndex);
+    SortTracksAscTime();
+    if (selected && IndexOf(selected) != FLastSelectIndex)
+        SetLastSelectIndex(IndexOf(selected));
+}
+
 void TTrackList::ShortenSilenceInterval(int32_t StartIndex, int32_t EndIndex, int64_t Duration)
 {
     StartIndex = std::max(StartIndex, 0);

@@ -117,6 +117,9 @@ public:
     int64_t GetOffsetTimeTrack(int32_t Index) const;
     int64_t GetAllTimeLength(bool WithSilence) const;
     void SortTracksAscTime();
+    // SortTracksAscTime after an insert at a place of the caller's, as a reload orders the list;
+    // the last selected index stays on its track.
+    void PutInStartOrder();
     void ShortenSilenceInterval(int32_t StartIndex, int32_t EndIndex, int64_t Duration);
     void DeleteTracksToInterval(int64_t TimeBgn, int64_t TimeEnd);
     void Assign(const TTrackList *TrackList, bool GenerateID);

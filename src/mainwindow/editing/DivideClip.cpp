@@ -144,6 +144,8 @@ bool DivideTrack(TTrackList &Tracks, int32_t Index, int64_t Cursor)
         rest->SetSelect(false);
         track->SetSelect(selected);
     }
+    // A piece on another level may start between the track and the cursor.
+    Tracks.PutInStartOrder();
     return true;
 }
 

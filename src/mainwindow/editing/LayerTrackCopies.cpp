@@ -221,6 +221,7 @@ int32_t DuplicateSelectedSoundTracks(TClipboardTimeline &TimeLine, int64_t &Last
     int32_t made = 0;
     for (TTrackList *list : {TimeLine.TrackList(), TimeLine.RecordsTrackList()}) {
         const bool music = list == TimeLine.TrackList();
+        const int32_t madeBefore = made;
         for (int32_t i = list ? list->Count() - 1 : -1; i >= 0; --i) {
             TMusicTrack *src = list->GetTrack(i);
             if (!src || !src->Select())
@@ -266,6 +267,9 @@ int32_t DuplicateSelectedSoundTracks(TClipboardTimeline &TimeLine, int64_t &Last
                 TimeLine.Resize();
             }
         }
+        // The copy has the highest ID: it goes after the pieces that start with it.
+        if (made > madeBefore)
+            list->PutInStartOrder();
     }
     return made;
 }

@@ -306,10 +306,12 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
              if (m.TrackList()->Count() == 0 || m.TrackList()->Count() >= 4)
                  return false;
              const int32_t i = Pick(R, m.TrackList()->Count());
-             m.SelectMusic(i);
              const TMusicTrack *t = m.TrackList()->GetTrack(i);
+             // The cursor first, then the piece, as a user clicks the ruler and then the piece: a
+             // cursor moved into another clip makes that clip the selection.
              PlaceCursor(f, t->TimeStart() + t->GetCutDuration() / 2);
-             return true;
+             m.SelectMusic(i);
+             return m.TrackList()->GetTrack(i)->Select();
          },
          [&] { return ClickTool(f, "SpeedButtonToolsDivide"); }},
         {"Edit > Delete, the music", [&](std::mt19937 &R) { return someSound(m.TrackList(), R, false); },

@@ -1527,6 +1527,41 @@ TEST_F(EditWalkTest, TheToolStripsDivideAndTrimAreOneUndoStepEach)
     WalkEdits(f, cases);
 }
 
+// A music piece divided or duplicated under a piece on the level above that starts with it: the new
+// piece has the highest ID and starts at the cursor or with its source, so in start order it comes
+// after the piece above, where the list read back by Undo and Redo puts it.
+TEST_F(EditWalkTest, AMusicPieceDividedOrDuplicatedUnderAnotherIsOneExactStep)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    auto *above = new TMusicTrack(m.TrackList());
+    above->FileName = Media->Mp3;
+    above->Duration = above->CutEnd = 600;
+    int32_t overlay = -1;
+    m.TrackList()->AddTrack(above, true, overlay);
+    ASSERT_EQ(m.TrackList()->Count(), 2);
+    ASSERT_EQ(m.TrackList()->GetTrack(1), above);
+    ASSERT_EQ(above->Level(), 1);
+    f.ClearHistory();
+    DeselectEverything(f);
+    const std::vector<TEditCase> cases = {
+        {"Divide, the music",
+         [&] {
+             // The cursor first: a cursor moved into another clip would select that clip.
+             PlaceCursor(f, 500);
+             m.SelectMusic(0);
+         },
+         [&] { return ClickTool(f, "SpeedButtonToolsDivide") && m.TrackList()->Count() == 3; }},
+        // The copy is the selection, and the row's last selected index follows it to its place.
+        {"Edit > Duplicate, the music", [&] { m.SelectMusic(0); },
+         [&] {
+             return ClickMenuItem(f, QStringLiteral("MenuItemEditDouble")) && m.TrackList()->Count() == 3 &&
+                    m.TrackList()->LastSelectIndex() == 2 && m.TrackList()->GetTrack(2)->Select();
+         }},
+    };
+    WalkEdits(f, cases);
+}
+
 // A trim that leaves a transition longer than half a clip shortens it within the trim's own undo
 // step, and the sound detached from the clip after it starts with its clip again; the transitions
 // not beside the clip stay.
