@@ -3,9 +3,9 @@
 // whole history walks back to the start and forward to the end state by state.
 //
 // QV_EDIT_WALK_SEED and QV_EDIT_WALK_STEPS set the seed and the number of steps for a longer run.
-// QV_EDIT_WALK_CHAINS=1 also walks each round of 25 steps back to its start and forward to its end:
-// those chains do not all come back exactly yet, so CI leaves them out. QV_EDIT_WALK_SKIP leaves out
-// the commands whose name holds its text, to look past a fault already known.
+// Each round of 25 steps is also walked back to its start and forward to its end; QV_EDIT_WALK_CHAINS=0
+// leaves that out. QV_EDIT_WALK_SKIP leaves out the commands whose name holds its text, to look past a
+// fault already known.
 #include "tests/src/mainwindow/editing/EditWalkSupport.h"
 
 #include "platform/win/Windows.h"
@@ -132,7 +132,7 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
 {
     const uint64_t seed = FromEnvironment("QV_EDIT_WALK_SEED", 20270101);
     const uint64_t steps = FromEnvironment("QV_EDIT_WALK_STEPS", 200);
-    const bool chains = FromEnvironment("QV_EDIT_WALK_CHAINS", 0) != 0;
+    const bool chains = FromEnvironment("QV_EDIT_WALK_CHAINS", 1) != 0;
     std::mt19937 rng(uint32_t(seed & 0xFFFFFFFFu));
     TMainForm &f = *Form;
     TTimeLineModel &m = Model(f);
