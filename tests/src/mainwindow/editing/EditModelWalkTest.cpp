@@ -202,10 +202,7 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
             TDurationSection &d = *f.ClipOptions().Panel()->Duration;
             bool done = true;
             if (Type) {
-                TsWzDecimalSpinEdit *edit = d.DecimalSpinEditLength;
-                edit->OnEnter(edit);
-                edit->SetText(QString::number(Seconds));
-                edit->OnExit(edit);
+                TypeClipLength(f, Seconds);
             } else if (d.ButtonApplyAllPhotos->Enabled()) {
                 d.ButtonApplyAllPhotos->Click();
             } else {

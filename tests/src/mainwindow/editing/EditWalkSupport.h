@@ -9,12 +9,15 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Timer.h"
+#include "src/clipeditors/panel/DurationSection.h"
+#include "src/clipeditors/panel/FormOptions.h"
 #include "src/cutting/DlgCutPhoto.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqText.h"
+#include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
@@ -52,6 +55,16 @@ struct TSavedProject {
     QByteArray Bytes;
     QString Directory;
 };
+
+// Types Seconds into the open clip panel's length as a user does: the edit takes the focus, gets the
+// text and loses the focus.
+inline void TypeClipLength(TMainForm &F, double Seconds)
+{
+    TsWzDecimalSpinEdit *edit = F.ClipOptions().Panel()->Duration->DecimalSpinEditLength;
+    edit->OnEnter(edit);
+    edit->SetText(QString::number(Seconds));
+    edit->OnExit(edit);
+}
 
 inline TSavedProject SaveOf(TMainForm &F)
 {

@@ -17,6 +17,7 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/project/VideoItem.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/editing/EditWalkSupport.h"
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
@@ -334,10 +335,7 @@ TEST_F(MainWindowTest, ApplyToAllPhotosTakingTheSelectedLayerKeepsThePanelOpen)
     m.SelectFrame(0, false, false);
     OpenClipOptions(f, TOptionsCategory::General);
     ASSERT_TRUE(f.ClipOptions().Visible());
-    TsWzDecimalSpinEdit *edit = f.ClipOptions().Panel()->Duration->DecimalSpinEditLength;
-    edit->OnEnter(edit);
-    edit->SetText(QStringLiteral("1"));
-    edit->OnExit(edit);
+    editwalk::TypeClipLength(f, 1);
     f.ClipOptions().Close();
     const TVideoItem *second = m.FrameList()->GetFrame(1)->DataPointer();
     ASSERT_EQ(m.FrameList()->GetFrame(0)->DataPointer()->Duration, 1000);
@@ -381,20 +379,15 @@ TEST_F(MainWindowTest, APhotosOwnLengthTypedLeavesNoUndoStep)
     m.SelectFrame(0, false, false);
     OpenClipOptions(f, TOptionsCategory::General);
     ASSERT_TRUE(f.ClipOptions().Visible());
-    TsWzDecimalSpinEdit *edit = f.ClipOptions().Panel()->Duration->DecimalSpinEditLength;
-    const auto typed = [&](const QString &Text) {
-        edit->OnEnter(edit);
-        edit->SetText(Text);
-        edit->OnExit(edit);
-    };
-    typed(QStringLiteral("3"));
+    const auto typed = [&](double Seconds) { editwalk::TypeClipLength(f, Seconds); };
+    typed(3);
     ASSERT_EQ(m.FrameList()->GetFrame(0)->DataPointer()->Duration, 3000);
     // Undo and Redo between: the typing after them is a spell of its own.
     f.SpeedButtonUndoClick();
     f.SpeedButtonRedoClick();
     ASSERT_EQ(m.FrameList()->GetFrame(0)->DataPointer()->Duration, 3000);
     const int32_t steps = f.History()->Count(), index = f.History()->HistoryIndex();
-    typed(QStringLiteral("3"));
+    typed(3);
     EXPECT_EQ(f.History()->Count(), steps);
     EXPECT_EQ(f.History()->HistoryIndex(), index);
     // The one Undo takes the length typed before back.
@@ -402,7 +395,7 @@ TEST_F(MainWindowTest, APhotosOwnLengthTypedLeavesNoUndoStep)
     EXPECT_NE(m.FrameList()->GetFrame(0)->DataPointer()->Duration, 3000);
     // A change after it is a step of its own again.
     f.SpeedButtonRedoClick();
-    typed(QStringLiteral("4"));
+    typed(4);
     EXPECT_EQ(m.FrameList()->GetFrame(0)->DataPointer()->Duration, 4000);
     f.SpeedButtonUndoClick();
     EXPECT_EQ(m.FrameList()->GetFrame(0)->DataPointer()->Duration, 3000);

@@ -49,14 +49,6 @@ std::string Differing(const editwalk::TStoredItems &A, const editwalk::TStoredIt
     return out;
 }
 
-void TypeLength(TMainForm &F, double Seconds)
-{
-    TsWzDecimalSpinEdit *edit = F.ClipOptions().Panel()->Duration->DecimalSpinEditLength;
-    edit->OnEnter(edit);
-    edit->SetText(QString::number(Seconds));
-    edit->OnExit(edit);
-}
-
 TEST_F(MainWindowTest, APhotosTypedLengthIsOneUndoStepThatGivesBackItsLayers)
 {
     const mediatest::TMediaFiles *media = mediatest::MediaFiles();
@@ -98,7 +90,7 @@ TEST_F(MainWindowTest, APhotosTypedLengthIsOneUndoStepThatGivesBackItsLayers)
             TModalAnswers answers;
             answers.Box(IDYES);
             answers.Box(IDYES);
-            TypeLength(f, double(EndOf(m, 0) - StartOf(m, 0)) / 1000 + c.Seconds);
+            editwalk::TypeClipLength(f, double(EndOf(m, 0) - StartOf(m, 0)) / 1000 + c.Seconds);
             if (c.ApplyToAll) {
                 TDurationSection &d = *f.ClipOptions().Panel()->Duration;
                 ASSERT_TRUE(d.ButtonApplyAllPhotos->Enabled());
