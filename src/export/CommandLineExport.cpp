@@ -16,6 +16,8 @@
 #include "src/presets/QorvVideoPresets.h"
 #include "src/project/ProjectHost.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/render/ExportJob.h"
 #include "src/render/HeadlessRenderHost.h"
@@ -291,6 +293,35 @@ void PrintUnreadable(FILE *Err, const QString &Project, const QString &Reason)
 int32_t RunJob(TSaveVideoDriver &driver, TProjectVideoEditor &editor, TCommandLineHost &host,
                const QString &output, TStopSignals &stopSignals, FILE *Out, FILE *Err);
 
+// The project's ratio; with none of its own, the size of its first video clip as it is shown
+// (turned a quarter with the clip), or else of its first item; (0, 0) when nothing gives one.
+TPoint ProjectShape(const TProjectVideoEditor &Editor, const TTimeLineModel &Timeline)
+{
+    if (const TPoint r = Editor.Ratio(); !Editor.AutoRatio() && r.X > 0 && r.Y > 0)
+        return r;
+    const TFrameList *frames = Timeline.FrameList();
+    TPoint first{0, 0};
+    for (int32_t i = 0; frames != nullptr && i < frames->Count(); ++i) {
+        const TFrame *frame = frames->GetFrame(i);
+        const TVideoItem *item = frame != nullptr ? frame->DataPointer() : nullptr;
+        if (item == nullptr)
+            continue;
+        TPoint size{0, 0};
+        if (const auto *video = dynamic_cast<const TVideoItemFile *>(item))
+            size = video->VideoSize;
+        else if (const auto *photo = dynamic_cast<const TVideoItemPhoto *>(item))
+            size = photo->PhotoSize;
+        const int32_t angle = item->GetAngleRotate();
+        if (angle == 90 || angle == -90 || angle == 270)
+            size = TPoint{size.Y, size.X};
+        if (item->TypeItem == 1 && size.X > 0 && size.Y > 0)
+            return size;
+        if (first.X <= 0 || first.Y <= 0)
+            first = size;
+    }
+    return first;
+}
+
 // The run from the project's load to the file; throws what the load or the job throws.
 int32_t ExportProject(const TArguments &args, const Qorv::TPreset &preset, const QStringList &OwnFiles,
                       TStopSignals &stopSignals, FILE *Out, FILE *Err);
@@ -414,6 +445,12 @@ int32_t ExportProject(const TArguments &args, const Qorv::TPreset &preset, const
     }
 
     TCommandLineHost host(&editor, &timeline);
+    // The page has the project's shape, as the main window's preview has: its ratio, or without one
+    // the shape its first video clip gives it.
+    if (const TPoint shape = ProjectShape(editor, timeline); shape.X > 0 && shape.Y > 0) {
+        host.FPageSize = TFloatPoint{720.0f, float(720.0 * shape.Y / shape.X)};
+        host.FStoryBoardRatio = shape;
+    }
     // The storyboard's pictures, begun by the load, are made beside the sound and the items' layer
     // pictures, but not beside the encoder: a photo is read whole for them.
     host.BeforePictures = [&editor] {

@@ -298,6 +298,70 @@ TEST_F(CommandLineExportTest, ASmallProjectBecomesAFileWithPictureAndSound)
     EXPECT_NEAR(peak / 32768.0, 0.125, 0.02);
 }
 
+// A project of no ratio of its own takes the shape its first clip gives it, as in the main window:
+// a photo after a 16:9 clip fills the frame's height, not squeezed from a page of another shape.
+TEST_F(CommandLineExportTest, AProjectWithoutARatioTakesTheShapeOfItsFirstClip)
+{
+    const QString clip = Clip(QStringLiteral("a.mp4"), 1, 440);
+    ASSERT_FALSE(clip.isEmpty());
+    QImage image(300, 200, QImage::Format_ARGB32);
+    image.fill(0xFFFFFFFF);
+    const QString photoFile = Dir.file(QStringLiteral("white.png"));
+    ASSERT_TRUE(image.save(photoFile));
+    TTimeLineModel timeline;
+    TProjectVideoEditor doc;
+    doc.StoryBoard = &timeline;
+    auto *video = new TVideoItemFile;
+    ASSERT_TRUE(video->LoadFromFileVideo(clip));
+    video->CutBegin = 0;
+    video->Duration = 1000;
+    video->CutEnd = 1000;
+    video->Transition.Duration = 0;
+    doc.AddItem(video, true);
+    auto *photo = new TVideoItemPhoto;
+    photo->PhotoFile = photoFile;
+    photo->PhotoSize = photo->OrigSize = TPoint{300, 200};
+    photo->Duration = 1000;
+    photo->Transition.Duration = 0;
+    photo->PanZoomInfo.Apply = true;
+    photo->PanZoomInfo.RectBgn = TFloatRect{0, 0, 1, 1};
+    photo->PanZoomInfo.RectEnd = TFloatRect{0.2f, 0.2f, 0.8f, 0.8f};
+    doc.AddItem(photo, true);
+    const QString project = Dir.file(QStringLiteral("shape.zerazo"));
+    doc.SaveProject(project, false, false);
+
+    // Pictures kept as they were composed.
+    Qorv::TPreset preset(nullptr);
+    preset.OO.FileExt = QStringLiteral("mkv");
+    preset.OO.VideoCodec = QStringLiteral("png");
+    preset.OO.VideoFrameW = 640;
+    preset.OO.VideoFrameH = 360;
+    preset.OO.VideoFrameRate = QStringLiteral("25");
+    preset.OO.AudioCodec = QStringLiteral("pcm_s16le");
+    preset.OO.AudioChannels = 2;
+    preset.OO.AudioSampleRate = 44100;
+    const QString presetFile = Dir.file(QStringLiteral("lossless.preset"));
+    SavePresetFile(presetFile, preset);
+    const QString out = Dir.file(QStringLiteral("shape.mkv"));
+    const TRun run = RunQuorvel({QStringLiteral("--export"), project, QStringLiteral("--preset"), presetFile,
+                                 QStringLiteral("--out"), out});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QString png = Dir.file(QStringLiteral("photo-frame.png"));
+    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-ss"), QStringLiteral("1.5"), QStringLiteral("-i"),
+                                        out, QStringLiteral("-frames:v"), QStringLiteral("1")},
+                                       png));
+    const QImage frame(png);
+    ASSERT_EQ(frame.size(), QSize(640, 360));
+    // The 3:2 photo is 540 x 360 in the middle: white from the top row to the bottom one, black
+    // beside it.
+    for (const int y : {0, 1, 180, 358, 359})
+        EXPECT_EQ(frame.pixel(320, y) & 0xFFFFFF, 0xFFFFFFu) << "row " << y;
+    for (const int x : {52, 587})
+        EXPECT_EQ(frame.pixel(x, 180) & 0xFFFFFF, 0xFFFFFFu) << "column " << x;
+    for (const int x : {0, 47, 593, 639})
+        EXPECT_EQ(frame.pixel(x, 180) & 0xFFFFFF, 0u) << "column " << x;
+}
+
 TEST_F(CommandLineExportTest, RelativePathsAreReadAgainstTheWorkingDirectoryAndTheDataAgainstTheProgram)
 {
     const QString project = Project();
