@@ -130,11 +130,17 @@ struct TLayerPlacement {
     bool Dvd = false;
     bool Dvd16x9 = false;
     TPoint Ratio; // the project ratio, or the main page's rounded size when it has a zero part
+    // The part of the rendered layers that is not transparent, when the caller knows it.
+    bool ContentKnown = false;
+    TRect Content{};
 };
 // Where the rendered layers of Layers size go on a frame of Target size: the whole frame when the
 // page has its shape, else unscaled and centred (on a DVD frame, the margins scaled to its shape).
 TRect LayerPlace(const TLayerPlacement &P, TPoint Layers, TPoint Target);
 // Blends the rendered layers onto Frame at their place.
 void DrawLayers(TBitmap32 &Frame, const TBitmap32 &Layers, const TLayerPlacement &P);
+// The smallest rectangle of Picture holding every pixel that is not fully transparent; empty when
+// there is none.
+TRect VisibleBounds(const TBitmap32 &Picture);
 
 } // namespace compose

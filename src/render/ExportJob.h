@@ -472,6 +472,9 @@ public:
     int64_t FVyqPrevTime = 0;
     int64_t FVyqNextTime = 0;
     bool FVyqVis = false;
+    // The part of BmpVyqConv its layers drew on, known while only the document's layers draw there.
+    bool FVyqContentKnown = false;
+    TRect FVyqContent{};
     TArrDynLayer ArrDynLayer;
     // The document layer of each ArrDynLayer entry.
     std::vector<TVyqLayer *> ArrDynVyqLayer;

@@ -107,6 +107,7 @@ void TExportJob::LoadVyqTemplateFromString()
         if (!LoadTemplateIntoDocument(VyqConv.get(), UnescapeTemplateText(editor->LayersData()), QString())) {
             // No layers over the frames, nor those of a former load.
             FVyqVis = false;
+            FVyqContentKnown = false;
             BmpVyqConv->SetSize(0, 0);
             return;
         }
@@ -184,6 +185,7 @@ void TExportJob::LoadVyqTemplateFromString()
         else
             BmpVyqConv->SetSize(std::max(size.X, 0), std::max(size.Y, 0));
         BmpVyqConv->Clear(0);
+        FVyqContentKnown = false;
 
         FVyqPrevTime = -1;
         FVyqNextTime = -1;
@@ -241,6 +243,11 @@ void TExportJob::VyqUpdateVisibleLayer(TVyqView *View, int64_t ATime, int64_t &P
             if (Bitmap != nullptr && Bitmap->Width() > 0 && Bitmap->Height() > 0)
                 page->Layers()->Paint(Bitmap, TVyqPaintFlag{pf_Bitmap});
         }
+        // Video layers draw their frames on the bitmap between these updates.
+        if (Bitmap != nullptr && Bitmap == BmpVyqConv.get()) {
+            FVyqContentKnown = !fDecoderVideoLayers;
+            FVyqContent = FVyqContentKnown ? compose::VisibleBounds(*Bitmap) : TRect{};
+        }
         TProjectVideoEditor *editor = FExportSource.Editor();
         compose::CloseLayerWindow(window, ATime, editor != nullptr ? editor->ProjectDuration() : 0);
         PrevTime = window.PrevTime;
@@ -267,6 +274,8 @@ void TExportJob::DrawLayerBitmap(TBitmap32 *Bitmap)
             place.Ratio = TPoint{RoundPx(mainPage.X), RoundPx(mainPage.Y)};
         }
     }
+    place.ContentKnown = FVyqContentKnown && !fDecoderVideoLayers;
+    place.Content = FVyqContent;
     compose::DrawLayers(*Bitmap, *BmpVyqConv, place);
 }
 

@@ -1,8 +1,12 @@
 // A text layer's look at a time of the film, as the preview and the export both read it, and where
 // the rendered layer page goes on an output frame.
 #include "src/compose/LayerState.h"
+#include "platform/gr32/Bitmap32.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -149,6 +153,56 @@ TEST(LayerState, LayerPageOnTheFrame)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(compose::LayerPlace(c.Place, c.Layers, c.Target), c.Expected);
+    }
+}
+
+// Layers drawn only where they hold something leave the frame as the whole page's blend does.
+TEST(LayerState, TheVisiblePartOfTheLayersBlendsAsTheWholePage)
+{
+    struct TCase {
+        const char *Name;
+        TRect Drawn; // drawn on an empty page, half transparent at its edges
+        TRect Bounds;
+    };
+    const TCase cases[] = {
+        {"nothing", {0, 0, 0, 0}, {}},
+        {"the top left pixel", {0, 0, 1, 1}, {0, 0, 1, 1}},
+        {"the bottom right pixel", {63, 35, 64, 36}, {63, 35, 64, 36}},
+        {"a title low on the page", {5, 26, 50, 33}, {5, 26, 50, 33}},
+        {"the whole page", {0, 0, 64, 36}, {0, 0, 64, 36}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBitmap32 layers;
+        layers.SetSize(64, 36);
+        layers.Clear(0);
+        layers.SetDrawMode(dmBlend);
+        layers.SetCombineMode(cmBlend);
+        for (int32_t y = c.Drawn.Top; y < c.Drawn.Bottom; ++y)
+            for (int32_t x = c.Drawn.Left; x < c.Drawn.Right; ++x) {
+                const bool edge = x == c.Drawn.Left || y == c.Drawn.Top;
+                layers.SetPixel(x, y,
+                                (edge ? 0x80000000u : 0xFF000000u) | uint32_t(x * 3 + y * 5) << 8 | 0x40u);
+            }
+        // Colour with no cover stays out of the bounds.
+        if (c.Drawn.Left > 0)
+            layers.SetPixel(0, 0, 0x00FFFFFFu);
+        EXPECT_EQ(compose::VisibleBounds(layers), c.Bounds);
+        for (const TPoint frameSize : {TPoint{64, 36}, TPoint{80, 36}}) {
+            TBitmap32 whole, part;
+            whole.SetSize(frameSize.X, frameSize.Y);
+            for (int32_t y = 0; y < whole.Height(); ++y)
+                for (int32_t x = 0; x < whole.Width(); ++x)
+                    whole.SetPixel(x, y, 0xFF000000u | uint32_t((x * 7919 + y * 104729) & 0xFFFFFF));
+            part.Assign(whole);
+            compose::TLayerPlacement place{frameSize, {64, 36}, false, false, {16, 9}};
+            compose::DrawLayers(whole, layers, place);
+            place.ContentKnown = true;
+            place.Content = compose::VisibleBounds(layers);
+            compose::DrawLayers(part, layers, place);
+            EXPECT_EQ(std::memcmp(whole.Bits(), part.Bits(), size_t(whole.Width() * whole.Height()) * 4), 0)
+                << frameSize.X;
+        }
     }
 }
 
