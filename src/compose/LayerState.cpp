@@ -566,41 +566,46 @@ void DrawLayers(TBitmap32 &Frame, const TBitmap32 &Layers, const TLayerPlacement
         return;
     const TRect place = LayerPlace(P, layers, target);
     if (P.ContentKnown && place.Width() == layers.X && place.Height() == layers.Y) {
-        // Unscaled: a transparent pixel leaves the frame as it is, so only the part that holds
-        // something is blended.
-        const TRect &c = P.Content;
-        if (c.Right <= c.Left || c.Bottom <= c.Top)
-            return;
-        Frame.Draw(TRect{place.Left + c.Left, place.Top + c.Top, place.Left + c.Right, place.Top + c.Bottom},
-                   c, Layers);
+        // Unscaled: a transparent pixel leaves the frame as it is, so only the parts that hold
+        // something are blended.
+        for (const TRect &c : P.Content)
+            Frame.Draw(
+                TRect{place.Left + c.Left, place.Top + c.Top, place.Left + c.Right, place.Top + c.Bottom}, c,
+                Layers);
         return;
     }
     Frame.Draw(place, TRect{0, 0, layers.X, layers.Y}, Layers);
 }
 
-TRect VisibleBounds(const TBitmap32 &Picture)
+std::vector<TRect> VisibleParts(const TBitmap32 &Picture)
 {
+    constexpr int32_t BandRows = 16;
     const int32_t w = Picture.Width(), h = Picture.Height();
-    TRect bounds{w, h, 0, 0};
-    for (int32_t y = 0; y < h; ++y) {
-        const TColor32 *row = Picture.ScanLine(y);
-        // Whole rows first: most of a layer page is empty.
-        TColor32 any = 0;
-        for (int32_t x = 0; x < w; ++x)
-            any |= row[x];
-        if ((any & 0xFF000000u) == 0)
-            continue;
-        int32_t left = 0, right = w;
-        while ((row[left] & 0xFF000000u) == 0)
-            ++left;
-        while ((row[right - 1] & 0xFF000000u) == 0)
-            --right;
-        bounds.Left = std::min(bounds.Left, left);
-        bounds.Right = std::max(bounds.Right, right);
-        bounds.Top = std::min(bounds.Top, y);
-        bounds.Bottom = y + 1;
+    std::vector<TRect> parts;
+    for (int32_t top = 0; top < h; top += BandRows) {
+        TRect band{w, h, 0, 0};
+        for (int32_t y = top; y < std::min(h, top + BandRows); ++y) {
+            const TColor32 *row = Picture.ScanLine(y);
+            // Whole rows first: most of a layer page is empty.
+            TColor32 any = 0;
+            for (int32_t x = 0; x < w; ++x)
+                any |= row[x];
+            if ((any & 0xFF000000u) == 0)
+                continue;
+            int32_t left = 0, right = w;
+            while ((row[left] & 0xFF000000u) == 0)
+                ++left;
+            while ((row[right - 1] & 0xFF000000u) == 0)
+                --right;
+            band.Left = std::min(band.Left, left);
+            band.Right = std::max(band.Right, right);
+            band.Top = std::min(band.Top, y);
+            band.Bottom = y + 1;
+        }
+        if (band.Right > band.Left)
+            parts.push_back(band);
     }
-    return bounds.Right > bounds.Left ? bounds : TRect{};
+    return parts;
 }
 
 } // namespace compose

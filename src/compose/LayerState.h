@@ -9,6 +9,7 @@
 #include "src/timeline/LayerTrack.h"
 
 #include <cstdint>
+#include <vector>
 
 class TBitmap32;
 struct TLayerRec;
@@ -130,17 +131,17 @@ struct TLayerPlacement {
     bool Dvd = false;
     bool Dvd16x9 = false;
     TPoint Ratio; // the project ratio, or the main page's rounded size when it has a zero part
-    // The part of the rendered layers that is not transparent, when the caller knows it.
+    // The parts of the rendered layers that are not transparent, when the caller knows them.
     bool ContentKnown = false;
-    TRect Content{};
+    std::vector<TRect> Content{};
 };
 // Where the rendered layers of Layers size go on a frame of Target size: the whole frame when the
 // page has its shape, else unscaled and centred (on a DVD frame, the margins scaled to its shape).
 TRect LayerPlace(const TLayerPlacement &P, TPoint Layers, TPoint Target);
 // Blends the rendered layers onto Frame at their place.
 void DrawLayers(TBitmap32 &Frame, const TBitmap32 &Layers, const TLayerPlacement &P);
-// The smallest rectangle of Picture holding every pixel that is not fully transparent; empty when
-// there is none.
-TRect VisibleBounds(const TBitmap32 &Picture);
+// Where Picture is not fully transparent: for each band of 16 rows that holds such a pixel, the
+// smallest rectangle of the band holding all of them; top to bottom.
+std::vector<TRect> VisibleParts(const TBitmap32 &Picture);
 
 } // namespace compose

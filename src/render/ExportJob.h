@@ -474,7 +474,7 @@ public:
     bool FVyqVis = false;
     // The part of BmpVyqConv its layers drew on, known while only the document's layers draw there.
     bool FVyqContentKnown = false;
-    TRect FVyqContent{};
+    std::vector<TRect> FVyqContent;
     TArrDynLayer ArrDynLayer;
     // The document layer of each ArrDynLayer entry.
     std::vector<TVyqLayer *> ArrDynVyqLayer;

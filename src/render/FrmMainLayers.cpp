@@ -246,7 +246,7 @@ void TExportJob::VyqUpdateVisibleLayer(TVyqView *View, int64_t ATime, int64_t &P
         // Video layers draw their frames on the bitmap between these updates.
         if (Bitmap != nullptr && Bitmap == BmpVyqConv.get()) {
             FVyqContentKnown = !fDecoderVideoLayers;
-            FVyqContent = FVyqContentKnown ? compose::VisibleBounds(*Bitmap) : TRect{};
+            FVyqContent = FVyqContentKnown ? compose::VisibleParts(*Bitmap) : std::vector<TRect>{};
         }
         TProjectVideoEditor *editor = FExportSource.Editor();
         compose::CloseLayerWindow(window, ATime, editor != nullptr ? editor->ProjectDuration() : 0);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -157,19 +158,22 @@ TEST(LayerState, LayerPageOnTheFrame)
 }
 
 // Layers drawn only where they hold something leave the frame as the whole page's blend does.
-TEST(LayerState, TheVisiblePartOfTheLayersBlendsAsTheWholePage)
+TEST(LayerState, TheVisiblePartsOfTheLayersBlendAsTheWholePage)
 {
     struct TCase {
         const char *Name;
-        TRect Drawn; // drawn on an empty page, half transparent at its edges
-        TRect Bounds;
+        std::vector<TRect> Drawn; // on an empty page, half transparent at their edges
+        std::vector<TRect> Parts;
     };
     const TCase cases[] = {
-        {"nothing", {0, 0, 0, 0}, {}},
-        {"the top left pixel", {0, 0, 1, 1}, {0, 0, 1, 1}},
-        {"the bottom right pixel", {63, 35, 64, 36}, {63, 35, 64, 36}},
-        {"a title low on the page", {5, 26, 50, 33}, {5, 26, 50, 33}},
-        {"the whole page", {0, 0, 64, 36}, {0, 0, 64, 36}},
+        {"nothing", {}, {}},
+        {"the top left pixel", {{0, 0, 1, 1}}, {{0, 0, 1, 1}}},
+        {"the bottom right pixel", {{63, 35, 64, 36}}, {{63, 35, 64, 36}}},
+        {"a title low on the page", {{5, 26, 50, 33}}, {{5, 26, 50, 32}, {5, 32, 50, 33}}},
+        {"a picture high and a title low",
+         {{40, 2, 60, 10}, {5, 26, 50, 33}},
+         {{40, 2, 60, 10}, {5, 26, 50, 32}, {5, 32, 50, 33}}},
+        {"the whole page", {{0, 0, 64, 36}}, {{0, 0, 64, 16}, {0, 16, 64, 32}, {0, 32, 64, 36}}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -178,16 +182,17 @@ TEST(LayerState, TheVisiblePartOfTheLayersBlendsAsTheWholePage)
         layers.Clear(0);
         layers.SetDrawMode(dmBlend);
         layers.SetCombineMode(cmBlend);
-        for (int32_t y = c.Drawn.Top; y < c.Drawn.Bottom; ++y)
-            for (int32_t x = c.Drawn.Left; x < c.Drawn.Right; ++x) {
-                const bool edge = x == c.Drawn.Left || y == c.Drawn.Top;
-                layers.SetPixel(x, y,
-                                (edge ? 0x80000000u : 0xFF000000u) | uint32_t(x * 3 + y * 5) << 8 | 0x40u);
-            }
-        // Colour with no cover stays out of the bounds.
-        if (c.Drawn.Left > 0)
+        for (const TRect &d : c.Drawn)
+            for (int32_t y = d.Top; y < d.Bottom; ++y)
+                for (int32_t x = d.Left; x < d.Right; ++x) {
+                    const bool edge = x == d.Left || y == d.Top;
+                    layers.SetPixel(
+                        x, y, (edge ? 0x80000000u : 0xFF000000u) | uint32_t(x * 3 + y * 5) << 8 | 0x40u);
+                }
+        // Colour with no cover stays out of the parts.
+        if (layers.Pixel(0, 0) == 0)
             layers.SetPixel(0, 0, 0x00FFFFFFu);
-        EXPECT_EQ(compose::VisibleBounds(layers), c.Bounds);
+        EXPECT_EQ(compose::VisibleParts(layers), c.Parts);
         for (const TPoint frameSize : {TPoint{64, 36}, TPoint{80, 36}}) {
             TBitmap32 whole, part;
             whole.SetSize(frameSize.X, frameSize.Y);
@@ -198,7 +203,7 @@ TEST(LayerState, TheVisiblePartOfTheLayersBlendsAsTheWholePage)
             compose::TLayerPlacement place{frameSize, {64, 36}, false, false, {16, 9}};
             compose::DrawLayers(whole, layers, place);
             place.ContentKnown = true;
-            place.Content = compose::VisibleBounds(layers);
+            place.Content = compose::VisibleParts(layers);
             compose::DrawLayers(part, layers, place);
             EXPECT_EQ(std::memcmp(whole.Bits(), part.Bits(), size_t(whole.Width() * whole.Height()) * 4), 0)
                 << frameSize.X;
