@@ -16,13 +16,16 @@
 // processor paths. The row is left out where that namespace cannot be made. The
 // preview plays the same project in the main window for 10 s on two cores: the frames shown of
 // those due, and the cores it kept busy.
+// One more export on the two cores runs under the perf program, which samples it: the five
+// functions of the program itself that took the most of its processor time are printed, with
+// their shares (left out where perf is not installed or may not sample).
 // Goals: export wall at most 1.5 of x264 alone's on two cores and on all; peak at most 1.3 of its
 // peak; the preview shows every frame due.
 // With --digest it prints a digest of the composited frames, from a lossless export, to set
 // against another build's (--program). --cores names the two cores (0,1 by default); run under
 // taskset, name two of those it gives, and "all" are those it gives.
 //   bench_rich_project [--seconds N] [--runs N] [--cores LIST] [--no-preview] [--no-export]
-//                      [--digest] [--keep FOLDER]
+//                      [--no-profile] [--digest] [--keep FOLDER]
 //                      [--program PATH]
 #include "bench/BenchMedia.h"
 #include "platform/ffmedia/FFDecoder.h"
@@ -60,7 +63,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -432,6 +437,46 @@ exec "$@")";
            Args;
 }
 
+// The five functions of Program that took the most of the sampled run's processor time, as perf
+// reports them ("share% name"); empty when perf cannot sample here.
+QStringList RichProfileTopFive(const QString &Program, const QString &Folder, const QStringList &Args)
+{
+    const QString data = Folder + QStringLiteral("/perf.data");
+    const bench::TChildRun run =
+        bench::RunChild(QStringList{QStringLiteral("perf"), QStringLiteral("record"), QStringLiteral("-F"),
+                                    QStringLiteral("499"), QStringLiteral("-o"), data, QStringLiteral("--")} +
+                            Args,
+                        Folder + QStringLiteral("/perf.txt"), Folder + QStringLiteral("/perf.txt.err"));
+    if (run.Status != 0)
+        return {};
+    QProcess report;
+    report.start(QStringLiteral("perf"),
+                 {QStringLiteral("report"), QStringLiteral("-i"), data, QStringLiteral("--no-children"),
+                  QStringLiteral("--sort"), QStringLiteral("symbol"), QStringLiteral("--dsos"),
+                  QFileInfo(Program).fileName(), QStringLiteral("--stdio"), QStringLiteral("-g"),
+                  QStringLiteral("none")});
+    const bool done = report.waitForFinished(600000) && report.exitCode() == 0;
+    QFile::remove(data);
+    if (!done)
+        return {};
+    // Rows read "  4.31%  [.] name": the shares of all samples, highest first.
+    static const QRegularExpression Row(QStringLiteral("^\\s*([0-9.]+)%\\s+\\[\\.\\]\\s+(.*\\S)"));
+    QStringList top;
+    for (const QByteArray &line : report.readAllStandardOutput().split('\n')) {
+        const QRegularExpressionMatch m = Row.match(QString::fromLocal8Bit(line));
+        if (!m.hasMatch())
+            continue;
+        QString name = m.captured(2);
+        name.remove(QRegularExpression(QStringLiteral("\\s+-\\s+-$")));
+        if (name.size() > 110)
+            name = name.left(107) + QStringLiteral("...");
+        top << m.captured(1) + QStringLiteral("% ") + name;
+        if (top.size() == 5)
+            break;
+    }
+    return top;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -596,6 +641,23 @@ int main(int argc, char *argv[])
             std::printf("  peak / x264 %.2f (goal <= 1.30) %s\n", peak, peak <= 1.3 ? "met" : "NOT MET");
     }
     QFile::remove(raw);
+
+    if (!args.contains(QStringLiteral("--no-export")) && !args.contains(QStringLiteral("--no-profile"))) {
+        const QStringList top = RichProfileTopFive(
+            quorvel, dir.path(),
+            RichOnCores(twoCores, {quorvel, QStringLiteral("--export"), project, QStringLiteral("--preset"),
+                                   QStringLiteral("Full HD 1080p"), QStringLiteral("--out"), film}));
+        if (top.isEmpty()) {
+            std::printf("profile of the export on cores %s: left out, the perf program cannot sample here\n",
+                        qPrintable(twoCores));
+        } else {
+            std::printf("profile of the export on cores %s, the program's own functions with the most of its "
+                        "processor time:\n",
+                        qPrintable(twoCores));
+            for (const QString &row : top)
+                std::printf("  %s\n", qPrintable(row));
+        }
+    }
 
     // Frames the same as another build's show the same digest.
     if (args.contains(QStringLiteral("--digest"))) {
