@@ -243,10 +243,9 @@ void TExportJob::VyqUpdateVisibleLayer(TVyqView *View, int64_t ATime, int64_t &P
             if (Bitmap != nullptr && Bitmap->Width() > 0 && Bitmap->Height() > 0)
                 page->Layers()->Paint(Bitmap, TVyqPaintFlag{pf_Bitmap});
         }
-        // Video layers draw their frames on the bitmap between these updates.
         if (Bitmap != nullptr && Bitmap == BmpVyqConv.get()) {
-            FVyqContentKnown = !fDecoderVideoLayers;
-            FVyqContent = FVyqContentKnown ? compose::VisibleParts(*Bitmap) : std::vector<TRect>{};
+            FVyqContent = compose::VisibleParts(*Bitmap);
+            FVyqContentKnown = true;
         }
         TProjectVideoEditor *editor = FExportSource.Editor();
         compose::CloseLayerWindow(window, ATime, editor != nullptr ? editor->ProjectDuration() : 0);
@@ -274,7 +273,12 @@ void TExportJob::DrawLayerBitmap(TBitmap32 *Bitmap)
             place.Ratio = TPoint{RoundPx(mainPage.X), RoundPx(mainPage.Y)};
         }
     }
-    place.ContentKnown = FVyqContentKnown && !fDecoderVideoLayers;
+    // Video layers draw their frames on the page between the updates of its parts.
+    bool videoLayers = false;
+    if (fDecoderVideoLayers)
+        for (const TDecLevelLayerTrack &level : fDecoderVideoLayers->LevelsLayers())
+            videoLayers = videoLayers || !level.empty();
+    place.ContentKnown = FVyqContentKnown && !videoLayers;
     place.Content = FVyqContent;
     compose::DrawLayers(*Bitmap, *BmpVyqConv, place);
 }
