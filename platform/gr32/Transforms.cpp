@@ -548,6 +548,128 @@ TransformsWideRow(TBitmap32 &dst, const TTransformsSource &src, const TMatrix m,
         combine.CombineLine(run, dst.PixelPtr(runStart, y), n);
 }
 
+// The pixels Ix and Ix + 1 of Line mixed across by the weights Wx, Count of them, into Out.
+__attribute__((target("avx2"))) void TransformsMixAcross(const TColor32 *Line, const int32_t *Ix,
+                                                         const int32_t *Wx, int32_t Count, TColor32 *Out)
+{
+    const __m256i full = _mm256_set1_epi16(255);
+    int32_t i = 0;
+    for (; i + 4 <= Count; i += 4) {
+        const int32_t *c = Ix + i;
+        const __m128i q0 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(Line + uint32_t(c[0])));
+        const __m128i q1 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(Line + uint32_t(c[1])));
+        const __m128i q2 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(Line + uint32_t(c[2])));
+        const __m128i q3 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(Line + uint32_t(c[3])));
+        const __m128 p01 = _mm_castsi128_ps(_mm_unpacklo_epi64(q0, q1));
+        const __m128 p23 = _mm_castsi128_ps(_mm_unpacklo_epi64(q2, q3));
+        const __m128i c0 = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128i c1 = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
+        const __m256i w16 =
+            TransformsSpreadWeights(_mm_loadu_si128(reinterpret_cast<const __m128i *>(Wx + i)));
+        const __m256i mixed = TransformsDiv255x16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(c1), w16),
+                             _mm256_mullo_epi16(_mm256_cvtepu8_epi16(c0), _mm256_sub_epi16(full, w16))));
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(mixed, mixed), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(Out + i), _mm256_castsi256_si128(packed));
+    }
+    for (; i < Count; ++i) {
+        const TColor32 *q = Line + Ix[i];
+        Out[i] = TTransformsSource::Mix(q[0], q[1], q[0], q[1], uint32_t(Wx[i]), 0);
+    }
+}
+
+// An opaque linear warp that only scales and moves, as a pan-zoom window does: an output row mixes
+// the same two source rows all along, and a column the same two pixels of each row. The mixes
+// across are made once for each source row and kept while the next output row needs the row too;
+// each pixel has the floors, weights and sums of TTransformsSource::Linear, across then down.
+__attribute__((target("avx2"))) void TransformsAxisLinearBand(TBitmap32 &dst, const TTransformsSource &src,
+                                                              const TMatrix m, const TFloatRect &sr,
+                                                              const TRect &area, int32_t top, int32_t bottom)
+{
+    const int32_t count = area.Width();
+    if (count <= 0 || top >= bottom)
+        return;
+    std::vector<float> xs(size_t(count) + 1), ys(size_t(count) + 1);
+    TransformsRowPositions(m, area.Left, count, top, xs.data(), ys.data());
+    // The columns inside the source rectangle, and among them those whose two pixels lie inside the
+    // source: one run, as a column's position grows or falls steadily along the row.
+    std::vector<int32_t> ix(size_t(count) + 4), wx(size_t(count) + 4);
+    std::vector<uint8_t> inside(static_cast<size_t>(count));
+    int32_t first = count, last = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const float fx = xs[size_t(i)];
+        if (fx < sr.Left || fx >= sr.Right)
+            continue;
+        inside[size_t(i)] = 1;
+        const float x = fx - 0.5f, f = TransformsFloor(x);
+        ix[size_t(i)] = int32_t(f);
+        wx[size_t(i)] = int32_t(TransformsWeight((x - f) * 255.0f));
+        if (ix[size_t(i)] >= 0 && ix[size_t(i)] < src.W - 1) {
+            first = std::min(first, i);
+            last = i + 1;
+        }
+    }
+    for (int32_t i = first; i < last; ++i)
+        if (!inside[size_t(i)] || ix[size_t(i)] < 0 || ix[size_t(i)] >= src.W - 1) {
+            // Not one run after all: the row sampled pixel by pixel.
+            first = count;
+            last = 0;
+            break;
+        }
+    const int32_t span = std::max(0, last - first);
+    // Two source rows mixed across, each known by its number.
+    struct TAcross {
+        int32_t Row = -1;
+        std::vector<TColor32> Pixels;
+    };
+    TAcross across[2];
+    for (TAcross &a : across)
+        a.Pixels.resize(size_t(span) + 4);
+    const auto mixAcross = [&](int32_t Row, int32_t Keep) -> const TColor32 * {
+        for (TAcross &a : across)
+            if (a.Row == Row)
+                return a.Pixels.data();
+        TAcross &a = across[0].Row == Keep ? across[1] : across[0];
+        a.Row = Row;
+        TransformsMixAcross(src.Bits + size_t(Row) * size_t(src.W), ix.data() + first, wx.data() + first,
+                            span, a.Pixels.data());
+        return a.Pixels.data();
+    };
+    for (int32_t y = top; y < bottom; ++y) {
+        float px, py;
+        TransformsRowPositions(m, area.Left, 1, y, &px, &py);
+        if (py < sr.Top || py >= sr.Bottom)
+            continue;
+        const float yv = py - 0.5f, fy = TransformsFloor(yv);
+        const int32_t iy = int32_t(fy);
+        const uint32_t wy = TransformsWeight((yv - fy) * 255.0f);
+        TColor32 *out = dst.PixelPtr(area.Left, y);
+        const bool rows = iy >= 0 && iy < src.H - 1 && span > 0;
+        for (int32_t i = 0; i < count; ++i)
+            if (inside[size_t(i)] && (!rows || i < first || i >= last))
+                out[i] = src.Linear(xs[size_t(i)] - 0.5f, yv);
+        if (!rows)
+            continue;
+        const TColor32 *upper = mixAcross(iy, iy + 1);
+        const TColor32 *lower = mixAcross(iy + 1, iy);
+        const __m256i w16 = _mm256_set1_epi16(int16_t(wy)), v16 = _mm256_set1_epi16(int16_t(255 - wy));
+        TColor32 *o = out + first;
+        int32_t i = 0;
+        for (; i + 4 <= span; i += 4) {
+            const __m256i u =
+                _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(upper + i)));
+            const __m256i l =
+                _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(lower + i)));
+            const __m256i mixed =
+                TransformsDiv255x16(_mm256_add_epi16(_mm256_mullo_epi16(l, w16), _mm256_mullo_epi16(u, v16)));
+            const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(mixed, mixed), 0x08);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + i), _mm256_castsi256_si128(packed));
+        }
+        for (; i < span; ++i)
+            o[i] = TTransformsSource::Mix(upper[i], upper[i], lower[i], lower[i], 0, wy);
+    }
+}
+
 // The nearest row eight pixels a step, the linear one four.
 __attribute__((target("avx2"))) void TransformsNearestRowAvx2(TBitmap32 &dst, const TTransformsSource &src,
                                                               const TMatrix m, const TFloatRect &sr,
@@ -697,6 +819,13 @@ void Transform(TBitmap32 &dst, const TBitmap32 &src, const TTransformation &tran
             b.Xs.resize(run.size());
             b.Ys.resize(run.size());
         }
+        // A warp that only scales and moves, drawn opaque, mixes whole rows.
+        bool axisLinear = false;
+#if defined(QV_TRANSFORMS_AVX2)
+        axisLinear = sampling == tsgLinear && TransformsWide() && combine.DrawMode == dmOpaque &&
+                     inverse[0][1] == 0.0 && inverse[1][0] == 0.0 && inverse[2][0] == 0.0 &&
+                     inverse[2][1] == 0.0 && inverse[2][2] == 1.0;
+#endif
         const auto band = [&](int32_t Index) {
             TBand &b = buffers[size_t(Index)];
             const int32_t top = area.Top + int32_t(int64_t(height) * Index / bands);
@@ -707,7 +836,9 @@ void Transform(TBitmap32 &dst, const TBitmap32 &src, const TTransformation &tran
                                                                    combine, area, y, b.Run.data(),
                                                                    b.Xs.data(), b.Ys.data());
             };
-            if (sampling == tsgLinear && TransformsWide())
+            if (axisLinear)
+                TransformsAxisLinearBand(dst, source, inverse, sr, area, top, bottom);
+            else if (sampling == tsgLinear && TransformsWide())
                 rows(std::integral_constant<TTransformsSampling, tsgLinearAvx2>{});
             else if (sampling == tsgLinear)
                 rows(std::integral_constant<TTransformsSampling, tsgLinear>{});

@@ -264,7 +264,7 @@ class TPixelByPixelNearest : public TNearestResampler
 };
 
 enum TWarpContent { twNoise, twExtremes, twRamp };
-enum TWarpMap { twEnlarge, twShrink, twTurn };
+enum TWarpMap { twEnlarge, twShrink, twTurn, twWhole, twMirror };
 
 struct TWarpCase {
     TPoint Source, Target;
@@ -301,6 +301,10 @@ TEST(Transforms, WideRowsDrawWhatThePixelByPixelPathDraws)
         {{23, 37}, {45, 43}, twRamp, twTurn, dmOpaque},
         {{250, 141}, {333, 199}, twExtremes, twTurn, dmBlend},
         {{227, 151}, {192, 108}, twNoise, twEnlarge, dmOpaque},
+        // Windows that reach the picture's edges, and one turned over.
+        {{40, 30}, {97, 53}, twNoise, twWhole, dmOpaque},
+        {{300, 200}, {162, 108}, twExtremes, twWhole, dmOpaque},
+        {{61, 45}, {50, 70}, twRamp, twMirror, dmOpaque},
     };
     for (const TWarpCase &c : cases)
         for (const bool linear : {true, false}) {
@@ -318,6 +322,13 @@ TEST(Transforms, WideRowsDrawWhatThePixelByPixelPathDraws)
                 t.Rotate(w / 2, h / 2, 21.7);
                 t.Scale(1.13, 0.91);
                 t.Translate(2.5, 1.25);
+            } else if (c.Map == twWhole) {
+                t.SetSrcRect(FloatRect(src.BoundsRect()));
+                t.Scale(c.Target.X / w, c.Target.Y / h);
+            } else if (c.Map == twMirror) {
+                t.SetSrcRect(FloatRect(src.BoundsRect()));
+                t.Scale(-c.Target.X / w, c.Target.Y / h);
+                t.Translate(c.Target.X, 0);
             } else {
                 // A window of the picture onto the whole target, as a pan-zoom frame.
                 const double l = w * 0.13, top = h * 0.21, ww = w * (c.Map == twEnlarge ? 0.61 : 0.93),
