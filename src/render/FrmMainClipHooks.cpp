@@ -296,7 +296,8 @@ void TExportJob::PanZoomClipFrame(TVideo &Video, int32_t Index, const TBitmap32 
     const int32_t x0 = RoundPixel((FFrameWidth - result->Width()) / 2.0);
     const int32_t y0 = RoundPixel((FFrameHeight - result->Height()) / 2.0);
     const TRect place{x0, y0, x0 + result->Width(), y0 + result->Height()};
-    PlaceOnBackground(Video, *VyqBitMap2, place, *result);
+    // Our own picture is drawn anew for each frame: a frame it fills takes its pixels, no copy.
+    PlaceOnBackground(Video, *VyqBitMap2, place, *result, result == own.get());
     if (!Video.EffectsData.isEmpty() && Video.FManagerEffect) {
         Video.FManagerEffect->SetEffectRect(place);
         Video.FManagerEffect->SetCurrentPTS(PTS);

@@ -66,10 +66,20 @@ void DrawCentred(const TBitmap32 &Picture, TBitmap32 &Canvas)
         CopyPixels(Picture, Canvas);
         return;
     }
-    Canvas.Clear(clBlack32);
-    if (Picture.Empty())
-        return;
     const TRect fit = compose::FitRect(Picture.Width(), Picture.Height(), Canvas.BoundsRect());
+    if (Picture.Empty() || Picture.DrawMode() != dmOpaque || fit.Width() != Picture.Width() ||
+        fit.Height() != Picture.Height()) {
+        Canvas.Clear(clBlack32);
+        if (!Picture.Empty())
+            Canvas.Draw(fit, Picture.BoundsRect(), Picture);
+        return;
+    }
+    // An opaque picture of its own size covers its place: only the margins around it are cleared.
+    const int32_t w = Canvas.Width(), h = Canvas.Height();
+    Canvas.FillRectS(0, 0, w, fit.Top, clBlack32);
+    Canvas.FillRectS(0, fit.Bottom, w, h, clBlack32);
+    Canvas.FillRectS(0, fit.Top, fit.Left, fit.Bottom, clBlack32);
+    Canvas.FillRectS(fit.Right, fit.Top, w, fit.Bottom, clBlack32);
     Canvas.Draw(fit, Picture.BoundsRect(), Picture);
 }
 
