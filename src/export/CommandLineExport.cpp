@@ -3,6 +3,7 @@
 #include "platform/ffmedia/FFTypes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/Registry.h"
+#include "src/audio/ActionsMusic.h"
 #include "src/audio/AudioConverter.h"
 #include "src/audio/BassPlaylistsConverter.h"
 #include "src/export/HardwareProbe.h"
@@ -278,9 +279,13 @@ class TCommandLineProjectHost final : public TProjectHost
 public:
     explicit TCommandLineProjectHost(FILE *AErr) : FErr(AErr) {}
     void ShowMessage(const QString &Text, uint32_t) override { Print(FErr, Text); }
+    // The rows' "On" switches the project was saved with.
+    TRowsOn RowsOn() const override { return FRowsOn; }
+    void SetRowsOn(const TRowsOn &Value) override { FRowsOn = Value; }
 
 private:
     FILE *FErr;
+    TRowsOn FRowsOn;
 };
 
 void PrintUnreadable(FILE *Err, const QString &Project, const QString &Reason)
@@ -451,6 +456,12 @@ int32_t ExportProject(const TArguments &args, const Qorv::TPreset &preset, const
         host.FPageSize = TFloatPoint{720.0f, float(720.0 * shape.Y / shape.X)};
         host.FStoryBoardRatio = shape;
     }
+    // Rows the main window had switched off stay out of its film: so too here.
+    const TRowsOn on = projectHost.RowsOn();
+    host.FLayersOn = on.Layers;
+    host.FVideoLayersOn = on.VideoLayers;
+    host.ActionsMusic()->SetMusicMute(!on.Music);
+    host.ActionsMusic()->SetRecordsMute(!on.Records);
     // The storyboard's pictures, begun by the load, are made beside the sound and the items' layer
     // pictures, but not beside the encoder: a photo is read whole for them.
     host.BeforePictures = [&editor] {

@@ -5,11 +5,22 @@
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/win/PrivateTemp.h"
 #include "src/foundation/TempManager.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqLayerBitmap.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqRegistry.h"
+#include "src/graphics/VyqView.h"
 #include "src/presets/QorvVideoPresets.h"
+#include "src/project/ProjectHost.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/TemplateText.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "tests/common/TestSupport.h"
 
@@ -61,6 +72,25 @@ TRun RunQuorvel(const QStringList &Args, const QString &WorkingDirectory = QStri
     run.Out = QString::fromLocal8Bit(p.readAllStandardOutput());
     run.Err = QString::fromLocal8Bit(p.readAllStandardError());
     return run;
+}
+
+// The loudest sample of the film's first second of sound, as a fraction of full scale.
+double FirstSecondPeak(TFFDecoder &Decoder)
+{
+    Decoder.DesireAudioChannels = 1;
+    Decoder.DesireAudioSampleRate = 8000;
+    std::vector<int16_t> second(8000);
+    int32_t got = 0;
+    while (got < 16000) {
+        const int32_t n = Decoder.ReadAudio(reinterpret_cast<uint8_t *>(second.data()) + got, 16000 - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    int16_t peak = 0;
+    for (int16_t s : second)
+        peak = std::max<int16_t>(peak, int16_t(std::abs(s)));
+    return peak / 32768.0;
 }
 
 class CommandLineExportTest : public ::testing::Test
@@ -280,22 +310,9 @@ TEST_F(CommandLineExportTest, ASmallProjectBecomesAFileWithPictureAndSound)
     // Seven seconds within a frame.
     EXPECT_NEAR(double(video.DurationScaled) / 1e6, 7.0, 0.04);
 
-    // The first second's sound is the first clip's tone at its level.
-    decoder.DesireAudioChannels = 1;
-    decoder.DesireAudioSampleRate = 8000;
-    std::vector<int16_t> second(8000);
-    int32_t got = 0;
-    while (got < 16000) {
-        const int32_t n = decoder.ReadAudio(reinterpret_cast<uint8_t *>(second.data()) + got, 16000 - got);
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    int16_t peak = 0;
-    for (int16_t s : second)
-        peak = std::max<int16_t>(peak, int16_t(std::abs(s)));
-    // The clip's mono tone (peak 1/8) on both output channels at its own level.
-    EXPECT_NEAR(peak / 32768.0, 0.125, 0.02);
+    // The first second's sound is the first clip's tone at its level: its mono tone (peak 1/8) on
+    // both output channels.
+    EXPECT_NEAR(FirstSecondPeak(decoder), 0.125, 0.02);
 }
 
 // A project of no ratio of its own takes the shape its first clip gives it, as in the main window:
@@ -360,6 +377,121 @@ TEST_F(CommandLineExportTest, AProjectWithoutARatioTakesTheShapeOfItsFirstClip)
         EXPECT_EQ(frame.pixel(x, 180) & 0xFFFFFF, 0xFFFFFFu) << "column " << x;
     for (const int x : {0, 47, 593, 639})
         EXPECT_EQ(frame.pixel(x, 180) & 0xFFFFFF, 0u) << "column " << x;
+}
+
+// The main window as a project keeps it: the rows' "On" switches.
+class TRowsHost final : public TProjectHost
+{
+public:
+    TRowsOn RowsOn() const override { return On; }
+    void SetRowsOn(const TRowsOn &Value) override { On = Value; }
+    TRowsOn On;
+};
+
+// A project's layers and music switched off in the main window stay out of the film made from the
+// command line, as they stay out of the one the window makes.
+TEST_F(CommandLineExportTest, RowsSwitchedOffInTheProjectStayOutOfTheFilm)
+{
+    const QString clip = Dir.file(QStringLiteral("blue.mp4"));
+    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("color=c=0x2040C0:s=160x90:r=25:d=1"),
+                                        QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                                        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+                                       clip));
+    const QString tone = Dir.file(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("sine=f=500:d=2")},
+                                       tone));
+    QImage red(64, 48, QImage::Format_ARGB32);
+    red.fill(0xFFFF0000);
+    const QString redFile = Dir.file(QStringLiteral("red.png"));
+    ASSERT_TRUE(red.save(redFile));
+    // The red picture on the page's top left quarter.
+    RegisterVyqLibraryClasses();
+    constexpr int64_t PictureID = 41;
+    TVyqPtr<TVyqView> view(VyqCreate<TVyqView>(nullptr));
+    view->Format()->SetSize({1920.0f, 1080.0f});
+    view->Empty();
+    auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
+    ASSERT_NE(page, nullptr);
+    auto *picture = VyqCreate<TVyqLayerPicture>(page->Layers());
+    picture->SetID(PictureID);
+    picture->Image()->LoadImageEn(redFile, false);
+    picture->SetLocation(TFloatRect{0.0f, 0.0f, 960.0f, 540.0f});
+    QString document;
+    ASSERT_TRUE(view->SaveToString(document));
+
+    Qorv::TPreset preset(nullptr);
+    preset.OO.FileExt = QStringLiteral("mkv");
+    preset.OO.VideoCodec = QStringLiteral("png");
+    preset.OO.VideoFrameW = 640;
+    preset.OO.VideoFrameH = 360;
+    preset.OO.VideoFrameRate = QStringLiteral("25");
+    preset.OO.AudioCodec = QStringLiteral("pcm_s16le");
+    preset.OO.AudioChannels = 2;
+    preset.OO.AudioSampleRate = 44100;
+    const QString presetFile = Dir.file(QStringLiteral("lossless.preset"));
+    SavePresetFile(presetFile, preset);
+
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "rows on" : "rows off");
+        TRowsHost host;
+        host.On.Layers = on;
+        host.On.Music = on;
+        TTimeLineModel timeline;
+        TProjectVideoEditor doc(&host);
+        doc.StoryBoard = &timeline;
+        auto *video = new TVideoItemFile;
+        ASSERT_TRUE(video->LoadFromFileVideo(clip));
+        video->CutBegin = 0;
+        video->Duration = 1000;
+        video->CutEnd = 1000;
+        video->Transition.Duration = 0;
+        doc.AddItem(video, true);
+        doc.SetLayersData(EscapeTemplateText(document));
+        auto *track = new TLayerTrack(timeline.LayersList());
+        track->CutBegin = 0;
+        track->CutEnd = 1000;
+        track->SetID(PictureID + 100);
+        track->AddVyqLayer(PictureID, nullptr);
+        timeline.LayersList()->AddLayer(track, false);
+        auto *music = new TMusicTrack(timeline.TrackList());
+        music->FileName = tone;
+        music->Duration = 2000;
+        music->CutEnd = 1000;
+        music->SetTimeStart(0);
+        timeline.TrackList()->AddTrack(music, true);
+        const QString project = Dir.file(QStringLiteral("rows.zerazo"));
+        doc.SaveProject(project, false, false);
+
+        const QString out = Dir.file(on ? QStringLiteral("on.mkv") : QStringLiteral("off.mkv"));
+        const TRun run = RunQuorvel({QStringLiteral("--export"), project, QStringLiteral("--preset"),
+                                     presetFile, QStringLiteral("--out"), out});
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        const QString png = Dir.file(on ? QStringLiteral("on.png") : QStringLiteral("off.png"));
+        ASSERT_TRUE(
+            testsupport::RunFfmpeg({QStringLiteral("-ss"), QStringLiteral("0.5"), QStringLiteral("-i"), out,
+                                    QStringLiteral("-frames:v"), QStringLiteral("1")},
+                                   png));
+        const QImage frame(png);
+        ASSERT_EQ(frame.size(), QSize(640, 360));
+        const QRgb c = frame.pixel(160, 90);
+        if (on) {
+            EXPECT_EQ(c & 0xFFFFFF, 0xFF0000u);
+        } else {
+            EXPECT_LT(qRed(c), 100);
+            EXPECT_GT(qBlue(c), 150);
+        }
+        // The clip's own colour beside the picture either way.
+        EXPECT_GT(qBlue(frame.pixel(480, 270)), 150);
+        // The clip is silent: the sound is the music's or none.
+        TFFDecoder decoder;
+        ASSERT_TRUE(decoder.LoadFile(out));
+        if (on)
+            EXPECT_GT(FirstSecondPeak(decoder), 0.05);
+        else
+            EXPECT_LT(FirstSecondPeak(decoder), 0.002);
+    }
 }
 
 TEST_F(CommandLineExportTest, RelativePathsAreReadAgainstTheWorkingDirectoryAndTheDataAgainstTheProgram)
