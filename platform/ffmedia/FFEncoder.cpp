@@ -19,6 +19,7 @@ extern "C" {
 #include <QCoreApplication>
 #include <QThread>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -237,9 +238,23 @@ TFramePtr BareReference(const AVFrame *F)
 // A canvas's pixels lent as a picture: they come back once its last user lets go of it, on
 // whichever thread that is, and the canvas draws on them again. A user that keeps the picture
 // keeps the pixels; the canvas then draws on new ones.
+struct TLentCanvas;
+
 struct TCanvasLoan {
     std::mutex Lock;
-    TBitmap32 Back; // the pixels returned, empty while lent
+    // The pixels returned, a few kept: a graph's rate filter holds two pictures back.
+    std::array<TBitmap32, 3> Back;
+    size_t Count = 0;
+    // The last picture lent, while it is out: only it can be taken back (TakeBackLent).
+    const TLentCanvas *Out = nullptr;
+
+    // Pixels returned into the empty Canvas, if there are any.
+    void Reuse(TBitmap32 &Canvas)
+    {
+        std::lock_guard<std::mutex> L(Lock);
+        if (Count > 0)
+            Canvas.ExchangeStorage(Back[--Count]);
+    }
 };
 
 struct TLentCanvas {
@@ -250,9 +265,36 @@ struct TLentCanvas {
 void ReturnLentCanvas(void *Opaque, uint8_t *)
 {
     const std::unique_ptr<TLentCanvas> Lent(static_cast<TLentCanvas *>(Opaque));
-    std::lock_guard<std::mutex> L(Lent->Loan->Lock);
-    if (Lent->Loan->Back.Empty())
-        Lent->Loan->Back.ExchangeStorage(Lent->Pixels);
+    TCanvasLoan &Loan = *Lent->Loan;
+    std::lock_guard<std::mutex> L(Loan.Lock);
+    if (Loan.Out == Lent.get())
+        Loan.Out = nullptr;
+    if (Loan.Count < Loan.Back.size() && !Lent->Pixels.Empty())
+        Loan.Back[Loan.Count++].ExchangeStorage(Lent->Pixels);
+}
+
+// The pixels of F into Into when F is the last picture lent by Loan, untouched and held by F
+// alone: F is then emptied. False (F as it was) otherwise.
+bool TakeBackLent(AVFrame *F, TCanvasLoan &Loan, TBitmap32 &Into)
+{
+    if (F->format != AV_PIX_FMT_BGRA || F->buf[0] == nullptr || F->buf[1] != nullptr ||
+        F->extended_buf != nullptr || !av_buffer_is_writable(F->buf[0]))
+        return false;
+    {
+        std::lock_guard<std::mutex> L(Loan.Lock);
+        // While out the lent picture is alive, so no other buffer can have its address.
+        auto *Lent = static_cast<TLentCanvas *>(av_buffer_get_opaque(F->buf[0]));
+        if (Lent == nullptr || Lent != Loan.Out)
+            return false;
+        const TBitmap32 &P = Lent->Pixels;
+        if (F->data[0] != reinterpret_cast<const uint8_t *>(P.Bits()) || F->width != P.Width() ||
+            F->height != P.Height() || F->linesize[0] != P.Width() * 4 || F->crop_left != 0 ||
+            F->crop_top != 0 || F->crop_right != 0 || F->crop_bottom != 0)
+            return false;
+        Into.ExchangeStorage(Lent->Pixels);
+    }
+    av_frame_unref(F);
+    return true;
 }
 
 // Canvas's pixels as a picture, the canvas left empty; null (the canvas as it was) when out of memory.
@@ -270,6 +312,10 @@ TFramePtr LendCanvas(TBitmap32 &Canvas, const std::shared_ptr<TCanvasLoan> &Loan
     if (!F->buf[0]) {
         Canvas.ExchangeStorage(Lent->Pixels);
         return nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> L(Loan->Lock);
+        Loan->Out = Lent.get();
     }
     Lent.release();
     F->data[0] = Pixels;
@@ -735,6 +781,9 @@ private:
     TPictureConverter FGivenConv;
     TBitmap32 FGivenCanvas;
     TBitmap32 FHookBitmap;
+    // The hook bitmap's pixels lent to the graph after the input hook: they come back to the output
+    // hook, or to the next input hook, instead of being copied.
+    std::shared_ptr<TCanvasLoan> FHookLoan;
     bool FInputHook = false, FOutputHook = false, FAudioHook = false;
     bool FLive = false; // a capture input: a stop ends the output as its end would
     int64_t FLastProgress = 0, FLastPreview = 0, FOutTime = 0;
@@ -1385,9 +1434,19 @@ QString TRunner::Filtered(TOutStream &O, AVFrame *F)
         // A picture already at the hook's size is offered as it is: the hook converts it only when it
         // wants the bitmap.
         TVideoPicture Offered;
-        const bool Offer = O.HookScale && FS.Owner->HookPicture && (O.HookW <= 0 || F->width == O.HookW) &&
-                           (O.HookH <= 0 || F->height == O.HookH);
-        if (Offer) {
+        // The input hook's own pixels, passed through the graph untouched, come back as they are
+        // where nothing after the hook reads the frame.
+        const bool Previews = FS.Owner->PreviewBitmap() && FS.Owner->OnPreviewBitmap;
+        const bool Back = FHookLoan && (!FRaw || !Previews) && (O.HookW <= 0 || F->width == O.HookW) &&
+                          (O.HookH <= 0 || F->height == O.HookH) && TakeBackLent(F, *FHookLoan, FHookBitmap);
+        const bool Offer = !Back && O.HookScale && FS.Owner->HookPicture &&
+                           (O.HookW <= 0 || F->width == O.HookW) && (O.HookH <= 0 || F->height == O.HookH);
+        // Pixels lent before and returned since are drawn on again rather than new ones.
+        if (!Back && FHookBitmap.Empty() && FHookLoan)
+            FHookLoan->Reuse(FHookBitmap);
+        if (Back) {
+            // The hook bitmap holds the picture again.
+        } else if (Offer) {
             if (!Offered.Assign(F))
                 return QStringLiteral("Out of memory");
         } else if (O.HookScale) {
@@ -1513,7 +1572,10 @@ QString TRunner::HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TS
         DropLeadingSamples(F, int(Skip));
         Out = 0;
     }
+    bool Lent = false;
     if (O.Video && FInputHook) {
+        if (FHookBitmap.Empty() && FHookLoan)
+            FHookLoan->Reuse(FHookBitmap);
         if (!FConv.ToBitmap(F, FHookBitmap))
             return QStringLiteral("Colour conversion failed");
         THookInfo Info;
@@ -1528,12 +1590,15 @@ QString TRunner::HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TS
         if (Info.StopHook)
             FInputHook = false;
         if (Info.Update) {
-            TFramePtr B = FConv.FromBitmap(FHookBitmap, AV_PIX_FMT_BGRA);
+            if (!FHookLoan)
+                FHookLoan = std::make_shared<TCanvasLoan>();
+            TFramePtr B = LendCanvas(FHookBitmap, FHookLoan);
             if (!B)
                 return QStringLiteral("Out of memory");
             B->sample_aspect_ratio = F->sample_aspect_ratio;
             av_frame_unref(F);
             av_frame_move_ref(F, B.get());
+            Lent = true;
         }
     }
     if (!O.Video && FAudioHook) {
@@ -1570,6 +1635,9 @@ QString TRunner::HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TS
             return E;
     }
     int R = O.Graph.Push(F);
+    // The graph holds the lent pixels now: held here too, they could not come back to the output hook.
+    if (Lent)
+        av_frame_unref(F);
     if (R < 0)
         return QStringLiteral("Filter error: %1").arg(ErrorText(R));
     TFramePtr G = NewFrame();
@@ -1777,10 +1845,8 @@ QString TRunner::StepFrameInput(TSource &Src, TOutStream &O)
         Info.TimeStamp = av_rescale_q(Src.Count, av_inv_q(Rate), UsBase);
         Info.Width = D.Width;
         Info.Height = D.Height;
-        if (Src.Canvas.Empty() && Src.Loan) {
-            std::lock_guard<std::mutex> L(Src.Loan->Lock);
-            Src.Canvas.ExchangeStorage(Src.Loan->Back);
-        }
+        if (Src.Canvas.Empty() && Src.Loan)
+            Src.Loan->Reuse(Src.Canvas);
         if (Src.Canvas.Empty())
             Src.Canvas.SetSize(D.Width, D.Height);
         Src.Given.Reset();

@@ -13,6 +13,29 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace
+{
+
+// N pixels of colour C from P: a pixel at a time is what the compiler leaves of a fill.
+void FillPixels(TColor32 *P, size_t N, TColor32 C)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(int32_t(C));
+    for (; i + 8 <= N; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(P + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(P + i + 4), v);
+    }
+#endif
+    for (; i < N; ++i)
+        P[i] = C;
+}
+
+} // namespace
 
 TBitmap32::TBitmap32() : FResampler(std::make_unique<TNearestResampler>()) {}
 
@@ -109,7 +132,7 @@ void TBitmap32::Assign(const TBitmap32 &src)
 
 void TBitmap32::Clear(TColor32 fillColor)
 {
-    std::fill(FBits.begin(), FBits.end(), fillColor);
+    FillPixels(FBits.data(), FBits.size(), fillColor);
     Changed();
 }
 
@@ -205,7 +228,7 @@ void TBitmap32::FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor3
     if (x2 <= x1 || y2 <= y1)
         return;
     for (int32_t y = y1; y < y2; ++y)
-        std::fill(PixelPtr(x1, y), PixelPtr(x2, y), c);
+        FillPixels(PixelPtr(x1, y), size_t(x2 - x1), c);
     Changed();
 }
 

@@ -765,14 +765,20 @@ TEST(FFEncoder, FrameOutputAndHooks)
     TRun Run(E);
     std::vector<int> Seen;
     std::vector<int64_t> Times;
-    E.OnVideoInputHook = [](TFFEncoder *, THookInfo *Info) {
+    // The pixels the input hook painted, and how often the output hook was given those very pixels
+    // rather than a copy of them.
+    const TColor32 *Painted = nullptr;
+    int Same = 0;
+    E.OnVideoInputHook = [&](TFFEncoder *, THookInfo *Info) {
         // Paints block 6 white: the counter read after the filters gains 64.
         for (int Y = 0; Y < 16; ++Y)
             for (int X = 192; X < 224; ++X)
                 *Info->Bitmap->PixelPtr(X, Y) = Color32(255, 255, 255);
+        Painted = Info->Bitmap->Bits();
     };
     E.OnVideoOutputHook = [&](TFFEncoder *Sender, THookInfo *Info) {
         EXPECT_EQ(Sender->Tag, 7);
+        Same += Info->Bitmap->Bits() == Painted ? 1 : 0;
         Seen.push_back(ReadCounter(reinterpret_cast<const uint8_t *>(Info->Bitmap->Bits()),
                                    Info->Bitmap->Width() * 4, Info->Bitmap->Width(), Info->Bitmap->Height()));
         Times.push_back(Info->PTS);
@@ -792,6 +798,7 @@ TEST(FFEncoder, FrameOutputAndHooks)
         EXPECT_EQ(Seen[size_t(K)], (25 + K) | 64);
         EXPECT_EQ(Times[size_t(K)], K * 40000);
     }
+    EXPECT_EQ(Same, 10);
 }
 
 namespace

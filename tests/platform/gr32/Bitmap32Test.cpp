@@ -154,6 +154,27 @@ TEST(Bitmap32, FillRectTSOverKnownBackground)
     EXPECT_EQ(b.Pixel(2, 2), G);
 }
 
+TEST(Bitmap32, FillsCoverTheirRectangleAndNoMore)
+{
+    // Widths around the fill's blocks of pixels, from every start within a block.
+    for (int32_t w = 1; w <= 19; ++w)
+        for (int32_t x = 0; x < 9; ++x) {
+            TBitmap32 b(30, 3);
+            b.Clear(K);
+            b.FillRect(x, 1, x + w, 2, W);
+            for (int32_t yy = 0; yy < 3; ++yy)
+                for (int32_t xx = 0; xx < 30; ++xx)
+                    ASSERT_EQ(b.Pixel(xx, yy), yy == 1 && xx >= x && xx < x + w ? W : K)
+                        << "width " << w << " from " << x << " at " << xx << "," << yy;
+        }
+    for (const int32_t n : {1, 7, 8, 9, 33}) {
+        TBitmap32 b(n, 1);
+        b.Clear(0x12345678);
+        for (int32_t x = 0; x < n; ++x)
+            ASSERT_EQ(b.Pixel(x, 0), 0x12345678u) << n;
+    }
+}
+
 TEST(Bitmap32, FramesAndStraightLines)
 {
     TBitmap32 b(5, 4);
