@@ -91,16 +91,16 @@ inline void StorePixel(float *P, TPixelF V)
     std::memcpy(P, &V, sizeof(V));
 }
 
-// Out's pixel x is the sum of Weights[k] times pixel x of Lines[k], k < Count, added in the order of
-// k: eight pixels at a time, so that each sum's additions do not wait for the one before.
-QV_WIDE_VECTORS void WeightedPixels(const float *const *Lines, const float *Weights, size_t Count,
-                                    size_t Pixels, float *Out)
+// Out's float e is the sum of Weights[k] times float e of Lines[k], k < Count, added in the order of
+// k: 32 at a time, so that each sum's additions do not wait for the one before.
+QV_WIDE_VECTORS void WeightedFloats(const float *const *Lines, const float *Weights, size_t Count, size_t N,
+                                    float *Out)
 {
-    size_t x = 0;
-    for (; x + 8 <= Pixels; x += 8) {
+    size_t e = 0;
+    for (; e + 32 <= N; e += 32) {
         TTwoPixelsF a{}, b{}, c{}, d{};
         for (size_t k = 0; k < Count; ++k) {
-            const float *l = Lines[k] + x * 4;
+            const float *l = Lines[k] + e;
             const float wk = Weights[k];
             TTwoPixelsF p, q, r, t;
             Load(p, l);
@@ -112,16 +112,16 @@ QV_WIDE_VECTORS void WeightedPixels(const float *const *Lines, const float *Weig
             c += r * wk;
             d += t * wk;
         }
-        Store(Out + x * 4, a);
-        Store(Out + x * 4 + 8, b);
-        Store(Out + x * 4 + 16, c);
-        Store(Out + x * 4 + 24, d);
+        Store(Out + e, a);
+        Store(Out + e + 8, b);
+        Store(Out + e + 16, c);
+        Store(Out + e + 24, d);
     }
-    for (; x < Pixels; ++x) {
-        TPixelF a{};
+    for (; e < N; ++e) {
+        float a = 0;
         for (size_t k = 0; k < Count; ++k)
-            a += LoadPixel(Lines[k] + x * 4) * Weights[k];
-        StorePixel(Out + x * 4, a);
+            a += Lines[k][e] * Weights[k];
+        Out[e] = a;
     }
 }
 
@@ -149,7 +149,7 @@ void BlurAlongRow(const TBitmap32 &Src, int32_t Y, const float *Weight, int32_t 
             normal[size_t(k)] = Weight[k] / whole;
             shifted[size_t(k)] = f + size_t(k) * 4;
         }
-        WeightedPixels(shifted.data(), normal.data(), size_t(side), size_t(hi - lo), To + size_t(lo) * 4);
+        WeightedFloats(shifted.data(), normal.data(), size_t(side), size_t(hi - lo) * 4, To + size_t(lo) * 4);
     }
     // The edges, each pixel with the weights of its samples inside.
     const auto edge = [&](int32_t x) {
@@ -165,6 +165,50 @@ void BlurAlongRow(const TBitmap32 &Src, int32_t Y, const float *Weight, int32_t 
         edge(x);
     for (int32_t x = hi; x < w; ++x)
         edge(x);
+}
+
+// BlurAlongRow's sums for the first three channels of row Y, each into a plane of its own: the
+// levels are split into the planes of Row (three rows of floats) first.
+void BlurPlanesAlongRow(const TBitmap32 &Src, int32_t Y, const float *Weight, int32_t R, float *const To[3],
+                        std::vector<float> &Row)
+{
+    const int32_t w = Src.Width();
+    float *const f[3] = {Row.data(), Row.data() + w, Row.data() + 2 * size_t(w)};
+    const uint8_t *in = Bytes(Src, Y);
+    int32_t x = rows::Wide() ? rows::ChannelLevelsAvx2(in, f, w) : 0;
+    for (; x < w; ++x)
+        for (int32_t c = 0; c < 3; ++c)
+            f[c][x] = float(in[size_t(x) * 4 + size_t(c)]);
+    const int32_t side = 2 * R + 1;
+    float whole = 0;
+    for (int32_t k = 0; k < side; ++k)
+        whole += Weight[k];
+    const int32_t lo = std::min(R, w), hi = std::max(lo, w - R);
+    if (hi > lo) {
+        std::array<float, 11> normal{};
+        std::array<const float *, 11> shifted{};
+        for (int32_t k = 0; k < side; ++k)
+            normal[size_t(k)] = Weight[k] / whole;
+        for (int32_t c = 0; c < 3; ++c) {
+            for (int32_t k = 0; k < side; ++k)
+                shifted[size_t(k)] = f[c] + k;
+            WeightedFloats(shifted.data(), normal.data(), size_t(side), size_t(hi - lo), To[c] + lo);
+        }
+    }
+    const auto edge = [&](int32_t At) {
+        for (int32_t c = 0; c < 3; ++c) {
+            float sum = 0, weights = 0;
+            for (int32_t k = std::max(-R, -At); k <= std::min(R, w - 1 - At); ++k) {
+                sum += f[c][At + k] * Weight[k + R];
+                weights += Weight[k + R];
+            }
+            To[c][At] = sum / weights;
+        }
+    };
+    for (int32_t e = 0; e < lo; ++e)
+        edge(e);
+    for (int32_t e = hi; e < w; ++e)
+        edge(e);
 }
 
 inline uint8_t ClampToByte(int32_t V)
@@ -341,35 +385,35 @@ void MedianRow(const TNinePointers &Q, uint8_t *__restrict Out, size_t N)
     }
 }
 
-// One pixel of unsharp masking: C its levels, Blur the blurred ones. Where the colour differs from
+// One pixel of unsharp masking: C its levels, Blur its blurred colour. Where the colour differs from
 // the blur by more than the square root of Limit2 (or always) the difference is added Strength
 // times; alpha stays.
-inline void UnsharpPixel(const uint8_t *c, const float *Blur, uint8_t *o, float Strength, float Limit2,
+inline void UnsharpPixel(const uint8_t *c, const float Blur[3], uint8_t *o, float Strength, float Limit2,
                          bool Always)
 {
-    const TPixelF level{float(c[0]), float(c[1]), float(c[2]), float(c[3])};
-    const TPixelF mask = level - LoadPixel(Blur);
-    const TPixelF square = mask * mask;
+    float mask[3];
+    for (int32_t k = 0; k < 3; ++k)
+        mask[k] = float(c[k]) - Blur[k];
     // Without a branch: the test falls either way on a noisy picture. Adding nothing gives the level
     // back exactly.
-    const float gain = Always || square[0] + square[1] + square[2] > Limit2 ? Strength : 0.0f;
-    const TPixelI v = __builtin_convertvector(level + mask * gain + 0.5f, TPixelI);
-    const TPixelI clamped = v < 0 ? 0 : (v > 255 ? 255 : v);
-    o[0] = uint8_t(clamped[0]);
-    o[1] = uint8_t(clamped[1]);
-    o[2] = uint8_t(clamped[2]);
+    const float gain =
+        Always || (mask[0] * mask[0] + mask[1] * mask[1]) + mask[2] * mask[2] > Limit2 ? Strength : 0.0f;
+    for (int32_t k = 0; k < 3; ++k)
+        o[k] = ClampToByte(int32_t((float(c[k]) + mask[k] * gain) + 0.5f));
     o[3] = c[3];
 }
 
-// A row of unsharp masking.
-void UnsharpRow(const uint8_t *In, const float *Blur, uint8_t *Out, int32_t Width, float Strength,
+// A row of unsharp masking, the blurred colour in three planes.
+void UnsharpRow(const uint8_t *In, const float *const Blur[3], uint8_t *Out, int32_t Width, float Strength,
                 float Limit2, bool Always)
 {
     int32_t x = 0;
     if (rows::Wide())
-        x = rows::UnsharpAvx2(In, Blur, Out, Width, Strength, Limit2, Always);
-    for (; x < Width; ++x)
-        UnsharpPixel(In + size_t(x) * 4, Blur + size_t(x) * 4, Out + size_t(x) * 4, Strength, Limit2, Always);
+        x = rows::UnsharpPlanesAvx2(In, Blur, Out, Width, Strength, Limit2, Always);
+    for (; x < Width; ++x) {
+        const float blur[3] = {Blur[0][x], Blur[1][x], Blur[2][x]};
+        UnsharpPixel(In + size_t(x) * 4, blur, Out + size_t(x) * 4, Strength, Limit2, Always);
+    }
 }
 } // namespace
 
@@ -582,26 +626,35 @@ void UnsharpMasking(const TBitmap32 &Src, TBitmap32 &Dst, int32_t Radius, float 
     InBands(h, [&](int32_t First, int32_t Last) {
         // Sizes as locals: the rows' byte stores could otherwise change sizes read through the capture.
         const int32_t width = w, height = h;
-        const size_t n = size_t(width) * 4;
-        // The row blurs of the last 2r + 1 rows, by row number modulo 2r + 1.
-        std::vector<float> ring(static_cast<size_t>(rows) * n), scratch(n), blur(n);
+        const size_t n = size_t(width);
+        // The row blurs of the last 2r + 1 rows, by row number modulo 2r + 1, a plane for each colour
+        // channel: alpha is never blurred, its level stays.
+        std::vector<float> ring(static_cast<size_t>(rows) * 3 * n), scratch(3 * n), blur(3 * n);
+        const auto plane = [&](int32_t Row, int32_t C) {
+            return ring.data() + (size_t(Row % rows) * 3 + size_t(C)) * n;
+        };
+        float *const blurred[3] = {blur.data(), blur.data() + n, blur.data() + 2 * n};
         std::vector<const float *> lines(static_cast<size_t>(rows));
         std::vector<float> normal(static_cast<size_t>(rows));
         int32_t next = std::max(0, First - r);
         for (int32_t y = First; y < Last; ++y) {
             const int32_t top = std::max(0, y - r), bottom = std::min(height - 1, y + r);
-            for (; next <= bottom; ++next)
-                BlurAlongRow(Src, next, weight.data(), r, ring.data() + size_t(next % rows) * n, scratch);
+            for (; next <= bottom; ++next) {
+                float *const to[3] = {plane(next, 0), plane(next, 1), plane(next, 2)};
+                BlurPlanesAlongRow(Src, next, weight.data(), r, to, scratch);
+            }
             // The column's weights divided by their sum once, so that no pixel divides.
             float total = 0;
             for (int32_t yy = top; yy <= bottom; ++yy)
                 total += weight[size_t(yy - y + r)];
-            for (int32_t yy = top; yy <= bottom; ++yy) {
+            for (int32_t yy = top; yy <= bottom; ++yy)
                 normal[size_t(yy - top)] = weight[size_t(yy - y + r)] / total;
-                lines[size_t(yy - top)] = ring.data() + size_t(yy % rows) * n;
+            for (int32_t c = 0; c < 3; ++c) {
+                for (int32_t yy = top; yy <= bottom; ++yy)
+                    lines[size_t(yy - top)] = plane(yy, c);
+                WeightedFloats(lines.data(), normal.data(), size_t(bottom - top + 1), n, blurred[c]);
             }
-            WeightedPixels(lines.data(), normal.data(), size_t(bottom - top + 1), size_t(width), blur.data());
-            UnsharpRow(Bytes(Src, y), blur.data(), Bytes(Dst, y), width, Strength, limit2, always);
+            UnsharpRow(Bytes(Src, y), blurred, Bytes(Dst, y), width, Strength, limit2, always);
         }
     });
 }

@@ -31,36 +31,51 @@ __attribute__((target("avx2"))) size_t MedianAvx2(const uint8_t *const *Rows, ui
     return e;
 }
 
-// Each sum is added in the one-pixel rule's order, without fused multiply-adds. The packs clamp
-// below 0 as the rule does.
-__attribute__((target("avx2"))) int32_t UnsharpAvx2(const uint8_t *In, const float *Blur, uint8_t *Out,
-                                                    int32_t Width, float Strength, float Limit2, bool Always)
+// Each sum is added in the one-pixel rule's order, without fused multiply-adds.
+__attribute__((target("avx2"))) int32_t UnsharpPlanesAvx2(const uint8_t *In, const float *const Blur[3],
+                                                          uint8_t *Out, int32_t Width, float Strength,
+                                                          float Limit2, bool Always)
 {
-    const __m256 gainColour =
-        _mm256_setr_ps(Strength, Strength, Strength, 0, Strength, Strength, Strength, 0);
-    const __m256 limit = _mm256_set1_ps(Limit2), half = _mm256_set1_ps(0.5f);
+    const __m256i byte = _mm256_set1_epi32(0xFF), alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const __m256 strength = _mm256_set1_ps(Strength), limit = _mm256_set1_ps(Limit2),
+                 half = _mm256_set1_ps(0.5f);
     const __m256 always = _mm256_castsi256_ps(_mm256_set1_epi32(Always ? -1 : 0));
+    const __m256i top = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
     int32_t x = 0;
-    for (; x + 2 <= Width; x += 2) {
-        const size_t at = size_t(x) * 4;
-        const __m256 level = _mm256_cvtepi32_ps(
-            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(In + at))));
-        const __m256 mask = _mm256_sub_ps(level, _mm256_loadu_ps(Blur + at));
-        const __m256 square = _mm256_mul_ps(mask, mask);
-        // Each lane its pixel's (b² + g²) + r².
+    for (; x + 8 <= Width; x += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(In + size_t(x) * 4));
+        __m256 level[3], mask[3];
+        for (int32_t c = 0; c < 3; ++c) {
+            level[c] = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(p, 8 * c), byte));
+            mask[c] = _mm256_sub_ps(level[c], _mm256_loadu_ps(Blur[c] + x));
+        }
         const __m256 length =
-            _mm256_add_ps(_mm256_add_ps(_mm256_permute_ps(square, 0x00), _mm256_permute_ps(square, 0x55)),
-                          _mm256_permute_ps(square, 0xAA));
-        const __m256 over = _mm256_or_ps(_mm256_cmp_ps(length, limit, _CMP_GT_OQ), always);
-        const __m256 gain = _mm256_and_ps(gainColour, over);
-        // Alpha has no gain: its level comes back exactly.
-        const __m256i v =
-            _mm256_cvttps_epi32(_mm256_add_ps(_mm256_add_ps(level, _mm256_mul_ps(mask, gain)), half));
-        const __m256i low = _mm256_min_epi32(v, _mm256_set1_epi32(255));
-        const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(low, low), _mm256_setzero_si256());
-        const __m128i two =
-            _mm_unpacklo_epi32(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1));
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(Out + at), two);
+            _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(mask[0], mask[0]), _mm256_mul_ps(mask[1], mask[1])),
+                          _mm256_mul_ps(mask[2], mask[2]));
+        const __m256 gain =
+            _mm256_and_ps(strength, _mm256_or_ps(_mm256_cmp_ps(length, limit, _CMP_GT_OQ), always));
+        __m256i out = _mm256_and_si256(p, alpha);
+        for (int32_t c = 0; c < 3; ++c) {
+            const __m256i v = _mm256_cvttps_epi32(
+                _mm256_add_ps(_mm256_add_ps(level[c], _mm256_mul_ps(mask[c], gain)), half));
+            out = _mm256_or_si256(out,
+                                  _mm256_slli_epi32(_mm256_max_epi32(_mm256_min_epi32(v, top), zero), 8 * c));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(Out + size_t(x) * 4), out);
+    }
+    return x;
+}
+
+__attribute__((target("avx2"))) int32_t ChannelLevelsAvx2(const uint8_t *In, float *const Planes[3],
+                                                          int32_t Count)
+{
+    const __m256i byte = _mm256_set1_epi32(0xFF);
+    int32_t x = 0;
+    for (; x + 8 <= Count; x += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(In + size_t(x) * 4));
+        for (int32_t c = 0; c < 3; ++c)
+            _mm256_storeu_ps(Planes[c] + x,
+                             _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(p, 8 * c), byte)));
     }
     return x;
 }
@@ -175,17 +190,22 @@ size_t MedianAvx2(const uint8_t *const *, uint8_t *, size_t)
     return 0;
 }
 
-int32_t UnsharpAvx2(const uint8_t *, const float *, uint8_t *, int32_t, float, float, bool)
-{
-    return 0;
-}
-
 size_t ConvolutionAvx2(const uint8_t *const *, const int16_t *, uint8_t *, size_t From, size_t)
 {
     return From;
 }
 
 size_t LevelsAvx2(const uint8_t *, float *, size_t)
+{
+    return 0;
+}
+
+int32_t UnsharpPlanesAvx2(const uint8_t *, const float *const[3], uint8_t *, int32_t, float, float, bool)
+{
+    return 0;
+}
+
+int32_t ChannelLevelsAvx2(const uint8_t *, float *const[3], int32_t)
 {
     return 0;
 }

@@ -17,10 +17,13 @@ inline constexpr uint8_t MedianPairs[19][2] = {{1, 2}, {4, 5}, {7, 8}, {0, 1}, {
 bool Wide();
 // Out's byte e is the median of the nine rows' bytes e, 32 bytes at a time.
 size_t MedianAvx2(const uint8_t *const *Rows, uint8_t *Out, size_t N);
-// Unsharp masking, two pixels at a time: where a pixel's colour differs from Blur by more than the
-// square root of Limit2 (or always) the difference is added Strength times; alpha stays.
-int32_t UnsharpAvx2(const uint8_t *In, const float *Blur, uint8_t *Out, int32_t Width, float Strength,
-                    float Limit2, bool Always);
+// Unsharp masking, eight pixels at a time: where a pixel's colour differs from its blurred colour
+// (three planes of floats: blue, green, red) by more than the square root of Limit2 (or always) the
+// difference is added Strength times; alpha stays.
+int32_t UnsharpPlanesAvx2(const uint8_t *In, const float *const Blur[3], uint8_t *Out, int32_t Width,
+                          float Strength, float Limit2, bool Always);
+// The levels of the first three channels of Count pixels into three planes, eight pixels at a time.
+int32_t ChannelLevelsAvx2(const uint8_t *In, float *const Planes[3], int32_t Count);
 // Out's bytes e from From on, 32 at a time before To: the 3 x 3 sum of K (row by row) times the bytes
 // of Rows (above, centre, below) at e - 4, e and e + 4, clamped to 0..255. The rows are read from
 // From - 4 to To + 3.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The wide rows of the convolution and the Gaussian pass give the bytes of the plain per-pixel rule,
@@ -125,6 +126,64 @@ std::unique_ptr<TBitmap32> PlainGaussianPass(const TBitmap32 &Src, int R, bool V
     return out;
 }
 
+// Each pixel's colour blurred along its row as the Gaussian pass blurs it, then down the column with
+// the weights of the rows inside divided by their sum; where the colour differs from the blur by more
+// than the threshold, the difference is added Strength times. Alpha stays.
+std::unique_ptr<TBitmap32> PlainUnsharp(const TBitmap32 &Src, int R, float Threshold, float Strength)
+{
+    std::vector<float> weight(size_t(2 * R + 1)), normal(weight.size());
+    float whole = 0;
+    for (int k = -R; k <= R; ++k) {
+        weight[size_t(k + R)] = std::exp(-float(k * k) / (2.0f * float(R * R)));
+        whole += weight[size_t(k + R)];
+    }
+    for (size_t k = 0; k < weight.size(); ++k)
+        normal[k] = weight[k] / whole;
+    const int w = Src.Width(), h = Src.Height();
+    // The row blurs, three channels a pixel.
+    std::vector<float> across(size_t(w) * size_t(h) * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                float sum = 0, weights = 0;
+                const bool interior = x >= R && x + R < w;
+                for (int k = -R; k <= R; ++k) {
+                    if (x + k < 0 || x + k >= w)
+                        continue;
+                    sum += float(Level(Src, x + k, y, c)) *
+                           (interior ? normal[size_t(k + R)] : weight[size_t(k + R)]);
+                    weights += weight[size_t(k + R)];
+                }
+                across[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)] = interior ? sum : sum / weights;
+            }
+    const float limit = Threshold * 255.0f, limit2 = limit * limit;
+    auto out = std::make_unique<TBitmap32>(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float total = 0;
+            for (int k = -R; k <= R; ++k)
+                if (y + k >= 0 && y + k < h)
+                    total += weight[size_t(k + R)];
+            float mask[3], square[3];
+            for (int c = 0; c < 3; ++c) {
+                float blur = 0;
+                for (int k = -R; k <= R; ++k)
+                    if (y + k >= 0 && y + k < h)
+                        blur += (weight[size_t(k + R)] / total) *
+                                across[(size_t(y + k) * size_t(w) + size_t(x)) * 3 + size_t(c)];
+                mask[c] = float(Level(Src, x, y, c)) - blur;
+                square[c] = mask[c] * mask[c];
+            }
+            const float gain = limit < 0 || square[0] + square[1] + square[2] > limit2 ? Strength : 0.0f;
+            uint8_t *o = reinterpret_cast<uint8_t *>(out->ScanLine(y)) + x * 4;
+            for (int c = 0; c < 3; ++c)
+                o[c] =
+                    uint8_t(std::clamp(int32_t(float(Level(Src, x, y, c)) + mask[c] * gain + 0.5f), 0, 255));
+            o[3] = Level(Src, x, y, 3);
+        }
+    return out;
+}
+
 // The first pixel that differs, or an empty text.
 std::string FirstDifference(const TBitmap32 &Got, const TBitmap32 &Want)
 {
@@ -164,6 +223,20 @@ TEST(CpuRGBRows, GaussianPassGivesThePlainRulesBytes)
                 cpurgb::GaussianPass(*src, got, r, vertical);
                 EXPECT_EQ(FirstDifference(got, *PlainGaussianPass(*src, r, vertical)), "")
                     << Describe(p) << ", radius " << r << (vertical ? " down" : " across");
+            }
+    }
+}
+
+TEST(CpuRGBRows, UnsharpMaskingGivesThePlainRulesBytes)
+{
+    for (const TPictureCase &p : kPictures) {
+        const auto src = Picture(p);
+        for (int r = 1; r <= 5; ++r)
+            for (const auto &[threshold, strength] : {std::pair{0.02f, 1.0f}, std::pair{-1.0f, 0.5f}}) {
+                TBitmap32 got;
+                cpurgb::UnsharpMasking(*src, got, r, threshold, strength);
+                EXPECT_EQ(FirstDifference(got, *PlainUnsharp(*src, r, threshold, strength)), "")
+                    << Describe(p) << ", radius " << r << ", threshold " << threshold;
             }
     }
 }
