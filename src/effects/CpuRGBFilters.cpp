@@ -79,18 +79,6 @@ template <typename V> inline void Store(void *P, const V &From)
     std::memcpy(P, &From, sizeof(From));
 }
 
-inline TPixelF LoadPixel(const float *P)
-{
-    TPixelF v;
-    std::memcpy(&v, P, sizeof(v));
-    return v;
-}
-
-inline void StorePixel(float *P, TPixelF V)
-{
-    std::memcpy(P, &V, sizeof(V));
-}
-
 // Out's float e is the sum of Weights[k] times float e of Lines[k], k < Count, added in the order of
 // k: 32 at a time, so that each sum's additions do not wait for the one before.
 QV_WIDE_VECTORS void WeightedFloats(const float *const *Lines, const float *Weights, size_t Count, size_t N,
@@ -125,50 +113,57 @@ QV_WIDE_VECTORS void WeightedFloats(const float *const *Lines, const float *Weig
     }
 }
 
-// Row Y of Src blurred along the row with the weights Weight[0 .. 2 R] (offsets -R .. R), the
-// samples outside skipped and each pixel's sum divided by its own weights. Row is scratch of a
-// row's floats. Columns whose samples are all inside share one weight sum: their weights are
-// divided by it once, and each pixel's four channels are summed together.
-void BlurAlongRow(const TBitmap32 &Src, int32_t Y, const float *Weight, int32_t R, float *To,
-                  std::vector<float> &Row)
+// W values of a row of floats, Step apart (a pixel's channels between them when Step is 4), blurred
+// along the row with the weights Weight[0 .. 2 R] (offsets -R .. R) into To at the same places: the
+// samples outside skipped and each value's sum divided by its own weights. Values whose samples are
+// all inside share one weight sum: their weights are divided by it once.
+void BlurFloatsAlongRow(const float *F, int32_t W, int32_t Step, const float *Weight, int32_t R, float *To)
 {
-    const int32_t w = Src.Width();
-    const size_t n = size_t(w) * 4;
-    float *f = Row.data();
-    ToFloats(f, Bytes(Src, Y), n);
     const int32_t side = 2 * R + 1;
     float whole = 0;
     for (int32_t k = 0; k < side; ++k)
         whole += Weight[k];
-    // The interior: x from R to w - R - 1.
-    const int32_t lo = std::min(R, w), hi = std::max(lo, w - R);
+    // The interior: x from R to W - R - 1.
+    const int32_t lo = std::min(R, W), hi = std::max(lo, W - R);
     if (hi > lo) {
         std::vector<float> normal(static_cast<size_t>(side));
         std::vector<const float *> shifted(static_cast<size_t>(side));
         for (int32_t k = 0; k < side; ++k) {
             normal[size_t(k)] = Weight[k] / whole;
-            shifted[size_t(k)] = f + size_t(k) * 4;
+            shifted[size_t(k)] = F + size_t(k) * size_t(Step);
         }
-        WeightedFloats(shifted.data(), normal.data(), size_t(side), size_t(hi - lo) * 4, To + size_t(lo) * 4);
+        WeightedFloats(shifted.data(), normal.data(), size_t(side), size_t(hi - lo) * size_t(Step),
+                       To + size_t(lo) * size_t(Step));
     }
-    // The edges, each pixel with the weights of its samples inside.
-    const auto edge = [&](int32_t x) {
-        TPixelF sum{};
-        float weights = 0;
-        for (int32_t k = std::max(-R, -x); k <= std::min(R, w - 1 - x); ++k) {
-            sum += LoadPixel(f + size_t(x + k) * 4) * Weight[k + R];
-            weights += Weight[k + R];
+    // The edges, each value with the weights of its samples inside.
+    const auto edge = [&](int32_t X) {
+        for (int32_t c = 0; c < Step; ++c) {
+            float sum = 0, weights = 0;
+            for (int32_t k = std::max(-R, -X); k <= std::min(R, W - 1 - X); ++k) {
+                sum += F[size_t(X + k) * size_t(Step) + size_t(c)] * Weight[k + R];
+                weights += Weight[k + R];
+            }
+            To[size_t(X) * size_t(Step) + size_t(c)] = sum / weights;
         }
-        StorePixel(To + size_t(x) * 4, sum / weights);
     };
     for (int32_t x = 0; x < lo; ++x)
         edge(x);
-    for (int32_t x = hi; x < w; ++x)
+    for (int32_t x = hi; x < W; ++x)
         edge(x);
 }
 
-// BlurAlongRow's sums for the first three channels of row Y, each into a plane of its own: the
-// levels are split into the planes of Row (three rows of floats) first.
+// Row Y of Src blurred along the row (BlurFloatsAlongRow), the four channels of each pixel side by
+// side in To. Row is scratch of a row's floats.
+void BlurAlongRow(const TBitmap32 &Src, int32_t Y, const float *Weight, int32_t R, float *To,
+                  std::vector<float> &Row)
+{
+    const int32_t w = Src.Width();
+    ToFloats(Row.data(), Bytes(Src, Y), size_t(w) * 4);
+    BlurFloatsAlongRow(Row.data(), w, 4, Weight, R, To);
+}
+
+// The same for the first three channels of row Y, each into a plane of its own: the levels are
+// split into the planes of Row (three rows of floats) first.
 void BlurPlanesAlongRow(const TBitmap32 &Src, int32_t Y, const float *Weight, int32_t R, float *const To[3],
                         std::vector<float> &Row)
 {
@@ -179,36 +174,8 @@ void BlurPlanesAlongRow(const TBitmap32 &Src, int32_t Y, const float *Weight, in
     for (; x < w; ++x)
         for (int32_t c = 0; c < 3; ++c)
             f[c][x] = float(in[size_t(x) * 4 + size_t(c)]);
-    const int32_t side = 2 * R + 1;
-    float whole = 0;
-    for (int32_t k = 0; k < side; ++k)
-        whole += Weight[k];
-    const int32_t lo = std::min(R, w), hi = std::max(lo, w - R);
-    if (hi > lo) {
-        std::array<float, 11> normal{};
-        std::array<const float *, 11> shifted{};
-        for (int32_t k = 0; k < side; ++k)
-            normal[size_t(k)] = Weight[k] / whole;
-        for (int32_t c = 0; c < 3; ++c) {
-            for (int32_t k = 0; k < side; ++k)
-                shifted[size_t(k)] = f[c] + k;
-            WeightedFloats(shifted.data(), normal.data(), size_t(side), size_t(hi - lo), To[c] + lo);
-        }
-    }
-    const auto edge = [&](int32_t At) {
-        for (int32_t c = 0; c < 3; ++c) {
-            float sum = 0, weights = 0;
-            for (int32_t k = std::max(-R, -At); k <= std::min(R, w - 1 - At); ++k) {
-                sum += f[c][At + k] * Weight[k + R];
-                weights += Weight[k + R];
-            }
-            To[c][At] = sum / weights;
-        }
-    };
-    for (int32_t e = 0; e < lo; ++e)
-        edge(e);
-    for (int32_t e = hi; e < w; ++e)
-        edge(e);
+    for (int32_t c = 0; c < 3; ++c)
+        BlurFloatsAlongRow(f[c], w, 1, Weight, R, To[c]);
 }
 
 inline uint8_t ClampToByte(int32_t V)
