@@ -6,7 +6,8 @@
 // a blur area and the page's median noise removal at level 3; the small photo with pan-zoom; 1 s
 // cross-fades; a title over the whole film, the small photo as a picture layer, the WAV as music.
 // It is exported with the "Full HD 1080p" device preset (x264 medium at 8 Mbit/s); then the frames
-// of that film, as raw pictures, are encoded by the ffmpeg program with x264 at the same settings.
+// the export composed (from a lossless export), as raw pictures converted as the export converts
+// them, are encoded by the ffmpeg program with x264 at the same settings.
 // Both runs are child processes measured with wait4 (wall, processor time, peak resident memory),
 // on two cores (taskset) and on all, medians of the runs; the OpenGL drivers our export loaded are
 // read from its memory maps while it runs. One more row exports on two cores with a render node
@@ -251,10 +252,10 @@ int64_t RichSaveProject(const QString &File, const TRichMedia &M, int Seconds)
     return length;
 }
 
-// The digest of the composited frames: the project exported losslessly (PNG pictures keep the
-// composed pixels as they are; the encoder's own colour conversion is not in them), its pictures
-// decoded and hashed. Empty when the export or the hash failed.
-QString RichFrameDigest(const QString &Quorvel, const QDir &Dir, const QString &Project)
+// The composited frames: the project exported losslessly (PNG pictures keep the composed pixels as
+// they are; the encoder's own colour conversion is not in them). The film's file, or empty when the
+// export failed.
+QString RichLosslessFilm(const QString &Quorvel, const QDir &Dir, const QString &Project)
 {
     const QString presetFile = Dir.filePath(QStringLiteral("lossless.preset"));
     Qorv::TPreset preset(nullptr);
@@ -274,7 +275,14 @@ QString RichFrameDigest(const QString &Quorvel, const QDir &Dir, const QString &
         bench::RunChild({Quorvel, QStringLiteral("--export"), Project, QStringLiteral("--preset"), presetFile,
                          QStringLiteral("--out"), film},
                         log, log + QStringLiteral(".err"));
-    if (run.Status != 0)
+    return run.Status == 0 ? film : QString();
+}
+
+// The digest of the composited frames, decoded and hashed. Empty when the export or the hash failed.
+QString RichFrameDigest(const QString &Quorvel, const QDir &Dir, const QString &Project)
+{
+    const QString film = RichLosslessFilm(Quorvel, Dir, Project);
+    if (film.isEmpty())
         return QString();
     QProcess hash;
     hash.start(QStringLiteral("ffmpeg"),
@@ -581,12 +589,22 @@ int main(int argc, char *argv[])
             ours.Walls.push_back(a.Wall);
             ours.Cpus.push_back(a.Cpu);
             ours.Peaks.push_back(a.PeakMiB);
-            // The same frames for x264 alone: our film's pictures, decoded once into raw frames.
-            if (!rawMade && !(rawMade = bench::Ffmpeg({QStringLiteral("-i"), film, QStringLiteral("-f"),
-                                                       QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
-                                                       QStringLiteral("yuv420p"), raw}))) {
-                std::fprintf(stderr, "the raw frames cannot be made\n");
-                return 1;
+            // The same frames for x264 alone: the pictures our export composed, converted as it
+            // converts them for its encoder (not our film decoded again, whose pictures the encoder
+            // has smoothed: x264 takes about 3 % less time over those).
+            if (!rawMade) {
+                const QString composed = RichLosslessFilm(quorvel, dir, project);
+                rawMade = !composed.isEmpty() &&
+                          bench::Ffmpeg({QStringLiteral("-i"), composed, QStringLiteral("-sws_flags"),
+                                         QStringLiteral("bicubic+full_chroma_inp"), QStringLiteral("-f"),
+                                         QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                                         QStringLiteral("yuv420p"), raw});
+                if (!composed.isEmpty())
+                    QFile::remove(composed);
+                if (!rawMade) {
+                    std::fprintf(stderr, "the raw frames cannot be made\n");
+                    return 1;
+                }
             }
             const bench::TChildRun x = bench::RunChild(
                 RichOnCores(row.Cores,
