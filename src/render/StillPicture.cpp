@@ -521,7 +521,18 @@ void TVideo::LoadOrigPhoto()
         // Pan-zoom works on the turned picture.
         if (PanZoomInfo.Apply) {
             compose::TurnQuarter(*BmpOrigPhoto, angle);
-            BmpPhotoPanZoom = TThreadOpenGLRender::SharedPicture(*BmpOrigPhoto);
+            if (FAnimatedGIF || !(TypeItem == 0 || TypeItem == 2 || TypeItem == 4)) {
+                BmpPhotoPanZoom = TThreadOpenGLRender::SharedPicture(*BmpOrigPhoto);
+            } else {
+                // Every frame is drawn from the shared picture, so it takes the pixels. What follows
+                // only sizes the frame's effects, and framing sizes the picture by the frame, not
+                // by itself: a small stand-in of its shape does, and is dropped at the end.
+                const int32_t w = BmpOrigPhoto->Width(), h = BmpOrigPhoto->Height(),
+                              side = std::max({w, h, 1});
+                BmpPhotoPanZoom = TThreadOpenGLRender::SharedPicture(std::move(*BmpOrigPhoto));
+                BmpOrigPhoto->SetSize(std::max(1, w * 64 / side), std::max(1, h * 64 / side));
+                BmpOrigPhoto->Clear(clBlack32);
+            }
         }
         // The crop, then no more than 4K.
         if (CropInfo.FApply) {

@@ -25,6 +25,16 @@ void LogInfo(const QString &Line)
     if (AppLog != nullptr)
         AppLog->LogI(Line);
 }
+
+std::shared_ptr<const TBitmap32> AsSharedPicture(std::shared_ptr<TBitmap32> Picture)
+{
+    Picture->SetDrawMode(dmOpaque);
+    // Edge pixels repeat outwards, as the context's clamped texture does.
+    auto linear = std::make_unique<TLinearResampler>();
+    linear->SetPixelAccessMode(pamUnsafe);
+    Picture->SetResampler(std::move(linear));
+    return Picture;
+}
 } // namespace
 
 TThreadOpenGLRender::TThreadOpenGLRender(TPanel *APanel)
@@ -80,12 +90,18 @@ std::shared_ptr<const TBitmap32> TThreadOpenGLRender::SharedPicture(const TBitma
 {
     auto copy = std::make_shared<TBitmap32>();
     copy->Assign(Picture);
-    copy->SetDrawMode(dmOpaque);
-    // Edge pixels repeat outwards, as the context's clamped texture does.
-    auto linear = std::make_unique<TLinearResampler>();
-    linear->SetPixelAccessMode(pamUnsafe);
-    copy->SetResampler(std::move(linear));
-    return copy;
+    return AsSharedPicture(std::move(copy));
+}
+
+std::shared_ptr<const TBitmap32> TThreadOpenGLRender::SharedPicture(TBitmap32 &&Picture)
+{
+    TBitmap32 pixels;
+    pixels.ExchangeStorage(Picture);
+    // The settings copied while Picture holds no pixels; then the pixels themselves handed over.
+    auto shared = std::make_shared<TBitmap32>();
+    shared->Assign(Picture);
+    shared->ExchangeStorage(pixels);
+    return AsSharedPicture(std::move(shared));
 }
 
 bool TThreadOpenGLRender::Paint(const TPanZoomRequest &Request, const TBitmap32 *Picture,

@@ -62,6 +62,8 @@ public:
                      const std::atomic<bool> &AStop);
     // A copy of Picture with the draw mode and sampling the thread's drawing without a context needs.
     static std::shared_ptr<const TBitmap32> SharedPicture(const TBitmap32 &Picture);
+    // The same, taking Picture's pixels instead of copying them: Picture is left empty.
+    static std::shared_ptr<const TBitmap32> SharedPicture(TBitmap32 &&Picture);
     // The frame of the last Paint that returned true; the requester's until its next Paint.
     TBitmap32 &Frame() { return *FResult; }
 
