@@ -149,38 +149,60 @@ void TDecoderSeekThread::SetCurrentTime(int64_t Value)
 {
     if (Value == fCurrentTime)
         return;
-    ++fDecoderVideoLayerContext->fBusyCnt;
-    fCurrentTime = Value;
-    FPause = false;
+    {
+        // Under the lock, so that the thread's pause after a pass cannot miss a time set meanwhile.
+        std::lock_guard<std::mutex> lock(FWakeLock);
+        ++fDecoderVideoLayerContext->fBusyCnt;
+        fCurrentTime = Value;
+        FPause = false;
+    }
+    FWake.notify_one();
+}
+
+void TDecoderSeekThread::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(FWakeLock);
+        FStop = true;
+    }
+    FWake.notify_one();
 }
 
 void TDecoderSeekThread::Execute()
 {
     int Failed = 0;
     while (!FStop) {
-        if (!FPause) {
-            int64_t t = fCurrentTime;
-            try {
-                fDecoderVideoLayerContext->SetCurrentTime(t);
-                Failed = 0;
-                if (fCurrentTime == t) {
-                    FPause = true;
-                    fDecoderVideoLayerContext->fBusyCnt = 0;
-                }
-            } catch (...) {
-                // The same time is tried again, but a frame that keeps failing must not hold the
-                // render engine's wait for ever.
-                if (Failed == 0)
-                    LogSwallowedException("TDecoderSeekThread.Execute",
-                                          fDecoderVideoLayerContext->Decoder()->FileName());
-                if (++Failed >= MaxFailedPasses && fCurrentTime == t) {
-                    Failed = 0;
-                    FPause = true;
-                    fDecoderVideoLayerContext->fBusyCnt = 0;
-                }
-            }
+        std::unique_lock<std::mutex> lock(FWakeLock);
+        // An idle thread sleeps until a time is set or it is stopped; the bound only limits the
+        // cost of a wake it might miss.
+        if (FPause) {
+            FWake.wait_for(lock, std::chrono::milliseconds(250), [this] { return FStop || !FPause; });
+            continue;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const int64_t t = fCurrentTime;
+        lock.unlock();
+        bool failed = false;
+        try {
+            fDecoderVideoLayerContext->SetCurrentTime(t);
+            Failed = 0;
+        } catch (...) {
+            // The same time is tried again, but a frame that keeps failing must not hold the
+            // render engine's wait for ever.
+            if (Failed == 0)
+                LogSwallowedException("TDecoderSeekThread.Execute",
+                                      fDecoderVideoLayerContext->Decoder()->FileName());
+            failed = ++Failed < MaxFailedPasses;
+            if (!failed)
+                Failed = 0;
+        }
+        lock.lock();
+        if (fCurrentTime == t && !failed) {
+            FPause = true;
+            fDecoderVideoLayerContext->fBusyCnt = 0;
+        }
+        // A failed pass waits a moment before the next try.
+        if (failed)
+            FWake.wait_for(lock, std::chrono::milliseconds(1), [this] { return bool(FStop); });
     }
 }
 

@@ -8,9 +8,11 @@
 
 #include <QString>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -110,7 +112,7 @@ public:
 
     void SetCurrentTime(int64_t Value);
     int64_t CurrentTime() const { return fCurrentTime; }
-    void Stop() { FStop = true; }
+    void Stop(); // wakes the thread to end
     bool Stopped() const { return FStop; }
     bool Paused() const { return FPause; }
     void WaitFor();
@@ -125,6 +127,8 @@ private:
     std::atomic<int64_t> fCurrentTime{0};
     std::atomic<bool> FStop{false};
     std::atomic<bool> FPause{true};
+    std::mutex FWakeLock;
+    std::condition_variable FWake;
     std::thread FThread;
 };
 
