@@ -30,9 +30,21 @@ void MapChannelTables32(const TBitmap32 &Source, TBitmap32 &Dest, const TChannel
             placed[c][i] = TColor32(Tables[c][i]) << (8 * c);
     const TColor32 *s = Source.Bits();
     TColor32 *d = Dest.Bits();
+    // Alpha's table is mostly the identity (curves and levels of colour only): then alpha is kept as
+    // it is, a look-up less.
+    bool sameAlpha = true;
+    for (size_t i = 0; i < 256 && sameAlpha; ++i)
+        sameAlpha = Tables[3][i] == i;
     const auto band = [&](size_t First, size_t Last) {
         const TColor32 *b = placed[0].data(), *g = placed[1].data(), *r = placed[2].data(),
                        *a = placed[3].data();
+        if (sameAlpha) {
+            for (size_t i = First; i < Last; ++i) {
+                const TColor32 p = s[i];
+                d[i] = b[p & 0xFF] | g[(p >> 8) & 0xFF] | r[(p >> 16) & 0xFF] | (p & 0xFF000000u);
+            }
+            return;
+        }
         for (size_t i = First; i < Last; ++i) {
             const TColor32 p = s[i];
             d[i] = b[p & 0xFF] | g[(p >> 8) & 0xFF] | r[(p >> 16) & 0xFF] | a[p >> 24];

@@ -172,7 +172,8 @@ TEST(GimpCurves, SmoothCurvePassesThroughPointsFreeCurveIsKept)
 
 // A picture large enough to be mapped in bands gives, pixel for pixel, the plain per-pixel rules:
 // levels (each colour through its channel then the value channel, alpha through its own) and curves
-// (the same order over the curve tables), in place and into another picture.
+// (the same order over the curve tables), in place and into another picture, with alpha's table
+// changing alpha or leaving it as it is.
 TEST(GimpToneMapping, LargePictureMatchesPerPixelRules)
 {
     TBitmap32 src(1024, 540);
@@ -204,15 +205,29 @@ TEST(GimpToneMapping, LargePictureMatchesPerPixelRules)
     };
     const struct {
         const char *what;
-        bool curves, inPlace;
+        bool curves, inPlace, sameAlpha;
     } cases[] = {
-        {"levels into another picture", false, false},
-        {"levels in place", false, true},
-        {"curves into another picture", true, false},
-        {"curves in place", true, true},
+        {"levels into another picture", false, false, false},
+        {"levels in place", false, true, false},
+        {"curves into another picture", true, false, false},
+        {"curves in place", true, true, false},
+        {"levels of colour only", false, false, true},
+        {"curves of colour only, in place", true, true, true},
     };
+    const TLevels changingLevels = levels.f_Levels;
+    const TCurves changingCurves = curves;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        levels.f_Levels = changingLevels;
+        curves = changingCurves;
+        if (c.sameAlpha) {
+            levels.f_Levels.low_input[4] = levels.f_Levels.low_output[4] = 0;
+            levels.f_Levels.high_input[4] = levels.f_Levels.high_output[4] = 255;
+            levels.f_Levels.gamma[4] = 1.0;
+            for (int32_t i = 0; i < 256; ++i)
+                curves.curve[4][i] = uint8_t(i);
+        }
+        levels.gimp_levels_calculate_transfers();
         TBitmap32 in;
         in.Assign(src);
         TBitmap32 other;
