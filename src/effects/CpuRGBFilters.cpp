@@ -282,50 +282,7 @@ void BlurColumnsToBytes(const TBitmap32 &Src, TBitmap32 &Dst, int32_t First, int
 
 // The nine samples of every byte of row Y, (i, j) from (-1, -1) to (1, 1) row by row, with the
 // centre's value for a sample outside the picture.
-using TNine = std::array<std::vector<uint8_t>, 9>;
-
-void Neighbours(const TBitmap32 &Src, int32_t Y, TNine &V)
-{
-    const int32_t w = Src.Width(), h = Src.Height();
-    const size_t n = size_t(w) * 4;
-    const uint8_t *centre = Bytes(Src, Y);
-    for (int32_t j = -1; j <= 1; ++j)
-        for (int32_t i = -1; i <= 1; ++i) {
-            uint8_t *v = V[size_t((j + 1) * 3 + i + 1)].data();
-            if (Y + j < 0 || Y + j >= h) {
-                std::memcpy(v, centre, n);
-                continue;
-            }
-            const uint8_t *row = Bytes(Src, Y + j);
-            if (i == 0) {
-                std::memcpy(v, row, n);
-            } else if (i < 0) {
-                std::memcpy(v, centre, 4);
-                std::memcpy(v + 4, row, n - 4);
-            } else {
-                std::memcpy(v, row + 4, n - 4);
-                std::memcpy(v + n - 4, centre + n - 4, 4);
-            }
-        }
-}
-
 using TNinePointers = std::array<const uint8_t *, 9>;
-
-TNinePointers Pointers(const TNine &V)
-{
-    TNinePointers p{};
-    for (size_t i = 0; i < 9; ++i)
-        p[i] = V[i].data();
-    return p;
-}
-
-TNine NineRows(int32_t W)
-{
-    TNine v;
-    for (auto &row : v)
-        row.resize(size_t(W) * 4);
-    return v;
-}
 
 inline void Order(uint8_t &A, uint8_t &B)
 {
@@ -445,15 +402,41 @@ void Median3x3(const TBitmap32 &Src, TBitmap32 &Dst)
         return;
     InBands(h, [&](int32_t First, int32_t Last) {
         // Sizes as locals: the rows' byte stores could otherwise change sizes read through the capture.
-        const int32_t width = w;
+        const int32_t width = w, height = h;
         const size_t n = size_t(width) * 4;
-        TNine v = NineRows(width);
-        const TNinePointers q = Pointers(v);
         for (int32_t y = First; y < Last; ++y) {
-            Neighbours(Src, y, v);
-            uint8_t *out = Bytes(Dst, y);
-            MedianRow(q, out, n);
             const uint8_t *centre = Bytes(Src, y);
+            uint8_t *out = Bytes(Dst, y);
+            // A neighbour outside the picture has the centre's value. Between the end pixels the
+            // neighbours are the rows themselves a pixel aside (a row outside is the centre row,
+            // not shifted): read in place.
+            if (width > 2) {
+                TNinePointers q{};
+                for (int32_t j = -1; j <= 1; ++j) {
+                    const bool inside = y + j >= 0 && y + j < height;
+                    const uint8_t *row = inside ? Bytes(Src, y + j) : centre;
+                    for (int32_t i = -1; i <= 1; ++i)
+                        q[size_t((j + 1) * 3 + i + 1)] = row + 4 + (inside ? 4 * i : 0);
+                }
+                MedianRow(q, out + 4, n - 8);
+            }
+            const auto endPixel = [&](int32_t X) {
+                std::array<std::array<uint8_t, 4>, 9> nine;
+                TNinePointers q{};
+                for (int32_t j = -1; j <= 1; ++j)
+                    for (int32_t i = -1; i <= 1; ++i) {
+                        const bool inside = y + j >= 0 && y + j < height && X + i >= 0 && X + i < width;
+                        const size_t k = size_t((j + 1) * 3 + i + 1);
+                        std::memcpy(nine[k].data(),
+                                    inside ? Bytes(Src, y + j) + size_t(X + i) * 4 : centre + size_t(X) * 4,
+                                    4);
+                        q[k] = nine[k].data();
+                    }
+                MedianRow(q, out + size_t(X) * 4, 4);
+            };
+            endPixel(0);
+            if (width > 1)
+                endPixel(width - 1);
             for (int32_t x = 0; x < width; ++x)
                 out[size_t(x) * 4 + 3] = centre[size_t(x) * 4 + 3];
         }

@@ -184,6 +184,29 @@ std::unique_ptr<TBitmap32> PlainUnsharp(const TBitmap32 &Src, int R, float Thres
     return out;
 }
 
+// Each colour level the median of its nine neighbours' (a neighbour outside the picture has the
+// centre's value); alpha kept.
+std::unique_ptr<TBitmap32> PlainMedian(const TBitmap32 &Src)
+{
+    const int w = Src.Width(), h = Src.Height();
+    auto out = std::make_unique<TBitmap32>(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                std::array<uint8_t, 9> nine{};
+                for (int j = -1; j <= 1; ++j)
+                    for (int i = -1; i <= 1; ++i) {
+                        const bool inside = x + i >= 0 && x + i < w && y + j >= 0 && y + j < h;
+                        nine[size_t((j + 1) * 3 + i + 1)] =
+                            inside ? Level(Src, x + i, y + j, c) : Level(Src, x, y, c);
+                    }
+                std::nth_element(nine.begin(), nine.begin() + 4, nine.end());
+                reinterpret_cast<uint8_t *>(out->ScanLine(y))[x * 4 + c] =
+                    c == 3 ? Level(Src, x, y, 3) : nine[4];
+            }
+    return out;
+}
+
 // The first pixel that differs, or an empty text.
 std::string FirstDifference(const TBitmap32 &Got, const TBitmap32 &Want)
 {
@@ -238,5 +261,15 @@ TEST(CpuRGBRows, UnsharpMaskingGivesThePlainRulesBytes)
                 EXPECT_EQ(FirstDifference(got, *PlainUnsharp(*src, r, threshold, strength)), "")
                     << Describe(p) << ", radius " << r << ", threshold " << threshold;
             }
+    }
+}
+
+TEST(CpuRGBRows, MedianGivesThePlainRulesBytes)
+{
+    for (const TPictureCase &p : kPictures) {
+        const auto src = Picture(p);
+        TBitmap32 got;
+        cpurgb::Median3x3(*src, got);
+        EXPECT_EQ(FirstDifference(got, *PlainMedian(*src)), "") << Describe(p);
     }
 }
