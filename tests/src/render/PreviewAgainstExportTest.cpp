@@ -25,6 +25,7 @@
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
 #include "src/media/PlayClipSettings.h"
+#include "src/media/VideoLayerConverter.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/TemplateText.h"
 #include "src/project/VideoItemFile.h"
@@ -454,6 +455,59 @@ TEST_F(PreviewAgainstExportTest, ASharpenedPictureLayerWithACensorAreaLooksAsInT
         EXPECT_GT(MeanDifference(shot, unfiltered, edges), Tolerance) << "sharpened edges at frame " << n;
     }
 }
+
+// A clip's sharpening is drawn on its frames once, with or without a censor area on them: the film
+// is the frame sharpened once, not twice.
+class AClipsSharpening : public PreviewAgainstExportTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(AClipsSharpening, IsDrawnOnce)
+{
+    const bool censored = GetParam();
+    const QString wide = PatternClip(QStringLiteral("wide.mkv"), 320, 180, 1);
+    ASSERT_FALSE(wide.isEmpty());
+    const TFrames frames = DecodeAll(wide);
+    ASSERT_GE(frames.size(), 24u);
+    TVideoItemFile *clip = AddClip(wide, {320, 180}, {16, 9}, 1000);
+    clip->UpdateVideo.SharpnessFilter.FilterType = sftMasking;
+    clip->UpdateVideo.SharpnessFilter.Radius = 3;
+    clip->UpdateVideo.SharpnessFilter.Strength = 1.0f;
+    // A black censor area in the top left corner, left out of the comparison.
+    const TRect below{0, 36, Fw, Fh};
+    if (censored) {
+        clip->CreateCensors();
+        TCensorArea &area = *clip->Censors()->GetCensorArea(clip->Censors()->AddCensorship(0));
+        area.SetMode(tcmColor);
+        if (area.Count() == 0)
+            area.AddKeyPoint(0);
+        area.GetCensorKeyPoint(0)->Rect = TFloatRect{0, 0, 0.2f, 0.2f};
+        ASSERT_TRUE(clip->Censors()->Active());
+    }
+    ASSERT_NO_FATAL_FAILURE(ExportFilm());
+    const TFrames film = DecodeAll(Dir.file(QStringLiteral("out.mp4")));
+    ASSERT_GE(film.size(), 24u);
+    TLayerFilters settings;
+    settings.FSharpnessFilter = clip->UpdateVideo.SharpnessFilter;
+    std::unique_ptr<TThreadRGBFilters> thread;
+    for (const int n : {2, 12, 22}) {
+        TBitmap32 once, twice;
+        once.Assign(*frames[size_t(n)]);
+        ASSERT_TRUE(ImproveLayerFrame(thread, settings, once, 10000, {}, nullptr));
+        twice.Assign(once);
+        ASSERT_TRUE(ImproveLayerFrame(thread, settings, twice, 10000, {}, nullptr));
+        TBitmap32 expected, overdone;
+        Preview(*clip, once, {16, 9}, false, expected);
+        Preview(*clip, twice, {16, 9}, false, overdone);
+        const TBitmap32 &shot = *film[size_t(n)];
+        const double toOnce = MeanDifference(shot, expected, below),
+                     toTwice = MeanDifference(shot, overdone, below);
+        EXPECT_LE(toOnce, Tolerance) << "frame " << n;
+        EXPECT_LT(toOnce, toTwice) << "frame " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutACensorArea, AClipsSharpening, ::testing::Bool());
 
 // Clips turned a quarter either way: the film shows each upright on the frame's middle between
 // black margins, as the preview does.
