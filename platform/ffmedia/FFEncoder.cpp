@@ -514,6 +514,15 @@ struct TOutStream {
     bool Overran = false;
     // The sound coded beside the pictures (last: it stops before the encoder goes).
     std::unique_ptr<TCodingThread> Coder;
+    // Pictures the input hook draws on, at a changed picture rate, have their rate chosen first, in a
+    // graph of their own (the timing and the rate filter): the hook then draws only the pictures
+    // kept, once each however often the rate filter repeats them. The filters that draw on each
+    // picture alone follow in Graph.
+    bool RateChosen = false, RateFirst = false;
+    QString RateFilters, DrawFilters;
+    TGraph RateGraph;
+    bool RateBuilt = false;
+    int RateW = 0, RateH = 0, RateFmt = -1;
 };
 
 // A frame input's pictures drawn on a thread of their own, ahead of the encoder: drawing the next
@@ -724,6 +733,11 @@ private:
     QString PictureOf(TSource &Src, const TOutStream &O, const TBitmap32 &Canvas, TVideoPicture &Given,
                       TFramePtr &Picture);
     QString HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TSource &Src);
+    bool ChoosesRateFirst(TOutStream &O, const TSource &Src);
+    QString RateThenHook(TOutStream &O, AVFrame *F, int64_t Out);
+    QString TakeRated(TOutStream &O);
+    QString HookPicture(TOutStream &O, AVFrame *F, int64_t Out, bool &Lent);
+    QString FilterPicture(TOutStream &O, AVFrame *F, bool Lent);
     bool AtInputRate(const TSource &Src, AVRational ChainRate) const;
     bool LendsCanvas(const TSource &Src) const;
     static int64_t LiveTime(TSource &Src, const AVFrame *F, int64_t T);
@@ -1210,7 +1224,7 @@ QString TRunner::OpenVideo(TOutStream &O, const AVFrame *F)
 
     // One graph does the user's filters, the size, the picture rate and the one colour conversion.
     QStringList Chain;
-    const QString Filters = ffcore::WithoutNeutralFilters(D.VideoFilters);
+    const QString Filters = O.RateFirst ? O.DrawFilters : ffcore::WithoutNeutralFilters(D.VideoFilters);
     if (!Filters.trimmed().isEmpty())
         Chain << Filters;
     int W = D.Width, H = D.Height;
@@ -1230,7 +1244,7 @@ QString TRunner::OpenVideo(TOutStream &O, const AVFrame *F)
     // A frame input's pictures come at its rate exactly: there the rate filter would pass each as it
     // is, only holding one back until the next arrives.
     const bool AtRate = AtInputRate(Src, ChainRate);
-    if (ChainRate.num > 0 && !AtRate)
+    if (ChainRate.num > 0 && !AtRate && !O.RateFirst)
         Chain << QStringLiteral("fps=%1/%2").arg(ChainRate.num).arg(ChainRate.den);
     O.Rate = Rate;
     const AVPixelFormat GraphFmt = FOutputHook ? AV_PIX_FMT_BGRA : O.EncFmt;
@@ -1572,34 +1586,13 @@ QString TRunner::HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TS
         DropLeadingSamples(F, int(Skip));
         Out = 0;
     }
+    if (O.Video && ChoosesRateFirst(O, Src))
+        return RateThenHook(O, F, Out);
     bool Lent = false;
     if (O.Video && FInputHook) {
-        if (FHookBitmap.Empty() && FHookLoan)
-            FHookLoan->Reuse(FHookBitmap);
-        if (!FConv.ToBitmap(F, FHookBitmap))
-            return QStringLiteral("Colour conversion failed");
-        THookInfo Info;
-        Info.TaskIndex = FIndex;
-        Info.Bitmap = &FHookBitmap;
-        Info.FrameNumber = int32_t(O.Frames);
-        Info.PTS = Out;
-        {
-            std::lock_guard<std::mutex> L(FS.HookLock);
-            FS.Owner->OnVideoInputHook(FS.Owner, &Info);
-        }
-        if (Info.StopHook)
-            FInputHook = false;
-        if (Info.Update) {
-            if (!FHookLoan)
-                FHookLoan = std::make_shared<TCanvasLoan>();
-            TFramePtr B = LendCanvas(FHookBitmap, FHookLoan);
-            if (!B)
-                return QStringLiteral("Out of memory");
-            B->sample_aspect_ratio = F->sample_aspect_ratio;
-            av_frame_unref(F);
-            av_frame_move_ref(F, B.get());
-            Lent = true;
-        }
+        const QString E = HookPicture(O, F, Out, Lent);
+        if (!E.isEmpty())
+            return E;
     }
     if (!O.Video && FAudioHook) {
         TAudioHookInfo Info;
@@ -1616,6 +1609,46 @@ QString TRunner::HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TS
         F->pts = Out;
     else
         F->pts = av_rescale(Out, F->sample_rate, AV_TIME_BASE);
+    return FilterPicture(O, F, Lent);
+}
+
+// The input hook on F, the picture at Out on the input's clock: F becomes the lent bitmap it drew
+// on (Lent) when the hook changed it.
+QString TRunner::HookPicture(TOutStream &O, AVFrame *F, int64_t Out, bool &Lent)
+{
+    Lent = false;
+    if (FHookBitmap.Empty() && FHookLoan)
+        FHookLoan->Reuse(FHookBitmap);
+    if (!FConv.ToBitmap(F, FHookBitmap))
+        return QStringLiteral("Colour conversion failed");
+    THookInfo Info;
+    Info.TaskIndex = FIndex;
+    Info.Bitmap = &FHookBitmap;
+    Info.FrameNumber = int32_t(O.Frames);
+    Info.PTS = Out;
+    {
+        std::lock_guard<std::mutex> L(FS.HookLock);
+        FS.Owner->OnVideoInputHook(FS.Owner, &Info);
+    }
+    if (Info.StopHook)
+        FInputHook = false;
+    if (Info.Update) {
+        if (!FHookLoan)
+            FHookLoan = std::make_shared<TCanvasLoan>();
+        TFramePtr B = LendCanvas(FHookBitmap, FHookLoan);
+        if (!B)
+            return QStringLiteral("Out of memory");
+        B->sample_aspect_ratio = F->sample_aspect_ratio;
+        av_frame_unref(F);
+        av_frame_move_ref(F, B.get());
+        Lent = true;
+    }
+    return QString();
+}
+
+// F, timed, through the stream's graph (made, or made again for a picture of another shape) and on.
+QString TRunner::FilterPicture(TOutStream &O, AVFrame *F, bool Lent)
+{
     const bool Differs =
         O.Video ? (F->width != O.SrcW || F->height != O.SrcH || F->format != O.SrcFmt)
                 : (F->sample_rate != O.SrcW || F->ch_layout.nb_channels != O.SrcH || F->format != O.SrcFmt);
@@ -1644,6 +1677,136 @@ QString TRunner::HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TS
     while ((R = O.Graph.Pull(G.get())) >= 0) {
         QString E = Filtered(O, G.get());
         av_frame_unref(G.get());
+        if (!E.isEmpty())
+            return E;
+    }
+    return QString();
+}
+
+namespace
+{
+
+// Filters that draw on each picture alone and keep its time: the rate may be chosen before them.
+bool DrawsEachPictureAlone(const QString &Filter)
+{
+    static const char *const Names[] = {"eq",    "hue",       "crop",  "rotate", "hflip",
+                                        "vflip", "transpose", "scale", "format", "null"};
+    const QString Name = Filter.section(QLatin1Char('='), 0, 0).trimmed();
+    return std::any_of(std::begin(Names), std::end(Names),
+                       [&](const char *N) { return Name == QLatin1String(N); });
+}
+
+} // namespace
+
+// A file's pictures with an input hook and a change of rate: the rate first where the filters allow
+// (a leading timing filter, then only ones that draw on each picture alone), else all in one graph.
+bool TRunner::ChoosesRateFirst(TOutStream &O, const TSource &Src)
+{
+    if (O.RateChosen)
+        return O.RateFirst;
+    O.RateChosen = true;
+    const AVRational Rate = FT.Out.Rate;
+    if (!FInputHook || !FRaw || Src.Kind == skFrameInput || Rate.num <= 0 || Rate.den <= 0 ||
+        AtInputRate(Src, Rate))
+        return false;
+    const QString Filters = ffcore::WithoutNeutralFilters(FT.Out.VideoFilters);
+    QStringList Parts = Filters.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString &Part : Parts)
+        Part = Part.trimmed();
+    Parts.removeAll(QString());
+    QString Timing;
+    if (!Parts.isEmpty() && Parts.front().startsWith(QLatin1String("setpts=")))
+        Timing = Parts.takeFirst();
+    if (!std::all_of(Parts.begin(), Parts.end(), DrawsEachPictureAlone))
+        return false;
+    O.RateFilters = (Timing.isEmpty() ? QString() : Timing + QLatin1Char(',')) +
+                    QStringLiteral("fps=%1/%2").arg(Rate.num).arg(Rate.den);
+    O.DrawFilters = Parts.join(QStringLiteral(", "));
+    O.RateFirst = true;
+    return true;
+}
+
+// F, decoded, at Out on the input's clock, into the rate graph (made, or made again for a picture
+// of another shape, the old one drained first); the pictures it keeps go on.
+QString TRunner::RateThenHook(TOutStream &O, AVFrame *F, int64_t Out)
+{
+    F->pts = Out;
+    // The input's time rides with the picture through the rate filter, its repeats included.
+    F->opaque = reinterpret_cast<void *>(intptr_t(Out));
+    if (!O.RateBuilt || F->width != O.RateW || F->height != O.RateH || F->format != O.RateFmt) {
+        if (O.RateBuilt) {
+            O.RateGraph.Push(nullptr);
+            const QString E = TakeRated(O);
+            if (!E.isEmpty())
+                return E;
+        }
+        const QString E = O.RateGraph.BuildVideo(F->width, F->height, AVPixelFormat(F->format), UsBase,
+                                                 F->sample_aspect_ratio, O.RateFilters);
+        if (!E.isEmpty())
+            return E;
+        O.RateBuilt = true;
+        O.RateW = F->width;
+        O.RateH = F->height;
+        O.RateFmt = F->format;
+    }
+    const int R = O.RateGraph.Push(F);
+    if (R < 0)
+        return QStringLiteral("Filter error: %1").arg(ErrorText(R));
+    return TakeRated(O);
+}
+
+// The pictures the rate graph has kept, hooked and filtered. A repeated picture comes right after
+// the one it repeats (the rate filter lets each go before it takes the next): it is drawn once and
+// the drawn pixels handed on again, the last time without a reference kept here, so that the
+// output hook can have them back.
+QString TRunner::TakeRated(TOutStream &O)
+{
+    std::vector<TFramePtr> Kept;
+    for (;;) {
+        TFramePtr G = NewFrame();
+        if (!G)
+            return QStringLiteral("Out of memory");
+        if (O.RateGraph.Pull(G.get()) < 0)
+            break;
+        Kept.push_back(std::move(G));
+    }
+    const AVRational Tb = av_buffersink_get_time_base(O.RateGraph.Sink());
+    const auto Same = [](const AVFrame *A, const AVFrame *B) {
+        return A->data[0] == B->data[0] && A->opaque == B->opaque;
+    };
+    TFramePtr Drawn;
+    bool Lent = false;
+    for (size_t I = 0; I < Kept.size(); ++I) {
+        AVFrame *G = Kept[I].get();
+        const int64_t AtUs = av_rescale_q(G->pts, Tb, UsBase);
+        // Past the output's length nothing is drawn: the stream ends there (as in Filtered).
+        if (const int64_t Limit = LimitUs(); Limit >= 0 && AtUs >= Limit) {
+            O.Done = true;
+            return QString();
+        }
+        if (I == 0 || !Same(G, Kept[I - 1].get())) {
+            Drawn.reset(av_frame_clone(G));
+            if (!Drawn)
+                return QStringLiteral("Out of memory");
+            Lent = false;
+            if (FInputHook) {
+                const QString E = HookPicture(O, Drawn.get(), int64_t(intptr_t(G->opaque)), Lent);
+                if (!E.isEmpty())
+                    return E;
+            }
+        }
+        const bool Again = I + 1 < Kept.size() && Same(Kept[I + 1].get(), G);
+        TFramePtr Next;
+        if (Again) {
+            Next.reset(av_frame_clone(Drawn.get()));
+            if (!Next)
+                return QStringLiteral("Out of memory");
+        } else {
+            Next = std::move(Drawn);
+        }
+        Next->pts = AtUs;
+        Next->opaque = nullptr;
+        const QString E = FilterPicture(O, Next.get(), Lent && !Again);
         if (!E.isEmpty())
             return E;
     }
@@ -2013,6 +2176,12 @@ QString TRunner::Flush(TOutStream &O)
     O.Flushed = true;
     if (O.Copy && !O.LeadIn.empty())
         return WriteLeadIn(O);
+    if (!O.Copy && O.RateBuilt) {
+        O.RateGraph.Push(nullptr);
+        const QString E = TakeRated(O);
+        if (!E.isEmpty())
+            return E;
+    }
     if (O.Copy || !O.GraphBuilt)
         return QString();
     O.Graph.Push(nullptr);

@@ -801,6 +801,64 @@ TEST(FFEncoder, FrameOutputAndHooks)
     EXPECT_EQ(Same, 10);
 }
 
+// A file's pictures at another speed: the input hook draws each picture the rate keeps once, the
+// ones it drops not at all, and the output is what the rate makes of the drawn pictures.
+TEST(FFEncoder, TheInputHookDrawsThePicturesTheRateKeepsOnce)
+{
+    const QString Src = CounterClip();
+    ASSERT_FALSE(Src.isEmpty());
+    struct TRunSeen {
+        std::vector<int> Drawn;       // the picture numbers the input hook was given
+        std::vector<int64_t> DrawnAt; // and their times
+        std::vector<int> Shown;       // the counters the output hook read
+    };
+    const auto RunAt = [&](const QByteArray &Filter, bool Hooked) {
+        TRunSeen Seen;
+        TFrameOutputAdapter Sink;
+        TFFEncoder E;
+        TRun Run(E);
+        if (Hooked)
+            E.OnVideoInputHook = [&](TFFEncoder *, THookInfo *Info) {
+                TBitmap32 &B = *Info->Bitmap;
+                Seen.Drawn.push_back(ReadCounter(reinterpret_cast<const uint8_t *>(B.Bits()), B.Width() * 4,
+                                                 B.Width(), B.Height()));
+                Seen.DrawnAt.push_back(Info->PTS);
+                for (int Y = 0; Y < 16; ++Y)
+                    for (int X = 192; X < 224; ++X)
+                        *B.PixelPtr(X, Y) = Color32(255, 255, 255);
+            };
+        E.OnVideoOutputHook = [&](TFFEncoder *, THookInfo *Info) {
+            const TBitmap32 &B = *Info->Bitmap;
+            Seen.Shown.push_back(ReadCounter(reinterpret_cast<const uint8_t *>(B.Bits()), B.Width() * 4,
+                                             B.Width(), B.Height()));
+        };
+        EXPECT_EQ(E.AddTask(Src), 0) << E.LastErrMsg().toStdString();
+        TOutputOptions O;
+        O.Options = "-t 2 -vf " + Filter + " -r 25 -f rawrgb -pix_fmt bgr32 -an";
+        O.VideoInputHook = Hooked;
+        EXPECT_EQ(E.SetOutput(0, Sink.Name(), O), 0) << E.LastErrMsg().toStdString();
+        EXPECT_TRUE(Run.StartAndWait(E));
+        EXPECT_TRUE(Run.Whole()->Finished) << Run.Whole()->ExceptionMsg.toStdString();
+        return Seen;
+    };
+    for (const char *Filter : {"setpts=PTS/1.5", "setpts=2*PTS"}) {
+        SCOPED_TRACE(Filter);
+        const TRunSeen Plain = RunAt(Filter, false), Hooked = RunAt(Filter, true);
+        ASSERT_EQ(Plain.Shown.size(), 50u);
+        std::vector<int> Painted;
+        for (const int N : Plain.Shown)
+            Painted.push_back(N | 64);
+        EXPECT_EQ(Hooked.Shown, Painted);
+        // Each picture shown drawn once, in order, at its time on the input's clock.
+        std::vector<int> Kept = Plain.Shown;
+        Kept.erase(std::unique(Kept.begin(), Kept.end()), Kept.end());
+        EXPECT_EQ(Hooked.Drawn, Kept);
+        ASSERT_EQ(Hooked.DrawnAt.size(), Hooked.Drawn.size());
+        for (size_t K = 0; K < Hooked.Drawn.size(); ++K)
+            EXPECT_EQ(Hooked.DrawnAt[K], int64_t(Hooked.Drawn[K]) * 40000) << "picture " << Hooked.Drawn[K];
+    }
+}
+
 namespace
 {
 
