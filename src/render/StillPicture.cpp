@@ -517,11 +517,13 @@ void TVideo::LoadOrigPhoto()
     }
 
     TRect framed = BmpOrigPhoto->BoundsRect();
+    // Photos, titles and empty items are framed in the project's aspect (below).
+    const bool framedKind = TypeItem == 0 || TypeItem == 2 || TypeItem == 4;
     if (title == nullptr) {
         // Pan-zoom works on the turned picture.
         if (PanZoomInfo.Apply) {
             compose::TurnQuarter(*BmpOrigPhoto, angle);
-            if (FAnimatedGIF || !(TypeItem == 0 || TypeItem == 2 || TypeItem == 4)) {
+            if (FAnimatedGIF || !framedKind) {
                 BmpPhotoPanZoom = TThreadOpenGLRender::SharedPicture(*BmpOrigPhoto);
             } else {
                 // Every frame is drawn from the shared picture, so it takes the pixels. What follows
@@ -578,7 +580,7 @@ void TVideo::LoadOrigPhoto()
     }
 
     // Framing in the project's aspect, for photos, titles and empty items.
-    if (TypeItem == 0 || TypeItem == 2 || TypeItem == 4) {
+    if (framedKind) {
         TFraming f;
         f.Tp = pos.Tp;
         f.Position = pos;
