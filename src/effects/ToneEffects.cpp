@@ -105,28 +105,30 @@ void TCurvesEffect::LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Elemen
                 XML.ReadInteger(Element, QStringLiteral("curve_type") + Num(c), FCurves.curve_type[c]));
 
     TElementDocXML *points = XML.GetElementXML(QStringLiteral("Points"), Element);
+    const bool newTables = XML.GetElementXML(QStringLiteral("Curve"), Element) != nullptr;
+    // Some 1,400 values are read from one element: by an index rather than a search each.
+    const TTagIndex stored(points);
+    const TTagIndex flat(points && newTables ? nullptr : Element);
     for (int32_t c = 0; c < GimpChannelCount; ++c)
         for (int32_t p = 0; p < CurvePointCount; ++p)
             for (int32_t k = 0; k < 2; ++k) {
                 int32_t &v = FCurves.points[c][p][k];
-                v = points ? int32_t(XML.ReadInteger(
-                                 points, QStringLiteral("Points_%1_%2_%3").arg(c).arg(p).arg(k), v))
-                           : int32_t(XML.ReadInteger(Element,
-                                                     QStringLiteral("points%1%2%3").arg(c).arg(p).arg(k), 0));
+                v = points
+                        ? int32_t(
+                              stored.ReadInteger(QStringLiteral("Points_%1_%2_%3").arg(c).arg(p).arg(k), v))
+                        : int32_t(flat.ReadInteger(QStringLiteral("points%1%2%3").arg(c).arg(p).arg(k), 0));
             }
 
-    const bool newTables = XML.GetElementXML(QStringLiteral("Curve"), Element) != nullptr;
     for (int32_t c = 0; c < GimpChannelCount; ++c)
         for (int32_t i = 0; i < 256; ++i) {
             uint8_t &v = FCurves.curve[c][i];
             const int64_t read =
-                newTables
-                    ? (points ? XML.ReadInteger(points, QStringLiteral("Curve_%1_%2").arg(c).arg(i), v) : v)
-                    : XML.ReadInteger(Element, QStringLiteral("curve%1%2").arg(c).arg(i), 0);
+                newTables ? (points ? stored.ReadInteger(QStringLiteral("Curve_%1_%2").arg(c).arg(i), v) : v)
+                          : flat.ReadInteger(QStringLiteral("curve%1%2").arg(c).arg(i), 0);
             // Table entries are bytes; a damaged value is held to the byte range.
             v = uint8_t(std::clamp<int64_t>(read, 0, 255));
         }
-    Fprty_CurveType = points ? int32_t(XML.ReadInteger(points, QStringLiteral("prty_CurveType"), 0)) : 0;
+    Fprty_CurveType = points ? int32_t(stored.ReadInteger(QStringLiteral("prty_CurveType"), 0)) : 0;
 }
 
 // --- levels ---

@@ -4,6 +4,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "src/project/storage/SimploXML.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -205,4 +206,29 @@ TDateTime TTypedXML::ReadDateTime(TElementDocXML *ElementDocXML, const QString &
         !TryEncodeDate(uint16_t(fields[2]), uint16_t(fields[1]), uint16_t(fields[0]), result))
         return DefaultValue;
     return result;
+}
+
+TTagIndex::TTagIndex(const TElementDocXML *Parent)
+{
+    if (!Parent)
+        return;
+    FByName.reserve(Parent->Elements().size());
+    for (const auto &e : Parent->Elements())
+        FByName.emplace_back(UpperCase(e->FName), e.get());
+    std::stable_sort(FByName.begin(), FByName.end(),
+                     [](const auto &A, const auto &B) { return A.first < B.first; });
+}
+
+const TElementDocXML *TTagIndex::Find(const QString &TagName) const
+{
+    const QString key = UpperCase(TagName);
+    const auto at = std::lower_bound(FByName.begin(), FByName.end(), key,
+                                     [](const auto &E, const QString &K) { return E.first < K; });
+    return at != FByName.end() && at->first == key ? at->second : nullptr;
+}
+
+int64_t TTagIndex::ReadInteger(const QString &TagName, int64_t DefaultValue) const
+{
+    const TElementDocXML *e = Find(TagName);
+    return e ? StrToInt64Def(e->FText, DefaultValue) : DefaultValue;
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TElementDocXML;
 class TSimploXML;
@@ -59,4 +61,21 @@ protected:
 
 private:
     TElementDocXML *Parent(TElementDocXML *ElementDocXML) const;
+};
+
+// One element's values read by name, many of them: each is found at once instead of by a search
+// from the first child, by FindTag's rule (the first child of that name, A-Z case ignored). The
+// element must not change while the index is in use.
+class TTagIndex
+{
+public:
+    // A null parent gives an empty index.
+    explicit TTagIndex(const TElementDocXML *Parent);
+    const TElementDocXML *Find(const QString &TagName) const;
+    // As TTypedXML::ReadInteger.
+    int64_t ReadInteger(const QString &TagName, int64_t DefaultValue) const;
+
+private:
+    // Upper-cased names, sorted; children of one name in their order.
+    std::vector<std::pair<QString, const TElementDocXML *>> FByName;
 };

@@ -64,6 +64,31 @@ TEST(TypedXML, ValuesRoundTripAndDefaults)
     EXPECT_FALSE(empty.TagExists(nullptr, QStringLiteral("x")));
 }
 
+TEST(TypedXML, AnIndexFindsWhatTheReadsFind)
+{
+    TDataXML data;
+    TElementDocXML *root = data.AddElementXML(QStringLiteral("Root"), nullptr);
+    const char *const names[] = {"Curve_0_1", "curve_0_1", "Curve_0_10", "B", "a",
+                                 "A",         "Curve_0_2", "z9",         "x"};
+    int n = 0;
+    for (const char *name : names)
+        data.WriteInteger(root, QString::fromLatin1(name), ++n);
+    data.WriteString(root, QStringLiteral("Text"), QStringLiteral("twelve"));
+
+    const TTagIndex index(root);
+    const char *const asked[] = {"Curve_0_1", "CURVE_0_1", "Curve_0_10", "curve_0_2", "a",         "b",
+                                 "Z9",        "X",         "Text",       "Curve_0",   "Curve_0_3", ""};
+    for (const char *name : asked) {
+        const QString tag = QString::fromLatin1(name);
+        EXPECT_EQ(index.ReadInteger(tag, -1), data.ReadInteger(root, tag, -1)) << name;
+        EXPECT_EQ(index.Find(tag) != nullptr, data.TagExists(root, tag)) << name;
+    }
+    // The first of two names that differ only in case, as the reads take it.
+    EXPECT_EQ(index.ReadInteger(QStringLiteral("curve_0_1"), 0), 1);
+    EXPECT_EQ(index.ReadInteger(QStringLiteral("A"), 0), 5);
+    EXPECT_EQ(TTagIndex(nullptr).Find(QStringLiteral("a")), nullptr);
+}
+
 TEST(TypedXML, TextFormsOfBooleansAndDoubles)
 {
     struct BoolCase {
