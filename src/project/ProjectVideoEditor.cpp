@@ -369,7 +369,11 @@ void TProjectVideoEditor::TakeSlidePictures(TSlidePictureResult &Result)
         if (Job.RefreshToHandler) {
             if (OnAfterUpdateItem)
                 OnAfterUpdateItem(Index, dynamic_cast<TVideoItemFile *>(&Item), Result.RefreshPicture.get());
-            if (Result.RefreshPicture)
+            // Given a picture for a slide showing its item, the handler only reads it: the slide
+            // keeps what the worker brought down, unless the thumbnail's size changed since.
+            if (Result.RefreshKept && Job.Sizes.Thumbnail == SlideThumbnailSize)
+                Slide->TakeBitmap32(*Result.RefreshKept);
+            else if (Result.RefreshPicture)
                 KeepSlidePicture(*Slide, *Result.RefreshPicture, SlideThumbnailSize);
         }
         Invalidate();

@@ -32,6 +32,9 @@ class TVyqProjectView;
 struct TSlidePictureJob;
 struct TSlidePictureResult;
 
+// Raised after an item's picture was made again. Given a Preview for the slide at IndexUpdate
+// showing the item, the handler only reads it; the slide then keeps Preview brought down to its
+// thumbnail.
 using TOnAfterUpdateItem =
     std::function<void(int32_t IndexUpdate, TVideoItemFile *Video, TBitmap32 *Preview)>;
 using TOnUpdateRatio = std::function<void(void *Sender)>;

@@ -45,9 +45,15 @@ void MakePictures(TSlidePictureResult &R)
     MakeSlidePictures(*R.Slide, *Job.Copy, nullptr, Job.Letterbox, Job.ClipAtCutBegin, Job.Sizes);
     if (Job.Refresh) {
         std::unique_ptr<TBitmap32> Picture = UpdatedItemPicture(*Job.Copy, nullptr, Job.RefreshSize);
-        if (Job.RefreshToHandler)
+        if (Job.RefreshToHandler) {
+            // The slide keeps the picture after the handler saw it: brought down here, not on the
+            // main thread.
+            if (Picture && !Picture->Empty()) {
+                R.RefreshKept = std::make_unique<TFrame>(nullptr);
+                KeepSlidePicture(*R.RefreshKept, *Picture, Job.Sizes.Thumbnail);
+            }
             R.RefreshPicture = std::move(Picture);
-        else if (Picture)
+        } else if (Picture)
             KeepSlidePicture(*R.Slide, *Picture, Job.Sizes.Thumbnail);
     }
     R.Made = true;

@@ -45,8 +45,10 @@ struct TSlidePictureResult {
     TSlidePictureJob Job;
     // A slide outside any list holding the picture (and Job.Copy the mini preview and sizes).
     std::unique_ptr<TFrame> Slide;
-    // The refresh picture for the handler (RefreshToHandler).
+    // The refresh picture for the handler (RefreshToHandler), and a slide holding it as a slide
+    // keeps it (brought down to Job.Sizes.Thumbnail).
     std::unique_ptr<TBitmap32> RefreshPicture;
+    std::unique_ptr<TFrame> RefreshKept;
     // False when making the pictures failed.
     bool Made = false;
 };

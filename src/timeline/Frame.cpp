@@ -7,6 +7,7 @@
 #include "src/timeline/WavePaintData.h"
 
 #include <algorithm>
+#include <utility>
 
 TFrame::TFrame(TFrameList *Parent)
     : FParent(Parent), FWavePaintData(std::make_unique<TWavePaintData>()),
@@ -124,6 +125,13 @@ void TFrame::SetBitmap32(const TBitmap32 *v)
             FBitmap32->ResetAlpha(0xFF);
     }
     FBitmap32->SetResampler(std::make_unique<TDraftResampler>());
+}
+
+void TFrame::TakeBitmap32(TFrame &From)
+{
+    if (&From == this)
+        return;
+    FBitmap32 = std::exchange(From.FBitmap32, std::make_shared<TBitmap32>());
 }
 
 void TFrame::SetEffectIndex(int32_t v)

@@ -91,6 +91,8 @@ public:
     std::shared_ptr<const TBitmap32> SharedBitmap32() const { return FBitmap32; }
     // Copies the picture into the slide's own thumbnail.
     void SetBitmap32(const TBitmap32 *v);
+    // Takes From's thumbnail as it is, without a copy; From is left with an empty one.
+    void TakeBitmap32(TFrame &From);
     int32_t EffectGroup() const { return FEffectGroup; }
     void SetEffectGroup(int32_t v) { FEffectGroup = v; }
     int32_t EffectIndex() const { return FEffectIndex; }
