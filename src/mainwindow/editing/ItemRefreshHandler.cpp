@@ -52,18 +52,30 @@ bool FlipOn(const TImageEffect *E)
     return E && E->Enabled;
 }
 
+// A clip's file read for its rotation and whether the cut leaves part of it out; false when it does
+// not open. Reads nothing else, so it runs on any thread.
+bool ProbeFile(const QString &File, int64_t CutBegin, int64_t CutEnd, int32_t &Rotate, bool &Cut)
+{
+    std::unique_ptr<TDecoderCustom> D = CreateDecoderForFile(File);
+    if (!D || !DecoderLoadFile(File, D.get()))
+        return false;
+    Rotate = 0;
+    const TVideoStreamInfo Info = GetDecoderVideoStreamInfo(D.get(), &Rotate);
+    Cut = ItemCutIconShown(CutBegin, CutEnd, Info.DurationScaled);
+    return true;
+}
+
 // The clip's file read for its rotation and length; false when it does not open.
 bool ProbeClip(TVideoItemFile &Video, TItemRefreshIcons &Icons)
 {
-    std::unique_ptr<TDecoderCustom> D = CreateDecoderForFile(Video.VideoFile);
-    if (!D || !DecoderLoadFile(Video.VideoFile, D.get()))
-        return false;
     int32_t Rotate = 0;
-    const TVideoStreamInfo Info = GetDecoderVideoStreamInfo(D.get(), &Rotate);
+    bool Cut = false;
+    if (!ProbeFile(Video.VideoFile, Video.CutBegin, Video.CutEnd, Rotate, Cut))
+        return false;
     if (Video.MetaInfo.AngleRotate != Rotate)
         Video.MetaInfo.AngleRotate = Rotate;
     Icons.CutKnown = true;
-    Icons.Cut = ItemCutIconShown(Video.CutBegin, Video.CutEnd, Info.DurationScaled);
+    Icons.Cut = Cut;
     return true;
 }
 
@@ -95,15 +107,27 @@ void LoadStack(TVideoEffectsManager &Stack, const TItemPreviewSettings &S)
         Stack.LoadFromString(S.EffectsData, true, false);
 }
 
+// A clip's file is read for the icons, unless it is a disc's.
+bool ProbedClip(TVideoItem &Item)
+{
+    const TVideoItemFile *Video = ClipOf(Item);
+    return Video && !Video->isDVD;
+}
+
 // What a thumbnail is drawn from: the item's settings with the window's sizes, read once its file
-// was probed. Works out the icons on the way.
-TItemPreviewSettings ThumbnailSettings(TVideoItem &Item, const TItemRefreshSizes &Sizes,
-                                       TItemRefreshIcons &Icons)
+// was probed when Probe. Works out the icons on the way (without Probe, a probed clip's turn and cut
+// icons are left unknown), and the stack's turn.
+TItemPreviewSettings ThumbnailSettings(TVideoItem &Item, const TItemRefreshSizes &Sizes, bool Probe,
+                                       TItemRefreshIcons &Icons, int32_t &StackAngle)
 {
     TVideoItemFile *Video = ClipOf(Item);
     Icons.Clip = Video != nullptr;
-    if (Video && !Video->isDVD)
-        ProbeClip(*Video, Icons);
+    if (ProbedClip(Item)) {
+        if (Probe)
+            ProbeClip(*Video, Icons);
+        else
+            Icons.RotateKnown = false;
+    }
 
     TItemPreviewSettings S = CopyItemPreviewSettings(Item);
     S.ProjectRatio = Sizes.ProjectRatio;
@@ -121,6 +145,7 @@ TItemPreviewSettings ThumbnailSettings(TVideoItem &Item, const TItemRefreshSizes
     Icons.Speed = Video && double(S.UpdateVideo.SpeedVideo) != 1.0;
     Icons.PanZoom = S.PanZoomInfo.Apply;
     Icons.Crop = S.CropInfo.FApply;
+    StackAngle = Stack.GetAngleRotate();
     return S;
 }
 
@@ -199,7 +224,8 @@ constexpr std::chrono::milliseconds WaitSlice{10};
 TItemRefreshIcons RefreshItemThumbnail(TVideoItem &Item, const TItemRefreshSizes &Sizes, TBitmap32 &Preview)
 {
     TItemRefreshIcons Icons;
-    const TItemPreviewSettings S = ThumbnailSettings(Item, Sizes, Icons);
+    int32_t StackAngle = 0;
+    const TItemPreviewSettings S = ThumbnailSettings(Item, Sizes, true, Icons, StackAngle);
     TVideoItemFile *Video = ClipOf(Item);
     TPoint VideoSize = S.VideoSize;
     TBitmap32 Paint;
@@ -217,7 +243,8 @@ void ShowItemRefreshIcons(TFrame &Slide, const TItemRefreshIcons &Icons)
     // The effect icon is only ever switched on here.
     if (Icons.Effect)
         Slide.SetEffectIconVisible(true);
-    Slide.SetRotateIconVisible(Icons.Rotate);
+    if (Icons.RotateKnown)
+        Slide.SetRotateIconVisible(Icons.Rotate);
     if (Icons.Clip) {
         if (Icons.CutKnown)
             Slide.SetCutIconVisible(Icons.Cut);
@@ -237,6 +264,14 @@ struct TItemRefreshHandler::TJob {
     QString Source;
     TItemPreviewSettings S;
     bool Clip = false;
+    // The clip's file is read on the thread, for the draw and for the slide's turn and cut icons,
+    // which the main thread shows when the picture comes (ProbeShown). Probed: the file opened,
+    // S.MetaAngleRotate then holds its turn.
+    bool Probe = false;
+    bool Probed = false;
+    bool Cut = false;
+    bool ProbeShown = false;
+    int32_t StackAngle = 0;
     TItemRefreshSizes Sizes;
     TPoint Target{0, 0};
     // The clip's picture size as the copy had it, and as the picture leaves it.
@@ -340,7 +375,9 @@ void TItemRefreshHandler::operator()(int32_t IndexUpdate, TVideoItemFile *Video,
             Job->Source = SlidePictureSource(*Item);
             Job->Sizes = KeptSizes();
             TItemRefreshIcons Icons;
-            Job->S = ThumbnailSettings(*Item, Job->Sizes, Icons);
+            // Opening the file would hold up the main thread too: the thread reads it.
+            Job->Probe = ProbedClip(*Item);
+            Job->S = ThumbnailSettings(*Item, Job->Sizes, !Job->Probe, Icons, Job->StackAngle);
             Job->Clip = ClipOf(*Item) != nullptr;
             Job->Target = {Preview->Width(), Preview->Height()};
             Job->VideoSizeBefore = Job->S.VideoSize;
@@ -396,6 +433,13 @@ void TItemRefreshHandler::Run(const std::shared_ptr<TShared> &S)
             } else {
                 if (Job->Item == LastItem && Job->ItemID == LastID && Job->VideoSizeBefore == LastBefore)
                     Job->S.VideoSize = LastAfter;
+                if (Job->Probe) {
+                    int32_t Rotate = 0;
+                    Job->Probed =
+                        ProbeFile(Job->S.VideoFile, Job->S.CutBegin, Job->S.CutEnd, Rotate, Job->Cut);
+                    if (Job->Probed)
+                        Job->S.MetaAngleRotate = Rotate;
+                }
                 Job->VideoSize = Job->S.VideoSize;
                 LastItem = Job->Item;
                 LastID = Job->ItemID;
@@ -476,8 +520,19 @@ TFrame *TItemRefreshHandler::SlideShowing(const TJob &Job) const
 
 void TItemRefreshHandler::Show(std::unique_ptr<TJob> &Job)
 {
-    TFrame *Slide = Job->Made ? SlideShowing(*Job) : nullptr;
+    TFrame *Slide = SlideShowing(*Job);
     if (!Slide)
+        return;
+    if (Job->Probe && !Job->ProbeShown) {
+        Job->ProbeShown = true;
+        TVideoItemFile *Video = ClipOf(*Slide->DataPointer());
+        if (Job->Probed && Video) {
+            Video->MetaInfo.AngleRotate = Job->S.MetaAngleRotate;
+            Slide->SetCutIconVisible(Job->Cut);
+        }
+        Slide->SetRotateIconVisible(Job->StackAngle - Job->S.MetaAngleRotate != 0);
+    }
+    if (!Job->Made)
         return;
     // The caller kept the picture it gave on the slide, brought down to the thumbnail bound: the
     // thumbnail takes the same size.

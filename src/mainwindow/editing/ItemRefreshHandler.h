@@ -4,7 +4,9 @@
 // (index -1, a clip's own preview): that call reads only the copy of the window's sizes the main
 // thread keeps and touches no slide. Raised on the main thread for a slide, the icons are set at once
 // and the thumbnail, a decode of the clip's frame, is drawn on the handler's own thread from a copy of
-// the item's settings; the slide takes it later on the main thread, if it still shows that item.
+// the item's settings; the slide takes it later on the main thread, if it still shows that item. A
+// clip's file is read there too: the slide's turn and cut icons, which depend on it, come with the
+// thumbnail.
 #include "platform/rtl/Types.h"
 
 #include <cstdint>
@@ -38,6 +40,8 @@ struct TItemRefreshIcons {
     bool Crop = false;
     bool CutKnown = false;
     bool Cut = false;
+    // Left out while the clip's file was not read yet.
+    bool RotateKnown = true;
 };
 
 // Draws Item's thumbnail into Preview and works out its icons. A clip's frame at its cut start is

@@ -109,8 +109,26 @@ TEST_F(ItemRefreshWindowTest, TheCutIconFollowsTheCutAgainstTheFile)
         Clip->CutEnd = c.End;
         TBitmap32 Preview(64, 36);
         Raise(0, Preview);
+        ASSERT_TRUE(Form->ItemRefresh()->Wait(WaitMs));
         EXPECT_EQ(Slide->CutIconVisible(), c.Cut) << c.Begin << ".." << c.End;
     }
+}
+
+// Opening the file would hold up the main thread (and a playing preview): the thread reads it, and
+// what depends on it comes with the thumbnail.
+TEST_F(ItemRefreshWindowTest, AClipsFileIsReadOffTheMainThreadAndItsTurnComesWithTheThumbnail)
+{
+    // The file has no turn; the project says it had a quarter turn, so the slide's turn icon shows.
+    Clip->MetaInfo.AngleRotate = 90;
+    Slide->SetRotateIconVisible(true);
+    TBitmap32 Preview(64, 36);
+    Raise(0, Preview);
+    EXPECT_EQ(Clip->MetaInfo.AngleRotate, 90);
+    EXPECT_TRUE(Slide->RotateIconVisible());
+
+    ASSERT_TRUE(Form->ItemRefresh()->Wait(WaitMs));
+    EXPECT_EQ(Clip->MetaInfo.AngleRotate, 0);
+    EXPECT_FALSE(Slide->RotateIconVisible());
 }
 
 TEST_F(ItemRefreshWindowTest, FromAWorkerItDrawsTheThumbnailAndLeavesTheSlide)
@@ -172,6 +190,7 @@ TEST_F(ItemRefreshWindowTest, AClipWhoseFileWentKeepsItsIcons)
     Slide->SetCutIconVisible(true);
     TBitmap32 Preview(64, 36);
     Raise(0, Preview);
+    ASSERT_TRUE(Form->ItemRefresh()->Wait(WaitMs));
     EXPECT_TRUE(Slide->CutIconVisible());
 
     TItemRefreshSizes Sizes;
