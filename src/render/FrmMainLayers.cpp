@@ -205,6 +205,10 @@ void TExportJob::VyqUpdateVisibleLayer(TVyqView *View, int64_t ATime, int64_t &P
             Bitmap->SetDrawMode(dmBlend);
             Bitmap->SetCombineMode(cmBlend);
             Bitmap->Clear(0);
+            // Until this update's parts are found, the whole page is blended: a paint that fails
+            // midway leaves drawn parts the last update's do not name.
+            if (Bitmap == BmpVyqConv.get())
+                FVyqContentKnown = false;
         }
         TVyqView *view = View;
         size_t i = 0;

@@ -26,6 +26,7 @@
 
 #include <QImage>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using testsupport::TempDir;
 
@@ -282,6 +283,42 @@ TEST_F(ExportLayers, FramesBetweenLayerBoundariesShareOneRendering)
     form->VyqUpdateVisibleLayer(form->VyqConv.get(), 3400, prev, next, form->BmpVyqConv.get(), visible);
     EXPECT_FLOAT_EQ(LayerOf(*form, TextID)->Transparent(), 1.0f);
     EXPECT_FALSE(visible);
+}
+
+// A layer whose painting fails (a picture that cannot be drawn): the update stops there.
+class TFailingLayer : public TVyqLayer
+{
+public:
+    void Paint(TBitmap32 *, TVyqPaintFlag) override
+    {
+        if (Failing)
+            throw std::runtime_error("the layer cannot be painted");
+    }
+    bool Failing = false;
+};
+
+TEST_F(ExportLayers, AnUpdateThatFailsMidwayBlendsWhatThePageHolds)
+{
+    AddTrack(PictureID, 2000, 4000);
+    auto form = LoadedForm();
+    // Before the picture: the page holds nothing.
+    form->VyqUpdateVisibleLayer(form->VyqConv.get(), 1000, form->FVyqPrevTime, form->FVyqNextTime,
+                                form->BmpVyqConv.get(), form->FVyqVis);
+    auto *page = dynamic_cast<TVyqPage *>(form->VyqConv->Pages()->Items(0));
+    ASSERT_NE(page, nullptr);
+    VyqCreate<TFailingLayer>(page->Layers())->Failing = true;
+    // The picture is painted, then the layer after it fails; the frame is asked for again, and the
+    // page blended as it is.
+    EXPECT_THROW(form->VyqUpdateVisibleLayer(form->VyqConv.get(), 3000, form->FVyqPrevTime,
+                                             form->FVyqNextTime, form->BmpVyqConv.get(), form->FVyqVis),
+                 std::runtime_error);
+    ASSERT_NE(*form->BmpVyqConv->PixelPtr(960, 360) >> 24, 0u);
+
+    TBitmap32 frame;
+    frame.SetSize(1280, 720);
+    frame.Clear(0xFF000000);
+    form->DrawLayerBitmap(&frame);
+    EXPECT_NE(*frame.PixelPtr(960, 360), 0xFF000000u);
 }
 
 TEST_F(ExportLayers, PicturesLoadWithTheColourOfTheirTrack)
