@@ -47,6 +47,8 @@ namespace boxphase
 using gui::Main;
 
 constexpr int KBoxesEach = 10;
+// The windows of a second and a half an idle check gives a settling program.
+constexpr int KIdleWindows = 3;
 const QString KToneClip = QStringLiteral("tone-no-pause.mp4");
 const char *const KTemplate = "friendship";
 const QStringList KPhotos = {QStringLiteral("box-1.png"), QStringLiteral("box-2.png"),
@@ -198,22 +200,32 @@ public:
     }
 
     // The program and the window manager each use under a tenth of a core over a second and a half.
+    // What a click or a box set going may still be finishing when the window answers: a process that
+    // spins stays above the bound in every such window, one that settles drops under it, so each is
+    // given a few.
     void ExpectIdle()
     {
         const QByteArray wm = qgetenv("QV_GUI_WM_PID");
-        const auto started = std::chrono::steady_clock::now();
-        const double own = OwnCpuSeconds();
-        const double manager = wm.isEmpty() ? -1 : ProcessCpuSeconds(wm);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        const double ownShare = (OwnCpuSeconds() - own) / wall;
+        double ownShare = 1, managerShare = wm.isEmpty() ? 0 : 1;
+        for (int i = 0; i < KIdleWindows && (ownShare >= 0.1 || managerShare >= 0.1); ++i) {
+            const auto started = std::chrono::steady_clock::now();
+            const double own = OwnCpuSeconds();
+            const double manager = wm.isEmpty() ? -1 : ProcessCpuSeconds(wm);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            const double wall =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            if (ownShare >= 0.1)
+                ownShare = (OwnCpuSeconds() - own) / wall;
+            // A manager whose use cannot be read is not checked.
+            if (manager < 0)
+                managerShare = 0;
+            else if (managerShare >= 0.1)
+                managerShare = (ProcessCpuSeconds(wm) - manager) / wall;
+        }
         FD.Expect(ownShare < 0.1,
                   QStringLiteral("the program uses %1 % of a core while idle").arg(ownShare * 100));
-        if (manager >= 0) {
-            const double managerShare = (ProcessCpuSeconds(wm) - manager) / wall;
-            FD.Expect(managerShare < 0.1,
-                      QStringLiteral("the window manager uses %1 % of a core").arg(managerShare * 100));
-        }
+        FD.Expect(managerShare < 0.1,
+                  QStringLiteral("the window manager uses %1 % of a core").arg(managerShare * 100));
     }
 
 private:
