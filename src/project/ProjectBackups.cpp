@@ -62,6 +62,19 @@ int32_t StoredNumber()
     }
 }
 
+QString Registered()
+{
+    TRegistry reg;
+    if (!OpenSettingsKey(&reg) || !reg.ValueExists(LastBackupValue))
+        return {};
+    try {
+        return reg.ReadString(LastBackupValue);
+    } catch (const Exception &) {
+        LogSwallowedException("Registered");
+        return {};
+    }
+}
+
 QString NumberedProjectFile(int32_t Number)
 {
     return ProgramOptions.FPathPrj + TProjectBackups::DefaultProjectName(Number) + ProjectExt;
@@ -130,6 +143,17 @@ bool TProjectBackups::Hold(const QString &Backup)
         return !hold->Busy();
     FHolds.push_back(std::move(hold));
     return true;
+}
+
+void TProjectBackups::TakeOver(const QString &Backup)
+{
+    if (!Backup.isEmpty() && !Own(Backup))
+        FOwn.push_back(Backup);
+}
+
+bool TProjectBackups::Own(const QString &Backup) const
+{
+    return std::find(FOwn.begin(), FOwn.end(), Backup) != FOwn.end();
 }
 
 bool TProjectBackups::HeldElsewhere(const QString &Backup) const
@@ -204,15 +228,22 @@ void TProjectBackups::GenFileNameBkp()
 
 void TProjectBackups::DelFileNameBkp()
 {
-    // Another copy's work in progress is not this copy's to delete.
+    // Another copy's work in progress is not this copy's to delete, nor the backup of a copy that
+    // ended without its closing steps while this one had the project open: that is offered at the
+    // next opening.
     if (HeldElsewhere(FFileNameBkp)) {
         FFileNameBkp.clear();
         return;
     }
-    const QString was = FFileNameBkp;
-    DeleteBackupFile(FFileNameBkp);
-    if (FFileNameBkp.isEmpty())
-        Release(was);
+    const QString was = std::exchange(FFileNameBkp, QString());
+    if (Own(was)) {
+        FFileNameBkp = was;
+        DeleteBackupFile(FFileNameBkp);
+        if (!FFileNameBkp.isEmpty())
+            return;
+        FOwn.erase(std::remove(FOwn.begin(), FOwn.end(), was), FOwn.end());
+    }
+    Release(was);
 }
 
 void TProjectBackups::DelFileNameBkpOld()
@@ -261,6 +292,7 @@ void TProjectBackups::SaveProjectBkp()
         FHost.WriteProjectBackup(file);
         file.FlushXML();
         file.CloseFile();
+        TakeOver(FFileNameBkp);
     } catch (...) {
         // Nothing new was written: the remembered path and the replaced backup stay, so the
         // last good copy is never lost.
@@ -282,9 +314,11 @@ void TProjectBackups::SaveProjectBkp()
 
 void TProjectBackups::ProjectSaved(const QString &PrjFileName)
 {
-    // The stored backup reference goes only with a backup of this project that is really there.
+    // The stored backup reference goes only with a backup of this project that is really there and
+    // that it names: a saved project's backup is never named, another copy's may be.
     if (!FFileNameBkp.isEmpty() && FileExists(FFileNameBkp)) {
-        DelBkpFromRegisrty();
+        if (Own(FFileNameBkp) && Registered() == FFileNameBkp)
+            DelBkpFromRegisrty();
         DelFileNameBkp();
     }
     FFileNameBkp = PrjFileName.isEmpty() ? QString() : BackupNameBeside(PrjFileName);

@@ -65,6 +65,11 @@ public:
     // the saved file.
     void ProjectSaved(const QString &PrjFileName);
 
+    // Backup is this copy's to replace and delete: it was offered to the user here, or opened. A
+    // backup this copy neither wrote nor took over is some other copy's work and is only let go of.
+    void TakeOver(const QString &Backup);
+    bool Own(const QString &Backup) const;
+
     // Holds Backup for this copy (true when held already); false only when another running copy
     // holds it. Without a lock file to be had the backup goes unheld, as it was before locks.
     bool Hold(const QString &Backup);
@@ -95,6 +100,8 @@ public:
 private:
     TProjectBackupHost &FHost;
     std::vector<std::unique_ptr<TBackupHold>> FHolds;
+    // The backups this copy wrote or took over.
+    std::vector<QString> FOwn;
     // The backup HoldProject holds.
     QString FProjectBackup;
 };

@@ -1005,6 +1005,9 @@ bool TProjectVideoEditor::LoadProject(const QString &FileName, TItemEffectIconsR
                            QString::fromUtf16(u"Другие ненайденные файлы найдены в выбранной папке: %1."))
                 .arg(state.FoundInUserFolders),
             64);
+    // A backup opened is this copy's work from now on: its successor replaces it.
+    if (state.Backup)
+        FBackups.TakeOver(FileName);
     if (!state.Backup || !FPrjFileName.isEmpty()) {
         FBackups.FFileNameBkp = TProjectBackups::BackupNameBeside(working);
     } else {

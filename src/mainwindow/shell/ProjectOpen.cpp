@@ -290,10 +290,13 @@ void TMainForm::LoadProjectReplacing(const QString &FileName, TMemoryStream *Str
     if (!Stream && name != Editor->PrjFileName() &&
         QFileInfo(name).suffix().toLower() != QLatin1String("bkpve")) {
         const QString candidate = TProjectBackups::BackupNameBeside(name);
-        if (FileExists(candidate) && !Editor->Backups().HeldElsewhere(candidate) &&
-            ShowMessageBoxStyled(MSG_QUE_CREATE_OPEN_BACKUP, MB_YESNO | MB_ICONQUESTION, QString(),
-                                 nullptr) == IDYES)
-            name = candidate;
+        if (FileExists(candidate) && !Editor->Backups().HeldElsewhere(candidate)) {
+            // Asked about, the backup is the user's to keep in this copy or to let go.
+            Editor->Backups().TakeOver(candidate);
+            if (ShowMessageBoxStyled(MSG_QUE_CREATE_OPEN_BACKUP, MB_YESNO | MB_ICONQUESTION, QString(),
+                                     nullptr) == IDYES)
+                name = candidate;
+        }
     }
 
     SendWorkEndEvent();

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <poll.h>
 #include <sys/file.h>
@@ -31,6 +32,54 @@ using testsupport::TModalAnswers;
 
 namespace
 {
+
+// Another running copy, a process of its own, that holds a backup as a copy does (by the lock); it is
+// killed with SIGKILL, as a crash ends it, when this goes.
+class TOtherCopy
+{
+public:
+    explicit TOtherCopy(const QString &Backup)
+    {
+        const QByteArray lock = QFile::encodeName(TBackupHold::LockName(Backup));
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        FChild = ::fork();
+        if (FChild == 0) {
+            const int fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            const char ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? '1' : '0';
+            if (::write(ready[1], &ok, 1) != 1)
+                ::_exit(1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        pollfd p{ready[0], POLLIN, 0};
+        char ok = 0;
+        FHolds = FChild > 0 && ::poll(&p, 1, 10000) == 1 && ::read(ready[0], &ok, 1) == 1 && ok == '1';
+        ::close(ready[0]);
+    }
+    ~TOtherCopy() { Kill(); }
+    TOtherCopy(const TOtherCopy &) = delete;
+    TOtherCopy &operator=(const TOtherCopy &) = delete;
+
+    bool Holds() const { return FHolds; }
+    // Returns once the process is gone.
+    void Kill()
+    {
+        if (FChild <= 0)
+            return;
+        ::kill(FChild, SIGKILL);
+        int status = 0;
+        ::waitpid(FChild, &status, 0);
+        FChild = -1;
+        FHolds = false;
+    }
+
+private:
+    pid_t FChild = -1;
+    bool FHolds = false;
+};
 
 class BackupOffer : public MainWindowTest
 {
@@ -143,31 +192,11 @@ TEST_F(BackupOffer, TheBackupOfAKilledCopyIsOfferedOnceItIsGone)
     const QString backup = LeaveBackup();
     ASSERT_FALSE(backup.isEmpty());
     // A child process holds the backup as a running copy does, then is killed.
-    const QByteArray lock = QFile::encodeName(TBackupHold::LockName(backup));
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        const char ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? '1' : '0';
-        if (::write(ready[1], &ok, 1) != 1)
-            ::_exit(1);
-        for (;;)
-            ::pause();
-    }
-    ::close(ready[1]);
-    pollfd p{ready[0], POLLIN, 0};
-    char ok = 0;
-    const bool heard = ::poll(&p, 1, 10000) == 1 && ::read(ready[0], &ok, 1) == 1;
-    ::close(ready[0]);
-    const bool offeredWhileHeld = heard && ok == '1' && StartOffers();
+    TOtherCopy other(backup);
+    ASSERT_TRUE(other.Holds());
+    const bool offeredWhileHeld = StartOffers();
     Form.reset();
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(heard);
-    ASSERT_EQ(ok, '1');
+    other.Kill();
     EXPECT_FALSE(offeredWhileHeld);
     EXPECT_TRUE(FileExists(backup));
     EXPECT_TRUE(StartOffers());
@@ -220,6 +249,76 @@ TEST_F(BackupOffer, TheBackupOfAProjectOpenInAnotherCopyIsNotOffered)
         f.MI_NewProjectClick(nullptr);
         EXPECT_EQ(FileExists(backup), openElsewhere);
         EXPECT_EQ(TBackupHold(backup).Held(), !openElsewhere);
+        Form.reset();
+    }
+}
+
+// A copy that opened a project another copy had open, and so was offered nothing, deletes no backup
+// it did not write: when the other copy crashes before this one ends, however this one ends, the
+// other's backup stays and is offered at the next opening.
+TEST_F(BackupOffer, ACopyLeavesTheBackupOfACrashedCopyItNeverWrote)
+{
+    const QString project = Dir.file(QStringLiteral("shared.zerazo"));
+    const QString backup = TProjectBackups::BackupNameBeside(project);
+    {
+        TMainForm &f = Make();
+        auto *photo = new TVideoItemPhoto;
+        photo->PhotoFile = PhotoFile;
+        photo->Duration = 3000;
+        f.ProjectEditor()->AddItem(photo, true);
+        TModalAnswers answers;
+        answers.File(project);
+        f.MenuItemFileSaveProjectAsClick(nullptr);
+        ASSERT_EQ(f.ProjectEditor()->PrjFileName(), project);
+        Form.reset();
+    }
+    struct TEnd {
+        const char *Name;
+        std::function<void(TMainForm &)> Run;
+    };
+    const TEnd ends[] = {
+        // The end a SIGTERM takes, the window's close, and the commands that let go of the project.
+        {"close",
+         [](TMainForm &f) {
+             TCloseAction action = caFree;
+             f.FormClose(nullptr, action);
+         }},
+        {"new project", [](TMainForm &f) { f.MI_NewProjectClick(nullptr); }},
+        {"save", [](TMainForm &f) { f.MenuItemFileSaveProjectClick(nullptr); }},
+    };
+    for (const TEnd &end : ends) {
+        SCOPED_TRACE(end.Name);
+        // The other copy's work in progress: its backup, held while it runs.
+        const QByteArray work = "the other copy's edit";
+        {
+            QFile file(backup);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(work);
+        }
+        TOtherCopy other(backup);
+        ASSERT_TRUE(other.Holds());
+        TMainForm &f = Make();
+        {
+            TModalAnswers answers;
+            ASSERT_TRUE(f.OpenProjectWithSavePrompt(project));
+            EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(QLatin1Char('|')).toStdString();
+        }
+        other.Kill();
+        {
+            TModalAnswers answers;
+            answers.Box(IDNO);
+            end.Run(f);
+        }
+        EXPECT_TRUE(FileExists(backup));
+        EXPECT_EQ(testsupport::ReadFileBytes(backup), work);
+        Form.reset();
+
+        // The next opening offers it.
+        TMainForm &next = Make();
+        TModalAnswers answers;
+        answers.Box(IDNO);
+        ASSERT_TRUE(next.OpenProjectWithSavePrompt(project));
+        EXPECT_EQ(answers.BoxTexts, QStringList{MSG_QUE_CREATE_OPEN_BACKUP});
         Form.reset();
     }
 }

@@ -175,4 +175,42 @@ TEST(ProjectBackups, UntitledProjectBackupAndRealSave)
     }
     backups.ProjectSaved(project.FPrjFileName);
     EXPECT_EQ(Registry(QStringLiteral("LastBackupFile")), QStringLiteral("/elsewhere/other.bkpve"));
+    // So does a saved project's own backup, which the reference never names.
+    backups.SaveProjectBkp();
+    ASSERT_TRUE(QFile::exists(home.file(QStringLiteral("films/Trip.bkpve"))));
+    backups.ProjectSaved(project.FPrjFileName);
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("films/Trip.bkpve"))));
+    EXPECT_EQ(Registry(QStringLiteral("LastBackupFile")), QStringLiteral("/elsewhere/other.bkpve"));
+    ClearRegistry();
+}
+
+// A backup under this copy's name that this copy neither wrote nor took over is another copy's:
+// this copy lets go of the name and leaves the file.
+TEST(ProjectBackups, OnlyABackupThisCopyWroteOrTookOverIsDeleted)
+{
+    testsupport::TempDir home;
+    ClearRegistry();
+    AppDataFolder = home.path() + QStringLiteral("/data/");
+    TTestProject project;
+    project.FPrjFileName = home.file(QStringLiteral("Trip.zerazo"));
+    const QString beside = TProjectBackups::BackupNameBeside(project.FPrjFileName);
+    struct TCase {
+        const char *Name;
+        bool TakenOver;
+        bool Written;
+    };
+    for (const TCase &c : {TCase{"another's", false, false}, TCase{"taken over", true, false},
+                           TCase{"written", false, true}}) {
+        SCOPED_TRACE(c.Name);
+        Touch(beside);
+        TProjectBackups backups(project);
+        backups.FFileNameBkp = beside;
+        if (c.TakenOver)
+            backups.TakeOver(beside);
+        if (c.Written)
+            backups.SaveProjectBkp();
+        backups.DelFileNameBkp();
+        EXPECT_TRUE(backups.FFileNameBkp.isEmpty());
+        EXPECT_EQ(QFile::exists(beside), !c.TakenOver && !c.Written);
+    }
 }
