@@ -1,15 +1,18 @@
-// The start screen as a new user meets it: the program opens on it, New project and Project from
-// scratch give the editor back, and Project > Ratio > X:Y at 160 x 90 reshapes the square preview.
+// The start screen as a new user meets it: the program opens on it, a damaged project opened from it
+// (Ctrl+O and its own Open button) leaves it up after the error, New project and Project from scratch
+// give the editor back, and Project > Ratio > X:Y at 160 x 90 reshapes the square preview.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
 #include "WaitSteps.h"
 
+#include "platform/vcl/Timer.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/project/ProjectVideoEditor.h"
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 
 #include <cmath>
@@ -39,6 +42,18 @@ void TypeInto(gui::TGuiDriver &D, const QString &Edit, const QString &Text)
     D.Type(Text);
 }
 
+// The start screen's grey and its new-project button: the start screen is up.
+void WaitStartScreen(gui::TGuiDriver &D)
+{
+    D.WaitShown(QStringLiteral("MainForm.ButtonNewProject"));
+    D.WaitFor(QStringLiteral("the start screen's grey"), [&] {
+        const QImage start = D.Grab(D.ControlRect(QStringLiteral("FormStart")));
+        return gui::ShareNear(start, start.rect(), QColor(0xE0, 0xE0, 0xE0), 4) > 0.3;
+    });
+}
+
+const QString KDamaged = QStringLiteral("bad.zerazo");
+
 } // namespace
 
 GUI_PHASE(StartScreenFirstStart)
@@ -63,6 +78,29 @@ GUI_PHASE(StartScreenFirstStart)
         D.Shot(QStringLiteral("start-screen"));
     });
 
+    D.Run(QStringLiteral("a damaged project opened from the start screen leaves it up"), [&] {
+        // The start timer, which puts the start screen up once more, has done: the screen stays as
+        // the steps leave it.
+        D.WaitForMain(QStringLiteral("the start timer to have run"), [] {
+            const auto *timer = dynamic_cast<TTimer *>(Main()->FindComponent(QStringLiteral("TimerStart")));
+            return timer && !timer->Enabled();
+        });
+        // Ctrl+O, then the start screen's own Open button.
+        for (const bool shortcut : {true, false}) {
+            if (shortcut)
+                D.Keys(QStringLiteral("Ctrl+O"));
+            else
+                D.Click(QStringLiteral("MainForm.ButtonOpenProject"));
+            gui::ChooseFile(D, C.File(KDamaged));
+            D.ClickButton(QStringLiteral("OK"));
+            WaitStartScreen(D);
+            D.Expect(!D.IsShown(QStringLiteral("ButtonAddFiles")),
+                     QStringLiteral("the editor shows beside the start screen"));
+            D.Shot(shortcut ? QStringLiteral("start-screen-after-ctrl-o")
+                            : QStringLiteral("start-screen-after-open"));
+        }
+    });
+
     D.Run(QStringLiteral("New project, then Project from scratch, gives the editor back"), [&] {
         D.Click(QStringLiteral("MainForm.ButtonNewProject"));
         D.WaitShown(QStringLiteral("FormCreateProject.ButtonWizardProject"));
@@ -70,6 +108,12 @@ GUI_PHASE(StartScreenFirstStart)
         D.Click(QStringLiteral("FormCreateProject.ButtonNewProject"));
         D.WaitShown(QStringLiteral("ButtonAddFiles"));
         D.WaitGone(QStringLiteral("MainForm.ButtonNewProject"));
+        // The panels are painted, not the start screen's bare grey.
+        D.WaitFor(QStringLiteral("the timeline painted"), [&] {
+            const QImage timeline = D.Grab(D.ControlRect(QStringLiteral("PanelTimeLine")));
+            return gui::ShareNear(timeline, timeline.rect(), QColor(0xE0, 0xE0, 0xE0), 4) < 0.5 &&
+                   gui::ShareNotDark(timeline, timeline.rect()) > 0.5;
+        });
         D.WaitFor(QStringLiteral("a 16:9 project"), [&] {
             const TPoint r = ProjectRatio(D);
             return r.X == 16 && r.Y == 9;
@@ -119,5 +163,11 @@ TEST(GuiStory, TheProgramOpensOnItsStartScreenAndItsNewProjectGivesTheEditor)
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("startscreen"));
+    {
+        // A text file under a project's name.
+        QFile damaged(run.File(KDamaged));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("This is a shopping list, not a project.\n");
+    }
     ASSERT_TRUE(run.RunPhase(QStringLiteral("StartScreenFirstStart")));
 }

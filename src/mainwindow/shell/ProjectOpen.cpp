@@ -127,20 +127,26 @@ void TMainForm::MenuItemFileOpenProjectClick(TObject *)
 {
     if (!SavePromptBeforeOpen())
         return;
-    // The start screen steps aside for the dialog and comes back when nothing was chosen.
+    // The start screen steps aside for the dialog and comes back unless a project load closed it:
+    // nothing chosen, or a file refused before the project was touched, leaves the user on it.
     if (sPanelStart->Visible()) {
         sPanelStart->SetVisible(false);
         sPanelStart->SetTag(1);
     }
+    struct TStartBack {
+        TPanel &Panel;
+        ~TStartBack()
+        {
+            if (Panel.Tag() != 1)
+                return;
+            Panel.SetTag(0);
+            Panel.SetVisible(true);
+        }
+    } startBack{*sPanelStart};
     OpenPrjDialog->InitialDir = ProgramOptions.FPathPrj;
     OpenPrjDialog->FileName.clear();
-    if (!OpenPrjDialog->Execute()) {
-        if (sPanelStart->Tag() == 1) {
-            sPanelStart->SetVisible(true);
-            sPanelStart->SetTag(0);
-        }
+    if (!OpenPrjDialog->Execute())
         return;
-    }
     ProjectOpen(OpenPrjDialog->FileName);
     Preview().ResetCurFrame();
 }

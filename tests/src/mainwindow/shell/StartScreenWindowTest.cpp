@@ -1,5 +1,6 @@
 // The start screen in the main window: put up at the first show without a command line, and closed by
 // every command that makes or opens a project; the custom ratio item.
+#include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
@@ -17,10 +18,13 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemPhoto.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
 #include "src/start/FormCustomRatio.h"
 #include "src/start/FormFirstSave.h"
 #include "src/start/FormStart.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -114,6 +118,86 @@ TEST_F(StartScreenWindowTest, ACancelledOpenDialogBringsTheStartScreenBack)
     EXPECT_EQ(answers.FileDialogs, 1);
     EXPECT_TRUE(StartUp(f));
     EXPECT_EQ(f.StartPanel()->Tag(), 0);
+}
+
+// A project that does not open, asked for from the start screen in any way, leaves the user where
+// they were, on the start screen, when it is refused before anything is replaced; one that fails
+// while it loads leaves the whole editor with an empty project; never a window without its panels.
+TEST_F(StartScreenWindowTest, AProjectThatDoesNotOpenLeavesTheStartScreenOrTheWholeEditor)
+{
+    QTemporaryDir dir;
+    const QString junk = dir.filePath(QStringLiteral("bad.zerazo"));
+    testsupport::WriteFileBytes(junk, "This is a shopping list, not a project.\n");
+    // A project of a later version: refused by the load, after the old project is gone.
+    const QString newer = dir.filePath(QStringLiteral("newer.zerazo"));
+    {
+        TProjectFile file;
+        file.SetFileName(newer);
+        file.OpenFile(false);
+        TElementDocXML *root = file.AddElementXML(QStringLiteral("Project"), nullptr);
+        file.WriteInteger(file.AddElementXML(QStringLiteral("VersionInfo"), root),
+                          QStringLiteral("MajNumber"), 9999);
+        file.FlushXML();
+        file.CloseFile();
+    }
+    struct TWay {
+        const char *Name;
+        std::function<void(TMainForm &, const QString &)> Open;
+    };
+    const TWay ways[] = {
+        // Ctrl+O and File > Open project.
+        {"open dialog",
+         [](TMainForm &F, const QString &File) {
+             TModalAnswers answers;
+             answers.File(File);
+             F.MenuItemFileOpenProjectClick(nullptr);
+             EXPECT_EQ(answers.FileDialogs, 1);
+             EXPECT_FALSE(answers.BoxTexts.isEmpty());
+         }},
+        {"start screen's open button",
+         [](TMainForm &F, const QString &File) {
+             TModalAnswers answers;
+             answers.File(File);
+             StartWindow(F)->ButtonOpenProjectClick(nullptr);
+             EXPECT_FALSE(answers.BoxTexts.isEmpty());
+         }},
+        {"start screen's recent list",
+         [](TMainForm &F, const QString &File) {
+             TModalAnswers answers;
+             StartWindow(F)->OpenRecentProject(File);
+             EXPECT_FALSE(answers.BoxTexts.isEmpty());
+         }},
+        // A drop, the command line and another copy's request open through the save prompt.
+        {"dropped or handed over",
+         [](TMainForm &F, const QString &File) {
+             TModalAnswers answers;
+             F.OpenProjectWithSavePrompt(File);
+             EXPECT_FALSE(answers.BoxTexts.isEmpty());
+         }},
+    };
+    const auto wholeEditor = [](TMainForm &F) {
+        return !F.StartPanel()->Visible() && F.MainPanel()->Visible() &&
+               FindNamed<TPanel>(F, "PanelTimeLine")->Visible() &&
+               FindNamed<TPanel>(F, "PanelStatusBar")->Visible();
+    };
+    for (const TWay &way : ways) {
+        for (const QString &file : {junk, newer}) {
+            SCOPED_TRACE(std::string(way.Name) + " " + QFileInfo(file).fileName().toStdString());
+            TMainForm &f = ShowWithStart();
+            ASSERT_TRUE(StartUp(f));
+            way.Open(f, file);
+            if (file == junk)
+                EXPECT_TRUE(StartUp(f));
+            else
+                EXPECT_TRUE(StartUp(f) || wholeEditor(f));
+            EXPECT_EQ(f.StartPanel()->Tag(), 0);
+            EXPECT_TRUE(f.Enabled());
+            // New project from there gives the whole editor.
+            f.MI_NewProjectClick(nullptr);
+            EXPECT_TRUE(wholeEditor(f));
+            Form.reset();
+        }
+    }
 }
 
 TEST_F(StartScreenWindowTest, TheCustomRatioItemAppliesTheDialogsValuesAsOneStep)
