@@ -1,9 +1,11 @@
 // Closing the shown window in the program's own loop: Exit answered No ends the run, Cancel keeps
 // it and a later close still works, and SIGTERM ends it without a question, keeping the unsaved
-// project in its backup. Running the loop ends this process's queue for worker threads, so each
-// case runs in a child copy of this test program.
+// project in its backup and leaving alone the backup of another copy that crashed. Running the
+// loop ends this process's queue for worker threads, so each case runs in a child copy of this
+// test program.
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/shell/OtherCopy.h"
 
 #include "platform/rtl/FileUtils.h"
 #include "platform/vcl/Menus.h"
@@ -11,6 +13,7 @@
 #include "platform/win/Windows.h"
 #include "src/foundation/SettingsKey.h"
 #include "src/foundation/StringTable.h"
+#include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/timelinecontrol/TimeLineEx.h"
@@ -25,6 +28,7 @@
 
 using testsupport::MainWindowTest;
 using testsupport::TModalAnswers;
+using testsupport::TOtherCopy;
 
 namespace
 {
@@ -139,6 +143,35 @@ TEST_F(ClosingChild, Run)
         EXPECT_FALSE(backup.isEmpty());
         EXPECT_TRUE(FileExists(backup)) << backup.toStdString();
         Application->OnEndSession = nullptr;
+    } else if (which == QLatin1String("SigtermAfterOtherCopyCrashed")) {
+        // This copy opened a saved project another copy had open and made no edit; the other copy,
+        // whose edit is in the project's backup, is killed; then SIGTERM ends this one.
+        const QString project = Dir.file(QStringLiteral("shared.zerazo"));
+        {
+            TModalAnswers answers;
+            answers.File(project);
+            f.MenuItemFileSaveProjectAsClick(nullptr);
+            ASSERT_EQ(f.ProjectEditor()->PrjFileName(), project);
+        }
+        Form.reset();
+        const QString backup = TProjectBackups::BackupNameBeside(project);
+        const QByteArray work = "the other copy's edit";
+        testsupport::WriteFileBytes(backup, work);
+        TOtherCopy other(backup);
+        ASSERT_TRUE(other.Holds());
+        TMainForm &b = Make();
+        {
+            TModalAnswers answers;
+            ASSERT_TRUE(b.OpenProjectWithSavePrompt(project));
+            ASSERT_TRUE(answers.BoxTexts.isEmpty());
+        }
+        other.Kill();
+        Application->OnEndSession = [&b](TObject *) { b.EndSession(); };
+        Application->CatchEndSession(600000);
+        EXPECT_TRUE(RunUntilClosed(b, [] { ::kill(::getpid(), SIGTERM); }));
+        EXPECT_TRUE(AppClosing);
+        EXPECT_EQ(testsupport::ReadFileBytes(backup), work);
+        Application->OnEndSession = nullptr;
     } else {
         FAIL() << which.toStdString();
     }
@@ -146,7 +179,8 @@ TEST_F(ClosingChild, Run)
 
 TEST(Closing, InTheProgramLoop)
 {
-    for (const char *which : {"ExitNo", "CancelThenCloseButton", "Sigterm", "SigtermDuringQuestion"}) {
+    for (const char *which : {"ExitNo", "CancelThenCloseButton", "Sigterm", "SigtermDuringQuestion",
+                              "SigtermAfterOtherCopyCrashed"}) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(CaseVariable), QString::fromLatin1(which));
