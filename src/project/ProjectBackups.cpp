@@ -279,9 +279,20 @@ void TProjectBackups::SaveProjectBkp()
             else
                 GenFileNameBkp();
         }
+        // Another copy's backup beside the project, in work or left by a copy that is gone, is not
+        // written over: this copy's goes to the backup folder, named for the next start like that
+        // of a project never saved.
+        if (!Own(FFileNameBkp) && (FileExists(FFileNameBkp) || HeldElsewhere(FFileNameBkp))) {
+            if (AppLog)
+                AppLog->LogW(QStringLiteral("TProjectBackups.SaveProjectBkp: another copy's backup: ") +
+                             FFileNameBkp);
+            FFileNameBkp.clear();
+            GenFileNameBkp();
+        }
+        const bool named = prj.isEmpty() || FFileNameBkp != BackupNameBeside(prj);
         // The backup a start-up may offer is held before it is written and named in the settings,
         // so no other copy takes it for a left-over while this copy runs.
-        if (prj.isEmpty() && !Hold(FFileNameBkp) && AppLog)
+        if (named && !Hold(FFileNameBkp) && AppLog)
             AppLog->LogW(QStringLiteral("TProjectBackups.SaveProjectBkp: backup held by another copy: ") +
                          FFileNameBkp);
         // The container writes a temporary file and renames it over the backup only once it is
@@ -299,7 +310,7 @@ void TProjectBackups::SaveProjectBkp()
         LogSwallowedException("TProjectBackups.SaveProjectBkp", FFileNameBkp);
         return;
     }
-    if (prj.isEmpty()) {
+    if (prj.isEmpty() || FFileNameBkp != BackupNameBeside(prj)) {
         try {
             TRegistry reg;
             if (OpenSettingsKey(&reg))

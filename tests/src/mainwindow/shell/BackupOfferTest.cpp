@@ -234,6 +234,15 @@ TEST_F(BackupOffer, ACopyLeavesTheBackupOfACrashedCopyItNeverWrote)
          }},
         {"new project", [](TMainForm &f) { f.MI_NewProjectClick(nullptr); }},
         {"save", [](TMainForm &f) { f.MenuItemFileSaveProjectClick(nullptr); }},
+        // An edit here after the crash: its backup goes to the backup folder, named for the next start.
+        {"edit",
+         [](TMainForm &f) {
+             f.ProjectEditor()->SetModified(true);
+             f.TimerPrjBakupTimer(nullptr);
+             const QString own = Registered();
+             EXPECT_TRUE(!own.isEmpty() && FileExists(own)) << own.toStdString();
+             EXPECT_EQ(own, f.ProjectEditor()->Backups().FFileNameBkp);
+         }},
     };
     for (const TEnd &end : ends) {
         SCOPED_TRACE(end.Name);

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace
 {
@@ -202,15 +203,82 @@ TEST(ProjectBackups, OnlyABackupThisCopyWroteOrTookOverIsDeleted)
     for (const TCase &c : {TCase{"another's", false, false}, TCase{"taken over", true, false},
                            TCase{"written", false, true}}) {
         SCOPED_TRACE(c.Name);
-        Touch(beside);
+        QFile::remove(beside);
         TProjectBackups backups(project);
         backups.FFileNameBkp = beside;
         if (c.TakenOver)
             backups.TakeOver(beside);
         if (c.Written)
             backups.SaveProjectBkp();
+        else
+            Touch(beside);
+        ASSERT_TRUE(QFile::exists(beside));
         backups.DelFileNameBkp();
         EXPECT_TRUE(backups.FFileNameBkp.isEmpty());
         EXPECT_EQ(QFile::exists(beside), !c.TakenOver && !c.Written);
     }
+}
+
+// A copy that edits a saved project whose backup is another copy's, running or gone without its
+// closing steps, writes its own backup in the backup folder and names it for the next start, so
+// neither edit replaces the other.
+TEST(ProjectBackups, AnotherCopysBackupBesideTheProjectIsNotWrittenOver)
+{
+    testsupport::TempDir home;
+    AppDataFolder = home.path() + QStringLiteral("/data/");
+    TTestProject project;
+    project.FPrjFileName = home.file(QStringLiteral("Trip.zerazo"));
+    const QString beside = TProjectBackups::BackupNameBeside(project.FPrjFileName);
+    struct TCase {
+        const char *Name;
+        bool Left;    // a left-over file of a copy that is gone
+        bool Running; // held by a running copy
+        bool TakenOver;
+    };
+    for (const TCase &c :
+         {TCase{"left over", true, false, false}, TCase{"held", false, true, false},
+          TCase{"held and there", true, true, false}, TCase{"taken over", true, false, true}}) {
+        SCOPED_TRACE(c.Name);
+        ClearRegistry();
+        QFile::remove(beside);
+        if (c.Left) {
+            QFile file(beside);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("other");
+        }
+        std::unique_ptr<TBackupHold> other;
+        if (c.Running) {
+            other = std::make_unique<TBackupHold>(beside);
+            ASSERT_TRUE(other->Held());
+        }
+        TProjectBackups backups(project);
+        backups.FFileNameBkp = beside;
+        if (c.TakenOver)
+            backups.TakeOver(beside);
+        backups.SaveProjectBkp();
+        backups.SaveProjectBkp();
+        if (c.TakenOver) {
+            EXPECT_EQ(backups.FFileNameBkp, beside);
+            EXPECT_EQ(ContentOf(beside), QStringLiteral("first"));
+            EXPECT_EQ(Registry(QStringLiteral("LastBackupFile")), QStringLiteral("<none>"));
+            continue;
+        }
+        EXPECT_EQ(QFile::exists(beside), c.Left);
+        if (c.Left) {
+            EXPECT_EQ(testsupport::ReadFileBytes(beside), QByteArray("other"));
+        }
+        EXPECT_EQ(QFileInfo(backups.FFileNameBkp).absolutePath(),
+                  QDir(AppDataFolder + QStringLiteral("LastBackup")).absolutePath());
+        EXPECT_EQ(ContentOf(backups.FFileNameBkp), QStringLiteral("first"));
+        EXPECT_EQ(Registry(QStringLiteral("LastBackupFile")), backups.FFileNameBkp);
+        // Held by this copy, so no other copy offers it while this one runs.
+        EXPECT_FALSE(TBackupHold(backups.FFileNameBkp).Held());
+        // A real save lets it go with its name in the settings.
+        const QString stamped = backups.FFileNameBkp;
+        backups.ProjectSaved(project.FPrjFileName);
+        EXPECT_FALSE(QFile::exists(stamped));
+        EXPECT_EQ(Registry(QStringLiteral("LastBackupFile")), QStringLiteral("<none>"));
+        EXPECT_EQ(QFile::exists(beside), c.Left);
+    }
+    ClearRegistry();
 }
