@@ -13,17 +13,36 @@ int64_t CuttingFrameDuration(int64_t MeasuredUs)
 namespace
 {
 
-// Frame N's start in microseconds, rounded up: a time inside frame N.
-int64_t CutRateFrameStartUs(int64_t N, TCutRate Rate)
+// The middle of frame N's picture in microseconds: a seek there shows that picture also where the
+// container keeps its times to the millisecond only.
+int64_t CutRateFrameMiddleUs(int64_t N, TCutRate Rate)
 {
     const int64_t unit = Rate.Den * 1000000;
-    return Rate.PhaseUs + (N * unit + Rate.Num - 1) / Rate.Num;
+    return Rate.PhaseUs + ((2 * N + 1) * unit) / (2 * Rate.Num);
 }
 
 // The frame that holds Us; the first one before it.
 int64_t CutRateFrameAt(int64_t Us, TCutRate Rate)
 {
     return std::max<int64_t>(0, Us - Rate.PhaseUs) * Rate.Num / (Rate.Den * 1000000);
+}
+
+// The frame whose picture comes nearest to Us.
+int64_t CutRateFrameNearest(int64_t Us, TCutRate Rate)
+{
+    const int64_t unit = Rate.Den * 1000000;
+    return std::max<int64_t>(0, (Us - Rate.PhaseUs) * Rate.Num + unit / 2) / unit;
+}
+
+// The first frame whose picture comes at or after Us.
+int64_t CutRateFirstFrameFrom(int64_t Us, TCutRate Rate)
+{
+    if (Us <= 0)
+        return 0;
+    int64_t n = CutRateFrameAt(Us, Rate);
+    if (n * Rate.Den * 1000000 < (Us - Rate.PhaseUs) * Rate.Num) // Us lies after frame n's picture
+        ++n;
+    return n;
 }
 
 } // namespace
@@ -45,10 +64,10 @@ TCutRate CutRateOfFrame(std::initializer_list<TCutRate> Rates, int64_t FrameUs)
 
 int64_t SnapToFrameMs(int64_t Ms, int64_t FrameUs, TCutRate Rate)
 {
-    if (Rate.Valid() && Ms * 1000 < Rate.PhaseUs)
-        return std::max<int64_t>(Ms, 0); // no picture before the first one
+    // Frames count from the start of the file: a picture that comes a little after its frame's start
+    // is the first one a save from that start takes.
     if (Rate.Valid() && Ms >= 0)
-        return (Rate.PhaseUs + CutRateFrameAt(Ms * 1000, Rate) * Rate.Den * 1000000 / Rate.Num) / 1000;
+        return Ms * 1000 * Rate.Num / (Rate.Den * 1000000) * Rate.Den * 1000000 / Rate.Num / 1000;
     const int64_t f = CuttingFrameDuration(FrameUs);
     return (Ms * 1000 / f) * f / 1000;
 }
@@ -56,8 +75,8 @@ int64_t SnapToFrameMs(int64_t Ms, int64_t FrameUs, TCutRate Rate)
 int64_t FrameStepBackUs(int64_t CurUs, int64_t FrameUs, TCutRate Rate)
 {
     if (Rate.Valid()) {
-        const int64_t n = CutRateFrameAt(NearestFrameStartUs(CurUs, FrameUs, Rate), Rate);
-        return n > 0 ? CutRateFrameStartUs(n - 1, Rate) : 0;
+        const int64_t n = CurUs <= 0 ? 0 : CutRateFrameNearest(CurUs, Rate);
+        return n > 0 ? CutRateFrameMiddleUs(n - 1, Rate) : 0;
     }
     const int64_t f = CuttingFrameDuration(FrameUs);
     return std::max<int64_t>(0, (CurUs / f - 1) * f);
@@ -67,9 +86,9 @@ int64_t FrameStepNextUs(int64_t CurUs, int64_t FrameUs, int64_t DurationUs, TCut
 {
     const int64_t f = CuttingFrameDuration(FrameUs);
     if (Rate.Valid()) {
-        const int64_t n = CutRateFrameAt(NearestFrameStartUs(CurUs, FrameUs, Rate), Rate);
+        const int64_t n = CurUs <= 0 ? 0 : CutRateFrameNearest(CurUs, Rate);
         const int64_t last = std::max<int64_t>(0, CutRateFrameAt(std::max<int64_t>(0, DurationUs - 1), Rate));
-        return CutRateFrameStartUs(std::min(n + 1, last), Rate);
+        return CutRateFrameMiddleUs(std::min(n + 1, last), Rate);
     }
     int64_t b = (CurUs / f + 1) * f;
     if (b / 1000 < (CurUs + f) / 1000)
@@ -81,12 +100,8 @@ int64_t FirstFrameFromUs(int64_t Us, int64_t FrameUs, TCutRate Rate)
 {
     if (Us <= 0)
         return 0;
-    if (Rate.Valid()) {
-        int64_t n = CutRateFrameAt(Us, Rate);
-        if (n * Rate.Den * 1000000 < (Us - Rate.PhaseUs) * Rate.Num) // Us lies after frame n's start
-            ++n;
-        return CutRateFrameStartUs(n, Rate);
-    }
+    if (Rate.Valid())
+        return CutRateFrameMiddleUs(CutRateFirstFrameFrom(Us, Rate), Rate);
     const int64_t f = CuttingFrameDuration(FrameUs);
     return (Us + f - 1) / f * f;
 }
@@ -96,9 +111,9 @@ int64_t NearestFrameStartUs(int64_t Us, int64_t FrameUs, TCutRate Rate)
     if (Us <= 0)
         return 0;
     if (Rate.Valid()) {
+        // The frame's own start, before its picture where that comes late.
         const int64_t unit = Rate.Den * 1000000;
-        return CutRateFrameStartUs(std::max<int64_t>(0, (Us - Rate.PhaseUs) * Rate.Num + unit / 2) / unit,
-                                   Rate);
+        return (CutRateFrameNearest(Us, Rate) * unit + Rate.Num - 1) / Rate.Num;
     }
     const int64_t f = CuttingFrameDuration(FrameUs);
     int64_t t = Us / f * f;

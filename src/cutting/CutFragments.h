@@ -20,8 +20,9 @@ int64_t CuttingFrameDuration(int64_t MeasuredUs);
 // millisecond within seconds at 30 frames a second.
 struct TCutRate {
     int64_t Num = 0, Den = 0;
-    // When the first picture comes, from the start of the file (microseconds): a file whose sound
-    // starts first shows its pictures that much later than whole frames.
+    // How far into its frame each picture comes (microseconds, less than a frame): a file whose sound
+    // starts first shows its pictures that much after whole frames from the start of the file. The
+    // times the tool shows and marks stay whole frames; seeks go to the pictures.
     int64_t PhaseUs = 0;
     bool Valid() const { return Num > 0 && Den > 0; }
 };
@@ -32,7 +33,8 @@ TCutRate CutRateOfFrame(int64_t Num, int64_t Den, int64_t FrameUs);
 // stream's base rate, which a file with pictures at changing intervals keeps apart from its average.
 TCutRate CutRateOfFrame(std::initializer_list<TCutRate> Rates, int64_t FrameUs);
 
-// The start of the frame that holds Ms, in whole milliseconds.
+// The start of the frame that holds Ms, in whole milliseconds: a save from there starts with that
+// frame's picture.
 int64_t SnapToFrameMs(int64_t Ms, int64_t FrameUs, TCutRate Rate = {});
 
 // Where a player's one-frame step goes from CurUs: a frame back (not before 0), or a frame on, into
@@ -43,7 +45,8 @@ int64_t FrameStepNextUs(int64_t CurUs, int64_t FrameUs, int64_t DurationUs, TCut
 // A time within the first frame that starts at or after Us: a seek there shows the frame a save from
 // Us starts with.
 int64_t FirstFrameFromUs(int64_t Us, int64_t FrameUs, TCutRate Rate = {});
-// The start of the frame nearest to Us (microseconds, rounded up to a whole one).
+// The start of the frame whose picture is nearest to Us (microseconds, rounded up to a whole one):
+// the time shown for the picture at Us.
 int64_t NearestFrameStartUs(int64_t Us, int64_t FrameUs, TCutRate Rate = {});
 
 // The two markers of the selected fragment and the ruler's range they live in.

@@ -224,6 +224,37 @@ inline QString CutCounterWithSound(const QString &Name, const QString &Format, c
     return Make(Name, args);
 }
 
+// The counter's top rows (640x64) at 30 frames a second for 5 s, a key frame every second, over a
+// 44.1 kHz tone coded as AAC, in Format: the code's lead-in puts the sound 23 ms before the first
+// picture in MPEG-TS and Matroska, where MP4 hides it behind its edit list.
+inline QString SoundFirstCounter(const QString &Name, const QString &Format)
+{
+    return Make(Name,
+                {QStringLiteral("-f"),
+                 QStringLiteral("lavfi"),
+                 QStringLiteral("-i"),
+                 QStringLiteral("testsrc=s=640x64:r=30:d=5"),
+                 QStringLiteral("-f"),
+                 QStringLiteral("lavfi"),
+                 QStringLiteral("-i"),
+                 QStringLiteral("sine=f=440:r=44100:d=5"),
+                 QStringLiteral("-vf"),
+                 QStringLiteral("geq=lum='if(lt(Y,16),if(bitand(N,pow(2,floor(X/32))),235,16),lum(X,Y))'"
+                                ":cb='if(lt(Y,16),128,cb(X,Y))':cr='if(lt(Y,16),128,cr(X,Y))'"),
+                 QStringLiteral("-c:v"),
+                 QStringLiteral("libx264"),
+                 QStringLiteral("-preset"),
+                 QStringLiteral("veryfast"),
+                 QStringLiteral("-g"),
+                 QStringLiteral("30"),
+                 QStringLiteral("-pix_fmt"),
+                 QStringLiteral("yuv420p"),
+                 QStringLiteral("-c:a"),
+                 QStringLiteral("aac"),
+                 QStringLiteral("-f"),
+                 Format});
+}
+
 // A QuickTime file of the counter clip with PCM sound, which MP4 cannot hold.
 inline QString CounterMovWithPcm()
 {

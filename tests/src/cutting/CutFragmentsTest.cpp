@@ -182,8 +182,8 @@ TEST(CutFragments, LengthTextOfARow)
 }
 
 // At 30 frames a second a frame lasts 33333.3 us. With the rate known every frame time is exact:
-// whole seconds stay whole, steps reach the next frame's picture, and a seek for a fragment's begin
-// lands in the frame a save from there starts with.
+// whole seconds stay whole, steps reach the middle of the next frame, and a seek for a fragment's
+// begin lands in the middle of the frame a save from there starts with.
 TEST(CutFragments, FrameTimesFromTheRateStayExact)
 {
     const TCutRate r30{30, 1}, ntsc{30000, 1001};
@@ -199,10 +199,10 @@ TEST(CutFragments, FrameTimesFromTheRateStayExact)
         TCutRate Rate;
         int64_t Next, Back, Shown; // Shown: the frame's time as the labels show it
     } steps[] = {
-        {"frame 750 at 30", 25000000, r30, 25033334, 24966667, 25000000},
-        {"frame 1 at 30", 33333, r30, 66667, 0, 33334},
-        {"frame 0 at 30", 0, r30, 33334, 0, 0},
-        {"frame 30 at 29.97", 1001000, ntsc, 1034367, 967634, 1001000},
+        {"frame 750 at 30", 25000000, r30, 25050000, 24983333, 25000000},
+        {"frame 1 at 30", 33333, r30, 83333, 16666, 33334},
+        {"frame 0 at 30", 0, r30, 50000, 0, 0},
+        {"frame 30 at 29.97", 1001000, ntsc, 1051050, 984316, 1001000},
     };
     for (const TStep &c : steps) {
         SCOPED_TRACE(c.What);
@@ -211,13 +211,21 @@ TEST(CutFragments, FrameTimesFromTheRateStayExact)
         EXPECT_EQ(NearestFrameStartUs(c.Cur + 1, 33333, c.Rate), c.Shown);
     }
     // The last frame is as far as a step goes.
-    EXPECT_EQ(FrameStepNextUs(1966667, 33333, 2000000, r30), 1966667);
+    EXPECT_EQ(FrameStepNextUs(1966667, 33333, 2000000, r30), 1983333);
     // A seek for a begin shows the first frame from it on.
-    EXPECT_EQ(FirstFrameFromUs(25000000, 33333, r30), 25000000);
-    EXPECT_EQ(FirstFrameFromUs(24999000, 33333, r30), 25000000);
-    EXPECT_EQ(FirstFrameFromUs(33000, 33366, ntsc), 33367);
+    EXPECT_EQ(FirstFrameFromUs(25000000, 33333, r30), 25016666);
+    EXPECT_EQ(FirstFrameFromUs(24999000, 33333, r30), 25016666);
+    EXPECT_EQ(FirstFrameFromUs(33000, 33366, ntsc), 50050);
     EXPECT_EQ(FirstFrameFromUs(40000, 40000), 40000);
     EXPECT_EQ(FirstFrameFromUs(40001, 40000), 80000);
+    // Pictures 23.22 ms into their frames, where the sound starts first: each shows its frame's time,
+    // typed times stay whole, and a seek goes to the middle of the picture.
+    const TCutRate late{30, 1, 23220};
+    EXPECT_EQ(SnapToFrameMs(10000, 33333, late), 10000);
+    EXPECT_EQ(NearestFrameStartUs(23220, 33333, late), 0);
+    EXPECT_EQ(NearestFrameStartUs(10023220, 33333, late), 10000000);
+    EXPECT_EQ(FirstFrameFromUs(10000000, 33333, late), 10039886);
+    EXPECT_EQ(FrameStepNextUs(23220, 33333, 10000000, late), 73220);
     // Typed whole seconds stay whole.
     TCutMarkers m = Markers(0, 10000, 33333);
     m.Rate = r30;

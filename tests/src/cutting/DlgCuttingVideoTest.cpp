@@ -436,6 +436,32 @@ TEST(DlgCuttingVideo, MarkedFragmentsAreLostOnlyWhenTheUserAgrees)
     EXPECT_EQ(other.Fragments().Count(), 1);
 }
 
+// The marks of a file whose sound starts 23 ms before its first picture come back as they were set
+// when the file is opened again after a save.
+TEST(DlgCuttingVideo, MarksComeBackAsSetWhereTheSoundStartsFirst)
+{
+    TBoxCatcher boxes;
+    TSavingHost host;
+    const QString clip =
+        mediafixtures::SoundFirstCounter(QStringLiteral("sound-first.ts"), QStringLiteral("mpegts"));
+    ASSERT_FALSE(clip.isEmpty());
+    {
+        TFormCuttingVideo form(nullptr, &host);
+        ASSERT_TRUE(form.OpenSourceVideo(clip));
+        form.CutBeginEdit->SetText(QStringLiteral("00:00:02.000"));
+        form.CutBeginEditExit(true);
+        form.CutEndEdit->SetText(QStringLiteral("00:00:04.000"));
+        form.CutEndEditExit();
+        form.SavingEnded(mrOk);
+        EXPECT_TRUE(form.CloseQuery());
+    }
+    TFormCuttingVideo again(nullptr, &host);
+    ASSERT_TRUE(again.OpenSourceVideo(clip));
+    EXPECT_EQ(CutPairs(again.Fragments().Cuts()), (std::vector<std::pair<int64_t, int64_t>>{{2000, 4000}}));
+    EXPECT_EQ(again.CutBeginEdit->Text().toStdString(), "00:00:02.000");
+    EXPECT_EQ(again.CutEndEdit->Text().toStdString(), "00:00:04.000");
+}
+
 TEST(DlgCuttingVideo, OnlyASingleVideoDraggedOverTheFirstPageIsTaken)
 {
     TBoxCatcher boxes;
