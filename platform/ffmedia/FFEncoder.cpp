@@ -892,6 +892,17 @@ QString TRunner::OpenFile(TSource &Src, int FileNo)
     return QString();
 }
 
+// Where the sound starts first, no picture lies at or before the file's start, and a seek there by
+// the picture's times fails and leaves the demuxer where it was: the file is read from its first
+// byte where it can be, else from its first picture.
+void SeekToFileStart(AVFormatContext *Ctx, int64_t First)
+{
+    if (!(Ctx->iformat->flags & AVFMT_NO_BYTE_SEEK) &&
+        avformat_seek_file(Ctx, -1, 0, 0, 0, AVSEEK_FLAG_BYTE) >= 0)
+        return;
+    avformat_seek_file(Ctx, -1, INT64_MIN, First, INT64_MAX, 0);
+}
+
 // Some demuxers (MPEG-TS) land on any picture, and the pictures before the next key frame cannot be
 // decoded: the seek goes back further, twice as far each time, until the first key picture read from
 // where it lands is shown at or before Target (microseconds, on the file's clock).
@@ -902,8 +913,12 @@ void TRunner::SeekBeforeKey(AVFormatContext *Ctx, int64_t Target)
     int64_t Back = 0;
     for (int Try = 0;; ++Try) {
         const int64_t At = std::max(Target - Back, First);
+        if (At <= First) {
+            SeekToFileStart(Ctx, First);
+            return;
+        }
         avformat_seek_file(Ctx, -1, INT64_MIN, At, At, 0);
-        if (Video < 0 || At <= First || Try >= 8)
+        if (Video < 0 || Try >= 8)
             return;
         const AVStream *St = Ctx->streams[Video];
         int64_t KeyUs = AV_NOPTS_VALUE;

@@ -106,6 +106,22 @@ int64_t FirstFrameFromUs(int64_t Us, int64_t FrameUs, TCutRate Rate)
     return (Us + f - 1) / f * f;
 }
 
+TCutRec WithPictureSpan(TCutRec Cut, TCutRate Rate)
+{
+    if (!Rate.Valid())
+        return Cut;
+    const int64_t first = CutRateFirstFrameFrom(Cut.CutBegin * 1000, Rate);
+    const int64_t end = CutRateFirstFrameFrom(Cut.CutEnd * 1000, Rate);
+    if (end <= first)
+        return Cut;
+    const int64_t unit = Rate.Den * 1000000;
+    // A millisecond early: containers that keep times to the millisecond put a picture up to half
+    // of one before its exact time.
+    Cut.PicturesFromUs = std::max<int64_t>(0, Rate.PhaseUs + (first * unit + Rate.Num - 1) / Rate.Num - 1000);
+    Cut.PicturesLengthUs = (end - first) * unit / Rate.Num;
+    return Cut;
+}
+
 int64_t NearestFrameStartUs(int64_t Us, int64_t FrameUs, TCutRate Rate)
 {
     if (Us <= 0)

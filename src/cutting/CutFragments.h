@@ -45,6 +45,9 @@ int64_t FrameStepNextUs(int64_t CurUs, int64_t FrameUs, int64_t DurationUs, TCut
 // A time within the first frame that starts at or after Us: a seek there shows the frame a save from
 // Us starts with.
 int64_t FirstFrameFromUs(int64_t Us, int64_t FrameUs, TCutRate Rate = {});
+// Cut with its pictures' stretch (TCutRec::PicturesFromUs, PicturesLengthUs): the first picture at
+// or after its begin up to the first at or after its end. Unchanged without a rate.
+TCutRec WithPictureSpan(TCutRec Cut, TCutRate Rate);
 // The start of the frame whose picture is nearest to Us (microseconds, rounded up to a whole one):
 // the time shown for the picture at Us.
 int64_t NearestFrameStartUs(int64_t Us, int64_t FrameUs, TCutRate Rate = {});

@@ -997,11 +997,19 @@ void TFormCuttingVideo::TimerPositionTimer()
 
 // ---- saving
 
+std::vector<TCutRec> TFormCuttingVideo::CutsToSave() const
+{
+    std::vector<TCutRec> cuts = FFragments.Cuts();
+    for (TCutRec &cut : cuts)
+        cut = WithPictureSpan(cut, FRate);
+    return cuts;
+}
+
 int32_t TFormCuttingVideo::RunCreateVideoDialog(bool SourceFormat, const QString &Name, bool &CopyFailed)
 {
     CopyFailed = false;
     // The dialog reads the fragments while it runs: a copy that no edit reaches meanwhile.
-    const std::vector<TCutRec> cuts = FFragments.Cuts();
+    const std::vector<TCutRec> cuts = CutsToSave();
     TCuttingCreateVideo source(*FHost->ExportSource(), *FVideo, cuts, SourceFormat);
     source.Folder = FSaving.SaveFolder(FVideo->VideoFile);
     auto dialog = std::make_unique<TFormCreateVideo>(this, source);
@@ -1043,7 +1051,7 @@ int32_t TFormCuttingVideo::RunSaveVideoWizard()
     TSaveVideoDriver *driver = FHost->SaveVideoDriver();
     if (driver == nullptr)
         return mrCancel;
-    const std::vector<TCutRec> cuts = FFragments.Cuts();
+    const std::vector<TCutRec> cuts = CutsToSave();
     FSaving.HandOver(*driver, *FVideo, cuts);
     const auto released = qScopeGuard([this, driver] {
         driver->ReleaseRenderForm();

@@ -111,6 +111,8 @@ public:
     void VolumeChanged(bool NewMute, int32_t NewVolume);
 
     TCutFragmentList &Fragments() { return FFragments; }
+    // The fragments as a save takes them, each with its pictures' stretch.
+    std::vector<TCutRec> CutsToSave() const;
     const TCutMarkers &Markers() const { return FMarkers; }
     int64_t FrameDuration() const { return FFrameDuration; }
     TCutRate FrameRate() const { return FRate; }

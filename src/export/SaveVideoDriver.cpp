@@ -444,7 +444,11 @@ void FillCuttingJob(TExportJob &Job, const TVideoItemFile &Source, const std::ve
         const TCutRec &cut = Cuts[i];
         Job.VideoList.push_back(std::make_unique<TVideo>(&Job));
         TVideo &video = *Job.VideoList.back();
-        FillToolClip(Job, video, Source, cut.CutBegin * 1000, (cut.CutEnd - cut.CutBegin) * 1000);
+        // An encoding counts its frames from its start: from the fragment's own pictures it keeps
+        // them all and no other. A copy takes the pictures from the begin up to the end itself.
+        const bool pictures = !InSourceFormat && cut.PicturesFromUs >= 0 && cut.PicturesLengthUs > 0;
+        FillToolClip(Job, video, Source, pictures ? cut.PicturesFromUs : cut.CutBegin * 1000,
+                     pictures ? cut.PicturesLengthUs : (cut.CutEnd - cut.CutBegin) * 1000);
         video.FileDuration = video.TimeLength;
         video.SetTag(int32_t(i));
         video.CutFileName = CuttingFragmentFileName(OutputName, int32_t(i));

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -228,6 +229,14 @@ QString MicrosecondsToFFmpegTime(int64_t Time)
     SplitTime(Time, S, Ms);
     return Pad(S / 3600, 2) + QLatin1Char(':') + Pad((S % 3600) / 60, 2) + QLatin1Char(':') + Pad(S % 60, 2) +
            QLatin1Char('.') + Pad(Ms, 3);
+}
+
+QString MicrosecondsToFFmpegTimeExact(int64_t Time)
+{
+    const int64_t T = std::max<int64_t>(Time, 0);
+    const int64_t S = T / 1000000;
+    return Pad(S / 3600, 2) + QLatin1Char(':') + Pad((S % 3600) / 60, 2) + QLatin1Char(':') + Pad(S % 60, 2) +
+           QLatin1Char('.') + Pad(T % 1000000, 6);
 }
 
 QString FormatMicrosecondsTime(int64_t Time, bool ForceHours, bool WithMilliseconds)

@@ -93,5 +93,7 @@ void AppendOutputOption(const QString &Text, TOutputOptions &Output);
 QString BestAacEncoder();
 // HH:MM:SS.mmm.
 QString MicrosecondsToFFmpegTime(int64_t Time);
+// HH:MM:SS.uuuuuu: a time between two milliseconds, as a frame's at 30 frames a second.
+QString MicrosecondsToFFmpegTimeExact(int64_t Time);
 // MM:SS or HH:MM:SS (hours when forced or an hour or more), with ".mmm" when asked.
 QString FormatMicrosecondsTime(int64_t Time, bool ForceHours, bool WithMilliseconds);

@@ -17,6 +17,11 @@ class TVideoItemFile;
 struct TCutRec {
     int64_t CutBegin = 0;
     int64_t CutEnd = 0;
+    // Where the cutting tool knows its source's picture rate: the fragment's pictures, from just
+    // before the first and for their whole frames, in microseconds (-1: the times above). Encoded at
+    // that rate, the fragment then holds exactly those pictures.
+    int64_t PicturesFromUs = -1;
+    int64_t PicturesLengthUs = -1;
 };
 
 // What the job makes: a film of the project, the fragments of the cutting tool, or the source with

@@ -130,11 +130,14 @@ QString SourceAspectText(const TVideoItemFile &Source)
     return QString();
 }
 
-TInputOptions SeekInputOptions(int64_t TimeStart)
+// Exact: to the microsecond, as a fragment's first picture lies, else to the millisecond.
+TInputOptions SeekInputOptions(int64_t TimeStart, bool Exact = false)
 {
     TInputOptions options;
     if (TimeStart >= 0)
-        options.Options = QByteArray(" -ss ") + MicrosecondsToFFmpegTime(TimeStart).toLatin1();
+        options.Options = QByteArray(" -ss ") + (Exact ? MicrosecondsToFFmpegTimeExact(TimeStart)
+                                                       : MicrosecondsToFFmpegTime(TimeStart))
+                                                    .toLatin1();
     return options;
 }
 
@@ -281,7 +284,10 @@ void TExportJob::StartCuttingVideo()
         QString lastCodec;
         for (size_t i = 0; i < VideoList.size(); ++i) {
             TVideo &video = *VideoList[i];
-            const int32_t task = FFEncoderCutting->AddTask(video.FileName, SeekInputOptions(video.TimeStart));
+            // An encoding's frames count from its start: it starts at the fragment's first picture
+            // and lasts as long as its pictures, to the microsecond.
+            const int32_t task = FFEncoderCutting->AddTask(
+                video.FileName, SeekInputOptions(video.TimeStart, !CuttingInSourceFormat));
             const int32_t x = ConvertOO.FrameSize.indexOf(QLatin1Char('x'));
             bool okW = false, okH = false;
             const int32_t w = ConvertOO.FrameSize.left(x).toInt(&okW);
@@ -301,7 +307,12 @@ void TExportJob::StartCuttingVideo()
                                       .toLatin1();
                 lastCodec = pictureCoded ? QString() : QStringLiteral("copy");
             } else {
-                options = TaskOutputOptions(ConvertOO, Input.Deinterlace, ConvertOO.VideoCodec);
+                TOldOutputOptions work = ConvertOO;
+                work.TimeLength = 0;
+                options = TaskOutputOptions(work, Input.Deinterlace, ConvertOO.VideoCodec);
+                if (video.TimeLength > 0)
+                    AppendOutputOption(
+                        QStringLiteral("-t ") + MicrosecondsToFFmpegTimeExact(video.TimeLength), options);
                 lastCodec = HardwareCodec(ConvertOO.VideoCodec);
             }
             FFEncoderCutting->SetPreviewBitmap(ConvertOO.VideoCodec != QLatin1String("copy"));

@@ -226,6 +226,13 @@ TEST(CutFragments, FrameTimesFromTheRateStayExact)
     EXPECT_EQ(NearestFrameStartUs(10023220, 33333, late), 10000000);
     EXPECT_EQ(FirstFrameFromUs(10000000, 33333, late), 10039886);
     EXPECT_EQ(FrameStepNextUs(23220, 33333, 10000000, late), 73220);
+    // A save encoding a fragment takes its pictures from just before the first for their frames.
+    const TCutRec span = WithPictureSpan({2000, 4000}, late), stepped = WithPictureSpan({166, 333}, r30);
+    EXPECT_EQ(span.PicturesFromUs, 2022220);
+    EXPECT_EQ(span.PicturesLengthUs, 2000000);
+    EXPECT_EQ(stepped.PicturesFromUs, 165667);
+    EXPECT_EQ(stepped.PicturesLengthUs, 166666);
+    EXPECT_EQ(WithPictureSpan({166, 333}, {}).PicturesFromUs, -1);
     // Typed whole seconds stay whole.
     TCutMarkers m = Markers(0, 10000, 33333);
     m.Rate = r30;

@@ -4,17 +4,25 @@
 #include "src/cutting/CuttingSave.h"
 
 #include "platform/ffmedia/FFLogger.h"
+#include "platform/ffmedia/FFPlayer.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/MaskEdit.h"
 #include "platform/vcl/SkinControls.h"
 #include "src/cutting/CuttingCreateVideo.h"
+#include "src/cutting/DlgCuttingVideo.h"
 #include "src/export/FormCreateVideo.h"
 #include "src/export/FrameQuality.h"
+#include "src/foundation/MessageBox.h"
+#include "src/foundation/TimeTexts.h"
 #include "src/presets/FramePresets.h"
 #include "src/presets/wz_Presets.h"
 #include "src/render/HeadlessRenderHost.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
 #include "tests/src/export/SaveVideoFixture.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -312,6 +320,127 @@ TEST_F(CuttingSaveTest, CopiedFragmentsEndOnTheirMarkedFrame)
         EXPECT_EQ(shown.front(), row.First);
         EXPECT_EQ(shown.back(), row.First + row.Frames - 1);
     }
+}
+
+// The counter number of the picture the cutting tool's player has on show at its time; -1 when none
+// comes within a while.
+int ToolPicture(TFormCuttingVideo &Form)
+{
+    TBitmap32 frame;
+    int64_t pts = -1;
+    QElapsedTimer t;
+    t.start();
+    while (!Form.Player()->CopyCurrentFrame(frame, pts) || pts != Form.Player()->CurrentPTS()) {
+        if (t.elapsed() > 10000)
+            return -1;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    int n = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        if ((frame.Pixel(bit * 32 + 16, frame.Height() * 8 / 480) & 0xFF) > 128)
+            n |= 1 << bit;
+    return n;
+}
+
+// Fragments marked in the tool, by frame steps and by typed times, hold exactly the marked pictures in
+// both saves, also where the sound starts 23 ms before the first picture: that picture shows the
+// time 0, and a fragment marked at a time starts with the first picture at or after it.
+TEST_F(CuttingSaveTest, FragmentsMarkedInTheToolHoldTheirMarkedPicturesInBothSaves)
+{
+    struct TSource {
+        const char *Name, *Format, *Ext;
+    } sources[] = {{"sound-first.ts", "mpegts", ".ts"},
+                   {"sound-first.mkv", "matroska", ".mkv"},
+                   {"sound-first.mp4", "mp4", ".mp4"}};
+    QStringList boxes;
+    testsupport::TFormAnswer<TMessageForm> answer([&](TMessageForm &Box) {
+        boxes << (Box.Message ? Box.Message->Caption() : QString());
+        Box.SetModalResult(IDOK);
+    });
+    for (const TSource &s : sources) {
+        SCOPED_TRACE(s.Name);
+        const QString file = mediafixtures::SoundFirstCounter(QLatin1String(s.Name), QLatin1String(s.Format));
+        ASSERT_FALSE(file.isEmpty());
+        std::vector<TCutRec> cuts;
+        {
+            TFormCuttingVideo form(nullptr, nullptr);
+            ASSERT_TRUE(form.OpenSourceVideo(file));
+            // Each picture a step shows has its frame's time from the first picture on.
+            const auto step = [&](bool Next, int Want) {
+                SCOPED_TRACE(Want);
+                Next ? form.ButtonNextStepClick() : form.ButtonBackStepClick();
+                EXPECT_EQ(ToolPicture(form), Want);
+                EXPECT_EQ(form.LabelCurTime->Caption().toStdString(),
+                          UsToTimeStr(Want * 1000000 / 30, false, true).toStdString());
+            };
+            step(true, 1);
+            step(false, 0);
+            for (int n = 1; n <= 5; ++n)
+                step(true, n);
+            form.CutBeginButtonClick();
+            for (int n = 6; n <= 10; ++n)
+                step(true, n);
+            form.CutEndButtonClick();
+            // Typed times stay as typed.
+            form.AddFragment();
+            form.CutBeginEdit->SetText(QStringLiteral("00:00:02.000"));
+            form.CutBeginEditExit(true);
+            form.CutEndEdit->SetText(QStringLiteral("00:00:04.000"));
+            form.CutEndEditExit();
+            EXPECT_EQ(form.CutBeginEdit->Text().toStdString(), "00:00:02.000");
+            EXPECT_EQ(form.CutEndEdit->Text().toStdString(), "00:00:04.000");
+            cuts = form.CutsToSave();
+        }
+        ASSERT_EQ(cuts.size(), 2u);
+        const struct {
+            int First, Frames;
+        } want[] = {{5, 5}, {60, 60}};
+
+        const struct {
+            const char *Kind;
+            bool Copied;
+            QString Ext;
+        } saves[] = {{"copied", true, QLatin1String(s.Ext)}, {"encoded", false, QStringLiteral(".mp4")}};
+        for (const auto &save : saves) {
+            SCOPED_TRACE(save.Kind);
+            Open(file);
+            Source.Duration = 5000;
+            Source.VideoSize = {640, 64};
+            const QString base = QLatin1String(save.Kind) + QLatin1Char('-') + QFileInfo(file).suffix();
+            if (save.Copied) {
+                ASSERT_TRUE(Saving.EnterSavePage(file));
+                TScriptedAsk ask;
+                ask.Names << Dir.file(base + QStringLiteral(" #XX") + save.Ext);
+                const QString name = Saving.ChooseSourceFormatName(ask, QStringLiteral("proposed"), file, 2);
+                ASSERT_FALSE(name.isEmpty());
+                ASSERT_TRUE(Save(name, cuts)) << Host.Messages.join(QLatin1Char('\n')).toStdString();
+            } else {
+                Preset.OO.VideoCodec = QStringLiteral("h264");
+                Preset.OO.AudioCodec = QStringLiteral("aac");
+                Preset.OO.VideoFrameW = 640;
+                Preset.OO.VideoFrameH = 64;
+                Preset.OO.VideoFrameRate = QStringLiteral("30");
+                Preset.OO.VideoBitrate = 1000000;
+                Preset.OO.AudioChannels = 2;
+                Preset.OO.AudioSampleRate = 44100;
+                Preset.OO.AudioBitrate = 128000;
+                Saving.OtherFormatStarted();
+                ASSERT_TRUE(Save(Dir.file(base + save.Ext), cuts))
+                    << Host.Messages.join(QLatin1Char('\n')).toStdString();
+            }
+            for (size_t i = 0; i < cuts.size(); ++i) {
+                const QString out = Dir.file(
+                    base + QStringLiteral(" %1").arg(int(i) + 1, 2, 10, QLatin1Char('0')) + save.Ext);
+                SCOPED_TRACE(out.toStdString());
+                const TCutFile f = ReadCutFile(out);
+                ASSERT_FALSE(f.Shown.empty());
+                EXPECT_EQ(f.Shown.front(), want[i].First);
+                EXPECT_EQ(f.Shown.back(), want[i].First + want[i].Frames - 1);
+                EXPECT_EQ(int(f.Shown.size()), want[i].Frames);
+            }
+        }
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
 }
 
 // Re-encoded into stereo, a mono source's sound keeps its level on both sides, and the encoding's

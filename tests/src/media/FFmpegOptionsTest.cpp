@@ -354,6 +354,12 @@ TEST(TimeTexts, FFmpegTime)
     };
     for (const auto &[Time, Text] : Cases)
         EXPECT_EQ(MicrosecondsToFFmpegTime(Time), QLatin1String(Text)) << Time;
+    const std::pair<int64_t, const char *> Exact[] = {{0, "00:00:00.000000"},
+                                                      {-5, "00:00:00.000000"},
+                                                      {166666, "00:00:00.166666"},
+                                                      {3725123456, "01:02:05.123456"}};
+    for (const auto &[Time, Text] : Exact)
+        EXPECT_EQ(MicrosecondsToFFmpegTimeExact(Time), QLatin1String(Text)) << Time;
 }
 
 TEST(TimeTexts, DisplayTime)
