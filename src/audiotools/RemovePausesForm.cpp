@@ -624,6 +624,15 @@ bool TFormRemovingPauses::LoadFile(const QString &FileName)
     const TAVRational played = FPlayerOpen ? FPlayer->FrameDelayRate() : TAVRational{};
     FRate = CutRateOfFrame({{played.num, played.den}, {FVideoMain->FrameRate.num, FVideoMain->FrameRate.den}},
                            FFrameDuration);
+    // Where the sound starts first, each picture shows its frame's time, as in the cutting tool.
+    {
+        TFFDecoder probe;
+        probe.PicturesWanted = false;
+        TVideoStreamInfo picture;
+        if (probe.LoadFile(FVideoMain->VideoFile) && probe.GetFileStreamInfo().StartTime != -1 &&
+            probe.GetFirstVideoStreamInfo(picture) && picture.StartTime >= 0)
+            FRate = WithPicturesLate(FRate, picture.StartTimeScaled - probe.GetFileStreamInfo().StartTime);
+    }
     ButtonPlay->SetEnabled(FPlayerOpen);
     ButtonBackStep->SetEnabled(FPlayerOpen);
     ButtonNextStep->SetEnabled(FPlayerOpen);
@@ -1229,7 +1238,7 @@ void TFormRemovingPauses::ResumeAtPlayhead()
     ButtonPlay->SetHint(Lang935("CAPTION_PLAYER_PAUSE", u"Пауза"));
 }
 
-void TFormRemovingPauses::ShowCurrentTime(int64_t PositionUs)
+int64_t TFormRemovingPauses::ShowCurrentTime(int64_t PositionUs)
 {
     // To the nearest frame, never past the ruler's end.
     int64_t us = std::max<int64_t>(PositionUs, 0);
@@ -1238,6 +1247,7 @@ void TFormRemovingPauses::ShowCurrentTime(int64_t PositionUs)
     us = std::min<int64_t>(us, int64_t(AudioWavePosbar->AudioWavePosbarBlock()->EndTime()) * 1000);
     LabelCurTime->SetCaption(UsToTimeStr(us, FHourOut, true));
     LabelDuration->SetLeft(LabelCurTime->Left() + LabelCurTime->Width());
+    return us;
 }
 
 void TFormRemovingPauses::ButtonOtherFormatsClick()
@@ -1356,8 +1366,8 @@ void TFormRemovingPauses::PlayerPosition(int64_t PositionUs)
             }
         }
     }
-    ShowCurrentTime(PositionUs);
-    const int64_t ms = std::clamp<int64_t>(PositionUs / 1000, 0, FDuration / 1000);
+    // The playhead stands at the time shown: the frame's, where the picture comes later in it.
+    const int64_t ms = std::clamp<int64_t>(ShowCurrentTime(PositionUs) / 1000, 0, FDuration / 1000);
     AudioWavePosbar->TimePosbarBlock()->SetTimePosition(int32_t(ms));
     AudioWavePosbar->InvalidateComponent(true);
     ButtonNextStep->SetEnabled(FPlayerOpen && PositionUs / 1000 < (FDuration - FFrameDuration) / 1000);

@@ -185,8 +185,8 @@ private:
     void PausePlayback();
     // Plays on from the playhead, past the pause it lies in.
     void ResumeAtPlayhead();
-    // The position beside the duration, to the nearest frame.
-    void ShowCurrentTime(int64_t PositionUs);
+    // The position beside the duration, to the nearest frame; answers the time shown.
+    int64_t ShowCurrentTime(int64_t PositionUs);
     // The selection's markers on the ruler and in the edits, limited to the gap between its neighbours.
     void ShowSelectedFragment();
     void ApplyMarkers();

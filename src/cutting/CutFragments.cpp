@@ -62,6 +62,15 @@ TCutRate CutRateOfFrame(std::initializer_list<TCutRate> Rates, int64_t FrameUs)
     return {};
 }
 
+TCutRate WithPicturesLate(TCutRate Rate, int64_t LateUs)
+{
+    if (!Rate.Valid() || LateUs <= 0)
+        return Rate;
+    const int64_t unit = Rate.Den * 1000000;
+    Rate.PhaseUs = LateUs - LateUs * Rate.Num / unit * unit / Rate.Num;
+    return Rate;
+}
+
 int64_t SnapToFrameMs(int64_t Ms, int64_t FrameUs, TCutRate Rate)
 {
     // Frames count from the start of the file: a picture that comes a little after its frame's start

@@ -33,6 +33,10 @@ TCutRate CutRateOfFrame(int64_t Num, int64_t Den, int64_t FrameUs);
 // stream's base rate, which a file with pictures at changing intervals keeps apart from its average.
 TCutRate CutRateOfFrame(std::initializer_list<TCutRate> Rates, int64_t FrameUs);
 
+// Rate with its PhaseUs for pictures that start LateUs after the start of the file, as where the
+// sound starts first: each then comes that part of a frame after its frame's start.
+TCutRate WithPicturesLate(TCutRate Rate, int64_t LateUs);
+
 // The start of the frame that holds Ms, in whole milliseconds: a save from there starts with that
 // frame's picture.
 int64_t SnapToFrameMs(int64_t Ms, int64_t FrameUs, TCutRate Rate = {});

@@ -857,16 +857,12 @@ bool TFormCuttingVideo::OpenPlayer()
     const TAVRational played = FPlayerOpen ? FPlayer->FrameDelayRate() : TAVRational{};
     FRate = CutRateOfFrame({{played.num, played.den}, {FVideo->FrameRate.num, FVideo->FrameRate.den}},
                            FFrameDuration);
-    // Where the sound starts first, each picture comes that part of a frame after its frame's start:
-    // the picture shows its frame's time, and seeks for a frame go to its picture.
+    // Where the sound starts first, the picture shows its frame's time, and seeks for a frame go to
+    // its picture.
     TVideoStreamInfo picture;
     const int64_t fileStart = FDecoder ? FDecoder->GetFileStreamInfo().StartTime : -1;
-    if (FRate.Valid() && fileStart != -1 && FDecoder->GetFirstVideoStreamInfo(picture) &&
-        picture.StartTime >= 0) {
-        const int64_t unit = FRate.Den * 1000000;
-        const int64_t late = std::max<int64_t>(0, picture.StartTimeScaled - fileStart);
-        FRate.PhaseUs = late - late * FRate.Num / unit * unit / FRate.Num;
-    }
+    if (fileStart != -1 && FDecoder->GetFirstVideoStreamInfo(picture) && picture.StartTime >= 0)
+        FRate = WithPicturesLate(FRate, picture.StartTimeScaled - fileStart);
     TimePosbar->TimePosbarBlock()->VideoFrameDuration = FFrameDuration;
     for (TControl *c : std::initializer_list<TControl *>{ButtonPlay, ButtonBackStep, ButtonNextStep,
                                                          CutBeginButton, CutEndButton})

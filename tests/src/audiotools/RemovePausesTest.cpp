@@ -821,6 +821,39 @@ TEST_F(RemovePausesTool, FrameStepsShowTheNextPictureWithItsOwnTime)
     }
 }
 
+// Where the sound starts 23 ms before the first picture, each picture a step shows has its frame's
+// time from the start of the file, the first 0, as in the cutting tool.
+TEST_F(RemovePausesTool, WhereTheSoundStartsFirstEachPictureShowsItsFramesTime)
+{
+    ASSERT_TRUE(Form->LoadFile(
+        mediafixtures::SoundFirstCounter(QStringLiteral("sound-first.ts"), QStringLiteral("mpegts"))));
+    const auto check = [&](int32_t Want) {
+        SCOPED_TRACE(Want);
+        const QDeadlineTimer deadline(10000);
+        const auto shown = [&] {
+            const QImage picture = Form->PanelPreview->Picture();
+            return picture.isNull()
+                       ? -1
+                       : mediafixtures::ReadCounter(picture.constBits(), int(picture.bytesPerLine()),
+                                                    picture.width(), picture.height());
+        };
+        while (shown() != Want && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(shown(), Want);
+        const int64_t start = (Want * 1000000 + 29) / 30;
+        EXPECT_EQ(Form->LabelCurTime->Caption().toStdString(), UsToTimeStr(start, false, true).toStdString());
+        EXPECT_EQ(Form->AudioWavePosbar->TimePosbarBlock()->TimePosition(), start / 1000);
+    };
+    for (const int32_t n : {1, 2, 3}) {
+        Form->ButtonNextStepClick();
+        check(n);
+    }
+    for (const int32_t n : {2, 1, 0}) {
+        Form->ButtonBackStepClick();
+        check(n);
+    }
+}
+
 // A step back to a picture decoded a moment ago keeps its time when the time of the picture it
 // replaced reaches the main loop only after the step.
 TEST_F(RemovePausesTool, AStepKeepsItsTimeWhenTheReplacedPicturesTimeArrivesLate)
