@@ -264,7 +264,10 @@ void TFormCuttingVideo::BuildLayout()
     FRulerSkin->ApplyTo(*TimePosbar);
     TimePosbar->OnBeginChangeTime = [this](TObject *) { PausePlayback(); };
     TimePosbar->OnEndChangeTime = [this](TObject *) {
-        RequestSeek(TimePosbar->TimePosbarBlock()->TimePosition() * 1000);
+        // The picture of the frame the playhead is in, which comes that much later where the sound
+        // starts first.
+        RequestSeek(TimePosbar->TimePosbarBlock()->TimePosition() * 1000 +
+                    (FRate.Valid() ? FRate.PhaseUs : 0));
     };
     TimePosbar->OnMoveChangeTime = [this](TObject *) {
         LabelCurTime->SetCaption(

@@ -635,6 +635,19 @@ TEST(DlgCuttingVideo, TheTimeBesideAPictureStartsAFragmentWithIt)
     }
 }
 
+// Where the sound starts first, the playhead dropped at a frame's time shows that frame's picture.
+TEST(DlgCuttingVideo, APlayheadDroppedAtAFramesTimeShowsItsPictureWhereTheSoundStartsFirst)
+{
+    TBoxCatcher boxes;
+    TFormCuttingVideo form(nullptr, nullptr);
+    ASSERT_TRUE(form.OpenSourceVideo(
+        mediafixtures::SoundFirstCounter(QStringLiteral("sound-first.ts"), QStringLiteral("mpegts"))));
+    form.TimePosbar->TimePosbarBlock()->SetTimePosition(2000);
+    form.TimePosbar->OnEndChangeTime(form.TimePosbar);
+    EXPECT_EQ(CuttingWaitForFrame(form, 60), 60);
+    EXPECT_EQ(form.LabelCurTime->Caption().toStdString(), "00:02.000");
+}
+
 // A step back to a picture decoded a moment ago shows it at once; the time of the picture it
 // replaces, still on its way to the main loop, does not come after and take the step's place.
 TEST(DlgCuttingVideo, AStepKeepsItsTimeWhenTheReplacedPicturesTimeArrivesLate)
