@@ -255,8 +255,9 @@ bool TFormCensorship::FormCloseQuery(TObject *)
         equal = equal && (FLayerTrack->Censors ? same(FLayerTrack->Censors.get()) : FCensors->Count() == 0);
     if (equal)
         return true;
-    const int32_t answer =
-        ShowMessageBoxStyled(MSG_QUERY_CENSOR_APPLY, MB_ICONQUESTION | MB_YESNO, Caption(), nullptr);
+    // Escape, like the box's close, goes back to the editor with the changes: only No drops them.
+    const int32_t answer = ShowMessageBoxStyled(
+        MSG_QUERY_CENSOR_APPLY, MB_ICONQUESTION | MB_YESNO | MB_ESCAPECLOSES, Caption(), nullptr);
     if (answer == IDYES) {
         SetModalResult(mrOk);
         return true;

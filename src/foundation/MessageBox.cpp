@@ -358,7 +358,7 @@ void TMessageBoxRun::Build()
                                            : buttonOf(mbRetry);
     if (Has(buttons, mbCancel))
         FCancelButton = buttonOf(mbCancel);
-    else if (Has(buttons, mbNo))
+    else if (Has(buttons, mbNo) && !(FFlags & MB_ESCAPECLOSES))
         FCancelButton = buttonOf(mbNo);
     else if (Has(buttons, mbOK))
         FCancelButton = buttonOf(mbOK);
@@ -414,6 +414,8 @@ void TMessageBoxRun::KeyDown(uint16_t &Key, TShiftState Shift)
     } else if (Key == VK_ESCAPE) {
         if (FCancelButton)
             FCancelButton->Click();
+        else if (FFlags & MB_ESCAPECLOSES)
+            FForm->SetModalResult(mrCancel);
         Key = 0;
     }
 }

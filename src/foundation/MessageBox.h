@@ -34,6 +34,10 @@ struct TMessageDialogStyle {
     TComponent *Owner = nullptr;
 };
 
+// A bit of Flags beside the system's: Escape closes the box as its close button does (IDCANCEL)
+// instead of pressing No, for a question whose No throws away what the user made.
+constexpr uint32_t MB_ESCAPECLOSES = 0x10000000;
+
 // Fills Style with the defaults.
 void InitMessageDialogStyle(TMessageDialogStyle &Style);
 

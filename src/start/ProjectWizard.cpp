@@ -589,10 +589,11 @@ void TFormWizardProject::FormCloseQuery(bool &CanClose)
 {
     if (ModalResult() == mrOk || (FileItems.empty() && TempTrackList->Count() == 0))
         return;
-    // Yes, the box's default answer, keeps the wizard with what the user added.
+    // Yes, the box's default answer, keeps the wizard with what the user added, and so do Escape and
+    // the box's close: only a click on No leaves.
     CanClose = ShowMessageBox(Lang("MSG_QUE_WIZARD_FILES_LOST",
                                    u"Добавленные файлы будут потеряны. Вернуться к созданию видео?"),
-                              MB_YESNO | MB_ICONQUESTION) == IDNO;
+                              MB_YESNO | MB_ICONQUESTION | MB_ESCAPECLOSES) == IDNO;
 }
 
 void TFormWizardProject::CloseWizard(TCloseAction &)

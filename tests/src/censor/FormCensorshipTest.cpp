@@ -18,6 +18,7 @@
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/timeline/LayerTrack.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -192,6 +193,43 @@ TEST(FormCensorship, CancelAfterAnEditAsksAndNoLeavesTheTarget)
     EXPECT_EQ(host.Steps.size(), 1u);
     ASSERT_NE(f.Item.Censors(), nullptr);
     EXPECT_EQ(f.Item.Censors()->Count(), 1);
+}
+
+// Escape in the apply question is not No: the editor stays with its areas, and only a click on No
+// leaves them.
+TEST(FormCensorship, EscapeInTheApplyQuestionKeepsTheEditorWithItsAreas)
+{
+    TPhotoFixture f(200, 100);
+    TRecordingHost host;
+    struct TSeen {
+        bool Showing = false;
+        int32_t Areas = 0;
+    };
+    std::vector<TSeen> seen;
+    testsupport::TFormAnswer<TMessageForm> box([&](TMessageForm &M) {
+        seen.push_back({FormCensorship && FormCensorship->Showing(),
+                        FormCensorship ? FormCensorship->FCensors->Count() : -1});
+        if (box.Shown == 2) {
+            dynamic_cast<TButton *>(M.FindComponent(QStringLiteral("No")))->Click();
+            return;
+        }
+        // Cancel once more when this box is gone, in the editor's own loop.
+        QObject::connect(M.Widget(), &QObject::destroyed, qApp, [] {
+            QMetaObject::invokeMethod(
+                qApp, [] { FormCensorship->SetModalResult(mrCancel); }, Qt::QueuedConnection);
+        });
+        testsupport::PressEscape(M);
+    });
+    WhenShown([](TFormCensorship &F) { AddAreaAndPlaceIt(F); }, mrCancel);
+    const TCensorEditOutcome o = ShowCensorshipForVideoItem(f.Item, 0, &host);
+    EXPECT_EQ(o.ModalResult, mrCancel);
+    ASSERT_EQ(box.Shown, 2);
+    for (const TSeen &s : seen) {
+        EXPECT_TRUE(s.Showing);
+        EXPECT_EQ(s.Areas, 1);
+    }
+    EXPECT_TRUE(host.Steps.empty());
+    EXPECT_TRUE(f.Item.Censors() == nullptr || f.Item.Censors()->Count() == 0);
 }
 
 TEST(FormCensorship, AnEllipseAreaIsPreviewedAsAnEllipse)

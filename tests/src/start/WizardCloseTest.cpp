@@ -11,11 +11,13 @@
 #include "src/timeline/MusicTrack.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
+#include <QApplication>
 #include <QImage>
 #include <gtest/gtest.h>
 
 #include <memory>
 
+using testsupport::PressEscape;
 using testsupport::TFormAnswer;
 
 namespace
@@ -100,4 +102,38 @@ TEST(WizardClose, CancelInTheRunningWizardAsksAndYesKeepsItOpenWithTheFiles)
     EXPECT_EQ(box.Shown, 2);
     EXPECT_TRUE(shownAtSecondQuestion);
     EXPECT_EQ(filesAtSecondQuestion, 2u);
+}
+
+TEST(WizardClose, EscapeInTheQuestionGoesBackToTheWizardAndOnlyNoLeaves)
+{
+    TWizardWithPhotos t;
+    TFormWizardProject form(nullptr, t.Host);
+    ASSERT_EQ(form.AddFiles(t.Photos, false), 2);
+    struct TSeen {
+        bool WizardShown = false;
+        size_t Files = 0;
+    };
+    std::vector<TSeen> seen;
+    // Escape on the wizard asks; Escape in the question twice over keeps it; the third question
+    // is answered with a click on No.
+    TFormAnswer<TFormWizardProject> escape([](TFormWizardProject &W) { PressEscape(W); });
+    TFormAnswer<TMessageForm> box([&](TMessageForm &M) {
+        seen.push_back({form.Visible(), form.FileItems.size()});
+        if (box.Shown == 3) {
+            dynamic_cast<TButton *>(M.FindComponent(QStringLiteral("No")))->Click();
+            return;
+        }
+        // Escape on the wizard again once this box is gone, back in the wizard's own loop.
+        QObject::connect(M.Widget(), &QObject::destroyed, qApp, [&form] {
+            QMetaObject::invokeMethod(
+                qApp, [&form] { PressEscape(form); }, Qt::QueuedConnection);
+        });
+        PressEscape(M);
+    });
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+    ASSERT_EQ(box.Shown, 3);
+    for (const TSeen &s : seen) {
+        EXPECT_TRUE(s.WizardShown);
+        EXPECT_EQ(s.Files, 2u);
+    }
 }

@@ -150,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(Flags, MessageBoxKeys,
                                            TBoxCase{0x12, {"Abort", "Retry", "Ignore"}, IDRETRY, 0},
                                            TBoxCase{0x06, {"OK"}, IDOK, IDOK},
                                            TBoxCase{0x43, {"Yes", "No", "Cancel"}, IDYES, IDCANCEL},
-                                           TBoxCase{0x31, {"OK", "Cancel"}, IDOK, IDCANCEL}),
+                                           TBoxCase{0x31, {"OK", "Cancel"}, IDOK, IDCANCEL},
+                                           TBoxCase{0x24 | MB_ESCAPECLOSES, {"Yes", "No"}, IDYES, IDCANCEL}),
                          [](const ::testing::TestParamInfo<TBoxCase> &Info) {
                              return "x" + QString::number(Info.param.Flags, 16).toStdString();
                          });

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -15,6 +16,20 @@
 
 namespace testsupport
 {
+
+// Escape as the user types it into Form, made the window on top: it goes to the focused control,
+// or to the window itself when none has the focus.
+inline void PressEscape(TForm &Form)
+{
+    QApplication::setActiveWindow(Form.Widget());
+    QWidget *target = QApplication::focusWidget();
+    if (!target || target->window() != Form.Widget())
+        target = Form.Widget();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    QApplication::sendEvent(target, &release);
+}
 
 template <class TWindow> class TFormAnswer
 {
