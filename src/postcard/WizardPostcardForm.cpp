@@ -532,23 +532,6 @@ bool TFormWizardPostcard::DownloadTemplateContent(int32_t Index)
 namespace
 {
 
-// Whether File decodes as the kind its name gives: a clip with a picture stream and a length, a
-// picture, a sound with a length.
-bool WizardFileReadable(const QString &File)
-{
-    if (!QFileInfo(File).isFile())
-        return false;
-    if (HasVideoExtension(File))
-        return GetFileVideoStreamInfo(File, QString(), nullptr).Width > 0 && GetMediaFileDuration(File) > 0;
-    if (HasImageExtension(File)) {
-        TBitmap32 probe;
-        return LoadPictureToBitmap32(&probe, File, 16, 16).isEmpty() && !probe.Empty();
-    }
-    if (HasAudioExtension(File))
-        return GetMediaFileDuration(File) > 0;
-    return true;
-}
-
 // The files of Files the add command takes, Need and Have as FilesToAdd takes them: a file that
 // does not read leaves its place to the next of its kind and goes to Unreadable.
 QStringList ReadableFilesToAdd(const postcard::TFileNeeds &Need, const postcard::TFileNeeds &Have,
@@ -565,14 +548,6 @@ QStringList ReadableFilesToAdd(const postcard::TFileNeeds &Need, const postcard:
         for (qsizetype k = before; k < Unreadable.size(); ++k)
             Files.removeOne(Unreadable[k]);
     }
-}
-
-QString UnreadableFilesMessage(const QStringList &Files)
-{
-    QStringList names;
-    for (const QString &file : Files)
-        names << QFileInfo(file).fileName();
-    return MSG_ERR_NOT_LOAD_FILE + QStringLiteral("\r\n") + names.join(QStringLiteral("\r\n"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "src/foundation/FileRoutines.h"
 #include "src/foundation/PictureLoading.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/foundation/StringTable.h"
 #include "src/media/DecoderFactory.h"
 #include "src/project/BlurredBackground.h"
 #include "src/project/CropBounds.h"
@@ -91,6 +92,29 @@ TWizardTypeFile WizardTypeOfFile(const QString &FileName)
     if (IsAudioFile(FileName))
         return TWizardTypeFile::wtfAudio;
     return TWizardTypeFile::wtfUnknown;
+}
+
+bool WizardFileReadable(const QString &File)
+{
+    if (!QFileInfo(File).isFile())
+        return false;
+    if (HasVideoExtension(File))
+        return GetFileVideoStreamInfo(File, QString(), nullptr).Width > 0 && GetMediaFileDuration(File) > 0;
+    if (HasImageExtension(File)) {
+        TBitmap32 probe;
+        return LoadPictureToBitmap32(&probe, File, 16, 16).isEmpty() && !probe.Empty();
+    }
+    if (HasAudioExtension(File))
+        return GetMediaFileDuration(File) > 0;
+    return true;
+}
+
+QString UnreadableFilesMessage(const QStringList &Files)
+{
+    QStringList names;
+    for (const QString &file : Files)
+        names << QFileInfo(file).fileName();
+    return MSG_ERR_NOT_LOAD_FILE + QStringLiteral("\r\n") + names.join(QStringLiteral("\r\n"));
 }
 
 namespace

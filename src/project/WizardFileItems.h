@@ -5,6 +5,7 @@
 #include "src/project/VideoItemFile.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -47,6 +48,12 @@ int32_t NextWizardRotation(int32_t Angle);
 
 // The kind a file's extension names.
 TWizardTypeFile WizardTypeOfFile(const QString &FileName);
+
+// Whether File decodes as the kind its name gives: a clip with a picture stream and a length, a
+// picture, a sound with a length. Other names are not probed.
+bool WizardFileReadable(const QString &File);
+// The error naming the refused Files, one file name a line.
+QString UnreadableFilesMessage(const QStringList &Files);
 
 // New storyboard items (the caller owns them), or null for the wrong kind or an unreadable file.
 // Effects is the caller's scratch stack: its rotation ends as the item's.

@@ -274,11 +274,17 @@ int32_t TFormWizardProject::AddFiles(const QStringList &Files, bool Replace)
         CheckSynchronize(0);
     }
     int32_t added = 0;
+    QStringList unreadable;
     try {
         for (int32_t j = 0; j < Files.count(); ++j) {
             // Cancel, or the application's end, which must not wait for the rest of the files.
             if ((progress && progress->Stop) || (Application && Application->Terminated()))
                 break;
+            // A file that does not decode takes no tile and no time; it is named below.
+            if (!WizardFileReadable(Files[j])) {
+                unreadable << Files[j];
+                continue;
+            }
             int32_t target = -1;
             if (Replace) {
                 target = BrowserFiles->SelectedImage();
@@ -303,6 +309,8 @@ int32_t TFormWizardProject::AddFiles(const QStringList &Files, bool Replace)
     UpdateComponents();
     if (Screen)
         Screen->SetCursor(cursor);
+    if (!unreadable.isEmpty())
+        ShowMessageBox(UnreadableFilesMessage(unreadable), MB_OK | MB_ICONERROR);
     return added;
 }
 

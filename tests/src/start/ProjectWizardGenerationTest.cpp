@@ -6,12 +6,14 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/views/ImageEnMView.h"
+#include "src/foundation/MessageBox.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/start/ProjectWizard.h"
 #include "src/start/ProjectWizardHost.h"
 #include "src/timeline/MusicTrack.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include "platform/rtl/StringList.h"
 
@@ -363,12 +365,17 @@ TEST_F(ProjectWizardFilm, WindowStepsAndGeneration)
     form.ButtonNextClick(nullptr);
     EXPECT_EQ(form.Step(), TFormWizardProject::PageFiles);
 
-    // A picture that does not load still becomes an item of 7 s, without a picture.
-    ASSERT_TRUE(form.AddFile(Dir.file(QStringLiteral("gone.png"))));
-    EXPECT_EQ(form.FileItems[0].Duration, 7000);
-    EXPECT_TRUE(form.BrowserFiles->GetImage(0).isNull());
-    form.BrowserFiles->SetSelectedImage(0);
-    form.ButtonDelPhotosClick(nullptr);
+    // A picture that does not load is named and refused: no item, no tile.
+    {
+        QStringList told;
+        testsupport::TFormAnswer<TMessageForm> box([&](TMessageForm &M) {
+            told << M.Message->Caption();
+            M.SetModalResult(mrOk);
+        });
+        EXPECT_FALSE(form.AddFile(Dir.file(QStringLiteral("gone.png"))));
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(QStringLiteral("gone.png"))) << told[0].toStdString();
+    }
     EXPECT_EQ(form.BrowserFiles->ImageCount(), 0);
     EXPECT_TRUE(form.FileItems.empty());
     ASSERT_TRUE(form.AddFile(Photo));

@@ -16,13 +16,16 @@
 #include "platform/views/ImageEnMView.h"
 #include "src/audio/BassPlayer.h"
 #include "src/audiotools/MusicTrimDialog.h"
+#include "src/foundation/MessageBox.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/start/ProjectWizard.h"
 #include "src/timeline/MusicTrack.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -247,6 +250,65 @@ TEST(WizardFilesWindow, DeleteMoveRotateMuteAndFolder)
     EXPECT_TRUE(form.FileItems[3].IsVideoMute);
     form.ButtonMuteClick(nullptr);
     EXPECT_FALSE(form.FileItems[3].IsVideoMute);
+}
+
+// A clip or a picture by its name that does not decode is named once and takes no place: no tile,
+// no record, no time in the stated length, and it replaces nothing.
+TEST(WizardFilesWindow, FilesThatDoNotDecodeAreNamedAndTakeNoPlace)
+{
+    std::unique_ptr<TApplication> app;
+    if (!Application)
+        app = std::make_unique<TApplication>();
+    InstallVideoItemServices();
+    testsupport::TempDir dir;
+    const QString photo = dir.file(QStringLiteral("good.png"));
+    QImage p(64, 32, QImage::Format_RGB32);
+    p.fill(Qt::blue);
+    ASSERT_TRUE(p.save(photo));
+    const auto written = [&](const char *Name, const char *Bytes) {
+        const QString path = dir.file(QString::fromLatin1(Name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Bytes);
+        return path;
+    };
+    const QString clip = written("broken.mp4", "broken!");
+    const QString picture = written("fake.jpg", "This is text, not a picture.\n");
+
+    TStubWizardHost host;
+    TFormWizardProject form(nullptr, host);
+    ASSERT_EQ(form.AddFiles({photo}, false), 1);
+    const QString length = form.LabelProjectDuration->Caption();
+    QStringList texts;
+    testsupport::TFormAnswer<TMessageForm> told([&](TMessageForm &M) {
+        texts << M.Message->Caption();
+        M.SetModalResult(mrOk);
+    });
+
+    EXPECT_EQ(form.AddFiles({clip, photo, picture}, false), 1);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("broken.mp4"))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("fake.jpg"))) << texts[0].toStdString();
+    EXPECT_FALSE(texts[0].contains(QStringLiteral("good.png"))) << texts[0].toStdString();
+    ASSERT_EQ(form.FileItems.size(), 2u);
+    EXPECT_EQ(form.BrowserFiles->ImageCount(), 2);
+    for (const TWizardFileItem &item : form.FileItems)
+        EXPECT_EQ(item.FileName, photo);
+
+    // The length counts the two photos only.
+    form.BrowserFiles->SetSelectedImage(1);
+    form.ButtonDelPhotosClick(nullptr);
+    EXPECT_EQ(form.LabelProjectDuration->Caption(), length);
+
+    // Nor does a broken file replace the photo.
+    texts.clear();
+    form.BrowserFiles->SetSelectedImage(0);
+    EXPECT_EQ(form.AddFiles({clip}, true), 0);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("broken.mp4"))) << texts[0].toStdString();
+    ASSERT_EQ(form.FileItems.size(), 1u);
+    EXPECT_EQ(form.FileItems[0].FileName, photo);
+    EXPECT_EQ(form.LabelProjectDuration->Caption(), length);
 }
 
 TEST(WizardMusicWindow, RowsPreviewTheCutAndTrim)
