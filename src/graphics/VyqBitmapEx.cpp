@@ -2,12 +2,14 @@
 #include "src/graphics/VyqRound.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Blend.h"
 #include "platform/imageio/IEShadow.h"
 #include "platform/rtl/Exceptions.h"
 #include "src/graphics/VyqUtils.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -19,6 +21,78 @@ uint8_t Clamp255(int64_t v)
 TColor32 ContourColor(TColor32 Color, int32_t Transparent)
 {
     return (Color & 0x00FFFFFF) | (uint32_t(Clamp255(255 - int64_t(Transparent))) << 24);
+}
+
+// Dst[i] becomes the largest of Src[j] for j in [i - Before, i + After] within the N values; Queue
+// is scratch room for N indices.
+void WindowMax(const uint8_t *Src, uint8_t *Dst, int32_t N, int32_t Before, int32_t After,
+               std::vector<int32_t> &Queue)
+{
+    Queue.resize(size_t(N));
+    int32_t head = 0, tail = 0, next = 0;
+    for (int32_t i = 0; i < N; ++i) {
+        for (const int32_t last = std::min(N - 1, i + After); next <= last; ++next) {
+            while (tail > head && Src[Queue[size_t(tail - 1)]] <= Src[next])
+                --tail;
+            Queue[size_t(tail++)] = next;
+        }
+        while (Queue[size_t(head)] < i - Before)
+            ++head;
+        Dst[i] = Src[Queue[size_t(head)]];
+    }
+}
+
+// The outline of the picture inside Rect: C behind every pixel that lies within the band widths of a
+// pixel of the picture (left of it by up to Widths.Left, and so on), as strong as the strongest of
+// those pixels, so the band follows the picture's shape, not its rectangle. Outside Rect it is
+// blended over what is there, with Bmp's combine mode.
+void DrawContourAround(TBitmap32 &Bmp, const TRect &Rect, const TRect &Widths, TColor32 C)
+{
+    const TRect clip = Bmp.ClipRect();
+    const TRect area{std::max(clip.Left, Rect.Left - Widths.Left), std::max(clip.Top, Rect.Top - Widths.Top),
+                     std::min(clip.Right, Rect.Right + Widths.Right),
+                     std::min(clip.Bottom, Rect.Bottom + Widths.Bottom)};
+    const int32_t w = area.Right - area.Left, h = area.Bottom - area.Top;
+    if (w <= 0 || h <= 0 || (C >> 24) == 0)
+        return;
+    const int32_t l = std::max(0, Widths.Left), t = std::max(0, Widths.Top), r = std::max(0, Widths.Right),
+                  b = std::max(0, Widths.Bottom);
+    // The picture's alpha over the area, then spread along the rows and down the columns.
+    std::vector<uint8_t> alpha(size_t(w) * size_t(h), 0), spread(alpha.size());
+    for (int32_t y = std::max(area.Top, Rect.Top); y < std::min(area.Bottom, Rect.Bottom); ++y) {
+        const TColor32 *row = Bmp.PixelPtr(0, y);
+        for (int32_t x = std::max(area.Left, Rect.Left); x < std::min(area.Right, Rect.Right); ++x)
+            alpha[size_t(y - area.Top) * size_t(w) + size_t(x - area.Left)] = uint8_t(row[x] >> 24);
+    }
+    std::vector<int32_t> queue;
+    for (int32_t y = 0; y < h; ++y)
+        WindowMax(&alpha[size_t(y) * size_t(w)], &spread[size_t(y) * size_t(w)], w, r, l, queue);
+    std::vector<uint8_t> column(static_cast<size_t>(h)), columnOut(static_cast<size_t>(h));
+    for (int32_t x = 0; x < w; ++x) {
+        for (int32_t y = 0; y < h; ++y)
+            column[size_t(y)] = spread[size_t(y) * size_t(w) + size_t(x)];
+        WindowMax(column.data(), columnOut.data(), h, b, t, queue);
+        for (int32_t y = 0; y < h; ++y)
+            alpha[size_t(y) * size_t(w) + size_t(x)] = columnOut[size_t(y)];
+    }
+    const bool merge = Bmp.CombineMode() == cmMerge;
+    const uint32_t strength = C >> 24;
+    for (int32_t y = area.Top; y < area.Bottom; ++y) {
+        TColor32 *row = Bmp.PixelPtr(0, y);
+        const bool rowInside = y >= Rect.Top && y < Rect.Bottom;
+        for (int32_t x = area.Left; x < area.Right; ++x) {
+            const uint32_t cover = alpha[size_t(y - area.Top) * size_t(w) + size_t(x - area.Left)];
+            if (cover == 0)
+                continue;
+            const TColor32 band = (C & 0x00FFFFFF) | (Div255(cover * strength) << 24);
+            TColor32 &p = row[x];
+            if (rowInside && x >= Rect.Left && x < Rect.Right)
+                p = MergeReg(p, band);
+            else
+                p = merge ? MergeReg(band, p) : BlendReg(band, p);
+        }
+    }
+    Bmp.Changed();
 }
 
 TRGB VclOf(TColor32 c)
@@ -192,14 +266,9 @@ void DrawReflectionRelative(TBitmap32 *Bmp, float Offset, float Depth, float Fad
 void DrawContourOutside(TBitmap32 *Bmp, const TRect &Rect, const TRect &Widths, TColor32 Color,
                         int32_t Transparent)
 {
-    if (!Bmp)
+    if (!Bmp || Bmp->Empty())
         return;
-    const TColor32 c = ContourColor(Color, Transparent);
-    const int32_t l = Rect.Left - Widths.Left, r = Rect.Right + Widths.Right;
-    Bmp->FillRectTS(l, Rect.Top - Widths.Top, r, Rect.Top, c);
-    Bmp->FillRectTS(l, Rect.Top, Rect.Left, Rect.Bottom, c);
-    Bmp->FillRectTS(Rect.Right, Rect.Top, r, Rect.Bottom, c);
-    Bmp->FillRectTS(l, Rect.Bottom, r, Rect.Bottom + Widths.Bottom, c);
+    DrawContourAround(*Bmp, Rect, Widths, ContourColor(Color, Transparent));
 }
 
 void DrawContourInset(TBitmap32 *Bmp, const TFloatRect &Sizes, TColor32 Color, int32_t Transparent)
@@ -209,15 +278,22 @@ void DrawContourInset(TBitmap32 *Bmp, const TFloatRect &Sizes, TColor32 Color, i
     const TColor32 c = ContourColor(Color, Transparent);
     const int32_t w = Bmp->Width(), h = Bmp->Height();
     const double m = std::min(w, h);
-    const TRect inset{RoundEven(m * Sizes.Left), RoundEven(m * Sizes.Top), w - RoundEven(m * Sizes.Right),
-                      h - RoundEven(m * Sizes.Bottom)};
+    const TRect widths{RoundEven(m * Sizes.Left), RoundEven(m * Sizes.Top), RoundEven(m * Sizes.Right),
+                       RoundEven(m * Sizes.Bottom)};
+    const TRect inset{widths.Left, widths.Top, w - widths.Right, h - widths.Bottom};
     try {
+        // Bands wider than the picture leave no room for it.
+        if (inset.Right <= inset.Left || inset.Bottom <= inset.Top) {
+            Bmp->Clear(c);
+            return;
+        }
         TBitmap32 copy;
         copy.Assign(*Bmp);
-        Bmp->Clear(c);
-        // Bands wider than the picture leave no room for it.
-        if (inset.Right > inset.Left && inset.Bottom > inset.Top)
-            Bmp->Draw(inset, copy.BoundsRect(), copy);
+        copy.SetDrawMode(dmOpaque);
+        Bmp->Clear(0);
+        Bmp->Draw(inset, copy.BoundsRect(), copy);
+        // The whole bitmap is the picture's now: the band goes behind it everywhere.
+        DrawContourAround(*Bmp, Bmp->BoundsRect(), widths, c);
     } catch (...) {
         LogSwallowedException("DrawContourInset");
     }

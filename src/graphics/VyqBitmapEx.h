@@ -26,11 +26,12 @@ void DrawReflection(TBitmap32 *Bmp, const TRect &Rect, float Offset, float Depth
 // The same with Offset and Depth as fractions of Bmp's height; picture and reflection are
 // squeezed back into Bmp.
 void DrawReflectionRelative(TBitmap32 *Bmp, float Offset, float Depth, float Fade, float Transparent);
-// Blends Color over bands of the given widths around Rect.
+// The outline of the picture inside Rect: Color in bands of the given widths around the picture's
+// shape (its alpha), behind the picture inside Rect and blended over Bmp outside it.
 void DrawContourOutside(TBitmap32 *Bmp, const TRect &Rect, const TRect &Widths, TColor32 Color,
                         int32_t Transparent);
 // Shrinks the picture into an inset rectangle (band widths as fractions of the smaller side) and
-// fills the band around it with Color.
+// puts Color in the band around its shape, behind it; the rest of Bmp is left clear.
 void DrawContourInset(TBitmap32 *Bmp, const TFloatRect &Sizes, TColor32 Color, int32_t Transparent);
 // Drop shadow; Bmp grows to hold it. With AdaptSize, Radius and Offset are fractions of the
 // smaller side.

@@ -160,6 +160,35 @@ TEST(VyqBitmapEx, ContourInsetShrinksThePicture)
     EXPECT_TRUE(empty.Empty());
 }
 
+// Both contours follow the picture's alpha, not its rectangle: a lone opaque pixel in a clear
+// picture gets a band of the given widths around itself, and the clear rest stays clear.
+TEST(VyqBitmapEx, ContoursFollowThePicturesShape)
+{
+    TBitmap32 b(20, 20);
+    b.SetCombineMode(cmMerge);
+    b.Clear(0);
+    b.SetPixel(10, 10, 0xFFFF0000);
+    DrawContourOutside(&b, b.BoundsRect(), {1, 2, 3, 4}, 0x000000FF, 0);
+    EXPECT_EQ(b.Pixel(10, 10), 0xFFFF0000u);
+    EXPECT_EQ(b.Pixel(9, 8), 0xFF0000FFu);   // left 1, top 2
+    EXPECT_EQ(b.Pixel(13, 14), 0xFF0000FFu); // right 3, bottom 4
+    EXPECT_EQ(b.Pixel(8, 10), 0u);
+    EXPECT_EQ(b.Pixel(10, 7), 0u);
+    EXPECT_EQ(b.Pixel(14, 10), 0u);
+    EXPECT_EQ(b.Pixel(10, 15), 0u);
+    EXPECT_EQ(b.Pixel(0, 0), 0u);
+
+    // The inset picture: a clear square with an opaque middle keeps clear corners.
+    TBitmap32 p(100, 100);
+    p.Clear(0);
+    p.FillRect(40, 40, 60, 60, 0xFFFFFFFF);
+    DrawContourInset(&p, {0.1f, 0.1f, 0.1f, 0.1f}, 0x00FF0000, 0);
+    EXPECT_EQ(p.Pixel(50, 50), 0xFFFFFFFFu);
+    EXPECT_EQ(p.Pixel(50, 38), 0xFFFF0000u);
+    EXPECT_EQ(p.Pixel(50, 20), 0u);
+    EXPECT_EQ(p.Pixel(2, 2), 0u);
+}
+
 TEST(VyqBitmapEx, SoftShadowGrowsTheBitmapAndKeepsItsIntensity)
 {
     TBitmap32 b(20, 20);

@@ -135,11 +135,13 @@ TEST(VyqEffectConture, DrawsOpaqueBandsOfRoundedWidths)
         buffer.Clear(0);
         buffer.SetCombineMode(cmMerge); // as layer buffers are, so bands show on transparent room
         TFloatRect rect{4, 0, 10, 4};
+        // The band runs along the picture: an opaque one fills the rectangle.
+        buffer.FillRect(4, 0, 10, 4, 0xFF0000FF);
         contour->Apply(nullptr, &buffer, rect);
         EXPECT_EQ(buffer.Pixel(1, 1), 0u);
         EXPECT_EQ(buffer.Pixel(2, 1), 0xFFFF0000u);
         EXPECT_EQ(buffer.Pixel(3, 3), 0xFFFF0000u);
-        EXPECT_EQ(buffer.Pixel(4, 1), 0u);
+        EXPECT_EQ(buffer.Pixel(4, 1), 0xFF0000FFu);
         EXPECT_EQ(rect, (TFloatRect{1.5f, 0, 10, 4}));
     }
 }

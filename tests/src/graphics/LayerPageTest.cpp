@@ -14,6 +14,10 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -187,4 +191,77 @@ TEST(VyqLayerImage, ShowsItsPictureMirroredOnRequest)
     ASSERT_TRUE(back->LoadFromString(xml));
     EXPECT_TRUE(back->FlipX());
     EXPECT_EQ(back->Image()->FileName(), file);
+}
+
+// A picture layer's outline, as pictures dropped on the layer row get it, follows the shape its mask
+// leaves: a band of the outline's colour around the circle or the star, the corners and the
+// notches outside it the page's own colour, the picture inside.
+TEST(VyqLayerImage, AnOutlineFollowsTheShapeOfAMaskedPicture)
+{
+    TempDir dir;
+    QImage picture(64, 64, QImage::Format_ARGB32);
+    picture.fill(qRgb(220, 40, 40));
+    ASSERT_TRUE(picture.save(dir.file(QStringLiteral("picture.png"))));
+    const auto mask = [&](const char *Name, const QPainterPath &Shape) {
+        QImage m(64, 64, QImage::Format_RGB32);
+        m.fill(Qt::black);
+        QPainter painter(&m);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(Shape, Qt::white);
+        const QString file = dir.file(QString::fromLatin1(Name));
+        EXPECT_TRUE(m.save(file));
+        return file;
+    };
+    QPainterPath circle;
+    circle.addEllipse(QRectF(0, 0, 64, 64));
+    QPainterPath star;
+    for (int i = 0; i < 10; ++i) {
+        const double a = M_PI * (i / 5.0 - 0.5), r = i % 2 ? 12.0 : 32.0;
+        const QPointF p(32 + r * std::cos(a), 32 + r * std::sin(a));
+        i ? star.lineTo(p) : star.moveTo(p);
+    }
+    star.closeSubpath();
+
+    struct TCase {
+        const char *Name;
+        QString Mask;
+        std::vector<TPoint> Outline, Outside;
+    };
+    // The layer takes 100 x 100 pixels; its outline, a twentieth of a side, insets the shape by 5.
+    const TCase cases[] = {
+        {"circle",
+         mask("circle.png", circle),
+         {{50, 2}, {2, 50}, {97, 50}, {50, 97}},
+         {{1, 1}, {98, 1}, {1, 98}, {98, 98}, {12, 12}}},
+        // Beside the sides of the top arm, where the band is whole (its sharp tip is softened).
+        {"star",
+         mask("star.png", star),
+         {{58, 20}, {42, 20}},
+         {{1, 1}, {98, 98}, {50, 97}, {20, 20}, {80, 20}, {50, 80}}},
+    };
+    constexpr TColor32 page = 0xFF2040A0, outline = 0xFFFFFFFF, red = 0xFFDC2828;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        StandInPage p;
+        auto *layer = VyqCreate<TVyqLayerPicture>(p.layers);
+        layer->Image()->SetFileName(dir.file(QStringLiteral("picture.png")));
+        layer->Image()->SetMaskFileName(c.Mask);
+        layer->Image()->SetMaskApply(true);
+        auto *conture = layer->Effects()->FindIs<TVyqEffectConture>();
+        ASSERT_NE(conture, nullptr);
+        conture->SetPersent(true);
+        conture->SetSize(TFloatRect{0.05f, 0.05f, 0.05f, 0.05f});
+        conture->SetColor(outline);
+        conture->SetEnable(true);
+        layer->SetPosition(TFloatRect{0, 0, 100, 100});
+        Render(layer);
+        TBitmap32 target(640, 360);
+        target.Clear(page);
+        p.layers->Paint(&target, TVyqPaintFlag{pf_Bitmap});
+        EXPECT_EQ(target.Pixel(50, 50), red);
+        for (const TPoint &at : c.Outline)
+            EXPECT_EQ(target.Pixel(at.X, at.Y), outline) << at.X << ", " << at.Y;
+        for (const TPoint &at : c.Outside)
+            EXPECT_EQ(target.Pixel(at.X, at.Y), page) << at.X << ", " << at.Y;
+    }
 }

@@ -6,6 +6,7 @@
 #include "src/compose/LayerState.h"
 #include "src/foundation/TempManager.h"
 #include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqEffect.h"
 #include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
@@ -25,6 +26,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -333,6 +335,58 @@ TEST_F(ExportLayers, PicturesLoadWithTheColourOfTheirTrack)
     EXPECT_EQ(pixel >> 24, 0xFFu) << std::hex << pixel;
     EXPECT_GT((pixel >> 16) & 0xFF, 0x33u) << std::hex << pixel;
     EXPECT_GT((pixel >> 8) & 0xFF, 0x66u) << std::hex << pixel;
+}
+
+// The film's picture layer with a circle mask and the outline pictures get: the band follows the
+// circle, and the corners of the layer's square stay clear over the frame.
+TEST_F(ExportLayers, APictureLayersOutlineFollowsItsMask)
+{
+    QImage red(64, 64, QImage::Format_ARGB32);
+    red.fill(0xFFDC2828);
+    const QString picture = Dir.file(QStringLiteral("red.png"));
+    ASSERT_TRUE(red.save(picture));
+    QImage disk(64, 64, QImage::Format_RGB32);
+    disk.fill(Qt::black);
+    {
+        QPainter painter(&disk);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(0, 0, 64, 64));
+    }
+    const QString mask = Dir.file(QStringLiteral("circle.png"));
+    ASSERT_TRUE(disk.save(mask));
+    {
+        TVyqPtr<TVyqView> view(VyqCreate<TVyqView>(nullptr));
+        view->Format()->SetSize({640, 360});
+        view->Empty();
+        auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
+        auto *layer = VyqCreate<TVyqLayerPicture>(page->Layers());
+        layer->SetID(PictureID);
+        layer->Image()->LoadImageEn(picture, false);
+        layer->Image()->SetMaskFileName(mask);
+        layer->Image()->SetMaskApply(true);
+        auto *outline = layer->Effects()->FindIs<TVyqEffectConture>();
+        ASSERT_NE(outline, nullptr);
+        outline->SetPersent(true);
+        outline->SetSize(TFloatRect{0.05f, 0.05f, 0.05f, 0.05f});
+        outline->SetColor(0xFFFFFFFF);
+        outline->SetEnable(true);
+        layer->SetLocation({100, 80, 300, 280});
+        QString out;
+        ASSERT_TRUE(view->SaveToString(out));
+        Doc.SetLayersData(EscapeTemplateText(out));
+    }
+    AddTrack(PictureID, 0, 1000);
+    auto form = LoadedForm();
+    ASSERT_TRUE(form->FVyqVis);
+    // On the 1280 x 720 frame the layer takes 200..600 x 160..560; its band is 20 pixels wide.
+    const auto at = [&](int32_t X, int32_t Y) { return *form->BmpVyqConv->PixelPtr(X, Y); };
+    EXPECT_EQ(at(400, 360), 0xFFDC2828u);
+    EXPECT_EQ(at(400, 166), 0xFFFFFFFFu);
+    EXPECT_EQ(at(206, 360), 0xFFFFFFFFu);
+    for (const TPoint &corner : {TPoint{204, 164}, TPoint{596, 164}, TPoint{204, 556}, TPoint{596, 556}})
+        EXPECT_EQ(at(corner.X, corner.Y) >> 24, 0u) << corner.X << ", " << corner.Y;
 }
 
 TEST_F(ExportLayers, DrawsTheLayersOverTheFrameInItsShape)
