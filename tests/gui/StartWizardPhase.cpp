@@ -1,6 +1,8 @@
-// The project wizard from the start screen's new-project choice: a clip and two photos added, the
-// title slide wizard opened on the titles page and left, a start title made, edited and kept through
-// the delete question, a track added, and the film generated under the progress dialog onto the
+// The project wizard from the start screen's new-project choice: a clip and two photos added (a
+// broken clip and a text named as a photo refused by name), the title slide wizard opened on the
+// titles page and left, a start title made, edited and kept through
+// the delete question, a track added, Escape in the cancel question
+// twice over answered as going back with all of it, and the film generated under the progress dialog onto the
 // storyboard and saved. Its name starts with StartScreen, so the run leaves the start screen to it.
 #include "FileSteps.h"
 #include "GuiPhase.h"
@@ -31,6 +33,8 @@ const char *const KPhotoBlue = "wizard-blue.png";
 const char *const KStartWizardPhotoGreen = "wizard-green.png";
 const char *const KTrack = "wizard-tone.mp3";
 const char *const KStartWizardProject = "wizard.zerazo";
+const char *const KBrokenClip = "broken.mp4";
+const char *const KFakePhoto = "fake.jpg";
 
 // Whether the control Name of the shown form FormName is enabled, read on the window's thread.
 bool Enabled(gui::TGuiDriver &D, const char *FormName, const char *Name)
@@ -85,11 +89,21 @@ GUI_PHASE(StartScreenWizard)
         D.WaitShown(QStringLiteral("FormWizardProject.ButtonAddPhotos1"));
     });
 
-    D.Run(QStringLiteral("a clip and two photos go onto the files page"), [&] {
+    D.Run(QStringLiteral("a clip and two photos go onto the files page, the broken files are named"), [&] {
         D.Click(QStringLiteral("FormWizardProject.ButtonAddPhotos1"));
         gui::ChooseFiles(D, QFileInfo(C.File(QString::fromLatin1(KStartWizardClip))).path(),
-                         {QString::fromLatin1(KStartWizardClip), QString::fromLatin1(KPhotoBlue),
+                         {QString::fromLatin1(KStartWizardClip), QString::fromLatin1(KBrokenClip),
+                          QString::fromLatin1(KPhotoBlue), QString::fromLatin1(KFakePhoto),
                           QString::fromLatin1(KStartWizardPhotoGreen)});
+        D.WaitShown(QStringLiteral("Message"), 60000);
+        const QString refused = D.ControlText(QStringLiteral("Message"));
+        D.Expect(refused.contains(QString::fromLatin1(KBrokenClip)) &&
+                     refused.contains(QString::fromLatin1(KFakePhoto)) &&
+                     !refused.contains(QString::fromLatin1(KPhotoBlue)),
+                 QStringLiteral("the error says \"%1\"").arg(refused));
+        D.Shot(QStringLiteral("wizard-refused-files"));
+        D.ClickButton(QStringLiteral("OK"));
+        D.WaitGone(QStringLiteral("Message"));
         D.WaitFor(QStringLiteral("three files"), [&] { return WizardCount(D, false) == 3; });
         D.WaitFor(QStringLiteral("the Next button"),
                   [&] { return Enabled(D, "FormWizardProject", "ButtonNext"); });
@@ -163,6 +177,25 @@ GUI_PHASE(StartScreenWizard)
         D.WaitGone(QStringLiteral("FormFaders.ButtonSave"));
     });
 
+    D.Run(QStringLiteral("Escape in the cancel question goes back to the wizard with its files and music"),
+          [&] {
+              for (int round = 0; round < 2; ++round) {
+                  D.Keys(QStringLiteral("Escape"));
+                  const QString question = D.ControlText(QStringLiteral("Message"));
+                  D.Expect(question.contains(QStringLiteral("lost")),
+                           QStringLiteral("the question says \"%1\"").arg(question));
+                  if (round == 0)
+                      D.Shot(QStringLiteral("wizard-cancel-question"));
+                  D.Keys(QStringLiteral("Escape"));
+                  D.WaitGone(QStringLiteral("Message"));
+                  D.Settle(300);
+                  D.Expect(D.IsShown(QStringLiteral("FormWizardProject.ButtonClose")),
+                           QStringLiteral("the wizard closed on Escape in its question"));
+                  D.Expect(WizardCount(D, false) == 3 && WizardCount(D, true) == 1,
+                           QStringLiteral("the wizard lost its files or music"));
+              }
+          });
+
     D.Run(QStringLiteral("an effect is tried on the clip and cleared on the effects page"), [&] {
         for (int step = StartWizardStep(D); step < TFormWizardProject::PageEffects;
              step = StartWizardStep(D)) {
@@ -227,6 +260,12 @@ TEST(GuiStory, TheProjectWizardBuildsAFilmFromTheStartScreen)
         ASSERT_TRUE(photo.save(run.File(QString::fromLatin1(name))));
     }
     ASSERT_TRUE(gui::MakeTone(run.File(QString::fromLatin1(KTrack)), 5));
+    for (const auto &[name, bytes] :
+         {std::pair{KBrokenClip, "broken!"}, std::pair{KFakePhoto, "This is text, not a picture.\n"}}) {
+        QFile file(run.File(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
     ASSERT_TRUE(run.RunPhase(QStringLiteral("StartScreenWizard")));
     QFile project(run.File(QString::fromLatin1(KStartWizardProject)));
     ASSERT_TRUE(project.open(QIODevice::ReadOnly)) << "no saved project";
