@@ -74,6 +74,8 @@ public:
 
     int32_t SelectedIndex() const override
     {
+        if (FPinnedIndex >= 0)
+            return FPinnedIndex;
         const TTimeLineModel *m = F.TimeLineModel();
         return m ? m->FrameIndex() : -1;
     }
@@ -123,7 +125,12 @@ public:
         F.FFPlayersSeek(PositionUs, Wait, PrepareNextPlayer);
     }
     int64_t TimePosition() const override { return F.EditingHost().TimePosition(); }
-    void SetTimePosition(int64_t Ms) override { F.EditingHost().SetTimePosition(Ms); }
+    void SetTimePosition(int64_t Ms) override
+    {
+        // A store for the clip shown before a click elsewhere leaves the cursor where the click put it.
+        if (FPinnedIndex < 0)
+            F.EditingHost().SetTimePosition(Ms);
+    }
     void UpdatePreviewFrame() override { F.Preview().SetPositionUpdatePending(true); }
 
     void CorrectEffectDuration(int32_t Index) override
@@ -245,6 +252,8 @@ public:
     }
     // The main window has no voice recorder of its own yet: nothing runs to be stopped.
     void StopAudioRecording() override {}
+    // The panel works on the clip at Index whatever is selected; -1 follows the selection again.
+    void PinClip(int32_t Index) { FPinnedIndex = Index; }
 
 private:
     // A change taken while an earlier step is still open (a volume typed and taken with Enter keeps
@@ -260,7 +269,19 @@ private:
     TClipOptions &FOptions;
     std::array<bool, 5> FUsageSent{};
     TPanelStep *FOpenStep = nullptr;
+    // While a store of the clip shown before a new selection runs: that clip's index.
+    int32_t FPinnedIndex = -1;
 };
+
+// The index of the clip with ID on the timeline, -1 when none has it.
+int32_t IndexOfClip(const TOptionsPanelHost &Host, int32_t ID)
+{
+    const TTimeLineModel *m = ID >= 0 ? Host.TimeLineModel() : nullptr;
+    for (int32_t i = 0; m && i < m->FrameList()->Count(); ++i)
+        if (const TVideoItem *item = Host.ItemAt(i); item && item->ID() == ID)
+            return i;
+    return -1;
+}
 
 } // namespace
 
@@ -298,6 +319,7 @@ void TClipOptions::Open(TOptionsCategory Category)
     panel.TrackingSourceImprove = QStringLiteral("TimelineTools");
     panel.Show();
     panel.ShowCategory(Category);
+    FShownID = FHost->ItemAt(FHost->SelectedIndex())->ID();
     panel.RefrOptions();
     panel.PanelScrollClick(nullptr);
 }
@@ -312,24 +334,42 @@ void TClipOptions::Refresh()
         Close();
         return;
     }
+    FShownID = FHost->ItemAt(FHost->SelectedIndex())->ID();
     Panel()->RefrOptions();
+}
+
+void TClipOptions::FollowSelection()
+{
+    if (!Visible())
+        return;
+    const TVideoItem *selected = FHost->ItemAt(FHost->SelectedIndex());
+    // What a timer still holds for the clip shown until now goes to that clip, not to the one
+    // clicked.
+    if (const int32_t shown = IndexOfClip(*FHost, FShownID);
+        shown >= 0 && selected && selected->ID() != FShownID) {
+        auto &host = static_cast<TClipOptionsHost &>(*FHost);
+        host.PinClip(shown);
+        try {
+            Panel()->FlushPending();
+        } catch (...) {
+            LogSwallowedException("TClipOptions.FollowSelection");
+        }
+        host.PinClip(-1);
+    }
+    Refresh();
 }
 
 int32_t TClipOptions::ShownClipID() const
 {
-    const TVideoItem *item = Visible() ? FHost->ItemAt(FHost->SelectedIndex()) : nullptr;
-    return item ? item->ID() : -1;
+    return Visible() ? FShownID : -1;
 }
 
 void TClipOptions::CloseIfClipGone(int32_t ClipID)
 {
     if (ClipID < 0 || !Visible())
         return;
-    const TTimeLineModel *m = FHost->TimeLineModel();
-    for (int32_t i = 0; m && i < m->FrameList()->Count(); ++i)
-        if (const TVideoItem *item = FHost->ItemAt(i); item && item->ID() == ClipID)
-            return;
-    Close();
+    if (IndexOfClip(*FHost, ClipID) < 0)
+        Close();
 }
 
 void TClipOptions::RefrDurationOptions()

@@ -26,6 +26,9 @@ public:
     bool Visible() const;
     // The panel follows the selected clip when it shows, and closes when no clip is selected.
     void Refresh();
+    // Another clip was selected: a shown panel stores what it still holds for the clip it showed,
+    // then shows the sections of the one selected.
+    void FollowSelection();
     void RefrDurationOptions();
     void InitLangResource();
     // A visible panel stores what it holds, closes and is freed; a hidden one stays.
@@ -51,6 +54,8 @@ private:
     TMainForm &FForm;
     std::unique_ptr<TOptionsPanelHost> FHost;
     std::unique_ptr<TFormOptionsHolder> FHolder;
+    // The clip whose sections the panel shows, by ID.
+    int32_t FShownID = -1;
 };
 
 // A menu, tool or timeline entry that opens the selected clip's panel at Category.

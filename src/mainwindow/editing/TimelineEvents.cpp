@@ -477,6 +477,9 @@ void TMainForm::TimeLineSelectFrame(TObject *)
     FEditingHost->SpeedButtonsToolsTestEnable();
     // The selection left the tracks: their dialog goes.
     CloseFormAudioOptions();
+    // An open clip panel shows the clip now selected.
+    if (FClipOptions)
+        FClipOptions->FollowSelection();
 }
 
 void TMainForm::TimeLineUnSelectFrame(TObject *)
