@@ -173,10 +173,10 @@ void TImageSection::Refresh()
     if (!item)
         return;
     if (Services().fModifyQuality) {
-        // A pending store of the earlier clip goes first.
+        // A pending store of the earlier clip goes first, in the step of its change.
+        if (Services().TimerSynchr->Enabled())
+            Services().FlushSynchr();
         Services().fModifyQuality = false;
-        if (Services().TimerSynchr->Enabled() && Host())
-            Host()->SaveManagerEffect();
     }
     const TUpdateVideo &u = item->UpdateVideo;
     const std::array<std::pair<TPosbar *, TsWzDecimalSpinEdit *>, 4> pairs{

@@ -51,6 +51,8 @@ public:
     virtual std::unique_ptr<TPanelEdit> ContinueLastEdit() { return BeginEdit(); }
     // Changes with every undo step taken, dropped, undone or redone: equal marks, the same newest step.
     virtual int64_t StepMark() const { return 0; }
+    // An undo step is open (a gesture holds it): what is stored now belongs to it.
+    virtual bool StepOpen() const { return false; }
     // The project changed and is to be saved.
     virtual void MarkModified() = 0;
 

@@ -147,6 +147,7 @@ void TPanelServices::PausePreviewPlayback()
 
 void TPanelServices::RestartSynchr()
 {
+    FSynchrStepMark = FHost ? FHost->StepMark() : 0;
     TimerSynchr->SetEnabled(false);
     TimerSynchr->SetEnabled(true);
 }
@@ -164,7 +165,14 @@ void TPanelServices::TimerSynchrTimer()
         return;
     if (fModifyQuality) {
         fModifyQuality = false;
-        FHost->SaveManagerEffect();
+        // The stack goes into the step of the change it stores while that is still the newest one.
+        if (!FHost->StepOpen() && FSynchrStepMark != 0 && FHost->StepMark() == FSynchrStepMark) {
+            auto edit = FHost->ContinueLastEdit();
+            FHost->SaveManagerEffect();
+            edit->Commit(true);
+        } else {
+            FHost->SaveManagerEffect();
+        }
     }
     FHost->AddCurSynchrToArray(0);
 }

@@ -128,4 +128,6 @@ private:
     // The control whose change took the step of the spell, and the step's mark.
     const void *FStepControl = nullptr;
     int64_t FStepMark = 0;
+    // The newest step when the pending store was asked for.
+    int64_t FSynchrStepMark = 0;
 };

@@ -104,6 +104,7 @@ public:
         return std::make_unique<TPanelStep>(F.History(), FOpenStep, TEditStep::JoinLast);
     }
     int64_t StepMark() const override { return F.History() ? F.History()->StepMark() : 0; }
+    bool StepOpen() const override { return F.History() && F.History()->Locked(); }
     void MarkModified() override
     {
         if (F.ProjectEditor())

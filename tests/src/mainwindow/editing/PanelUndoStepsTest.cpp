@@ -10,6 +10,7 @@
 #include "src/clipeditors/panel/EnhanceSection.h"
 #include "src/clipeditors/panel/FiltersSection.h"
 #include "src/clipeditors/panel/FormOptions.h"
+#include "src/clipeditors/panel/ImageSection.h"
 #include "src/clipeditors/panel/SoundSection.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/mainwindow/MainForm.h"
@@ -402,3 +403,41 @@ TEST_F(MainWindowTest, APhotosOwnLengthTypedLeavesNoUndoStep)
 }
 
 } // namespace
+
+// A brightness of 20 typed in the panel and taken with its Apply button, the edit left first or
+// still holding the focus: one step, whose Undo takes back the brightness and the effect stack the
+// panel stores with it.
+TEST_F(MainWindowTest, ABrightnessTypedAndAppliedIsOneUndoStep)
+{
+    const mediatest::TMediaFiles *media = mediatest::MediaFiles();
+    if (media == nullptr)
+        GTEST_SKIP() << "ffmpeg could not make the media files";
+    for (const bool leftFirst : {true, false}) {
+        SCOPED_TRACE(leftFirst ? "the edit left before Apply" : "Apply with the focus in the edit");
+        TMainForm &f = Make();
+        f.FormShow(nullptr);
+        ASSERT_TRUE(AddFilesAndWait(f, {media->Jpeg, media->Png}, 2));
+        Model(f).SelectFrame(0, false, false);
+        OpenClipOptions(f, TOptionsCategory::Quality);
+        ASSERT_TRUE(f.ClipOptions().Visible());
+        TFormOptions &panel = *f.ClipOptions().Panel();
+        f.ClearHistory();
+        const QString effects = Clip(f).EffectsData;
+        TsWzDecimalSpinEdit *edit = static_cast<TImageSection &>(*panel.Image).EditBrightnessMain;
+        edit->OnEnter(edit);
+        edit->SetText(QStringLiteral("20"));
+        if (leftFirst)
+            edit->OnExit(edit);
+        panel.ButtonCloseClick(panel.ButtonOptionsClose);
+        if (!leftFirst)
+            edit->OnExit(edit);
+        ASSERT_EQ(Clip(f).UpdateVideo.Brightness, 20);
+        ASSERT_NE(Clip(f).EffectsData, effects) << "the panel stored no effect stack";
+        ASSERT_TRUE(f.CanUndo());
+        f.SpeedButtonUndoClick();
+        EXPECT_EQ(Clip(f).UpdateVideo.Brightness, 0);
+        EXPECT_EQ(Clip(f).EffectsData, effects);
+        EXPECT_FALSE(f.CanUndo()) << "one Apply left more than one step";
+        Form.reset();
+    }
+}
