@@ -231,11 +231,21 @@ void MoveSelectedFrames(TProjectVideoEditor &Editor, THistoryVEManager &History,
         if (Frames->GetFrame(i)->Select())
             // Moved to the end, each clip stands where the earlier ones left it.
             List.push_back(ToEnd ? i - int32_t(List.size()) : i);
+    const auto order = [Frames] {
+        std::vector<const TFrame *> R;
+        for (int32_t i = 0; i < Frames->Count(); ++i)
+            R.push_back(Frames->GetFrame(i));
+        return R;
+    };
+    const std::vector<const TFrame *> Before = order();
+    bool Moved = false;
     TEditTransaction Edit(&History, thssrtStandard);
     try {
         for (size_t k = 0; k < List.size(); ++k)
             T.MoveFrame(List[k], ToEnd ? Frames->Count() - 1 : int32_t(k), true);
-        if (!List.empty()) {
+        // Clips that already stood there: nothing changed.
+        Moved = order() != Before;
+        if (Moved) {
             Editor.MoveItem();
             Editor.FModified = true;
             Host.UpdateStatus();
@@ -252,8 +262,8 @@ void MoveSelectedFrames(TProjectVideoEditor &Editor, THistoryVEManager &History,
     } catch (...) {
         LogSwallowedException("TMainForm.PopupMenuTimeLineMoveClick");
     }
-    // Without a selected clip only the selection moved: no undo step.
-    Edit.Commit(!List.empty());
+    // Without a clip moved only the selection and the cursor moved: no undo step.
+    Edit.Commit(Moved);
     Host.ResumeItemPreviews();
 }
 

@@ -118,6 +118,38 @@ TEST(DeleteMoveTest, MovingClipsOneAndThreeOfFiveToTheEnd)
     }
 }
 
+// Clips that already stand where the command puts them: nothing moves, no step is left and the
+// project is not marked changed.
+TEST(DeleteMoveTest, AMoveThatMovesNoClipLeavesNoStep)
+{
+    const struct {
+        const char *Name;
+        std::vector<int32_t> Selected;
+        bool ToEnd;
+    } Cases[] = {
+        {"every clip to the beginning", {0, 1, 2, 3}, false},
+        {"every clip to the end", {0, 1, 2, 3}, true},
+        {"the first two to the beginning", {0, 1}, false},
+        {"the last two to the end", {2, 3}, true},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDeleteProject P;
+        for (int i = 0; i < 4; ++i)
+            P.AddPhoto(1000 + i);
+        const std::vector<int32_t> Before = IDs(P);
+        P.TimeLine.SelectFrame(C.Selected.front(), false, false);
+        for (const int32_t i : C.Selected)
+            P.TimeLine.FrameList()->GetFrame(i)->SetSelect(true);
+        P.Doc.FModified = false;
+        MoveSelectedFrames(P.Doc, P.History, P.Deleting, C.ToEnd);
+        EXPECT_EQ(IDs(P), Before);
+        EXPECT_EQ(P.History.Count(), 0);
+        EXPECT_FALSE(P.Doc.FModified);
+        EXPECT_FALSE(P.History.Locked());
+    }
+}
+
 TEST(DeleteMoveTest, ClipDragKeepsItsRecordOnlyWhenSomethingChanged)
 {
     struct Case {

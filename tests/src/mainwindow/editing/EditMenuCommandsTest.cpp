@@ -185,3 +185,46 @@ TEST_F(EditMenuCommandsTest, TheMusicMenusMuteClearAndDeleteActOnTheirRow)
     f.SpeedButtonUndoClick();
     EXPECT_EQ(M().TrackList()->Count(), 1);
 }
+
+// A clip turned, every clip selected, then a command that finds them all where it would put them:
+// it leaves no step, so the next Undo takes back the change before it.
+TEST_F(EditMenuCommandsTest, ACommandOnEveryClipThatChangesNothingLeavesNoStep)
+{
+    const struct {
+        const char *Name;
+        const char *Menu;
+        // Run once first: the second run is the one that changes nothing.
+        bool Twice;
+    } cases[] = {
+        {"Move to the beginning", "PopupMenuTimeLineMoveBegin", false},
+        {"Move to the end", "PopupMenuTimeLineMoveEnd", false},
+        {"Fit in the frame", "PopupMenuTimeLineFitInFrame", true},
+        {"Stretch over the frame", "PopupMenuTimeLineStretchInFrame", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMainForm &f = F();
+        f.ClearHistory();
+        DeselectEverything(f);
+        M().SelectFrame(0, false, false);
+        ClickMenu(f, "MenuItemEditRotateRight");
+        ASSERT_EQ(Angle(0), 90);
+        ClickMenu(f, "MenuItemEditSelectAll");
+        ASSERT_EQ(M().IsSelect(), 3);
+        if (c.Twice)
+            ClickMenu(f, c.Menu);
+        const int32_t steps = f.History()->Count();
+        std::vector<TVideoItem *> order;
+        for (int32_t i = 0; i < 3; ++i)
+            order.push_back(Item(i));
+        ClickMenu(f, c.Menu);
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(Item(i), order[size_t(i)]) << i;
+        EXPECT_EQ(f.History()->Count(), steps) << "a step that changed nothing";
+        // As many Undos as steps before the command take everything back, the turn last.
+        for (int32_t i = 0; i < steps; ++i)
+            f.SpeedButtonUndoClick();
+        EXPECT_EQ(Angle(0), 0);
+        EXPECT_FALSE(f.CanUndo());
+    }
+}
