@@ -1,7 +1,8 @@
 // A clip's properties panel through the real window: a clip with sound and a photo are added, the
 // edit button opens the clip's panel, a typed volume of 200 % (undone and redone) moves the bar and
 // reaches the clip, and the saved project carries it. The video's Speed category and the photo's
-// General category are drawn with their controls.
+// General category are drawn with their controls; a click on the other clip on the timeline shows
+// that clip's sections.
 #include "DialogSteps.h"
 #include "FileSteps.h"
 #include "GuiPhase.h"
@@ -132,6 +133,31 @@ GUI_PHASE(ClipPanel)
         ExpectDrawn(D, QStringLiteral("PanelSpeed"), QStringLiteral("SpeedBox"));
         D.Shot(QStringLiteral("video-speed"));
     });
+
+    D.Run(QStringLiteral("a click on the photo shows the photo's sections, one on the video the video's"),
+          [&] {
+              D.Display().Click(gui::SlideRowBox(D, 1).center());
+              D.WaitForMain(QStringLiteral("the photo selected"),
+                            [] { return Main() && Main()->TimeLineModel()->FrameIndex() == 1; });
+              D.WaitGone(QStringLiteral("ButtonCtgSpeed"));
+              D.Click(QStringLiteral("ButtonCtgGeneral"));
+              D.WaitShown(QStringLiteral("DecimalSpinEditLength"));
+              for (const char *name : {"ButtonCut", "EditAudioVolumePrc"})
+                  D.Expect(!D.IsShown(QString::fromLatin1(name)),
+                           QStringLiteral("the photo's panel shows %1").arg(name));
+              D.Shot(QStringLiteral("photo-clicked"));
+              D.Display().Click(gui::SlideRowBox(D, 0).center());
+              D.WaitForMain(QStringLiteral("the video selected"),
+                            [] { return Main() && Main()->TimeLineModel()->FrameIndex() == 0; });
+              D.WaitShown(QStringLiteral("ButtonCut"));
+              D.WaitShown(QStringLiteral("EditAudioVolumePrc"));
+              D.WaitShown(QStringLiteral("ButtonCtgSpeed"));
+              D.Expect(!D.IsShown(QStringLiteral("DecimalSpinEditLength")),
+                       QStringLiteral("the video's panel shows a length"));
+              D.Expect(D.ControlText(QStringLiteral("EditAudioVolumePrc")).startsWith(QStringLiteral("200")),
+                       QStringLiteral("the video's volume reads %1, not 200 %")
+                           .arg(D.ControlText(QStringLiteral("EditAudioVolumePrc"))));
+          });
 
     D.Run(QStringLiteral("a photo's General category shows its length and flips"), [&] {
         D.OnMain([] {
