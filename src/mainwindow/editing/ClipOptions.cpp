@@ -345,8 +345,8 @@ void TClipOptions::FollowSelection()
         return;
     const TVideoItem *selected = FHost->ItemAt(FHost->SelectedIndex());
     // What a timer still holds for the clip shown until now goes to that clip, not to the one
-    // clicked.
-    if (const int32_t shown = IndexOfClip(*FHost, FShownID);
+    // clicked; a selection made inside another edit (an undo's restore) stores nothing.
+    if (const int32_t shown = FHost->StepOpen() ? -1 : IndexOfClip(*FHost, FShownID);
         shown >= 0 && selected && selected->ID() != FShownID) {
         auto &host = static_cast<TClipOptionsHost &>(*FHost);
         host.PinClip(shown);
