@@ -2,7 +2,7 @@
 // edit button opens the clip's panel, a typed volume of 200 % (undone and redone) moves the bar and
 // reaches the clip, and the saved project carries it. The video's Speed category and the photo's
 // General category are drawn with their controls; a click on the other clip on the timeline shows
-// that clip's sections.
+// that clip's sections; a brightness typed for the photo and applied is one Undo.
 #include "DialogSteps.h"
 #include "FileSteps.h"
 #include "GuiPhase.h"
@@ -22,12 +22,15 @@
 #include <QImage>
 #include <QSet>
 
+#include <cstdlib>
+
 namespace
 {
 
 const QColor KClipPanelClipColour(0x30, 0x50, 0xA0);
 const QString KClipPanelClip = QStringLiteral("sounding.mp4");
 const QString KPhoto = QStringLiteral("still.png");
+const QColor KPhotoColour(0xC0, 0x80, 0x30);
 const QString KClipPanelProject = QStringLiteral("clip-panel.zerazo");
 constexpr int KSeconds = 4;
 
@@ -67,6 +70,18 @@ void ExpectDrawn(gui::TGuiDriver &D, const QString &Panel, const QString &Contro
     });
     D.WaitFor(QStringLiteral("%1 drawn").arg(Panel), [&] { return Colours(D.Grab(panel)) > 8; });
     D.WaitFor(QStringLiteral("%1 drawn").arg(Control), [&] { return Colours(D.Grab(control)) > 2; });
+}
+
+// The mean of a grab's channels, 0 to 255.
+double Lightness(const QImage &Image)
+{
+    double sum = 0;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x) {
+            const QRgb p = Image.pixel(x, y);
+            sum += qRed(p) + qGreen(p) + qBlue(p);
+        }
+    return Image.isNull() ? 0 : sum / (3.0 * Image.width() * Image.height());
 }
 
 // The saved project's first clip's gain; negative when not found.
@@ -183,6 +198,64 @@ GUI_PHASE(ClipPanel)
             D.Expect(D.IsFullyShown(QString::fromLatin1(name)), QStringLiteral("%1 is cut off").arg(name));
     });
 
+    D.Run(QStringLiteral("a brightness of 20 typed for the photo and applied is one Undo"), [&] {
+        struct TState {
+            int32_t Brightness = -1;
+            QString Effects;
+        };
+        const auto photo = [&D] {
+            return D.OnMain([] {
+                TState s;
+                TMainForm *f = Main();
+                if (!f || f->TimeLineModel()->FrameList()->Count() < 2)
+                    return s;
+                const TVideoItem *item = f->TimeLineModel()->FrameList()->GetFrame(1)->DataPointer();
+                s.Brightness = item->UpdateVideo.Brightness;
+                s.Effects = item->EffectsData;
+                return s;
+            });
+        };
+        const TState before = photo();
+        D.Expect(before.Brightness == 0,
+                 QStringLiteral("the photo starts at brightness %1").arg(before.Brightness));
+        // The photo under the cursor: the preview's middle shows its colour.
+        D.Display().Click(gui::SlideRowBox(D, 1).center());
+        const QRect preview = D.ControlRect(QStringLiteral("VyqProjectView"));
+        const auto middle = [&] {
+            return QColor(D.Grab(QRect(preview.center() - QPoint(2, 2), QSize(5, 5))).pixel(2, 2));
+        };
+        const auto near = [](const QColor &A, const QColor &B) {
+            return std::abs(A.red() - B.red()) + std::abs(A.green() - B.green()) +
+                       std::abs(A.blue() - B.blue()) <
+                   24;
+        };
+        D.WaitFor(QStringLiteral("the preview to show the photo"),
+                  [&] { return near(middle(), KPhotoColour); });
+        const double dark = Lightness(D.Grab(preview));
+        D.Click(QStringLiteral("ButtonCtgQuality"));
+        D.Click(QStringLiteral("EditBrightnessMain"));
+        D.Keys(QStringLiteral("Ctrl+A"));
+        D.Type(QStringLiteral("20"));
+        D.Keys(QStringLiteral("Tab"));
+        D.Click(QStringLiteral("ButtonOptionsClose"));
+        D.WaitGone(QStringLiteral("FormOptions"));
+        D.WaitFor(QStringLiteral("the photo's brightness and its effect stack stored"), [&] {
+            const TState s = photo();
+            return s.Brightness == 20 && s.Effects != before.Effects;
+        });
+        D.WaitFor(QStringLiteral("the preview to get lighter"),
+                  [&] { return Lightness(D.Grab(preview)) > dark + 5; });
+        D.Shot(QStringLiteral("photo-brighter"));
+        D.Click(QStringLiteral("SpeedButtonUndo"));
+        D.WaitFor(QStringLiteral("one Undo to take back the brightness and the effect stack"), [&] {
+            const TState s = photo();
+            return s.Brightness == 0 && s.Effects == before.Effects;
+        });
+        D.Expect(FirstClipGain(D) == 2.0, QStringLiteral("the Undo took the video's volume back too"));
+        D.WaitFor(QStringLiteral("the preview to show the photo as before"),
+                  [&] { return near(middle(), KPhotoColour) && Lightness(D.Grab(preview)) < dark + 2; });
+    });
+
     gui::SaveAndExitStep(D, C.File(KClipPanelProject));
 }
 
@@ -194,7 +267,7 @@ TEST(GuiStory, AClipsVolumeIsSetInItsPanelAndSaved)
     ASSERT_TRUE(
         gui::MakeSoundingClip(run.File(KClipPanelClip), KClipPanelClipColour, KSeconds, QSize(320, 240)));
     QImage photo(320, 240, QImage::Format_RGB32);
-    photo.fill(QColor(0xC0, 0x80, 0x30));
+    photo.fill(KPhotoColour);
     ASSERT_TRUE(photo.save(run.File(KPhoto)));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("ClipPanel")));
     EXPECT_DOUBLE_EQ(SavedClipGain(run.File(KClipPanelProject)), 2.0);
