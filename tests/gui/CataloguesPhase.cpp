@@ -334,6 +334,83 @@ GUI_PHASE(Catalogues)
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] { SaveAndExit(D, C); });
 }
 
+// Five clips; four times along the film a transition's place is clicked and a tile double-clicked:
+// each place takes its tile and the others keep theirs, the marks drawn after each.
+const QColor KPlaceColours[] = {QColor(0xC8, 0x32, 0x32), QColor(0x32, 0xB4, 0x46), QColor(0x32, 0x46, 0xC8),
+                                QColor(0xC8, 0xB4, 0x32), QColor(0xB4, 0x32, 0xC8)};
+
+QStringList PlaceClipNames()
+{
+    QStringList names;
+    for (size_t i = 0; i < std::size(KPlaceColours); ++i)
+        names << QStringLiteral("place%1.mp4").arg(i);
+    return names;
+}
+
+std::vector<int32_t> Transitions(gui::TGuiDriver &D)
+{
+    return D.OnMain([] {
+        std::vector<int32_t> all;
+        const TTimeLineModel &m = *Main()->TimeLineControl()->Model();
+        for (int32_t i = 0; i < m.FrameList()->Count(); ++i)
+            all.push_back(m.FrameList()->GetFrame(i)->EffectIndex());
+        return all;
+    });
+}
+
+GUI_PHASE(TransitionPlaces)
+{
+    D.Run(QStringLiteral("five clips are added and the timeline zoomed in"), [&] {
+        gui::AddFilesThroughButton(D, C.Work, PlaceClipNames(), int(std::size(KPlaceColours)));
+        ZoomTimelineIn(D);
+        D.Click(QStringLiteral("ButtonTransitions"), 0.5, 0.85);
+        D.WaitShown(QStringLiteral("ImageEnMViewTransitions"));
+    });
+    std::vector<int32_t> given = Transitions(D);
+    for (int32_t place = 0; place < 4; ++place)
+        D.Run(QStringLiteral("the place after clip %1 is clicked and a tile double-clicked").arg(place + 1),
+              [&] {
+                  // A tile none of the clips has, a few further on for each place.
+                  const auto [index, tag] = D.OnMain([&given, place] {
+                      TImageEnMView &v = *TransitionsView(*Main());
+                      for (int32_t i = 4 + 3 * place; i < v.ImageCount(); ++i)
+                          if (std::find(given.begin(), given.end(), int32_t(v.ImageTag(i))) == given.end())
+                              return std::pair<int32_t, int32_t>(i, int32_t(v.ImageTag(i)));
+                      return std::pair<int32_t, int32_t>(-1, -1);
+                  });
+                  D.Expect(index >= 0, QStringLiteral("the transitions page shows too few transitions"));
+                  D.Display().Click(SlideBox(D, place, true).center());
+                  D.Settle(300);
+                  // The marks as the click left them drawn (the one clicked selected).
+                  std::vector<QImage> marks;
+                  for (int32_t i = 0; i < 4; ++i)
+                      marks.push_back(D.Grab(SlideBox(D, i, true)));
+                  D.Display().DoubleClick(ThumbCentre(D, &TransitionsView, index));
+                  given[size_t(place)] = tag;
+                  D.WaitFor(
+                      QStringLiteral("the place after clip %1 to take transition %2").arg(place + 1).arg(tag),
+                      [&] { return Transitions(D)[size_t(place)] == tag; });
+                  D.Settle(300);
+                  D.Shot(QStringLiteral("place-%1").arg(place + 1));
+                  const std::vector<int32_t> now = Transitions(D);
+                  for (size_t i = 0; i < now.size(); ++i)
+                      D.Expect(now[i] == given[i], QStringLiteral("clip %1 has transition %2, not %3")
+                                                       .arg(i + 1)
+                                                       .arg(now[i])
+                                                       .arg(given[i]));
+                  // The mark clicked shows its new icon; the others are drawn as they were.
+                  D.WaitFor(QStringLiteral("the mark after clip %1 to change").arg(place + 1), [&] {
+                      return Difference(marks[size_t(place)], D.Grab(SlideBox(D, place, true))) > 40;
+                  });
+                  for (int32_t i = 0; i < 4; ++i)
+                      if (i != place)
+                          D.Expect(Difference(marks[size_t(i)], D.Grab(SlideBox(D, i, true))) < 40,
+                                   QStringLiteral("the mark after clip %1 changed").arg(i + 1));
+                  D.PastDoubleClick();
+              });
+    gui::SaveAndExitStep(D, C.File(QStringLiteral("places.zerazo")));
+}
+
 GUI_PHASE(CataloguesReopen)
 {
     D.Run(QStringLiteral("the saved project holds the transition and the grey preset"), [&] {
@@ -359,4 +436,15 @@ TEST(GuiStory, ATransitionAndAGreyPresetAreGivenFromTheirPagesAndSaved)
         ASSERT_TRUE(gui::MakeColourClip(run.File(QString::fromLatin1(c.File)), c.Colour, 6));
     ASSERT_TRUE(gui::RunAndReopen(run, QStringLiteral("Catalogues"), QStringLiteral("CataloguesReopen"),
                                   KCataloguesProject));
+}
+
+TEST(GuiStory, TransitionsChosenOneAfterAnotherLandOnThePlacesClicked)
+{
+    if (!gui::HaveDisplay())
+        GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
+    gui::TGuiRun run(QStringLiteral("transition-places"));
+    const QStringList names = PlaceClipNames();
+    for (int i = 0; i < names.size(); ++i)
+        ASSERT_TRUE(gui::MakeColourClip(run.File(names[i]), KPlaceColours[i], 6));
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("TransitionPlaces")));
 }

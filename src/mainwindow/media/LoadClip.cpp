@@ -172,6 +172,11 @@ void TPreviewPart::OnChangeFilePlayIndex(int32_t FilePlayIndex)
     const bool moved = model->FrameIndex() != FilePlayIndex;
     model->SetFrameIndex(FilePlayIndex);
     const bool playing = FFPlayers && FFPlayers->Playing();
+    if (FKeepTimelineSelection && !playing) {
+        FUpdatePosition = true;
+        TimerView->SetEnabled(true);
+        return;
+    }
     // A report of the clip already current (a seek when the view is fitted again, a reload) leaves a
     // music, record or layer the user selected as it is.
     const bool rowItemSelected = model->IsTracksSelect() > 0 || model->IsRecordsSelect() > 0 ||

@@ -258,6 +258,9 @@ private:
     // Holders of a paused playback that want it resumed; the one that brings it to 0 resumes.
     int32_t FPlayersTag = 0;
     bool FUpdatePosition = false;
+    // Set while the frame is read again at a new size with a transition chosen: the preview's report
+    // of its clip leaves the selection as it is.
+    bool FKeepTimelineSelection = false;
     bool FSource32Update = false;
     bool FTimeLineMouseDown = false;
     bool FTrackChanging = false;

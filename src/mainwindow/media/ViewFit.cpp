@@ -168,11 +168,21 @@ void TPreviewPart::VyqProjectViewRealign()
     if (FPlayersTag == 0) {
         TimerView->SetEnabled(false);
         FFPlayers->ForcedSeek = true;
+        // The frame is read again at the new size where the cursor stands; a transition the user
+        // clicked meanwhile (the cursor stays where it was) stays chosen with its clip current.
+        const int32_t current = model->IsTransitionSelect() > 0 ? model->FrameIndex() : -1;
+        FKeepTimelineSelection = current >= 0;
+        struct TKeep {
+            TPreviewPart &F;
+            ~TKeep() { F.FKeepTimelineSelection = false; }
+        } keep{*this};
         if (!FFPlayers->SeekTimerEnabled() && !FFPlayers->Seeking(false))
             FFPlayersSeekThread(FForm.TimeLineControl()->TimeLineBlock()->TimePosition() * 1000, false,
                                 false);
         else
             FFPlayersSeekThread(FFPlayers->SeekPosition(), false, false);
+        if (current >= 0 && current < model->FrameList()->Count())
+            model->SetFrameIndex(current);
     }
     // A page is shown only while selected: a page made here must be selected, or the view stays black.
     if (FForm.LayerView()->View()->Pages()->Count() == 0)

@@ -57,6 +57,7 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -958,4 +959,101 @@ TEST_F(CataloguePagesTest, WithNothingSelectedTheEffectsPageSelectsAndEditsTheCl
     EXPECT_EQ(Model(f).FrameIndex(), shown);
     EXPECT_TRUE(Model(f).FrameList()->GetFrame(shown)->Select());
     EXPECT_EQ(f.ManagerEffects().fFrameIndex, shown);
+}
+
+namespace
+{
+
+// A press and a release of the left button at the widget's point Local, as the user clicks; Double
+// sends the second click of a double click.
+void ClickAt(QWidget *W, const QPoint &Local, bool Double = false)
+{
+    const QPointF global = W->mapToGlobal(QPointF(Local));
+    const auto send = [&](QEvent::Type Type) {
+        QMouseEvent e(Type, QPointF(Local), global, Qt::LeftButton,
+                      Type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(W, &e);
+    };
+    send(QEvent::MouseButtonPress);
+    send(QEvent::MouseButtonRelease);
+    if (Double) {
+        send(QEvent::MouseButtonDblClick);
+        send(QEvent::MouseButtonRelease);
+    }
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST_F(CataloguePagesTest, TransitionsChosenOneAfterAnotherEachLandOnThePlaceClickedLast)
+{
+    TMainForm &f = *Form;
+    f.Show();
+    TTimeLineModel &m = Model(f);
+    ASSERT_TRUE(AddFilesAndWait(f, {Media->Jpeg, Media->Png, Media->Jpeg}, 6));
+    f.ClearHistory();
+    TTransitionsPage &page = f.TransitionsPage();
+    Click("ButtonTransitions");
+    TImageEnMView &view = *page.ImageEnMViewTransitions;
+    ASSERT_GE(view.ImageCount(), 12);
+    TTimeLineEx &line = *f.TimeLineControl();
+    auto *realign = FindNamed<TTimer>(f, "TimerVyqProjectViewRealign");
+    auto *load = FindNamed<TTimer>(f, "TimerLoadVideo");
+    ASSERT_NE(realign, nullptr);
+    ASSERT_NE(load, nullptr);
+    // The preview done with what was asked of it: its frame read and its clip reported.
+    const auto settled = [&] {
+        return WaitFor([&] { return !realign->Enabled() && !load->Enabled() && !f.Preview().PlayersBusy(); });
+    };
+    for (const TTimeLineMode mode : {tlmTimeLine, tlmStoryBoard}) {
+        SCOPED_TRACE(mode == tlmTimeLine ? "timeline" : "storyboard");
+        line.SetMode(mode);
+        if (mode == tlmTimeLine)
+            while (line.TimeLineBlock()->LayerSlides->VisibleSlides.size() < 6 &&
+                   line.TimeLineBlock()->Scale() > 0.01) {
+                line.TimeLineBlock()->ScaleDown();
+                line.Resize();
+            }
+        std::vector<int32_t> before;
+        for (int32_t i = 0; i < m.FrameList()->Count(); ++i)
+            before.push_back(m.FrameList()->GetFrame(i)->EffectIndex());
+        // Places along the film, each given a tile of its own that none of them has.
+        std::vector<int32_t> given(before);
+        int32_t tile = mode == tlmTimeLine ? 4 : 8;
+        // The storyboard's cells are wider: three places are in sight there.
+        const int32_t places = mode == tlmTimeLine ? 4 : 3;
+        for (int32_t clip = 0; clip < places; ++clip) {
+            SCOPED_TRACE(clip);
+            ASSERT_TRUE(settled());
+            line.Resize();
+            QCoreApplication::processEvents();
+            line.Widget()->grab();
+            TRect place{};
+            if (mode == tlmTimeLine) {
+                for (const TSlideDrawInfo &s : line.TimeLineBlock()->LayerSlides->VisibleSlides)
+                    if (s.Index == clip)
+                        place = s.TransitionRect;
+            } else {
+                for (const TFrameImageInfo &s : line.CurrentFrames)
+                    if (s.Index == clip)
+                        place = s.EffectRect;
+            }
+            ASSERT_GT(place.Width(), 0) << "no transition place drawn";
+            ClickAt(line.Widget(), QPoint((place.Left + place.Right) / 2, (place.Top + place.Bottom) / 2));
+            // The player comes back in place of the transition's preview and reads its frame again.
+            EXPECT_TRUE(settled());
+            while (std::find(before.begin(), before.end(), int32_t(view.ImageTag(tile))) != before.end() ||
+                   std::find(given.begin(), given.end(), int32_t(view.ImageTag(tile))) != given.end())
+                ++tile;
+            view.ScrollToImage(tile);
+            ClickAt(
+                view.Widget(),
+                QPoint(view.ImageX(tile) + view.ThumbWidth() / 2, view.ImageY(tile) + view.ThumbHeight() / 2),
+                true);
+            given[size_t(clip)] = int32_t(view.ImageTag(tile));
+            for (int32_t i = 0; i < m.FrameList()->Count(); ++i)
+                EXPECT_EQ(m.FrameList()->GetFrame(i)->EffectIndex(), given[size_t(i)]) << "clip " << i;
+        }
+    }
 }
