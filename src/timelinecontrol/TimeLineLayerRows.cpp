@@ -818,7 +818,10 @@ void TTimeLineLayerLayers::MouseDown(TMouseButton Button, TShiftState Shift, int
     L = FLayers->GetLayer(H.LayerIndex);
     if ((H.IsLayer || H.IsLeftCut || H.IsRigthCut) && L && !(H.IsBtnEffect != btnNone && L->Select())) {
         if (H.IsBtnEffect != btnNone) {
+            // The layer becomes the only selection, as a press on its body makes it.
             model->DeselectAll(-1);
+            model->DeselectTracks();
+            model->DeselectLayers(-1);
             L->SetSelect(true);
         }
         const int32_t x = std::max(std::min(X, c->Width()), TimeLineLeftPanel);

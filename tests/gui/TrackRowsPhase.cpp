@@ -169,6 +169,22 @@ QRect TrackBox(gui::TGuiDriver &D, bool Music, int32_t Index)
     return r.isEmpty() ? r : r.translated(line.topLeft());
 }
 
+// The middle of track Index's bar as the row draws it, on the screen; (-1, -1) when it is not drawn.
+QPoint TrackMiddle(gui::TGuiDriver &D, bool Music, int32_t Index)
+{
+    const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
+    const QPoint p = D.OnMain([Music, Index] {
+        const TTimeLineBlock &b = *Main()->TimeLineControl()->TimeLineBlock();
+        const TTimeLineLayerTracks &row = Music ? *b.LayerMusic : *b.LayerRecords;
+        for (const TTrackDrawInfo &e : row.VisibleTracks)
+            if (e.Index == Index)
+                return QPoint((e.Rect.Left + e.Rect.Right) / 2, (e.Rect.Top + e.Rect.Bottom) / 2);
+        return QPoint(-1, -1);
+    });
+    D.Expect(p.x() >= 0, QStringLiteral("track %1 is not drawn").arg(Index));
+    return line.topLeft() + p;
+}
+
 // The box is drawn: it differs from the same box further along its row, where nothing lies.
 bool Drawn(gui::TGuiDriver &D, const QRect &Box)
 {
@@ -268,6 +284,32 @@ GUI_PHASE(TrackRows)
               D.WaitFor(QStringLiteral("the tone drawn on the music row"),
                         [&] { return Drawn(D, TrackBox(D, true, 0)); });
               D.Shot(QStringLiteral("rows-drawn"));
+          });
+
+    D.Run(QStringLiteral(
+              "the tone clicked, then the sound on the voice row: the Delete key takes the sound and "
+              "the tone stays"),
+          [&] {
+              D.PastDoubleClick();
+              D.Display().Click(TrackMiddle(D, true, 0));
+              D.WaitFor(QStringLiteral("the tone selected"), [&] { return Pieces(D, true).endsWith(u'*'); });
+              const QString tone = Pieces(D, true).chopped(1);
+              const QString sound = Pieces(D, false);
+              D.PastDoubleClick();
+              const QPoint at = TrackMiddle(D, false, 0);
+              D.Display().Click(at);
+              ExpectPieces(D, false, sound + QLatin1Char('*'), QStringLiteral("the click on the sound"));
+              ExpectPieces(D, true, tone, QStringLiteral("the click on the sound"));
+              D.Shot(QStringLiteral("sound-picked"));
+              D.Keys(QStringLiteral("Delete"));
+              ExpectPieces(D, false, QString(),
+                           QStringLiteral("the Delete key after the click on the sound"));
+              ExpectPieces(D, true, tone, QStringLiteral("the Delete key after the click on the sound"));
+              const QRect gone(at.x() - 3, at.y() - 6, 6, 12);
+              D.WaitFor(QStringLiteral("nothing drawn where the sound was"), [&] { return !Drawn(D, gone); });
+              D.WaitFor(QStringLiteral("the tone drawn on the music row"),
+                        [&] { return Drawn(D, TrackBox(D, true, 0)); });
+              D.Shot(QStringLiteral("sound-deleted"));
           });
 
     gui::SaveAndExitStep(D, C.File(KProject));

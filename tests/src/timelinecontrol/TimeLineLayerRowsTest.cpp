@@ -1,5 +1,6 @@
 // The text and picture layer rows: hit zones, the effect badges, trims and drops driven by the mouse.
 #include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
 #include "src/timelinecontrol/TimeLineMoving.h"
 #include "tests/src/timelinecontrol/TimeLineControlFixture.h"
 
@@ -241,3 +242,26 @@ TEST_F(TLayerRows, TheOverlayFollowsTheMouseWithoutALayout)
 }
 
 } // namespace
+
+TEST_F(TLayerRows, APressOnABadgeMakesTheLayerTheOnlySelectionOnEveryRow)
+{
+    TLayerTrack *other = Add(7000, 9000, 1);
+    TLayerTrack *l = Add(1000, 6000);
+    l->BitmapPreview()->SetSize(100, 30);
+    l->SetEffectIconVisible(true);
+    TTrackList &music = *C->Model()->TrackList();
+    auto *track = new TMusicTrack(&music);
+    track->Duration = track->CutEnd = 5000;
+    music.AddTrack(track, true);
+    C->Resize();
+    other->SetSelect(true);
+    track->SetSelect(true);
+    const TRect r = RectOf(l);
+    const int32_t x = r.Left + 9 + 2 + 100 - 8, y = r.Top + 5;
+    ASSERT_EQ(B().LayerLayers->HitTestLayerAtPos(x, y, -1).IsBtnEffect, btnEffect);
+    B().MouseDown(mbLeft, TShiftState{}, x, y);
+    B().MouseUp(mbLeft, TShiftState{}, x, y);
+    EXPECT_TRUE(l->Select());
+    EXPECT_FALSE(other->Select()) << "another layer stays selected";
+    EXPECT_FALSE(track->Select()) << "the music track stays selected";
+}

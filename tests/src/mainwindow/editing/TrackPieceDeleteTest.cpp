@@ -72,8 +72,8 @@ protected:
         F().TimeLineControl()->Resize();
     }
 
-    // A press and a release on the row at time Ms, the row scrolled into sight first.
-    void ClickRowAt(TTimeLineLayerTracks &Row, int64_t Ms)
+    // The row scrolled into sight.
+    void ShowRow(TTimeLineLayerTracks &Row)
     {
         TTimeLineEx &line = *F().TimeLineControl();
         if (Row.Top() + Row.Height() > line.Height() - 12)
@@ -81,8 +81,21 @@ protected:
                 bar->SetPosition(bar->Max());
         line.Resize();
         QCoreApplication::processEvents();
+    }
+
+    // A press and a release on the row at time Ms, the row scrolled into sight first.
+    void ClickRowAt(TTimeLineLayerTracks &Row, int64_t Ms)
+    {
+        ShowRow(Row);
         TTimeLineBlock &b = Block();
-        const QPointF local(TimeLineLeftPanel + b.TimeToPx(Ms) - b.HPos(), Row.Top() + 20);
+        ClickRowPx(Row, TimeLineLeftPanel + b.TimeToPx(Ms) - b.HPos());
+    }
+
+    // A press and a release on the row at the control's x.
+    void ClickRowPx(TTimeLineLayerTracks &Row, int32_t X)
+    {
+        TTimeLineEx &line = *F().TimeLineControl();
+        const QPointF local(X, Row.Top() + 20);
         ASSERT_LT(local.y(), line.Height() - 12);
         QWidget *w = line.Widget();
         const QPointF global = w->mapToGlobal(local);
@@ -179,4 +192,54 @@ TEST_F(TrackPieceDeleteTest, DeleteTakesThePieceClickedAfterASplitOnBothRowsByBu
                 EXPECT_NEAR(shown[0].Rect.Left, TimeLineLeftPanel + b.TimeToPx(first ? KSplit : 0) - b.HPos(),
                             1);
             }
+}
+
+TEST_F(TrackPieceDeleteTest, AClickOnAPieceOfOneRowTakesTheSelectionFromTheOtherRowsAndDeleteTakesIt)
+{
+    TTimeLineModel &m = Model(F());
+    TTimeLineBlock &b = Block();
+    // A short piece a few pixels long, as a sound effect shows on a whole film.
+    constexpr int64_t KShort = 140;
+    while (b.TimeToPx(KShort) > 3 && b.Scale() > 0.01)
+        b.ScaleDown();
+    struct TCase {
+        bool VoiceClicked;
+        int64_t Length;
+        bool Envelope;
+    };
+    const TCase cases[] = {{true, KShort, false},  {true, KShort, true},  {true, 3000, true},
+                           {false, KShort, false}, {false, KShort, true}, {false, 3000, true}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.VoiceClicked ? "the voice row's piece" : "the music row's piece") << " of "
+                     << c.Length << " ms" << (c.Envelope ? " with volume points" : ""));
+        TTrackList &clickedRow = c.VoiceClicked ? *m.RecordsTrackList() : *m.TrackList();
+        TTrackList &otherRow = c.VoiceClicked ? *m.TrackList() : *m.RecordsTrackList();
+        TTimeLineLayerTracks &clickedLayer = c.VoiceClicked ? *b.LayerRecords : *b.LayerMusic;
+        OneTrackOn(otherRow);
+        auto *piece = new TMusicTrack(&clickedRow);
+        piece->FileName = Media->Mp3;
+        piece->Duration = piece->CutEnd = c.Length;
+        piece->SetTimeStart(KSplit);
+        if (c.Envelope) {
+            piece->VolumeMapControl()->AddDefPoint(piece->CutBegin);
+            piece->VolumeMapControl()->AddDefPoint(piece->CutEnd);
+        }
+        clickedRow.AddTrack(piece, true);
+        F().ClearHistory();
+        DeselectEverything(F());
+        F().TimeLineControl()->Resize();
+
+        ClickRowAt(c.VoiceClicked ? *b.LayerMusic : *b.LayerRecords, KSplit / 2);
+        ASSERT_TRUE(otherRow.GetTrack(0)->Select());
+        ShowRow(clickedLayer);
+        ASSERT_EQ(clickedLayer.VisibleTracks.size(), 1u);
+        const TRect bar = clickedLayer.VisibleTracks[0].Rect;
+        ClickRowPx(clickedLayer, (bar.Left + bar.Right) / 2);
+        EXPECT_TRUE(clickedRow.GetTrack(0)->Select()) << "the click does not select its piece";
+        EXPECT_FALSE(otherRow.GetTrack(0)->Select()) << "the other row's piece stays selected";
+        PressDelete();
+        EXPECT_EQ(clickedRow.Count(), 0) << "the piece clicked stays";
+        EXPECT_EQ(otherRow.Count(), 1) << "the other row's piece went";
+    }
 }
