@@ -1,4 +1,5 @@
-// An add through the window that adds nothing: no undo step, no changed mark.
+// Adds through the window: one that adds nothing leaves no undo step and no changed mark; a file
+// dropped on a layer row becomes a layer there.
 #include "platform/vcl/Timer.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/HistoryManager.h"
@@ -11,6 +12,15 @@
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
+
+#include "src/timelinecontrol/TimeLineBlock.h"
+#include "src/timelinecontrol/TimeLineEx.h"
+#include "src/timelinecontrol/TimeLineRows.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
@@ -107,6 +117,46 @@ TEST_F(EmptyDropTest, APhotoDropOnTheLayerRowMarksTheProjectOnlyWhenALayerCame)
         EXPECT_EQ(Editor.Modified(), added);
     }
     EXPECT_EQ(TimeLine.LayersList()->Count(), 1);
+}
+
+// A file dragged from outside and dropped on a layer row of the window, as the window's own drag
+// events bring it: a photo on the text and picture row, a video on the video row, each a layer there.
+TEST_F(MainWindowTest, AFileDroppedOnALayerRowBecomesALayerThere)
+{
+    const mediatest::TMediaFiles *media = mediatest::MediaFiles();
+    if (media == nullptr)
+        GTEST_SKIP() << "ffmpeg could not make the media files";
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    f.Show();
+    ASSERT_TRUE(testsupport::AddFilesAndWait(f, {media->Clip}, 1));
+    TTimeLineEx &line = *f.TimeLineControl();
+    line.SetMode(tlmTimeLine);
+    line.Resize();
+    TTimeLineBlock &b = *line.TimeLineBlock();
+    for (const bool video : {false, true}) {
+        SCOPED_TRACE(video ? "a video on the video row" : "a photo on the text and picture row");
+        const TTimeLineLayer &row = video ? static_cast<const TTimeLineLayer &>(*b.LayerVideoLayers)
+                                          : static_cast<const TTimeLineLayer &>(*b.LayerLayers);
+        const int32_t top = std::max(row.Top(), b.LayerTime->Bottom() + 1);
+        ASSERT_LT(top + 4, row.Top() + row.Height()) << "the row is not in sight";
+        const QPoint inLine(TimeLineLeftPanel + 40, top + 4);
+        const QPoint at = f.Widget()->mapFromGlobal(line.Widget()->mapToGlobal(inLine));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(video ? media->Clip : media->Jpeg)});
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.Widget(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.Widget(), &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.Widget(), &drop);
+        const auto *timer = FindNamed<TTimer>(f, "TimerAddNewFiles");
+        ASSERT_NE(timer, nullptr);
+        EXPECT_TRUE(WaitFor([&] { return f.AddFilesQueue()->NewFiles.empty() && !timer->Enabled(); }));
+        EXPECT_EQ(Model(f).FrameList()->Count(), 1) << "the file went into the main row";
+        EXPECT_EQ(video ? Model(f).VideoLayersList()->Count() : Model(f).LayersList()->Count(), 1)
+            << "no layer came";
+    }
 }
 
 } // namespace
