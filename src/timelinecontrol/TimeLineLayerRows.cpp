@@ -752,6 +752,16 @@ void TTimeLineLayerLayers::MouseDown(TMouseButton Button, TShiftState Shift, int
     const bool useMagnetic = v.UseMagneticLayers;
     if (!Shift.Contains(ssDouble)) {
         if ((H.IsSoundMarker || H.IsSoundLine) && L) {
+            // A press on the volume line is a press on the layer: it becomes the only selection.
+            {
+                TEventSilence a(c->FrameList()->OnUnSelect), b(model->LayersList()->OnUnSelect),
+                    d(model->VideoLayersList()->OnUnSelect), e(model->TrackList()->OnUnSelect),
+                    f(model->RecordsTrackList()->OnUnSelect);
+                model->DeselectAll(-1);
+                model->DeselectTracks();
+                model->DeselectLayers(-1);
+            }
+            L->SetSelect(true);
             PressEnvelope(X, Y);
         } else if ((H.IsLeftCut || H.IsRigthCut) && L) {
             StartTrim(L);

@@ -1385,9 +1385,20 @@ void TTimeLineLayerSlides::MouseDown(TMouseButton Button, TShiftState Shift, int
     THitTestInfoSlide &hit = FLastHitTestInfo;
     const int32_t i = hit.IsTransition && hit.SlideIndex < 0 ? hit.TransitionSlideIndex : hit.SlideIndex;
     TFrame *f = list->GetFrame(i);
+    // A press on a clip's volume line is a press on the clip: it becomes the only selection.
+    const auto selectOnly = [&] {
+        if (c->Model()->FLockDeselectAll)
+            return;
+        c->Model()->DeselectAll(i);
+        c->Model()->DeselectLayers(-1);
+        c->Model()->DeselectTracks();
+        if (!f->Select())
+            f->SetSelect(true);
+    };
     if (!Shift.Contains(ssDouble)) {
         if ((!hit.IsSlide && !hit.IsTransition) || !f) {
             if (hit.IsSoundMarker && f && hit.SoundMarkerIndex >= 0) {
+                selectOnly();
                 TVolumeMapControl *vm = f->VolumeMapControl();
                 const TVolumePoint pt = vm->GetPoint(hit.SoundMarkerIndex);
                 FSoundMarkerVolumeBegin = pt.Volume;
@@ -1402,6 +1413,7 @@ void TTimeLineLayerSlides::MouseDown(TMouseButton Button, TShiftState Shift, int
                 ShowVolumeHint(pt.Volume, c->Cursor() == crHandPoint ? 38 : 28);
                 FIsMoving = true;
             } else if (hit.IsSoundLine && f && (hit.SMLeftIndex >= 0 || hit.SMRightIndex >= 0)) {
+                selectOnly();
                 TVolumeMapControl *vm = f->VolumeMapControl();
                 FSoundMarkerLeftVolumeBegin = hit.SMLeftIndex >= 0 ? vm->GetPoint(hit.SMLeftIndex).Volume : 0;
                 FSoundMarkerRightVolumeBegin =

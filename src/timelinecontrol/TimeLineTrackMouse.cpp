@@ -142,6 +142,14 @@ void TTimeLineLayerTracks::MouseDown(TMouseButton Button, TShiftState Shift, int
         model->DeselectTracks();
         t->SetSelect(true);
     };
+    // A press on the piece's body or on its volume line makes it the only selection, quietly for
+    // the items let go.
+    auto selectOnlySilently = [&] {
+        TEventSilence a(c->FrameList()->OnUnSelect), b(model->LayersList()->OnUnSelect),
+            d(model->VideoLayersList()->OnUnSelect), e(model->TrackList()->OnUnSelect),
+            f(model->RecordsTrackList()->OnUnSelect);
+        selectOnly();
+    };
 
     if (Shift.Contains(ssDouble)) {
         if (t && t->VolumeMapControl() && t->VolumeMapControl()->Count() > 0 && Button == mbLeft &&
@@ -170,14 +178,12 @@ void TTimeLineLayerTracks::MouseDown(TMouseButton Button, TShiftState Shift, int
         }
     } else if (H.IsTrack && H.TrackIndex != -1 && H.IsBtnEffect == btnNone) {
         if (t) {
-            TEventSilence a(c->FrameList()->OnUnSelect), b(model->LayersList()->OnUnSelect),
-                d(model->VideoLayersList()->OnUnSelect), e(model->TrackList()->OnUnSelect),
-                f(model->RecordsTrackList()->OnUnSelect);
-            selectOnly();
+            selectOnlySilently();
             beginValues();
         }
         FIsMoving = true;
     } else if (H.IsSoundMarker && t && H.SoundMarkerIndex != -1 && t->VolumeMapControl()) {
+        selectOnlySilently();
         const TVolumeMapControl &v = *t->VolumeMapControl();
         const int32_t k = H.SoundMarkerIndex;
         const TVolumePoint p = v.GetPoint(k);
@@ -191,6 +197,7 @@ void TTimeLineLayerTracks::MouseDown(TMouseButton Button, TShiftState Shift, int
                        c->Cursor() == crHandPoint ? 38 : 28);
         FIsMoving = true;
     } else if (H.IsSoundLine && t && (H.SMLeftIndex != -1 || H.SMRightIndex != -1) && t->VolumeMapControl()) {
+        selectOnlySilently();
         const TVolumeMapControl &v = *t->VolumeMapControl();
         FSoundMarkerLeftVolumeBegin = H.SMLeftIndex >= 0 ? v.GetPoint(H.SMLeftIndex).Volume : 0;
         FSoundMarkerRightVolumeBegin = H.SMRightIndex >= 0 ? v.GetPoint(H.SMRightIndex).Volume : 0;

@@ -12,6 +12,7 @@
 #include "src/foundation/SpinEdits.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
 #include "src/timeline/WavePaintData.h"
@@ -860,6 +861,27 @@ TEST_F(TimeLineGestures, VolumePointDragShowsItsVolumeInTheHintWindow)
     EXPECT_EQ(C->VolumeHint()->LabelVolume()->Caption(), QStringLiteral("90%"));
     Send(QEvent::MouseButtonRelease, p.X, p.Y - 9);
     EXPECT_FALSE(C->VolumeHint()->Visible());
+}
+
+TEST_F(TimeLineGestures, APressOnAClipsVolumePointMakesTheClipTheOnlySelection)
+{
+    B().SetScale(12);
+    AddClips({4000}, 0);
+    TFrame *f = C->FrameList()->GetFrame(0);
+    f->VolumeMapControl()->AddPoint(TVolumePoint{2000, 40}, true);
+    TTrackList &music = *C->Model()->TrackList();
+    auto *track = new TMusicTrack(&music);
+    track->Duration = track->CutEnd = 3000;
+    music.AddTrack(track, true);
+    C->Resize();
+    C->Model()->SelectFrame(0, false, false);
+    track->SetSelect(true);
+    f->SetSelect(false);
+    const TPoint p = B().LayerSlides->VisibleSlides[0].SoundMarkers.at(0).P;
+    Send(QEvent::MouseButtonPress, p.X, p.Y);
+    Send(QEvent::MouseButtonRelease, p.X, p.Y);
+    EXPECT_TRUE(f->Select()) << "the clip pressed is not selected";
+    EXPECT_FALSE(track->Select()) << "the music track stays selected";
 }
 
 TEST_F(TimeLineGestures, VolumePointDraggedUpAddsAHundredPercentCapped)

@@ -1,5 +1,6 @@
 // The video layer rows: trims bound by the source file, the envelope's gestures, levels and drops.
 #include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
 #include "src/timeline/VolumeMapControl.h"
 #include "src/timelinecontrol/TimeLineMoving.h"
 #include "tests/src/timelinecontrol/TimeLineControlFixture.h"
@@ -183,3 +184,31 @@ TEST_F(TVideoRows, ACutUnderAMillisecondHasNoPoints)
 }
 
 } // namespace
+
+TEST_F(TVideoRows, APressOnTheVolumeLineMakesTheLayerTheOnlySelection)
+{
+    TVideoLayerTrack *other = Add(7000, 1);
+    TVideoLayerTrack *l = Add(2000);
+    l->VolumeMapControl()->AddPoint(TVolumePoint{3000, 50}, true);
+    TTrackList &music = *C->Model()->TrackList();
+    auto *track = new TMusicTrack(&music);
+    track->Duration = track->CutEnd = 3000;
+    music.AddTrack(track, true);
+    C->Resize();
+    other->SetSelect(true);
+    track->SetSelect(true);
+    const TLayerDrawInfo &e = Entry(l);
+    const TPoint q = e.SoundMarkers.at(0).P;
+    // On the point and on the line before it.
+    for (const int32_t x : {q.X, (e.Rect.Left + q.X) / 2}) {
+        SCOPED_TRACE(x);
+        l->SetSelect(false);
+        other->SetSelect(true);
+        track->SetSelect(true);
+        Send(QEvent::MouseButtonPress, x, q.Y);
+        Send(QEvent::MouseButtonRelease, x, q.Y);
+        EXPECT_TRUE(l->Select()) << "the layer pressed is not selected";
+        EXPECT_FALSE(other->Select()) << "another layer stays selected";
+        EXPECT_FALSE(track->Select()) << "the music track stays selected";
+    }
+}

@@ -1,5 +1,6 @@
 // A music or a voice track split in two at the time cursor, then one piece clicked: the tool strip's
-// Delete and the Delete key take the piece clicked, on both rows, in the shown window.
+// Delete and the Delete key take the piece clicked, on both rows, in the shown window. A click on a
+// piece of the other row, short or on its volume line, moves the selection there.
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 
@@ -91,11 +92,11 @@ protected:
         ClickRowPx(Row, TimeLineLeftPanel + b.TimeToPx(Ms) - b.HPos());
     }
 
-    // A press and a release on the row at the control's x.
-    void ClickRowPx(TTimeLineLayerTracks &Row, int32_t X)
+    // A press and a release on the row at the control's x (and y, by default a bar's middle).
+    void ClickRowPx(TTimeLineLayerTracks &Row, int32_t X, int32_t Y = -1)
     {
         TTimeLineEx &line = *F().TimeLineControl();
-        const QPointF local(X, Row.Top() + 20);
+        const QPointF local(X, Y >= 0 ? Y : Row.Top() + 20);
         ASSERT_LT(local.y(), line.Height() - 12);
         QWidget *w = line.Widget();
         const QPointF global = w->mapToGlobal(local);
@@ -222,8 +223,9 @@ TEST_F(TrackPieceDeleteTest, AClickOnAPieceOfOneRowTakesTheSelectionFromTheOther
         piece->Duration = piece->CutEnd = c.Length;
         piece->SetTimeStart(KSplit);
         if (c.Envelope) {
-            piece->VolumeMapControl()->AddDefPoint(piece->CutBegin);
-            piece->VolumeMapControl()->AddDefPoint(piece->CutEnd);
+            // Half the sound: the line runs through the bar's middle.
+            piece->VolumeMapControl()->AddPoint({piece->CutBegin, 50}, true);
+            piece->VolumeMapControl()->AddPoint({piece->CutEnd, 50}, true);
         }
         clickedRow.AddTrack(piece, true);
         F().ClearHistory();
@@ -235,10 +237,13 @@ TEST_F(TrackPieceDeleteTest, AClickOnAPieceOfOneRowTakesTheSelectionFromTheOther
         ShowRow(clickedLayer);
         ASSERT_EQ(clickedLayer.VisibleTracks.size(), 1u);
         const TRect bar = clickedLayer.VisibleTracks[0].Rect;
-        ClickRowPx(clickedLayer, (bar.Left + bar.Right) / 2);
+        // With volume points the click lands on the volume line, where the row draws it.
+        const auto &line = clickedLayer.VisibleTracks[0].SoundMarkers;
+        ASSERT_EQ(line.empty(), !c.Envelope);
+        ClickRowPx(clickedLayer, (bar.Left + bar.Right) / 2, c.Envelope ? line[0].P.Y : -1);
         EXPECT_TRUE(clickedRow.GetTrack(0)->Select()) << "the click does not select its piece";
         EXPECT_FALSE(otherRow.GetTrack(0)->Select()) << "the other row's piece stays selected";
-        PressDelete();
+        ASSERT_TRUE(ClickTool("SpeedButtonToolsDel"));
         EXPECT_EQ(clickedRow.Count(), 0) << "the piece clicked stays";
         EXPECT_EQ(otherRow.Count(), 1) << "the other row's piece went";
     }
