@@ -217,7 +217,7 @@ int32_t TExportJob::FIAReadFrameCanvas(TFrameInputAdapter *, TBitmap32 &Canvas, 
                 break;
             TVideo &a = *VideoList[size_t(n)];
             StopClipDecoder(n);
-            const bool still = a.Tag() >= 0 && (a.TypeItem == 0 || a.TypeItem == 2);
+            const bool still = a.Tag() >= 0 && a.DrawnFromStill();
             a.SetTag(-1);
             a.GetFrame = false;
             FreeEncodersToActiv();

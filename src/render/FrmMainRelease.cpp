@@ -305,7 +305,7 @@ void TExportJob::EncodersVideoTerminate(TFFEncoder *Sender, const TTerminateInfo
     // while its decoder runs.
     for (const int32_t still : {tag - 2, tag}) {
         TVideo *video = still >= 0 ? VideoList[size_t(still)].get() : nullptr;
-        if (video != nullptr && (video->TypeItem == 0 || video->TypeItem == 2))
+        if (video != nullptr && video->DrawnFromStill())
             TThread::Synchronize(nullptr, [video] { video->FreePhotoData(); });
     }
     VideoList[size_t(tag)]->SetTag(-1);

@@ -137,6 +137,9 @@ public:
     TPoint Ratio{0, 0};
     TPoint DVDRatio{1, 1};
     int32_t TypeItem = 0;
+    // A photo, a title card or an empty item: drawn from pictures loaded once, by its own decoder
+    // only, so they can go as soon as that decoder is done.
+    bool DrawnFromStill() const { return TypeItem == 0 || TypeItem == 2 || TypeItem == 4; }
     QString FileName;
     int64_t TimeStart = -1; // output time
     int64_t TimeLength = -1;

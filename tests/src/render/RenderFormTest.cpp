@@ -324,29 +324,71 @@ TEST_F(RenderFormTest, StopEndsEveryReaderDeletesTheJobsFilesAndArmsTheClose)
     EXPECT_FALSE(readerCalled);
 }
 
+// The stills whose pictures go when their clip is done with: a photo and a title card.
+constexpr int32_t StillKinds[] = {2, 4};
+
 TEST_F(RenderFormTest, LastClipsDecoderEndStopsTheOutputAndFreesTheStillTwoBack)
 {
-    auto form = NewForm();
-    for (int i = 0; i < 3; ++i) {
-        form->VideoList.push_back(std::make_unique<TVideo>(form.get()));
-        form->VideoList.back()->SetTag(i);
+    for (const int32_t kind : StillKinds) {
+        SCOPED_TRACE(kind);
+        auto form = NewForm();
+        for (int i = 0; i < 3; ++i) {
+            form->VideoList.push_back(std::make_unique<TVideo>(form.get()));
+            form->VideoList.back()->SetTag(i);
+        }
+        form->VideoList[0]->TypeItem = kind;
+        form->VideoList[0]->BmpOrigPhoto = std::make_unique<TBitmap32>();
+        form->VideoList[0]->BitMap = std::make_unique<TBitmap32>();
+
+        TTerminateInfo oneTask;
+        oneTask.TaskIndex = 0;
+        form->EncodersVideoTerminate(form->VideoList[2]->EncoderNew.get(), oneTask);
+        EXPECT_EQ(form->VideoList[2]->Tag(), 2);
+
+        TTerminateInfo all;
+        form->EncodersVideoTerminate(form->VideoList[1]->EncoderNew.get(), all);
+        EXPECT_FALSE(form->StopConvert);
+        EXPECT_EQ(form->VideoList[1]->Tag(), -1);
+        form->EncodersVideoTerminate(form->VideoList[2]->EncoderNew.get(), all);
+        EXPECT_TRUE(form->StopConvert);
+        EXPECT_EQ(form->VideoList[2]->Tag(), -1);
+        EXPECT_FALSE(form->VideoList[0]->BmpOrigPhoto);
+        EXPECT_FALSE(form->VideoList[0]->BitMap);
     }
-    form->VideoList[0]->TypeItem = 2;
-    form->VideoList[0]->BmpOrigPhoto = std::make_unique<TBitmap32>();
+}
 
-    TTerminateInfo oneTask;
-    oneTask.TaskIndex = 0;
-    form->EncodersVideoTerminate(form->VideoList[2]->EncoderNew.get(), oneTask);
-    EXPECT_EQ(form->VideoList[2]->Tag(), 2);
+TEST_F(RenderFormTest, TheOutputMovingPastAStillFreesItsPictures)
+{
+    for (const int32_t kind : StillKinds) {
+        SCOPED_TRACE(kind);
+        auto form = NewForm();
+        for (int i = 0; i < 2; ++i) {
+            form->VideoList.push_back(std::make_unique<TVideo>(form.get()));
+            form->VideoList.back()->SetTag(i);
+        }
+        form->FFrameWidth = 8;
+        form->FFrameHeight = 6;
+        form->FinishConvert = 400000;
+        form->FFadePositions = {{100000, 100000}};
+        form->NumberActiv = 0;
+        TVideo &still = *form->VideoList[0];
+        still.TypeItem = kind;
+        still.BmpOrigPhoto = std::make_unique<TBitmap32>();
+        still.BitMap = std::make_unique<TBitmap32>();
+        // The next clip has a frame ready, so the reader takes it once past the still's window.
+        TVideo &next = *form->VideoList[1];
+        next.RequestFrame();
+        next.FrameDelivered();
 
-    TTerminateInfo all;
-    form->EncodersVideoTerminate(form->VideoList[1]->EncoderNew.get(), all);
-    EXPECT_FALSE(form->StopConvert);
-    EXPECT_EQ(form->VideoList[1]->Tag(), -1);
-    form->EncodersVideoTerminate(form->VideoList[2]->EncoderNew.get(), all);
-    EXPECT_TRUE(form->StopConvert);
-    EXPECT_EQ(form->VideoList[2]->Tag(), -1);
-    EXPECT_FALSE(form->VideoList[0]->BmpOrigPhoto);
+        TBitmap32 canvas;
+        canvas.SetSize(8, 6);
+        TInputFrameInfo info;
+        info.TimeStamp = 160000;
+        EXPECT_EQ(form->FIAReadFrameCanvas(form->FIA.get(), canvas, info), ReadFrameOk);
+        EXPECT_EQ(form->NumberActiv, 1);
+        EXPECT_FALSE(still.BmpOrigPhoto);
+        EXPECT_FALSE(still.BitMap);
+    }
 }
 
 TEST_F(RenderFormTest, LastClipsFinalFrameIsWrittenWhenItsDecoderEndsFirst)
