@@ -58,6 +58,10 @@ void TBitmap32::SetSize(int32_t w, int32_t h)
     // frame would otherwise cost a fresh block, and its page faults, every time. One that shrinks
     // to under half gives the rest back.
     const size_t n = size_t(w) * size_t(h);
+    // One that grows past its block gives the old block back first: the pixels are cleared
+    // anyway, and for a moment the two blocks would be held side by side.
+    if (n > FBits.capacity())
+        std::vector<TColor32>().swap(FBits);
     FBits.assign(n, 0);
     if (n < FBits.capacity() / 2)
         FBits.shrink_to_fit();

@@ -5,6 +5,7 @@
 #include "platform/gr32/Resamplers.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
+#include "tests/platform/gr32/HeldBlocks.h"
 
 #include <QImage>
 
@@ -84,6 +85,24 @@ TEST(Bitmap32, ExchangeStorageTradesPixelsAndSizesWithoutCopying)
     b.Canvas().Lock();
     EXPECT_THROW(a.ExchangeStorage(b), EInvalidOperation);
     b.Canvas().Unlock();
+}
+
+TEST(Bitmap32, AGrowingPictureHoldsOneBlockAtATime)
+{
+    const struct {
+        int32_t W, H;
+    } rows[] = {{1001, 1000}, {1000, 1100}, {2000, 2000}};
+    for (const auto &r : rows) {
+        TBitmap32 b;
+        THeldBlocks held;
+        b.SetSize(1000, 1000);
+        b.Clear(clWhite32);
+        b.SetSize(r.W, r.H);
+        const size_t one = size_t(r.W) * size_t(r.H) * sizeof(TColor32);
+        EXPECT_LT(held.Peak(), one + one / 8) << r.W << " x " << r.H;
+        EXPECT_EQ(b.Pixel(0, 0), 0u);
+        EXPECT_EQ(b.Pixel(r.W - 1, r.H - 1), 0u);
+    }
 }
 
 TEST(Bitmap32, ClearResetAlphaAndSafeAccess)
