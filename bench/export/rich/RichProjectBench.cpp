@@ -4,7 +4,8 @@
 // sped up with curves, levels, a mosaic area and the improvements page's unsharp masking at level 3
 // of 5; the large photo with pan-zoom and an HSL effect; the MPEG-2 clip slowed down with pan-zoom,
 // a blur area and the page's median noise removal at level 3; the small photo with pan-zoom; 1 s
-// cross-fades; a title over the whole film, the small photo as a picture layer, the WAV as music.
+// cross-fades; a title card before them, a title over the whole film, the small photo as a picture
+// layer, the WAV as music.
 // It is exported with the "Full HD 1080p" device preset (x264 medium at 8 Mbit/s); then the frames
 // the export composed (from a lossless export), as raw pictures converted as the export converts
 // them, are encoded by the ffmpeg program with x264 at the same settings.
@@ -52,6 +53,7 @@
 #include "src/preview/Players.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/TemplateText.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
@@ -89,6 +91,7 @@ namespace
 
 constexpr int64_t RichTitleID = 31;
 constexpr int64_t RichPictureID = 32;
+constexpr int64_t RichCardTextID = 33;
 constexpr int RichPreviewSeconds = 10;
 
 // A picture from a gradient with squares of a twentieth of its sides.
@@ -180,8 +183,8 @@ int64_t RichSaveProject(const QString &File, const TRichMedia &M, int Seconds)
     TProjectVideoEditor doc;
     doc.StoryBoard = &timeline;
     doc.SetRatio(16, 9);
-    // Four items of a quarter of the film each, before the cross-fades take their share back.
-    const int64_t part = int64_t(Seconds) * 1000 / 4 + 750;
+    // Five items of a fifth of the film each, before the cross-fades take their share back.
+    const int64_t part = int64_t(Seconds) * 1000 / 5 + 800;
     const auto video = [&](const QString &File, float Speed) {
         auto *v = new TVideoItemFile;
         if (!v->LoadFromFileVideo(File)) {
@@ -225,11 +228,18 @@ int64_t RichSaveProject(const QString &File, const TRichMedia &M, int Seconds)
     garden->EffectsData = RichEffects(false, true);
     TVideoItemPhoto *badge = photo(M.SmallPhoto, {320, 320});
     badge->Transition.Duration = 0;
+    auto *card = new TVideoItemTitles;
+    card->LayersData =
+        UnescapeTemplateText(bench::TextLayerDocument(RichCardTextID, QStringLiteral("Summer")));
+    card->Duration = part;
+    card->Transition = {0, 1000};
+    doc.AddItem(card, true);
     doc.AddItem(walk, true);
     doc.AddItem(garden, true);
     doc.AddItem(camcorder, true);
     doc.AddItem(badge, true);
-    const int64_t length = walk->Duration + garden->Duration + camcorder->Duration + badge->Duration - 3000;
+    const int64_t length =
+        card->Duration + walk->Duration + garden->Duration + camcorder->Duration + badge->Duration - 4000;
 
     doc.SetLayersData(RichLayerDocument(M.SmallPhoto));
     const auto layer = [&](int64_t ID, int64_t Begin, int64_t End) {
