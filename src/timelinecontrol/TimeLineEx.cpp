@@ -639,6 +639,7 @@ void TTimeLineEx::SetScalePosbar(TPosbar *Value)
 TPopupMenu *TTimeLineEx::GetPopupMenu()
 {
     SenderMusicMenu = nullptr;
+    SettleBeforeInput();
     const TPoint p = Mouse ? ScreenToClient(Mouse->CursorPos()) : TPoint{};
     SenderPopupMenuLastMousePos = p;
     if (PopupTracksMenu && Mode() == tlmTimeLine) {
@@ -675,12 +676,7 @@ void TTimeLineEx::PaintBuffer()
         Resize();
     // Only a move of the time position since the last whole paint redraws the thumb's strips alone.
     const bool thumbOnly = FThumbMoved && !FWholePaintWanted && !FLayoutStale;
-    if (FLayoutStale && !FLockPaint && !FInPaint && Mode() == tlmTimeLine) {
-        FLayoutStale = false;
-        FInPaint = true;
-        FTimeLineBlock->Resize();
-        FInPaint = false;
-    }
+    LayOutIfStale();
     if (!FLockPaint && !FBuffer->Empty()) {
         FWholePaintWanted = false;
         FThumbMoved = false;
@@ -689,6 +685,27 @@ void TTimeLineEx::PaintBuffer()
         else if (!(thumbOnly && FTimeLineBlock->PaintThumbMove(*FBuffer)))
             FTimeLineBlock->Paint(*FBuffer);
     }
+}
+
+void TTimeLineEx::LayOutIfStale()
+{
+    if (FLayoutStale && !FLockPaint && !FInPaint && Mode() == tlmTimeLine) {
+        FLayoutStale = false;
+        FInPaint = true;
+        FTimeLineBlock->Resize();
+        FInPaint = false;
+    }
+}
+
+void TTimeLineEx::SettleBeforeInput()
+{
+    if (!FLayoutStale || FLockPaint || FInPaint || Mode() != tlmTimeLine)
+        return;
+    // Drawn at once where it shows, so that the picture under the pointer is the layout the press
+    // is tested against.
+    if (Showing())
+        Repaint();
+    LayOutIfStale();
 }
 
 void TTimeLineEx::Paint()
@@ -877,6 +894,9 @@ void TTimeLineEx::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, i
         }
     }
     MouseButton = Button;
+    // A change not laid out yet (a paint still to come after an edit) is laid out before the press
+    // is tested: the press acts on what lies under it, not on what lay there before the edit.
+    SettleBeforeInput();
     TPanel::MouseDown(Button, Shift, X, Y);
     FActiveBlock = Mode() == tlmTimeLine ? static_cast<TCustomBlock *>(FTimeLineBlock.get())
                                          : static_cast<TCustomBlock *>(FStoryBoardBlock.get());

@@ -258,6 +258,11 @@ private:
     bool OpenStoryBoardEditor(const TPoint &P);
     void UpdateCursor(const TPoint &P);
     uint32_t Ticks() const;
+    // Lays the rows out when the model changed since the last layout (what a paint does first).
+    void LayOutIfStale();
+    // Before a press or a menu is tested against the rows: a pending layout is done and, where the
+    // control shows, painted.
+    void SettleBeforeInput();
 
     std::unique_ptr<TTimeLineModel> FModel;
     std::unique_ptr<TBitmap32> FBuffer;

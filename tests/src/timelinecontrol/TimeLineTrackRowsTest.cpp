@@ -391,3 +391,64 @@ TEST_F(TTrackRows, TracksAddedOrDeletedInTheModelAreLaidOutAtTheNextPaint)
             r.Tracks->DelTrack(0, true);
     }
 }
+
+// A press that comes before the paint after an edit (a Delete, an Undo) acts on what lies under it
+// now, never on the item the rows were laid out with before the edit.
+TEST_F(TTrackRows, APressBeforeThePaintAfterAnEditActsOnTheItemUnderIt)
+{
+    struct TRow {
+        const char *Name;
+        TTrackList *Tracks;
+        TTimeLineLayerTracks *Layer;
+    };
+    const TRow rows[] = {{"music", &Music(), B().LayerMusic.get()},
+                         {"voice", &Voice(), B().LayerRecords.get()}};
+    for (const TRow &r : rows) {
+        SCOPED_TRACE(r.Name);
+        TMusicTrack *first = Add(*r.Tracks, 0, 0, 2000);
+        TMusicTrack *second = Add(*r.Tracks, 3000, 0, 2000);
+        const int32_t y = r.Layer->Top() + 20;
+        const auto xAt = [&](int64_t Ms) { return TimeLineLeftPanel + B().TimeToPx(Ms) - B().HPos(); };
+        const auto click = [&](int64_t Ms) {
+            Send(QEvent::MouseButtonPress, xAt(Ms), y);
+            Send(QEvent::MouseButtonRelease, xAt(Ms), y);
+        };
+        // The first track deleted, nothing painted since: the press where it was finds nothing.
+        r.Tracks->DelTrack(first, true);
+        click(1000);
+        EXPECT_FALSE(second->Select()) << "the press on the emptied place took the next track";
+        click(4000);
+        EXPECT_TRUE(second->Select());
+
+        // The track brought back before the other one, as an Undo does.
+        second->SetSelect(false);
+        auto *back = new TMusicTrack(r.Tracks);
+        back->Duration = back->CutEnd = 2000;
+        r.Tracks->AddTrack(back, true);
+        r.Tracks->SortTracksAscTime();
+        back->SetSelect(false);
+        click(1000);
+        EXPECT_TRUE(back->Select()) << "the press did not take the track brought back under it";
+        EXPECT_FALSE(second->Select());
+        while (r.Tracks->Count() > 0)
+            r.Tracks->DelTrack(0, true);
+        C->Resize();
+    }
+}
+
+TEST_F(TTrackRows, APressBeforeThePaintAfterAClipWentActsOnTheClipUnderIt)
+{
+    B().SetScale(12); // 24 px a second
+    AddClips({2000, 4000, 6000}, 0);
+    TFrameList &clips = *C->FrameList();
+    TFrame *second = clips.GetFrame(1);
+    TFrame *third = clips.GetFrame(2);
+    const int32_t y = B().LayerSlides->Top() + 30;
+    const int32_t x = TimeLineLeftPanel + B().TimeToPx(3000) - B().HPos();
+    // Before: the second clip lies at 2 to 6 s; once the first went, at 0 to 4 s, the third after it.
+    C->Model()->DelFrame(clips.GetFrame(0));
+    Send(QEvent::MouseButtonPress, x, y);
+    Send(QEvent::MouseButtonRelease, x, y);
+    EXPECT_TRUE(second->Select()) << "the press did not take the clip now under it";
+    EXPECT_FALSE(third->Select());
+}
