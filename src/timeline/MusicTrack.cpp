@@ -193,11 +193,51 @@ void TTrackList::TakeIdentity(TMusicTrack *Track, bool GenerateID, bool InAdd)
     }
 }
 
+namespace
+{
+
+// Outlines kept of tracks taken off one row.
+constexpr size_t KeptOutlineCount = 16;
+
+// Decoded to the file's end: not a hand-back halfway through, nor a file that failed.
+bool WholeOutline(const TWavePaintData &W)
+{
+    return !W.IsEmpty() && !W.IsErrorOpen && W.EndTimeIsEndDecode;
+}
+
+} // namespace
+
+void TTrackList::KeepOutline(const TMusicTrack &Track)
+{
+    const TWavePaintData *W = Track.WavePaintData();
+    if (!W || !WholeOutline(*W))
+        return;
+    auto Kept = std::make_unique<TWavePaintData>();
+    Kept->Assign(W);
+    FKeptOutlines.push_back(std::move(Kept));
+    if (FKeptOutlines.size() > KeptOutlineCount)
+        FKeptOutlines.erase(FKeptOutlines.begin());
+}
+
+void TTrackList::LendKeptOutline(TMusicTrack &Track) const
+{
+    TWavePaintData *W = Track.WavePaintData();
+    if (!W || !W->IsEmpty() || Track.FileName.isEmpty())
+        return;
+    for (auto It = FKeptOutlines.rbegin(); It != FKeptOutlines.rend(); ++It) {
+        if ((*It)->EqualsTrack(&Track)) {
+            W->Assign(It->get());
+            return;
+        }
+    }
+}
+
 int32_t TTrackList::AddTrack(TMusicTrack *Track, bool GenerateID, int32_t &OverlayIdx)
 {
     if (!Track)
         return -1;
     TakeIdentity(Track, GenerateID, true);
+    LendKeptOutline(*Track);
 
     const int32_t maxLevel = GetMaxLevel();
     OverlayIdx = GetOverlayTrackLevelFirstIndex(Track, -1);
@@ -232,6 +272,7 @@ int32_t TTrackList::AddTrack(TMusicTrack *Track, bool GenerateID)
     if (!Track)
         return -1;
     TakeIdentity(Track, GenerateID, true);
+    LendKeptOutline(*Track);
     FList.emplace_back(Track);
     Track->SetSelect(true);
     InvalidateComponent();
@@ -259,6 +300,7 @@ bool TTrackList::InsertTrack(int32_t Index, TMusicTrack *MusicTrack, bool Genera
     if (!MusicTrack)
         return false;
     TakeIdentity(MusicTrack, GenerateID, false);
+    LendKeptOutline(*MusicTrack);
     Index = std::max(Index, 0);
     if (Index >= Count())
         return AddTrack(MusicTrack, GenerateID, OverlayIdx) != -1;
@@ -287,6 +329,7 @@ bool TTrackList::DelTrack(int32_t Index, bool)
         return false;
     std::unique_ptr<TMusicTrack> track = std::move(FList[size_t(Index)]);
     FList.erase(FList.begin() + Index);
+    KeepOutline(*track);
     track.reset();
     SetLastSelectIndex(-1);
     InvalidateComponent();
@@ -536,6 +579,12 @@ void TTrackList::Assign(const TTrackList *TrackList, bool GenerateID)
 
 void TTrackList::Clear(bool ClearParams, bool ClearParamsForRecords)
 {
+    // With its settings the row starts anew (another project); without them it was only emptied.
+    if (ClearParams)
+        FKeptOutlines.clear();
+    else
+        for (const auto &t : List())
+            KeepOutline(*t);
     FreeItems();
     if (ClearParams) {
         FVolume = 100;

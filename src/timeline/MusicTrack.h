@@ -136,6 +136,10 @@ public:
 
 private:
     void TakeIdentity(TMusicTrack *Track, bool GenerateID, bool InAdd);
+    // The whole outlines of tracks taken off the row, newest last: a track of the same file that
+    // comes back (an Undo makes it anew) is drawn with one at once instead of decoding it again.
+    void KeepOutline(const TMusicTrack &Track);
+    void LendKeptOutline(TMusicTrack &Track) const;
     // First track on the item's level that meets it, touching ends included.
     int32_t TouchingConflict(const TMusicTrack *Track) const;
 
@@ -144,4 +148,5 @@ private:
     bool FFadersEnabled = true;
     int32_t FFadersStart = 3000;
     int32_t FFadersEnd = 3000;
+    std::vector<std::unique_ptr<TWavePaintData>> FKeptOutlines;
 };

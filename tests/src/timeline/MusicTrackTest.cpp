@@ -1,5 +1,6 @@
 #include "src/timeline/MusicTrack.h"
 #include "EventLog.h"
+#include "src/timeline/WavePaintData.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "tests/common/TestSupport.h"
@@ -312,4 +313,93 @@ TEST(TrackList, SelectionEventsAndDeletion)
     list.Clear(true, true);
     EXPECT_FALSE(list.FadersEnabled());
     EXPECT_EQ(list.Count(), 0);
+}
+
+namespace
+{
+
+// A track of File cut at CutBegin .. CutEnd whose outline, decoded from From to the file's end
+// (or, unless Whole, only partly), is in place, as the waveform thread leaves it.
+TMusicTrack *DecodedTrack(TTrackList &List, const QString &File, int64_t CutBegin, int64_t CutEnd,
+                          int64_t From = 0, bool Whole = true)
+{
+    auto *t = new TMusicTrack(&List);
+    t->FileName = File;
+    t->Duration = 10000;
+    t->CutBegin = CutBegin;
+    t->CutEnd = CutEnd;
+    t->LoadFull = true;
+    TWavePaintData &w = *t->WavePaintData();
+    w.FileName = File;
+    w.StartTime = From;
+    w.EndTime = 10000;
+    w.Init();
+    for (qsizetype i = 0; i < w.WaveData.size(); ++i)
+        w.WaveData[i] = char(i % 251);
+    w.WaveDataPos = Whole ? int32_t(w.WaveData.size()) : int32_t(w.WaveData.size() / 2);
+    w.EndTimeIsEndDecode = Whole;
+    return t;
+}
+
+TMusicTrack *UndecodedTrack(TTrackList &List, const QString &File, int64_t CutBegin, int64_t CutEnd)
+{
+    auto *t = new TMusicTrack(&List);
+    t->FileName = File;
+    t->Duration = 10000;
+    t->CutBegin = CutBegin;
+    t->CutEnd = CutEnd;
+    t->LoadFull = true;
+    return t;
+}
+
+} // namespace
+
+// A track taken off its row and brought back (an Undo of its Delete makes it anew from the
+// snapshot) is drawn with its outline at once instead of waiting for its file to be decoded again.
+TEST(TrackList, ATrackBroughtBackTakesTheOutlineItHadWhenItWent)
+{
+    struct TCase {
+        const char *Name;
+        QString File;
+        int64_t CutBegin;
+        bool Whole;
+        bool Lent;
+    };
+    const TCase cases[] = {
+        {"the same file and cut", QStringLiteral("/music/a.mp3"), 2000, true, true},
+        {"the name in other letter case", QStringLiteral("/MUSIC/A.mp3"), 2000, true, true},
+        {"a cut the outline covers", QStringLiteral("/music/a.mp3"), 3000, true, true},
+        {"a cut starting before the outline", QStringLiteral("/music/a.mp3"), 500, true, false},
+        {"another file", QStringLiteral("/music/b.mp3"), 2000, true, false},
+        {"an outline still being decoded", QStringLiteral("/music/a.mp3"), 2000, false, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTrackList list;
+        TMusicTrack *gone = DecodedTrack(list, QStringLiteral("/music/a.mp3"), 2000, 6000, 1900, c.Whole);
+        list.AddTrack(gone, true);
+        const QByteArray bytes = gone->WavePaintData()->WaveData;
+        ASSERT_TRUE(list.DelTrack(gone, true));
+        TMusicTrack *back = UndecodedTrack(list, c.File, c.CutBegin, 6000);
+        list.AddTrack(back, false);
+        const TWavePaintData &w = *back->WavePaintData();
+        EXPECT_EQ(!w.IsEmpty() && w.EqualsTrack(back), c.Lent);
+        if (c.Lent) {
+            EXPECT_EQ(w.WaveData, bytes);
+        }
+    }
+}
+
+// A project loaded anew (the row cleared with its settings) keeps no outline of the one before.
+TEST(TrackList, AClearedRowLendsNoOutline)
+{
+    for (const bool settings : {false, true}) {
+        SCOPED_TRACE(settings ? "cleared with its settings" : "emptied by an Undo");
+        TTrackList list;
+        list.AddTrack(DecodedTrack(list, QStringLiteral("/music/a.mp3"), 0, 6000), true);
+        list.Clear(settings, false);
+        TMusicTrack *back = UndecodedTrack(list, QStringLiteral("/music/a.mp3"), 0, 6000);
+        list.AddTrack(back, false);
+        EXPECT_EQ(back->WavePaintData()->IsEmpty(), settings);
+    }
 }
