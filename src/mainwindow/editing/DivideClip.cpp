@@ -80,6 +80,9 @@ bool DivideClip(TProjectVideoEditor &Editor, int32_t Target, int64_t P)
     }
     if (first->VolumeMapControl() && first->VolumeMapControl()->Count() > 0 && second->VolumeMapControl())
         second->VolumeMapControl()->Assign(first->VolumeMapControl());
+    // The copy's start is not set yet: the limits below move the linked rows from the middle of
+    // each transition, so the starts come first.
+    InitTimesOffset(Editor);
     // The transition before the clip's left neighbour is not the divide's to change.
     for (int32_t i : {Target - 1, Target, Target + 1})
         if (i >= 0)

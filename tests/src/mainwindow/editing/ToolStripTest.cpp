@@ -200,6 +200,26 @@ TEST(DivideClipTest, StillClipsSplitStrictlyInsideAndTheFirstPartLosesTheTransit
     }
 }
 
+// The second part's transition, cut to half of it, moves the linked rows from the middle of the
+// transition at the film's end, not from near its start.
+TEST(DivideClipTest, ALastClipsSecondPartLimitsItsTransitionWithoutMovingTheLayersBefore)
+{
+    TProject p;
+    p.AddPhoto(4000);
+    p.AddPhoto(1500);
+    ItemAt(p, 1)->Transition.Duration = 750;
+    SlideAt(p, 1)->SetEffectDuration(750);
+    InitTimesOffset(p.Doc);
+    auto *layer = new TLayerTrack(p.TimeLine.LayersList());
+    layer->CutBegin = 1000;
+    layer->CutEnd = 3000;
+    p.TimeLine.LayersList()->AddLayer(layer, true);
+    ASSERT_TRUE(DivideClip(p.Doc, 1, 750));
+    EXPECT_EQ(ItemAt(p, 2)->Transition.Duration, 375);
+    EXPECT_EQ(layer->CutBegin, 1000);
+    EXPECT_EQ(layer->CutEnd, 3000);
+}
+
 TEST(DivideClipTest, AVideoClipSplitsOnItsSourceTimeLine)
 {
     TProject p;
