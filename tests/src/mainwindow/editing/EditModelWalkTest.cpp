@@ -1,28 +1,38 @@
 // A random walk of the editor's commands through the window, as a user would mix them: every step
 // is one undo step that gives back the saved project before it, touches only its own items, and the
-// whole history walks back to the start and forward to the end state by state.
+// whole history walks back to the start and forward to the end state by state. After each step the
+// walk's own timing model says where every layer, video layer, music and voice piece and transition
+// must be, and the step fails on any of them elsewhere.
 //
 // QV_EDIT_WALK_SEED and QV_EDIT_WALK_STEPS set the seed and the number of steps for a longer run.
 // Each round of 25 steps is also walked back to its start and forward to its end; QV_EDIT_WALK_CHAINS=0
 // leaves that out. QV_EDIT_WALK_SKIP leaves out the commands whose name holds its text, to look past a
-// fault already known.
+// fault already known (several texts split by '|'). A long run by hand:
+//   QV_EDIT_WALK_SEED=7 QV_EDIT_WALK_STEPS=5000 test_mainwindow --gtest_filter='EditModelWalk*'
+#include "tests/src/mainwindow/editing/EditWalkModel.h"
 #include "tests/src/mainwindow/editing/EditWalkSupport.h"
 
+#include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
 #include "src/clipeditors/panel/DurationSection.h"
 #include "src/clipeditors/panel/FormOptions.h"
+#include "src/clipeditors/panel/ImageSection.h"
+#include "src/foundation/ImageScrollBar.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/mainwindow/catalogues/EffectStackEdits.h"
 #include "src/mainwindow/catalogues/TransitionApply.h"
+#include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/timeline/MusicTrack.h"
+#include "src/timelinecontrol/TimeLineSlides.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
 #include <QElapsedTimer>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 
 using testsupport::AddFilesAndWait;
@@ -43,15 +53,41 @@ uint64_t FromEnvironment(const char *Name, uint64_t Default)
 
 // One command of the walk. Choose selects what it acts on (false: not possible in this project);
 // Run acts as the user does (false: the window refused). Also names what the command may change
-// besides the selection, read after Choose.
+// besides the selection, read after Choose. Timing brings the model's timing from before the step
+// to what it must be after it (After: the window's, for the clips the step made); without it
+// nothing may move.
 struct TCommand {
     const char *Name;
     std::function<bool(std::mt19937 &)> Choose;
     std::function<bool()> Run;
     std::function<TTargets()> Also = nullptr;
+    std::function<void(TWalkTimes &Expected, const TWalkTimes &After)> Timing = nullptr;
     // The command answers its own file dialog; the others get Yes to any question they ask.
     bool OwnAnswers = false;
 };
+
+// The clip of After that Before lacks: the one a step added.
+const TWalkClip *NewClip(const TWalkTimes &Before, const TWalkTimes &After, size_t &At)
+{
+    for (size_t i = 0; i < After.Clips.size(); ++i)
+        if (Before.IndexOf(After.Clips[i].Id) < 0) {
+            At = i;
+            return &After.Clips[i];
+        }
+    return nullptr;
+}
+
+// Whether Name holds one of the '|'-separated texts of QV_EDIT_WALK_SKIP.
+bool Skipped(const char *Name)
+{
+    const char *skip = std::getenv("QV_EDIT_WALK_SKIP");
+    if (!skip || !*skip)
+        return false;
+    for (const QString &text : QString::fromUtf8(skip).split(QLatin1Char('|'), Qt::SkipEmptyParts))
+        if (QString::fromUtf8(Name).contains(text))
+            return true;
+    return false;
+}
 
 // The stored items whose values differ between two states, and the first differing place of the
 // saved texts: a failure names what went wrong without the whole project.
@@ -120,6 +156,9 @@ protected:
         // A fixed frame ratio: the automatic one follows the clips, and its page size is not kept in
         // step by every edit and its Undo yet.
         ASSERT_TRUE(ClickMenuItem(f, QStringLiteral("MenuItemProjectRatio16x9")));
+        // The time scale: its rows take the clicks and drops of the walk.
+        f.TimeLineControl()->SetMode(tlmTimeLine);
+        f.TransitionsPage().LoadCatalogue();
         f.ClearHistory();
         DeselectEverything(f);
     }
@@ -144,7 +183,11 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
         return m.FrameList()->GetFrame(i)->DataPointer()->time_offset_us / 1000;
     };
     const auto isPhoto = [&](int32_t i) { return m.FrameList()->GetFrame(i)->DataPointer()->TypeItem != 1; };
+    // The clip a command acts on, drawn by its Choose, and the piece or layer.
+    int32_t chosen = 0;
+    std::string chosenItem;
     const auto selectClip = [&](int32_t i) {
+        chosen = i;
         m.SelectFrame(i, false, false);
         return true;
     };
@@ -167,35 +210,19 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
             return ClickMenuItem(f, QString::fromLatin1(Name));
         };
     };
-    // The layers of the rows an added or deleted layer shares: the rows close up.
-    const auto layers = [&] { return AllLayers(m); };
-    // Edits that shift the clips move the layers and the sound rows linked to them along, and a
-    // deletion takes the layers in its range: those are the edit's too. A clip's new neighbours or
-    // length fit the transitions to them (no longer than half the shorter clip). The other clips
-    // keep their values.
-    const auto shifted = [&] {
-        TTargets targets = AllLayers(m);
-        targets.merge(TransitionsAt(m)());
-        for (TTrackList *row : {m.TrackList(), m.RecordsTrackList()})
-            for (int32_t i = 0; i < row->Count(); ++i)
-                targets.insert((row == m.TrackList() ? "music " : "voice ") +
-                               std::to_string(row->GetTrack(i)->ID()));
-        return targets;
-    };
-    // The clip a command without a selection acts on, drawn by its Choose.
-    int32_t chosen = 0;
     const auto chooseClip = [&](std::mt19937 &R) {
         chosen = Pick(R, clips());
         return true;
     };
-    const auto chosenAndShifted = [&] {
-        TTargets targets = shifted();
-        targets.insert({ClipKey(m, chosen), TransitionKey(m, chosen), TransitionKey(m, chosen - 1)});
-        return targets;
+    const auto chosenClip = [&] {
+        return TTargets{ClipKey(m, chosen), TransitionKey(m, chosen), TransitionKey(m, chosen - 1)};
     };
+    // A photo's length typed in the clip panel, and what it was, for the step that types it back.
+    std::optional<int64_t> lengthToTypeBack;
+    int32_t typedBackClip = -1;
     // The selected photo's panel opened on its length: Type the length typed as the user types it
     // (the edit takes the focus and loses it), or else Apply to all photos clicked.
-    const auto photoLength = [&](int32_t Seconds, bool Type) {
+    const auto photoLength = [&](double Seconds, bool Type) {
         return [&f, Seconds, Type] {
             if (!ClickMenuItem(f, QStringLiteral("PopupMenuTimeLineEdit")) || !f.ClipOptions().Visible())
                 return false;
@@ -216,20 +243,70 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
         if (Row->Count() == 0)
             return false;
         const int32_t i = Pick(R, Row->Count());
+        chosenItem = (Record ? "voice " : "music ") + std::to_string(Row->GetTrack(i)->ID());
         if (Record)
             m.SelectRecord(i);
         else
             m.SelectMusic(i);
         return true;
     };
+    const auto gone = [&](TWalkTimes &E, const TWalkTimes &) {
+        E.Rows.erase(chosenItem);
+        E.Gone.insert(chosenItem);
+    };
+    // The timeline laid out, the row's entry for a piece, and a click on its middle once the row is
+    // scrolled into view as a user scrolls.
+    const auto clickPiece = [&](TTimeLineLayerTracks &Row, int32_t Index) {
+        TTimeLineEx &t = *f.TimeLineControl();
+        t.Resize();
+        if (TImageScrollBar *bar = t.VertScrollBar(); bar && Row.Top() + Row.Height() / 2 >= t.Height())
+            bar->SetPosition(bar->Max());
+        t.Resize();
+        Row.UpdateVisibleTracks();
+        for (const TTrackDrawInfo &entry : Row.VisibleTracks)
+            if (entry.Index == Index && entry.Rect.Right - entry.Rect.Left > 6) {
+                ClickOnTimeline(f, TPoint{(entry.Rect.Left + entry.Rect.Right) / 2,
+                                          (entry.Rect.Top + entry.Rect.Bottom) / 2});
+                return true;
+            }
+        return false;
+    };
+    TTimeLineBlock &block = *f.TimeLineControl()->TimeLineBlock();
+    // A transition's place clicked on the slide row: the clip before it.
+    const auto clickTransition = [&](int32_t Clip) {
+        TTimeLineEx &t = *f.TimeLineControl();
+        t.Resize();
+        block.LayerSlides->UpdateVisibleSlides();
+        for (const TSlideDrawInfo &entry : block.LayerSlides->VisibleSlides)
+            if (entry.Index == Clip && entry.TransitionRect.Right > entry.TransitionRect.Left) {
+                const TRect &r = entry.TransitionRect;
+                ClickOnTimeline(f, TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+                return true;
+            }
+        return false;
+    };
+    int32_t tile = 0;
 
     const std::vector<TCommand> commands = {
         {"Project > Add video and photo, a photo", [&](std::mt19937 &) { return clips() < 6; },
-         [&] { return AddThroughWindow(f, Media->Jpeg, false); }, shifted, true},
+         [&] { return AddThroughWindow(f, Media->Jpeg, false); }, nullptr,
+         [&](TWalkTimes &E, const TWalkTimes &A) {
+             // Added at the end: nothing before it moves.
+             size_t at = 0;
+             if (const TWalkClip *c = NewClip(E, A, at))
+                 E.Clips.insert(E.Clips.begin() + std::ptrdiff_t(at), *c);
+         },
+         true},
         {"Edit > Delete, a clip", [&](std::mt19937 &R) { return clips() > 1 && anyClip(R); },
-         menuYes("MenuItemEditDelete"), shifted},
-        {"Clip menu > Move to the beginning", anyClip, menu("PopupMenuTimeLineMoveBegin"), shifted},
-        {"Clip menu > Move to the end", anyClip, menu("PopupMenuTimeLineMoveEnd"), shifted},
+         menuYes("MenuItemEditDelete"), nullptr,
+         [&](TWalkTimes &E, const TWalkTimes &) { E.DeleteClip(size_t(chosen)); }},
+        {"Clip menu > Move to the beginning", anyClip, menu("PopupMenuTimeLineMoveBegin"), nullptr,
+         [&](TWalkTimes &E, const TWalkTimes &) { E.MoveClip(size_t(chosen), 0); }},
+        {"Clip menu > Move to the end", anyClip, menu("PopupMenuTimeLineMoveEnd"), nullptr,
+         [&](TWalkTimes &E, const TWalkTimes &) { E.MoveClip(size_t(chosen), E.Clips.size() - 1); }},
+        {"Edit > Select all, then Clip menu > Move to the beginning",
+         [&](std::mt19937 &) { return ClickMenuItem(f, QStringLiteral("MenuItemEditSelectAll")); },
+         menu("PopupMenuTimeLineMoveBegin")},
         {"Divide, a clip",
          [&](std::mt19937 &R) {
              if (clips() >= 6)
@@ -239,29 +316,98 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
              PlaceCursor(f, startMs(i) + m.FrameList()->GetFrame(i)->Duration() / 2);
              return true;
          },
-         [&] { return ClickTool(f, "SpeedButtonToolsDivide"); }, shifted},
+         [&] { return ClickTool(f, "SpeedButtonToolsDivide"); }, nullptr,
+         [&](TWalkTimes &E, const TWalkTimes &A) {
+             // The two parts fill the clip's place, at the lengths the cursor gave them.
+             size_t at = 0;
+             const TWalkClip *second = NewClip(E, A, at);
+             const int32_t first = A.IndexOf(E.Clips[size_t(chosen)].Id);
+             if (second && first >= 0)
+                 E.Divide(size_t(chosen), A.Clips[size_t(first)], *second);
+         }},
         {"Trim, a photo", somePhoto,
          [&] {
-             const auto answer = WhenPhotoLengthShown(1.5 + Pick(rng, 5) * 0.5);
+             tile = 3 + Pick(rng, 5);
+             const auto answer = WhenPhotoLengthShown(tile * 0.5);
              return ClickTool(f, "SpeedButtonToolsCut");
          },
-         shifted},
+         nullptr, [&](TWalkTimes &E, const TWalkTimes &) { E.SetPhotoLength(size_t(chosen), tile * 500); }},
         {"Clip panel, a photo's length typed", somePhoto,
-         [&] { return photoLength(2 + Pick(rng, 4), true)(); }, shifted},
+         [&] {
+             tile = 2 + Pick(rng, 4);
+             return photoLength(tile, true)();
+         },
+         nullptr, [&](TWalkTimes &E, const TWalkTimes &) { E.SetPhotoLength(size_t(chosen), tile * 1000); }},
+        {"Clip panel, a photo's length shortened",
+         [&](std::mt19937 &R) {
+             return somePhoto(R) && m.FrameList()->GetFrame(chosen)->DataPointer()->Duration > 1000;
+         },
+         [&] {
+             const int64_t was = m.FrameList()->GetFrame(chosen)->DataPointer()->Duration;
+             tile = int32_t(std::max<int64_t>(500, was / 2 / 100 * 100));
+             if (!photoLength(tile / 1000.0, true)())
+                 return false;
+             lengthToTypeBack = was;
+             typedBackClip = m.FrameList()->GetFrame(chosen)->DataPointer()->ID();
+             return true;
+         },
+         nullptr, [&](TWalkTimes &E, const TWalkTimes &) { E.SetPhotoLength(size_t(chosen), tile); }},
+        // Drawn only right after the step before, on the same photo.
+        {"Clip panel, the photo's length typed back",
+         [&](std::mt19937 &) {
+             for (int32_t i = 0; lengthToTypeBack && i < clips(); ++i)
+                 if (m.FrameList()->GetFrame(i)->DataPointer()->ID() == typedBackClip)
+                     return selectClip(i);
+             return false;
+         },
+         [&] { return photoLength(double(*lengthToTypeBack) / 1000.0, true)(); }, nullptr,
+         [&](TWalkTimes &E, const TWalkTimes &) { E.SetPhotoLength(size_t(chosen), *lengthToTypeBack); }},
         {"Transition menu > 1 s",
          [&](std::mt19937 &R) {
-             m.FrameList()->GetFrame(Pick(R, clips()))->SetSelectEffect(true);
+             chosen = Pick(R, clips());
+             m.FrameList()->GetFrame(chosen)->SetSelectEffect(true);
              return true;
          },
-         menu("MI_EffectsDur1"), shifted},
+         menu("MI_EffectsDur1"), nullptr,
+         [&](TWalkTimes &E, const TWalkTimes &) { E.TransitionFromMenu(size_t(chosen), 1000); }},
         {"Transition menu > Delete the transition",
          [&](std::mt19937 &R) {
-             m.FrameList()->GetFrame(Pick(R, clips()))->SetSelectEffect(true);
+             chosen = Pick(R, clips());
+             m.FrameList()->GetFrame(chosen)->SetSelectEffect(true);
              return true;
          },
-         menu("MI_EffectsDelete"), shifted},
+         menu("MI_EffectsDelete"), nullptr,
+         [&](TWalkTimes &E, const TWalkTimes &) { E.SetTransition(size_t(chosen), 0); }},
         {"Transitions page, a drop on a clip", chooseClip,
-         [&] { return DropTransitionOnClip(*f.ProjectEditor(), f.History(), chosen, 7); }, chosenAndShifted},
+         [&] { return DropTransitionOnClip(*f.ProjectEditor(), f.History(), chosen, 7); }, chosenClip,
+         [&](TWalkTimes &E, const TWalkTimes &A) {
+             // The dropped transition takes the first length it can have; the rows follow it.
+             const std::string key = "transition " + E.Clips[size_t(chosen)].Id;
+             E.ChosenTransitions.insert(key);
+             const int32_t at = A.IndexOf(E.Clips[size_t(chosen)].Id);
+             if (at >= 0)
+                 E.SetTransition(size_t(chosen), A.Clips[size_t(at)].Transition);
+         }},
+        {"Transitions page, a transition's place clicked and a tile double-clicked",
+         [&](std::mt19937 &R) {
+             if (clips() < 2)
+                 return false;
+             TTransitionsPage &page = f.TransitionsPage();
+             if (page.ImageEnMViewTransitions->ImageCount() < 2)
+                 page.LoadCatalogue();
+             if (page.ImageEnMViewTransitions->ImageCount() < 2)
+                 return false;
+             chosen = Pick(R, clips() - 1);
+             tile = Pick(R, page.ImageEnMViewTransitions->ImageCount());
+             return clickTransition(chosen);
+         },
+         [&] {
+             TImageEnMView &view = *f.TransitionsPage().ImageEnMViewTransitions;
+             view.SetSelectedImage(tile);
+             view.OnDblClick(&view);
+             return true;
+         },
+         [&] { return TTargets{TransitionKey(m, chosen)}; }},
         {"Effects page, a preset", chooseClip,
          [&] {
              return ApplyPresetToClip(*f.ProjectEditor(), f.History(), chosen,
@@ -269,12 +415,25 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
          },
          [&] { return TTargets{ClipKey(m, chosen)}; }},
         {"Edit > Rotate clockwise", anyClip, menu("MenuItemEditRotateRight")},
+        {"Clip panel, image brightness typed", anyClip,
+         [&] {
+             if (!ClickMenuItem(f, QStringLiteral("PopupMenuTimeBrightness")) || !f.ClipOptions().Visible())
+                 return false;
+             f.ClipOptions().Panel()->ShowCategory(TOptionsCategory::Quality);
+             auto &image = static_cast<TImageSection &>(*f.ClipOptions().Panel()->Image);
+             TypeInto(image.EditBrightnessMain, image.EditBrightnessMain->Value() == 20 ? -20 : 20);
+             f.ClipOptions().Close();
+             return true;
+         }},
         {"Clip panel, Apply to all photos", somePhoto, [&] { return photoLength(0, false)(); },
          [&] {
-             TTargets targets = shifted();
+             TTargets targets;
              for (int32_t i = 0; i < clips(); ++i)
                  targets.insert(ClipKey(m, i));
              return targets;
+         },
+         [&](TWalkTimes &E, const TWalkTimes &) {
+             E.SetAllPhotoLengths(size_t(chosen), E.Clips[size_t(chosen)].Cut);
          }},
         {"Pictures as layers", [&](std::mt19937 &) { return m.LayersList()->Count() < 4; },
          [&] {
@@ -282,14 +441,40 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
              f.AddFilesToLayers({Media->Jpeg}, Pick(rng, 3000));
              return m.LayersList()->Count() == before + 1;
          }},
+        {"A picture dropped on the layer row",
+         [&](std::mt19937 &R) {
+             if (m.LayersList()->Count() >= 4)
+                 return false;
+             tile = 200 + Pick(R, 2800);
+             return true;
+         },
+         [&] {
+             TTimeLineEx &t = *f.TimeLineControl();
+             t.Resize();
+             if (TImageScrollBar *bar = t.VertScrollBar(); bar)
+                 bar->SetPosition(0);
+             t.Resize();
+             const int32_t layers = m.LayersList()->Count(), slides = clips();
+             const bool dropped =
+                 DropOnTimeline(f, {Media->Png},
+                                TPoint{TimeLineLeftPanel + block.TimeToPx(tile) - block.HPos(),
+                                       block.LayerLayers->Top() + block.LayerLayers->Height() / 2});
+             WaitFor([&] { return !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled(); });
+             EXPECT_EQ(clips(), slides) << "the picture dropped on the layer row went into the main row";
+             EXPECT_EQ(m.LayersList()->Count(), layers + 1)
+                 << "the picture dropped on the layer row made no layer";
+             return dropped;
+         }},
         {"Layer menu > Delete",
          [&](std::mt19937 &R) {
              if (m.LayersList()->Count() == 0)
                  return false;
-             m.LayersList()->GetLayer(Pick(R, m.LayersList()->Count()))->SetSelect(true);
+             TLayerTrack *l = m.LayersList()->GetLayer(Pick(R, m.LayersList()->Count()));
+             chosenItem = "layer " + std::to_string(l->ID());
+             l->SetSelect(true);
              return true;
          },
-         menuYes("ItemDeleteLayer"), layers},
+         menuYes("ItemDeleteLayer"), nullptr, gone},
         {"Edit > Duplicate, a layer",
          [&](std::mt19937 &R) {
              if (m.LayersList()->Count() == 0 || m.LayersList()->Count() >= 4)
@@ -297,25 +482,49 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
              m.LayersList()->GetLayer(Pick(R, m.LayersList()->Count()))->SetSelect(true);
              return true;
          },
-         menu("MenuItemEditDouble"), layers},
+         menu("MenuItemEditDouble")},
         {"Divide, the music",
          [&](std::mt19937 &R) {
              if (m.TrackList()->Count() == 0 || m.TrackList()->Count() >= 4)
                  return false;
              const int32_t i = Pick(R, m.TrackList()->Count());
              const TMusicTrack *t = m.TrackList()->GetTrack(i);
+             chosenItem = "music " + std::to_string(t->ID());
              // The cursor first, then the piece, as a user clicks the ruler and then the piece: a
              // cursor moved into another clip makes that clip the selection.
              PlaceCursor(f, t->TimeStart() + t->GetCutDuration() / 2);
              m.SelectMusic(i);
              return m.TrackList()->GetTrack(i)->Select();
          },
-         [&] { return ClickTool(f, "SpeedButtonToolsDivide"); }},
+         [&] { return ClickTool(f, "SpeedButtonToolsDivide"); }, nullptr,
+         [&](TWalkTimes &E, const TWalkTimes &A) {
+             // The piece ends at the cursor; its second part is new.
+             if (A.Rows.count(chosenItem))
+                 E.Rows[chosenItem].End = A.Rows.at(chosenItem).End;
+             E.Reshaped.insert(chosenItem);
+         }},
         {"Edit > Delete, the music", [&](std::mt19937 &R) { return someSound(m.TrackList(), R, false); },
-         menu("MenuItemEditDelete")},
+         menu("MenuItemEditDelete"), nullptr, gone},
         {"Edit > Delete, a voice record",
          [&](std::mt19937 &R) { return someSound(m.RecordsTrackList(), R, true); },
-         menu("MenuItemEditDelete")},
+         menu("MenuItemEditDelete"), nullptr, gone},
+        // A piece selected on one sound row, then one clicked on the other: Delete takes the clicked one.
+        {"Sound rows, a click on the other row's piece, then Delete",
+         [&](std::mt19937 &R) {
+             const bool voiceFirst = Pick(R, 2) == 1;
+             TTrackList *first = voiceFirst ? m.RecordsTrackList() : m.TrackList();
+             TTrackList *second = voiceFirst ? m.TrackList() : m.RecordsTrackList();
+             if (first->Count() == 0 || second->Count() == 0 || !someSound(first, R, voiceFirst))
+                 return false;
+             const int32_t i = Pick(R, second->Count());
+             chosenItem = (voiceFirst ? "music " : "voice ") + std::to_string(second->GetTrack(i)->ID());
+             return clickPiece(voiceFirst ? *block.LayerMusic : *block.LayerRecords, i);
+         },
+         [&] {
+             PressDeleteOnTimeline(f);
+             return true;
+         },
+         [&] { return TTargets{chosenItem}; }, gone},
         {"Edit > Duplicate, the music",
          [&](std::mt19937 &R) { return m.TrackList()->Count() < 4 && someSound(m.TrackList(), R, false); },
          menu("MenuItemEditDouble")},
@@ -328,8 +537,17 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
              DeselectEverything(f);
              return selectClip(Pick(R, clips()));
          },
-         menu("MenuItemEditPaste"), shifted},
+         menu("MenuItemEditPaste"), nullptr,
+         [&](TWalkTimes &E, const TWalkTimes &A) {
+             size_t at = 0;
+             if (const TWalkClip *c = NewClip(E, A, at))
+                 E.InsertClip(at, *c);
+         }},
     };
+
+    size_t typeBack = 0;
+    while (std::strcmp(commands[typeBack].Name, "Clip panel, the photo's length typed back") != 0)
+        ++typeBack;
 
     // Each round's states, from its start: Undo to the start and Redo to the end walk them all.
     constexpr uint64_t RoundSteps = 25;
@@ -394,15 +612,22 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
             stored = {StoredItems(f)};
             continue;
         }
-        const TCommand &c = commands[size_t(Pick(rng, int32_t(commands.size())))];
-        if (const char *skip = std::getenv("QV_EDIT_WALK_SKIP"); skip && *skip && std::strstr(c.Name, skip))
+        // A length typed is typed back at the next step; otherwise any command.
+        const TCommand &c =
+            lengthToTypeBack ? commands[typeBack] : commands[size_t(Pick(rng, int32_t(commands.size())))];
+        const bool typingBack = lengthToTypeBack.has_value();
+        if (Skipped(c.Name))
             continue;
         SCOPED_TRACE(trace(c.Name));
         DeselectEverything(f);
-        if (!c.Choose(rng))
+        const bool chosenOk = c.Choose(rng);
+        if (typingBack)
+            lengthToTypeBack.reset();
+        if (!chosenOk)
             continue;
         const std::string before = WalkText(f);
         const TStoredItems itemsBefore = StoredItems(f);
+        const TWalkTimes timesBefore = TimesOf(f);
         TTargets targets = SelectedItems(m);
         if (c.Also)
             targets.merge(c.Also());
@@ -429,7 +654,23 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
         }
         ++done[c.Name];
         const TStoredItems itemsAfter = StoredItems(f);
-        ExpectUntouchedKept(itemsBefore, itemsAfter, targets);
+        const TWalkTimes timesAfter = TimesOf(f);
+        TWalkTimes expected = timesBefore;
+        if (c.Timing)
+            c.Timing(expected, timesAfter);
+        // The transitions beside a selected clip are predicted too: only the rows' own items of
+        // the step are left out.
+        TTargets ownRows;
+        for (const std::string &key : targets)
+            if (key.rfind("transition ", 0) != 0 && key.rfind("clip ", 0) != 0)
+                ownRows.insert(key);
+        const std::string moved = TimingDifference(expected, timesAfter, ownRows);
+        EXPECT_TRUE(moved.empty()) << "the rows are not where the timing rules put them:" << moved
+                                   << "\n  before:" << Describe(timesBefore)
+                                   << "\n  after: " << Describe(timesAfter);
+        targets.insert(expected.Reshaped.begin(), expected.Reshaped.end());
+        targets.insert(expected.Gone.begin(), expected.Gone.end());
+        ExpectUntouchedKept(WithoutTiming(itemsBefore), WithoutTiming(itemsAfter), targets);
         ASSERT_TRUE(f.CanUndo());
         f.SpeedButtonUndoClick();
         const std::string undone = WalkText(f);

@@ -30,8 +30,13 @@
 #include "src/timelinecontrol/TimeLineBlock.h"
 #include "src/timelinecontrol/TimeLineEx.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QRegularExpression>
+#include <QUrl>
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -64,6 +69,14 @@ inline void TypeClipLength(TMainForm &F, double Seconds)
     edit->OnEnter(edit);
     edit->SetText(QString::number(Seconds));
     edit->OnExit(edit);
+}
+
+// Types Value into a panel's number edit as a user does.
+inline void TypeInto(TsWzDecimalSpinEdit *Edit, double Value)
+{
+    Edit->OnEnter(Edit);
+    Edit->SetText(QString::number(Value));
+    Edit->OnExit(Edit);
 }
 
 inline TSavedProject SaveOf(TMainForm &F)
@@ -196,6 +209,24 @@ inline TStoredItems StoredItems(TMainForm &F)
     AddRowItems(saved, ChildText(*root, "MusicsData"), "music", items);
     AddRowItems(saved, ChildText(*root, "RecordsData"), "voice", items);
     return items;
+}
+
+// The stored values without the timing the walk's model checks on its own: the times and levels of
+// the layers and pieces (a row fits its items to free levels as they move) and the transitions'
+// lengths.
+inline TStoredItems WithoutTiming(const TStoredItems &Items)
+{
+    static const QRegularExpression times(QStringLiteral("<(CutBegin|CutEnd|TimeStart|Level)>-?[0-9]+</>"));
+    TStoredItems out;
+    for (const auto &[key, values] : Items) {
+        if (key.rfind("transition ", 0) == 0)
+            out[key] = values.substr(0, values.find('/'));
+        else if (key.rfind("clip ", 0) == 0)
+            out[key] = values;
+        else
+            out[key] = QString::fromStdString(values).remove(times).toStdString();
+    }
+    return out;
 }
 
 // What an edit names as its own, by the keys of StoredItems.
@@ -383,6 +414,43 @@ inline void PlaceCursor(TMainForm &F, int64_t Ms)
     F.TimeLineControl()->TimeLineBlock()->SetTimePosition(Ms);
     F.TimeLineMoveChangeTime(nullptr);
     EXPECT_TRUE(WaitFor([&] { return !F.Preview().PlayersBusy(); })) << "the preview's seek to " << Ms;
+}
+
+// A press and a release at Pt, a client point of the window's timeline.
+inline void ClickOnTimeline(TMainForm &F, TPoint Pt)
+{
+    QWidget *w = F.TimeLineControl()->Widget();
+    const QPointF local(Pt.X, Pt.Y);
+    const QPointF global = w->mapToGlobal(local);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, local, global, Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+// Files dragged in and dropped at Pt, a client point of the timeline, on the widget that takes the
+// window's drops.
+inline bool DropOnTimeline(TMainForm &F, const QStringList &Files, TPoint Pt)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &f : Files)
+        urls << QUrl::fromLocalFile(f);
+    data.setUrls(urls);
+    const QPoint global = F.TimeLineControl()->Widget()->mapToGlobal(QPoint(Pt.X, Pt.Y));
+    QWidget *target = F.Widget();
+    const QPointF at = target->mapFromGlobal(global);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
 }
 
 // While kept, answers the photo length window as it shows with Seconds.
