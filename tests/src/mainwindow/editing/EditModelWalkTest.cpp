@@ -147,12 +147,15 @@ protected:
         TMainForm &f = Make();
         f.FormShow(nullptr);
         ASSERT_TRUE(AddFilesAndWait(f, {Media->Clip, Media->Jpeg, Media->Png}, 3));
-        for (TTrackList *list : {Model(f).TrackList(), Model(f).RecordsTrackList()}) {
-            auto *track = new TMusicTrack(list);
-            track->FileName = Media->Mp3;
-            track->Duration = track->CutEnd = 1000;
-            list->AddTrack(track, true);
-        }
+        // Two pieces on each sound row, one over the first clip and one further on.
+        for (TTrackList *list : {Model(f).TrackList(), Model(f).RecordsTrackList()})
+            for (const int64_t start : {int64_t(list == Model(f).TrackList() ? 0 : 400), int64_t(6000)}) {
+                auto *track = new TMusicTrack(list);
+                track->FileName = Media->Mp3;
+                track->Duration = track->CutEnd = 1000;
+                track->SetTimeStart(start);
+                list->AddTrack(track, true);
+            }
         // A fixed frame ratio: the automatic one follows the clips, and its page size is not kept in
         // step by every edit and its Undo yet.
         ASSERT_TRUE(ClickMenuItem(f, QStringLiteral("MenuItemProjectRatio16x9")));
@@ -199,6 +202,13 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
         return !photos.empty() && selectClip(photos[size_t(Pick(R, int32_t(photos.size())))]);
     };
     const auto anyClip = [&](std::mt19937 &R) { return selectClip(Pick(R, clips())); };
+    // A time somewhere on the film, for a new layer.
+    const auto anyTime = [&](std::mt19937 &R) {
+        const TWalkTimes t = TimesOf(f);
+        return t.Clips.empty()
+                   ? 0
+                   : Pick(R, int32_t(t.StartMs(t.Clips.size() - 1) + t.Shown(t.Clips.size() - 1)));
+    };
     const auto menu = [&](const char *Name) {
         return [&f, Name] { return ClickMenuItem(f, QString::fromLatin1(Name)); };
     };
@@ -331,7 +341,7 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
              const auto answer = WhenPhotoLengthShown(tile * 0.5);
              return ClickTool(f, "SpeedButtonToolsCut");
          },
-         nullptr, [&](TWalkTimes &E, const TWalkTimes &) { E.SetPhotoLength(size_t(chosen), tile * 500); }},
+         nullptr, [&](TWalkTimes &E, const TWalkTimes &) { E.TrimPhoto(size_t(chosen), tile * 500); }},
         {"Clip panel, a photo's length typed", somePhoto,
          [&] {
              tile = 2 + Pick(rng, 4);
@@ -364,17 +374,17 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
          [&](TWalkTimes &E, const TWalkTimes &) { E.SetPhotoLength(size_t(chosen), *lengthToTypeBack); }},
         {"Transition menu > 1 s",
          [&](std::mt19937 &R) {
+             // A click on its place, as the user picks the transition the menu acts on.
              chosen = Pick(R, clips());
-             m.FrameList()->GetFrame(chosen)->SetSelectEffect(true);
-             return true;
+             return clickTransition(chosen);
          },
          menu("MI_EffectsDur1"), nullptr,
          [&](TWalkTimes &E, const TWalkTimes &) { E.TransitionFromMenu(size_t(chosen), 1000); }},
         {"Transition menu > Delete the transition",
          [&](std::mt19937 &R) {
+             // A click on its place, as the user picks the transition the menu acts on.
              chosen = Pick(R, clips());
-             m.FrameList()->GetFrame(chosen)->SetSelectEffect(true);
-             return true;
+             return clickTransition(chosen);
          },
          menu("MI_EffectsDelete"), nullptr,
          [&](TWalkTimes &E, const TWalkTimes &) { E.SetTransition(size_t(chosen), 0); }},
@@ -397,6 +407,8 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
                  page.LoadCatalogue();
              if (page.ImageEnMViewTransitions->ImageCount() < 2)
                  return false;
+             // A clip clicked before, as the user goes along the film.
+             selectClip(Pick(R, clips()));
              chosen = Pick(R, clips() - 1);
              tile = Pick(R, page.ImageEnMViewTransitions->ImageCount());
              return clickTransition(chosen);
@@ -438,14 +450,14 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
         {"Pictures as layers", [&](std::mt19937 &) { return m.LayersList()->Count() < 4; },
          [&] {
              const int32_t before = m.LayersList()->Count();
-             f.AddFilesToLayers({Media->Jpeg}, Pick(rng, 3000));
+             f.AddFilesToLayers({Media->Jpeg}, anyTime(rng));
              return m.LayersList()->Count() == before + 1;
          }},
         {"A picture dropped on the layer row",
          [&](std::mt19937 &R) {
              if (m.LayersList()->Count() >= 4)
                  return false;
-             tile = 200 + Pick(R, 2800);
+             tile = std::clamp(anyTime(R), 200, 20000);
              return true;
          },
          [&] {

@@ -233,6 +233,77 @@ struct TWalkTimes {
         InitStarts();
     }
 
+    // The transition after clip I shortened, when it no longer fits, to half of either clip it
+    // joins (none for a video shorter than one frame of it): the linked rows move from the middle
+    // of the old transition by what it lost.
+    bool FitTransitionAfter(size_t I)
+    {
+        TWalkClip &c = Clips[I];
+        int64_t e = Half(c.Length);
+        if (I + 1 < Clips.size())
+            e = std::min(e, Half(Clips[I + 1].Length));
+        if (c.Video && e > 0 && (c.FrameMs > double(e) || c.FrameMs * 2.3 >= double(c.Length)))
+            e = 0;
+        if (c.Transition <= e)
+            return false;
+        Shift(int64_t(double(c.Cut) / c.Speed) + StartMs(I) - Half(c.Transition), c.Transition - e);
+        c.Transition = e;
+        return true;
+    }
+
+    // Where the clip after I starts: I's end less its transition, or its end when it is the last.
+    int64_t NextStart(size_t I) const
+    {
+        return StartMs(I) + Shown(I) - (I + 1 < Clips.size() ? Clips[I].Transition : 0);
+    }
+
+    // A photo's length from the trim window. A shorter photo takes what starts in the stretch it
+    // gives up and cuts what runs into it, and what follows moves by the whole change; a longer one
+    // moves what starts after its old end less half its transition. Only the two transitions that
+    // join the photo are fitted to it. The layers after the photo's outgoing transition stay with
+    // the next clip, however the cut and the transitions moved it.
+    void TrimPhoto(size_t I, int64_t D)
+    {
+        InitStarts();
+        const int64_t cd = Clips[I].Cut;
+        if (cd == D)
+            return;
+        const bool last = I + 1 == Clips.size();
+        const int64_t off = StartMs(I), T = Clips[I].Transition;
+        const int64_t nextBefore = NextStart(I);
+        const int64_t from = last ? nextBefore : nextBefore + Half(T);
+        std::map<std::string, TWalkSpan> following;
+        for (auto it = Rows.begin(); it != Rows.end();)
+            if (!IsTrack(it->first) && Linked(it->first) && it->second.Begin >= from) {
+                following.insert(*it);
+                it = Rows.erase(it);
+            } else {
+                ++it;
+            }
+        if (cd > D) {
+            int64_t end = off + cd;
+            const int64_t start = end - cd + D;
+            if (!last)
+                end -= Half(T);
+            if (start < end)
+                CutOut(start, end, false, 0);
+            Shift(std::min(start, end), D - cd);
+        } else {
+            Shift(off + int64_t(double(cd) / Clips[I].SlideSpeed) - Half(T), D - cd);
+        }
+        Clips[I].Cut = Clips[I].Length = D;
+        InitStarts();
+        for (const size_t i : {I - 1, I})
+            if (i < Clips.size() && FitTransitionAfter(i))
+                InitStarts();
+        const int64_t shift = NextStart(I) - nextBefore;
+        for (auto &[key, span] : following) {
+            span.Begin += shift;
+            span.End += shift;
+        }
+        Rows.insert(following.begin(), following.end());
+    }
+
     // Clip I deleted: its span, up to its outgoing transition, leaves the linked rows, closed up.
     void DeleteClip(size_t I)
     {
@@ -243,9 +314,12 @@ struct TWalkTimes {
         InitStarts();
     }
 
-    // A clip moved from O to N: the layers starting between the middles of its transitions and the
-    // pieces starting between its start and its outgoing transition travel with it; what lies
-    // between the old and the new place closes up or makes room. Then both places' transitions are
+    // A clip moved from O to N: what is on it travels with it and what lies between the old and
+    // the new place closes up or makes room by its length less its transition. A layer is on the
+    // clip whose start is the last at or before the layer's start, so a title that starts in a
+    // clip's incoming transition stays with that clip (the middle of the transition would give it
+    // to the clip before); a piece is on it from its start to its outgoing transition. The clips
+    // jumped over end where the clip after them starts. Then both places' transitions are
     // limited, on the order before the move.
     void MoveClip(size_t O, size_t N)
     {
@@ -256,20 +330,20 @@ struct TWalkTimes {
         const int64_t dur = int64_t(double(m.Cut) / m.SlideSpeed);
         const int64_t trans = m.Transition;
         const int64_t mStart = StartMs(O);
-        const int64_t layerStart = mStart + (O > 0 ? Half(Clips[O - 1].Transition) : 0);
-        const int64_t layerEnd = mStart + Nearest(double(m.Cut) / m.Speed - double(Half(m.Transition)));
+        const int64_t layerStart = mStart;
+        const int64_t layerEnd =
+            O + 1 < Clips.size() ? StartMs(O + 1) : mStart + Nearest(double(m.Cut) / m.Speed);
         const int64_t trackStart = mStart;
-        const int64_t trackEnd = trackStart + Nearest(double(m.Cut) / m.Speed - double(m.Transition));
+        const int64_t trackEnd = trackStart + Nearest(double(m.Cut) / m.Speed - double(trans));
         const TWalkClip &t = Clips[N];
         const int64_t tMs = StartMs(N);
-        const int64_t tShown = int64_t(double(t.Cut) / t.SlideSpeed);
-        // The items that travel, out of the rows while the others close up.
+        const int64_t tEnd = tMs + int64_t(double(t.Cut) / t.SlideSpeed);
         std::map<std::string, TWalkSpan> travelling;
         for (auto it = Rows.begin(); it != Rows.end();) {
             const bool track = IsTrack(it->first);
-            const bool takes =
-                Linked(it->first) && (track ? it->second.Begin >= trackStart && it->second.Begin < trackEnd
-                                            : it->second.Begin >= layerStart && it->second.Begin < layerEnd);
+            const int64_t b = it->second.Begin;
+            const bool takes = Linked(it->first) &&
+                               (track ? b >= trackStart && b < trackEnd : b >= layerStart && b < layerEnd);
             if (takes) {
                 travelling.insert(*it);
                 it = Rows.erase(it);
@@ -279,35 +353,25 @@ struct TWalkTimes {
         }
         if (N < O) {
             const int64_t delta = mStart - tMs;
-            const int64_t tLayer = tMs + (N > 0 ? Half(Clips[N - 1].Transition) : 0);
             for (auto &[key, span] : travelling) {
                 span.Begin -= delta;
                 span.End -= delta;
                 // A voice piece moved left with its clip ends with it.
-                const int64_t limit = tMs + m.Length - trans;
-                if (IsVoiceRow(key) && span.End > limit)
-                    span.End = limit, Reshaped.insert(key);
+                const int64_t limit = tMs + dur - trans;
+                if (IsVoiceRow(key) && span.End > limit) {
+                    span.End = limit;
+                    Reshaped.insert(key);
+                }
             }
-            if (tLayer < layerStart)
-                ShiftRange(tLayer, layerStart, dur - trans, true, false);
-            else if (layerStart < tLayer)
-                ShiftRange(layerStart, tLayer + dur, trans - dur, true, false);
-            if (tMs < trackStart)
-                ShiftRange(tMs, trackStart, dur - trans, false, true);
-            else if (trackStart < tMs)
-                ShiftRange(trackStart, tMs + dur, trans - dur, false, true);
+            ShiftRange(tMs, mStart, dur - trans, true, true);
         } else {
-            const int64_t delta = (tMs + tShown - t.Transition) - StartMs(O + 1);
-            const int64_t tLayerEnd = tMs + tShown - Half(Clips[N - 1].Transition);
-            const int64_t tTrackEnd = tMs + tShown;
+            const int64_t bound = N + 1 < Clips.size() ? StartMs(N + 1) : tEnd;
+            const int64_t delta = tEnd - t.Transition - StartMs(O + 1);
             for (auto &[key, span] : travelling) {
                 span.Begin += delta;
                 span.End += delta;
             }
-            if (layerStart < tLayerEnd)
-                ShiftRange(layerStart, tLayerEnd, trans - dur, true, false);
-            if (trackStart < tTrackEnd)
-                ShiftRange(trackStart, tTrackEnd, trans - dur, false, true);
+            ShiftRange(mStart, bound, trans - dur, true, true);
         }
         Rows.insert(travelling.begin(), travelling.end());
         LimitTransition(N);
