@@ -26,6 +26,7 @@
 #include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/timeline/MusicTrack.h"
+#include "src/timelinecontrol/StoryBoardView.h"
 #include "src/timelinecontrol/TimeLineSlides.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
@@ -229,6 +230,7 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
     };
     // A photo's length typed in the clip panel, and what it was, for the step that types it back.
     std::optional<int64_t> lengthToTypeBack;
+    std::map<std::string, TWalkSpan> rowsBeforeShortening;
     int32_t typedBackClip = -1;
     // The selected photo's panel opened on its length: Type the length typed as the user types it
     // (the edit takes the focus and loses it), or else Apply to all photos clicked.
@@ -296,6 +298,19 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
         return false;
     };
     int32_t tile = 0;
+    // The transitions page's steps go on along the film for a few steps.
+    bool continuingAlong = false;
+    // A double-click on tile `tile` of the transitions page: the transition clicked before takes it.
+    const auto doubleClickTile = [&] {
+        TImageEnMView &view = *f.TransitionsPage().ImageEnMViewTransitions;
+        const int32_t wanted = int32_t(view.ImageTag(tile));
+        view.SetSelectedImage(tile);
+        view.OnDblClick(&view);
+        const TFrame *clicked = m.FrameList()->GetFrame(chosen);
+        EXPECT_EQ(clicked->EffectIndex(), wanted)
+            << "the transition after clip " << chosen << " did not take the tile double-clicked";
+        return true;
+    };
 
     const std::vector<TCommand> commands = {
         {"Project > Add video and photo, a photo", [&](std::mt19937 &) { return clips() < 6; },
@@ -310,10 +325,19 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
         {"Edit > Delete, a clip", [&](std::mt19937 &R) { return clips() > 1 && anyClip(R); },
          menuYes("MenuItemEditDelete"), nullptr,
          [&](TWalkTimes &E, const TWalkTimes &) { E.DeleteClip(size_t(chosen)); }},
-        {"Clip menu > Move to the beginning", anyClip, menu("PopupMenuTimeLineMoveBegin"), nullptr,
+        {"Clip menu > Move to the beginning",
+         [&](std::mt19937 &R) { return clips() > 1 && selectClip(1 + Pick(R, clips() - 1)); },
+         menu("PopupMenuTimeLineMoveBegin"), nullptr,
          [&](TWalkTimes &E, const TWalkTimes &) { E.MoveClip(size_t(chosen), 0); }},
-        {"Clip menu > Move to the end", anyClip, menu("PopupMenuTimeLineMoveEnd"), nullptr,
+        {"Clip menu > Move to the end",
+         [&](std::mt19937 &R) { return clips() > 1 && selectClip(Pick(R, clips() - 1)); },
+         menu("PopupMenuTimeLineMoveEnd"), nullptr,
          [&](TWalkTimes &E, const TWalkTimes &) { E.MoveClip(size_t(chosen), E.Clips.size() - 1); }},
+        // Moves that move nothing: no step either.
+        {"Clip menu > Move to the beginning, the first clip", [&](std::mt19937 &) { return selectClip(0); },
+         menu("PopupMenuTimeLineMoveBegin")},
+        {"Clip menu > Move to the end, the last clip",
+         [&](std::mt19937 &) { return selectClip(clips() - 1); }, menu("PopupMenuTimeLineMoveEnd")},
         {"Edit > Select all, then Clip menu > Move to the beginning",
          [&](std::mt19937 &) { return ClickMenuItem(f, QStringLiteral("MenuItemEditSelectAll")); },
          menu("PopupMenuTimeLineMoveBegin")},
@@ -354,6 +378,7 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
          },
          [&] {
              const int64_t was = m.FrameList()->GetFrame(chosen)->DataPointer()->Duration;
+             rowsBeforeShortening = TimesOf(f).Rows;
              tile = int32_t(std::max<int64_t>(500, was / 2 / 100 * 100));
              if (!photoLength(tile / 1000.0, true)())
                  return false;
@@ -371,7 +396,14 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
              return false;
          },
          [&] { return photoLength(double(*lengthToTypeBack) / 1000.0, true)(); }, nullptr,
-         [&](TWalkTimes &E, const TWalkTimes &) { E.SetPhotoLength(size_t(chosen), *lengthToTypeBack); }},
+         [&](TWalkTimes &E, const TWalkTimes &) {
+             E.SetPhotoLength(size_t(chosen), *lengthToTypeBack);
+             // A length typed and typed back leaves every layer where it was, at its length; what
+             // the shorter photo took away stays away.
+             for (auto &[key, span] : E.Rows)
+                 if (!TWalkTimes::IsTrack(key) && rowsBeforeShortening.count(key))
+                     span = rowsBeforeShortening.at(key);
+         }},
         {"Transition menu > 1 s",
          [&](std::mt19937 &R) {
              // A click on its place, as the user picks the transition the menu acts on.
@@ -407,17 +439,51 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
                  page.LoadCatalogue();
              if (page.ImageEnMViewTransitions->ImageCount() < 2)
                  return false;
-             // A clip clicked before, as the user goes along the film.
-             selectClip(Pick(R, clips()));
-             chosen = Pick(R, clips() - 1);
+             // Along the film from a transition after a clip clicked before, the selection as
+             // the last double-click left it.
+             if (continuingAlong) {
+                 chosen = (chosen + 1) % (clips() - 1);
+             } else {
+                 selectClip(Pick(R, clips()));
+                 chosen = Pick(R, clips() - 1);
+             }
              tile = Pick(R, page.ImageEnMViewTransitions->ImageCount());
              return clickTransition(chosen);
          },
-         [&] {
-             TImageEnMView &view = *f.TransitionsPage().ImageEnMViewTransitions;
-             view.SetSelectedImage(tile);
-             view.OnDblClick(&view);
+         [&] { return doubleClickTile(); }, [&] { return TTargets{TransitionKey(m, chosen)}; }},
+        {"Transitions page, a transition's place clicked on the storyboard and a tile double-clicked",
+         [&](std::mt19937 &R) {
+             if (clips() < 2 || f.TransitionsPage().ImageEnMViewTransitions->ImageCount() < 2)
+                 return false;
+             // Along the film from a transition after a clip clicked before, the selection as
+             // the last double-click left it.
+             if (continuingAlong) {
+                 chosen = (chosen + 1) % (clips() - 1);
+             } else {
+                 selectClip(Pick(R, clips()));
+                 chosen = Pick(R, clips() - 1);
+             }
+             tile = Pick(R, f.TransitionsPage().ImageEnMViewTransitions->ImageCount());
+             TTimeLineEx &t = *f.TimeLineControl();
+             t.SetMode(tlmStoryBoard);
+             t.Resize();
+             TStoryBoardBlock &s = *t.StoryBoardBlock();
+             const int32_t x =
+                 s.CellLeft(chosen, 0) + (s.Metrics.LeftRight + s.ThumbWidth() + s.GetFrameWidth()) / 2;
+             const TPoint at{x, s.Metrics.Top + s.ContentHeight() / 2};
+             int32_t index = -1;
+             TPoint grab;
+             if (s.GetHitInfo(at.X, at.Y, index, grab) != sbmEffect || index != chosen) {
+                 t.SetMode(tlmTimeLine);
+                 return false;
+             }
+             ClickOnTimeline(f, at);
              return true;
+         },
+         [&] {
+             const bool done = doubleClickTile();
+             f.TimeLineControl()->SetMode(tlmTimeLine);
+             return done;
          },
          [&] { return TTargets{TransitionKey(m, chosen)}; }},
         {"Effects page, a preset", chooseClip,
@@ -557,6 +623,8 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
          }},
     };
 
+    int32_t alongLeft = 0;
+    size_t alongCommand = 0;
     size_t typeBack = 0;
     while (std::strcmp(commands[typeBack].Name, "Clip panel, the photo's length typed back") != 0)
         ++typeBack;
@@ -624,14 +692,25 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
             stored = {StoredItems(f)};
             continue;
         }
-        // A length typed is typed back at the next step; otherwise any command.
-        const TCommand &c =
-            lengthToTypeBack ? commands[typeBack] : commands[size_t(Pick(rng, int32_t(commands.size())))];
+        // A length typed is typed back at the next step, transitions are set along the film for a
+        // few steps; otherwise any command.
         const bool typingBack = lengthToTypeBack.has_value();
-        if (Skipped(c.Name))
+        continuingAlong = !typingBack && alongLeft > 0;
+        const size_t drawn = typingBack        ? typeBack
+                             : continuingAlong ? alongCommand
+                                               : size_t(Pick(rng, int32_t(commands.size())));
+        const TCommand &c = commands[drawn];
+        if (continuingAlong)
+            --alongLeft;
+        else if (std::strncmp(c.Name, "Transitions page, a transition's place", 38) == 0)
+            alongLeft = 3, alongCommand = drawn;
+        if (Skipped(c.Name)) {
+            alongLeft = 0;
             continue;
+        }
         SCOPED_TRACE(trace(c.Name));
-        DeselectEverything(f);
+        if (!continuingAlong)
+            DeselectEverything(f);
         const bool chosenOk = c.Choose(rng);
         if (typingBack)
             lengthToTypeBack.reset();
