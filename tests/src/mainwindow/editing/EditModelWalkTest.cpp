@@ -534,7 +534,7 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
              t.Resize();
              const int32_t layers = m.LayersList()->Count(), slides = clips();
              const bool dropped =
-                 DropOnTimeline(f, {Media->Png},
+                 DropOnTimeline(f, {Media->Jpeg},
                                 TPoint{TimeLineLeftPanel + block.TimeToPx(tile) - block.HPos(),
                                        block.LayerLayers->Top() + block.LayerLayers->Height() / 2});
              WaitFor([&] { return !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled(); });
@@ -669,6 +669,7 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
     QElapsedTimer clock;
     clock.start();
     std::map<std::string, int32_t> done;
+    std::map<std::string, int64_t> spent;
     uint64_t step = 0;
     for (; step < steps && !HasFailure(); ++step) {
         const auto trace = [&](const char *Name) {
@@ -706,9 +707,18 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
             alongLeft = 3, alongCommand = drawn;
         if (Skipped(c.Name)) {
             alongLeft = 0;
+            lengthToTypeBack.reset();
             continue;
         }
         SCOPED_TRACE(trace(c.Name));
+        QElapsedTimer stepClock;
+        stepClock.start();
+        // The time each command's steps took, checks included, for the long runs' figures.
+        const struct TStepTime {
+            QElapsedTimer &Clock;
+            int64_t &Sum;
+            ~TStepTime() { Sum += Clock.elapsed(); }
+        } stepTime{stepClock, spent[c.Name]};
         if (!continuingAlong)
             DeselectEverything(f);
         const bool chosenOk = c.Choose(rng);
@@ -780,7 +790,7 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
         walkTheRound();
     std::string counts;
     for (const auto &[name, n] : done)
-        counts += "\n  " + std::to_string(n) + " x " + name;
+        counts += "\n  " + std::to_string(n) + " x " + name + " (" + std::to_string(spent[name]) + " ms)";
     std::cout << "edit walk: seed " << seed << ", " << step << " steps in " << clock.elapsed() << " ms"
               << counts << std::endl;
 }
