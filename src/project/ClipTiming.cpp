@@ -225,6 +225,20 @@ bool FitTransitionsAroundClip(TProjectVideoEditor &Editor, int32_t Index)
     return Changed;
 }
 
+bool FitEveryTransition(TProjectVideoEditor &Editor)
+{
+    if (!Editor.StoryBoard)
+        return false;
+    InitTimesOffset(Editor);
+    bool Changed = false;
+    for (int32_t i = 0; i < SlideCount(Editor); ++i)
+        if (FitTransitionAfter(Editor, i)) {
+            InitTimesOffset(Editor);
+            Changed = true;
+        }
+    return Changed;
+}
+
 void CorrectVideoLayersCutting(TProjectVideoEditor &Editor)
 {
     if (!Editor.StoryBoard)

@@ -20,6 +20,9 @@ void FitPlacedClipTransition(TProjectVideoEditor &Editor, int32_t Index);
 // rows, and a detached clip sound that started with its clip starts with it again. Transitions
 // further off stay. Offsets are recomputed; false when no transition changed.
 bool FitTransitionsAroundClip(TProjectVideoEditor &Editor, int32_t Index);
+// After clips moved or went: every transition longer than half of either clip it now joins is
+// shortened to that half, the linked rows moving from its middle. False when none changed.
+bool FitEveryTransition(TProjectVideoEditor &Editor);
 // Clamps every video layer's cut to its file.
 void CorrectVideoLayersCutting(TProjectVideoEditor &Editor);
 // Moves what starts at or after TimeStart on every linked row by TimeMove.

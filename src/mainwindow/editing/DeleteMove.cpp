@@ -127,6 +127,8 @@ bool TimeLineDeleteSelectedFrames(TProjectVideoEditor &Editor, THistoryVEManager
                     DeleteLinkedInterval(Editor, int32_t(Start), int32_t(End));
                 }
                 Editor.Delete();
+                // The clip before a gap now joins the one after it.
+                FitEveryTransition(Editor);
                 if (Frames->Count() == 0) {
                     // Layers never outlive the last clip; unlinked music and voice stay.
                     T.LayersList()->Clear();
@@ -249,6 +251,8 @@ void MoveSelectedFrames(TProjectVideoEditor &Editor, THistoryVEManager &History,
             Editor.MoveItem();
             Editor.FModified = true;
             Host.UpdateStatus();
+            // A clip at its new place, and the ones beside the place it left, join new neighbours.
+            FitEveryTransition(Editor);
             InitTimesOffset(Editor);
             Host.TimelineRestored();
         }

@@ -220,6 +220,8 @@ void TSlideReorder::End(bool Complete)
 {
     if (Complete && FMoved) {
         FEditor.MoveItem();
+        // The clips at the new place and beside the old one join new neighbours.
+        FitEveryTransition(FEditor);
         InitTimesOffset(FEditor);
         FEditor.SetModified(true);
     }

@@ -150,6 +150,33 @@ TEST(DeleteMoveTest, AMoveThatMovesNoClipLeavesNoStep)
     }
 }
 
+// A clip moved away or deleted gives the transition before its place a new next clip: one longer
+// than half of it is cut to that half, as a reopened project would cut it.
+TEST(DeleteMoveTest, ATransitionThatMeetsAShorterClipAfterAMoveOrADeleteFitsIt)
+{
+    for (const bool Delete : {false, true}) {
+        SCOPED_TRACE(Delete ? "delete" : "move to the end");
+        TDeleteProject P;
+        for (const int32_t Length : {7000, 7000, 2000})
+            P.AddPhoto(Length);
+        for (int32_t i = 0; i < 2; ++i) {
+            P.Items()[size_t(i)]->Transition.Duration = 2000;
+            P.TimeLine.FrameList()->GetFrame(i)->SetEffectDuration(2000);
+        }
+        InitTimesOffset(P.Doc);
+        // Clip 0 to the end puts clip 1 before the short clip; deleting clip 1 puts clip 0 there.
+        P.TimeLine.SelectFrame(Delete ? 1 : 0, false, false);
+        if (Delete)
+            ASSERT_TRUE(TimeLineDeleteSelectedFrames(P.Doc, P.History, P.Deleting));
+        else
+            MoveSelectedFrames(P.Doc, P.History, P.Deleting, true);
+        EXPECT_EQ(P.Items()[0]->Transition.Duration, 1000);
+        EXPECT_EQ(P.TimeLine.FrameList()->GetFrame(0)->EffectDuration(), 1000);
+        ASSERT_TRUE(P.History.Undo());
+        EXPECT_EQ(P.Items()[Delete ? 1 : 0]->Transition.Duration, 2000);
+    }
+}
+
 TEST(DeleteMoveTest, ClipDragKeepsItsRecordOnlyWhenSomethingChanged)
 {
     struct Case {

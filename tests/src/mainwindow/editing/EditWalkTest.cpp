@@ -336,6 +336,7 @@ TEST_F(EditWalkTest, EveryEditIsOneUndoStepThatUndoAndRedoWalkExactly)
             return true;
         };
     };
+    const auto lastTransition = [&m] { return TransitionsAt(m, {m.FrameList()->Count() - 1})(); };
     const std::vector<TEditCase> cases = {
         {"Project > Overlay video on video", [] {}, addVideoLayer("MenuItemProjectAddVideoLayer")},
         {"Video > Picture in picture", [] {}, addVideoLayer("MenuItemVideoAddVideoLayer")},
@@ -347,7 +348,9 @@ TEST_F(EditWalkTest, EveryEditIsOneUndoStepThatUndoAndRedoWalkExactly)
         {"Edit > Delete, a clip", [&] { m.SelectFrame(1, false, false); }, menu("MenuItemEditDelete")},
         {"Edit > Move to the beginning", [&] { m.SelectFrame(2, false, false); },
          menu("MenuItemEditMoveBegin")},
-        {"Edit > Move to the end", [&] { m.SelectFrame(0, false, false); }, menu("MenuItemEditMoveEnd")},
+        // The clip that was last joins the moved one: its transition fits the shorter of the two.
+        {"Edit > Move to the end", [&] { m.SelectFrame(0, false, false); }, menu("MenuItemEditMoveEnd"),
+         lastTransition},
         {"Edit > Delete, the music", [&] { m.SelectMusic(0); }, menu("MenuItemEditDelete")},
         {"Project > Add video and photo", [] {}, addPhoto},
         // The project starts with the automatic ratio.
@@ -366,7 +369,7 @@ TEST_F(EditWalkTest, EveryEditIsOneUndoStepThatUndoAndRedoWalkExactly)
         {"Clip menu > Mirror", [&] { m.SelectFrame(1, false, false); }, menu("PopupMenuHFlip")},
         {"Clip menu > Stabilization", [&] { m.SelectFrame(0, false, false); }, menu("PopupMenuTimeStab")},
         {"Clip menu > Move to the end", [&] { m.SelectFrame(0, false, false); },
-         menu("PopupMenuTimeLineMoveEnd")},
+         menu("PopupMenuTimeLineMoveEnd"), lastTransition},
         {"Clip menu > Delete", [&] { m.SelectFrame(1, false, false); }, menu("PopupMenuTimeLineDelete")},
         {"Pan-zoom menu > Off",
          [&] {
@@ -809,7 +812,12 @@ TEST_F(EditWalkTest, TheClipMenusDuplicateAndCutAndASlideDropAreOneUndoStepEach)
         {"The last slide dropped first", [&] { m.SelectFrame(2, false, false); }, drop(2, 0)},
     };
     for (TEditCase &c : cases)
-        c.Also = [&m] { return AllLayers(m); };
+        c.Also = [&m] {
+            // The clip before the new place joins the moved one: its transition fits the two.
+            TTargets targets = AllLayers(m);
+            targets.merge(TransitionsAt(m, {m.FrameList()->Count() - 1})());
+            return targets;
+        };
     WalkEdits(f, cases);
 }
 
