@@ -73,6 +73,8 @@ void StoreLength(TProjectVideoEditor &Editor, int32_t Index, TVideoItem &Item, i
     Slide->SetCutRight(int32_t(NewMs));
     Slide->SetDuration(int32_t(NewMs));
     CorrectEffectDuration(Editor, Index);
+    // The transition into the clip fits its new length too.
+    FitTransitionsAroundClip(Editor, Index);
 }
 
 // The linked rows' items that start in [From, To): what a cut of that stretch deletes.

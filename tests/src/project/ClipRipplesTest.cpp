@@ -281,6 +281,26 @@ TEST(ClipRipplesTest, ApplyLengthToAllPhotos)
 // Four 7 s photos with 2 s transitions, the first already at 4 s: after the button every photo
 // starts 2 s after the one before, and each layer keeps its offset in its own photo; one beyond its
 // photo's new end goes.
+// A photo made shorter, typed or given to all, also fits the transition into it: one longer than
+// half of it is cut to that half, and the rows after its middle move back by what it lost.
+TEST(ClipRipplesTest, AShorterPhotoFitsTheTransitionIntoIt)
+{
+    for (const bool All : {false, true}) {
+        SCOPED_TRACE(All ? "apply to all photos" : "typed");
+        TRipple R({{4000, 1500, Video}, {4000}, {2000}});
+        R.AddLayers({{3600, 3800}});
+        if (All)
+            ClipRipples::ApplyLengthToAllPhotos(R.Doc, 2);
+        else
+            ClipRipples::SetStillClipLength(R.Doc, 1, 2000);
+        EXPECT_EQ(R.Item(0).Transition.Duration, 1000);
+        EXPECT_EQ(R.TimeLine.FrameList()->GetFrame(0)->EffectDuration(), 1000);
+        EXPECT_EQ(R.StartMs(1), 3000);
+        // On the photo, just after the old transition's middle: it moves with the photo.
+        EXPECT_EQ(R.Layers(), (TSpans{{4100, 4300}}));
+    }
+}
+
 TEST(ClipRipplesTest, ApplyLengthToAllPhotosKeepsEachLayerOnItsPhoto)
 {
     TRipple R({{4000, 2000}, {7000, 2000}, {7000, 2000}, {7000, 2000}});
