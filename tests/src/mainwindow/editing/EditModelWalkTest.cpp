@@ -652,7 +652,8 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
             ASSERT_TRUE(now == states[i - 1])
                 << "Undo of round step " << i << ", " << names[i] << ", did not give back the state after "
                 << names[i - 1] << " but " << instead << ":"
-                << Difference(states[i - 1], now, stored[i - 1], StoredItems(f));
+                << Difference(states[i - 1], now, stored[i - 1], StoredItems(f))
+                << "\n  now:" << Describe(TimesOf(f));
         }
         // One step per edit that changed the project: no empty step, no edit in two.
         ASSERT_FALSE(f.CanUndo()) << "more undo steps than edits in the round";

@@ -213,7 +213,16 @@ struct TWalkTimes {
         }
         c.Cut = c.Length = New;
         LimitTransition(I);
+        FitAround(I);
+    }
+
+    // The two transitions that join clip I fitted to it and its neighbours.
+    void FitAround(size_t I)
+    {
         InitStarts();
+        for (const size_t i : {I - 1, I})
+            if (i < Clips.size() && FitTransitionAfter(i))
+                InitStarts();
     }
 
     // Apply to all photos: every other photo in turn takes length L as if typed, from where the
@@ -225,9 +234,10 @@ struct TWalkTimes {
             if (i == Selected || Clips[i].Video)
                 continue;
             InitStarts();
-            if (Clips[i].Cut == L)
+            if (Clips[i].Cut == L) {
                 LimitTransition(i);
-            else
+                FitAround(i);
+            } else
                 SetPhotoLength(i, L);
         }
         InitStarts();
@@ -292,10 +302,7 @@ struct TWalkTimes {
             Shift(off + int64_t(double(cd) / Clips[I].SlideSpeed) - Half(T), D - cd);
         }
         Clips[I].Cut = Clips[I].Length = D;
-        InitStarts();
-        for (const size_t i : {I - 1, I})
-            if (i < Clips.size() && FitTransitionAfter(i))
-                InitStarts();
+        FitAround(I);
         const int64_t shift = NextStart(I) - nextBefore;
         for (auto &[key, span] : following) {
             span.Begin += shift;
@@ -311,7 +318,17 @@ struct TWalkTimes {
         const int64_t e = s + Nearest(double(Clips[I].Cut) / Clips[I].Speed - double(Clips[I].Transition));
         CutOut(s, e, true, 0);
         Clips.erase(Clips.begin() + std::ptrdiff_t(I));
+        FitEveryTransition();
+    }
+
+    // After clips moved or went, no transition is longer than half of a clip it joins: a saved
+    // and reopened project would cut it so.
+    void FitEveryTransition()
+    {
         InitStarts();
+        for (size_t i = 0; i < Clips.size(); ++i)
+            if (FitTransitionAfter(i))
+                InitStarts();
     }
 
     // A clip moved from O to N: what is on it travels with it and what lies between the old and
@@ -379,7 +396,7 @@ struct TWalkTimes {
         const TWalkClip moved = Clips[O];
         Clips.erase(Clips.begin() + std::ptrdiff_t(O));
         Clips.insert(Clips.begin() + std::ptrdiff_t(N), moved);
-        InitStarts();
+        FitEveryTransition();
     }
 
     // A clip of Shown ms less its transition put in at I: what starts at or after the middle of
