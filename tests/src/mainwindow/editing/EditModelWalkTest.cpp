@@ -7,8 +7,8 @@
 // QV_EDIT_WALK_SEED and QV_EDIT_WALK_STEPS set the seed and the number of steps for a longer run.
 // Each round of 25 steps is also walked back to its start and forward to its end; QV_EDIT_WALK_CHAINS=0
 // leaves that out. QV_EDIT_WALK_SKIP leaves out the commands whose name holds its text, to look past a
-// fault already known (several texts split by '|'). A long run by hand:
-//   QV_EDIT_WALK_SEED=7 QV_EDIT_WALK_STEPS=5000 test_mainwindow --gtest_filter='EditModelWalk*'
+// fault already known (several texts split by '|'). The long run by hand, seeds 1 to 20 of 5000
+// steps side by side: scripts/edit-walk 20 5000.
 #include "tests/src/mainwindow/editing/EditWalkModel.h"
 #include "tests/src/mainwindow/editing/EditWalkSupport.h"
 
