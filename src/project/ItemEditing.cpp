@@ -137,6 +137,8 @@ void FillSlideFromItem(TFrame &Slide, TVideoItem &Item, bool AddVolumePoints, bo
         Slide.GainVolume = Item.GainVolume;
         if (Video->AudioStreamCount() > 0) {
             Slide.WavePaintData()->FileName = Video->VideoFile;
+            if (TFrameList *Slides = Slide.Parent())
+                Slides->LendKeptOutline(Slide);
             if (AddVolumePoints) {
                 Slide.VolumeMapControl()->AddDefPoint(Video->CutBegin);
                 Slide.VolumeMapControl()->AddDefPoint(Video->CutEnd);

@@ -211,7 +211,42 @@ bool TFrameList::DelFrame(int32_t Index)
     // Out of the list first, so a destructor that looks at the list sees it without the slide.
     std::unique_ptr<TFrame> frame = std::move(FList[size_t(Index)]);
     FList.erase(FList.begin() + Index);
+    KeepOutline(*frame);
     return true;
+}
+
+namespace
+{
+
+// Outlines kept of deleted slides.
+constexpr size_t KeptSlideOutlineCount = 16;
+
+} // namespace
+
+void TFrameList::KeepOutline(const TFrame &Frame)
+{
+    const TWavePaintData *W = Frame.WavePaintData();
+    // Decoded to the file's end: not a hand-back halfway through, nor a file that failed.
+    if (!W || W->IsEmpty() || W->IsErrorOpen || !W->EndTimeIsEndDecode)
+        return;
+    auto Kept = std::make_unique<TWavePaintData>();
+    Kept->Assign(W);
+    FKeptOutlines.push_back(std::move(Kept));
+    if (FKeptOutlines.size() > KeptSlideOutlineCount)
+        FKeptOutlines.erase(FKeptOutlines.begin());
+}
+
+void TFrameList::LendKeptOutline(TFrame &Frame) const
+{
+    TWavePaintData *W = Frame.WavePaintData();
+    if (!W || W->FileName.isEmpty() || !W->WaveData.isEmpty())
+        return;
+    for (auto It = FKeptOutlines.rbegin(); It != FKeptOutlines.rend(); ++It) {
+        if ((*It)->EqualsTrack(&Frame)) {
+            W->Assign(It->get());
+            return;
+        }
+    }
 }
 
 bool TFrameList::DelFrame(TFrame *Frame)
@@ -243,6 +278,8 @@ void TFrameList::Clear()
 {
     std::vector<std::unique_ptr<TFrame>> items;
     items.swap(FList);
+    // A cleared storyboard starts another project.
+    FKeptOutlines.clear();
 }
 
 std::vector<std::unique_ptr<TFrame>> TFrameList::ClearWithoutFree()

@@ -193,6 +193,10 @@ public:
 
     int32_t LastSelectIndex() const { return FLastSelectIndex; }
     void SetLastSelectIndex(int32_t v);
+    // A slide filled anew for a file with sound (an Undo makes a deleted clip's slide again) takes
+    // the whole outline a deleted slide of that file had, when it covers its cut, instead of
+    // waiting for the file to be decoded again.
+    void LendKeptOutline(TFrame &Frame) const;
 
     TNotifyEvent OnChangeSelectIndex;
     TNotifyEvent OnSelect;
@@ -200,6 +204,10 @@ public:
     TNotifyEvent OnChangeEffectIndex;
 
 private:
+    void KeepOutline(const TFrame &Frame);
+
     std::vector<std::unique_ptr<TFrame>> FList;
     int32_t FLastSelectIndex = -1;
+    // The whole outlines of deleted slides, newest last.
+    std::vector<std::unique_ptr<TWavePaintData>> FKeptOutlines;
 };

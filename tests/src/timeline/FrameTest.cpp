@@ -1,5 +1,6 @@
 #include "src/timeline/Frame.h"
 #include "EventLog.h"
+#include "src/timeline/WavePaintData.h"
 
 #include "platform/rtl/Exceptions.h"
 
@@ -215,4 +216,52 @@ TEST(FrameList, MoveInsertAndDelete)
     std::vector<std::unique_ptr<TFrame>> taken = list.ClearWithoutFree();
     EXPECT_EQ(taken.size(), 2u);
     EXPECT_EQ(list.Count(), 0);
+}
+
+// A deleted clip's slide made again (as an Undo does) takes the outline the deleted one had, when it
+// was decoded whole and covers the new slide's cut; a cleared storyboard keeps none.
+TEST(FrameList, ASlideMadeAgainTakesTheOutlineOfTheDeletedOne)
+{
+    struct TCase {
+        const char *Name;
+        QString File;
+        int32_t CutLeft;
+        bool Whole;
+        bool Cleared;
+        bool Lent;
+    };
+    const TCase cases[] = {
+        {"the same file and cut", QStringLiteral("/clips/a.mp4"), 1000, true, false, true},
+        {"a cut starting before the outline", QStringLiteral("/clips/a.mp4"), 0, true, false, false},
+        {"another file", QStringLiteral("/clips/b.mp4"), 1000, true, false, false},
+        {"an outline still being decoded", QStringLiteral("/clips/a.mp4"), 1000, false, false, false},
+        {"a storyboard cleared since", QStringLiteral("/clips/a.mp4"), 1000, true, true, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFrameList list;
+        const auto slide = [&](const QString &File, int32_t CutLeft) {
+            auto *f = new TFrame(&list);
+            f->SetCutRight(5000);
+            f->SetCutLeft(CutLeft);
+            f->WavePaintData()->FileName = File;
+            return f;
+        };
+        TFrame *gone = slide(QStringLiteral("/clips/a.mp4"), 1000);
+        TWavePaintData &w = *gone->WavePaintData();
+        w.StartTime = 900;
+        w.EndTime = 6000;
+        w.Init();
+        w.WaveData.fill('\x40');
+        w.WaveDataPos = c.Whole ? int32_t(w.WaveData.size()) : 1;
+        w.EndTimeIsEndDecode = c.Whole;
+        list.AddFrame(gone);
+        ASSERT_TRUE(list.DelFrame(0));
+        if (c.Cleared)
+            list.Clear();
+        TFrame *back = slide(c.File, c.CutLeft);
+        list.AddFrame(back);
+        list.LendKeptOutline(*back);
+        EXPECT_EQ(!back->WavePaintData()->WaveData.isEmpty(), c.Lent);
+    }
 }

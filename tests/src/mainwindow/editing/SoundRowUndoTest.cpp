@@ -1,8 +1,10 @@
-// A music or voice track deleted and brought back by Undo, in the shown window: the track comes back
-// with its waveform, drawn by the Undo's own repaint, not after its file is decoded again.
+// A music or voice track, or a clip with sound, deleted and brought back by Undo, in the shown
+// window: it comes back with its waveform, drawn by the Undo's own repaint, not after its file is
+// decoded again.
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 
+#include "src/timeline/Frame.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/WavePaintData.h"
@@ -71,4 +73,29 @@ TEST_F(SoundRowUndoTest, AnUndoneDeleteBringsTheTrackBackWithItsWaveform)
         EXPECT_EQ(back.WavePaintData()->WaveData, shown);
         row->DelTrack(0, false);
     }
+}
+
+TEST_F(SoundRowUndoTest, AnUndoneDeleteBringsTheClipBackWithItsWaveform)
+{
+    TMainForm &f = *Form;
+    TTimeLineModel &m = Model(f);
+    ASSERT_TRUE(AddFilesAndWait(f, {Media->Clip}, 3));
+    TFrame *clip = m.FrameList()->GetFrame(2);
+    const auto whole = [](const TFrame &F) {
+        const TWavePaintData &w = *F.WavePaintData();
+        return !w.IsEmpty() && w.EndTimeIsEndDecode && w.EqualsTrack(&F);
+    };
+    ASSERT_TRUE(WaitFor([&] { return whole(*clip); })) << "the clip's waveform was never made";
+    const QByteArray shown = clip->WavePaintData()->WaveData;
+    f.ClearHistory();
+
+    DeselectEverything(f);
+    m.SelectFrame(2, false, true);
+    f.TimeLineDeleteDown(f.TimeLineControl());
+    ASSERT_EQ(m.FrameList()->Count(), 2) << "the Delete took nothing";
+    f.SpeedButtonUndoClick();
+    ASSERT_EQ(m.FrameList()->Count(), 3) << "the Undo brought nothing back";
+    const TFrame &back = *m.FrameList()->GetFrame(2);
+    EXPECT_TRUE(whole(back)) << "the clip came back without its waveform";
+    EXPECT_EQ(back.WavePaintData()->WaveData, shown);
 }
