@@ -17,6 +17,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/media/DropTarget.h"
+#include "src/mainwindow/shell/BackupQuestion.h"
 #include "src/mainwindow/shell/EventWaitThread.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/StartScreen.h"
@@ -189,12 +190,17 @@ void TMainForm::TimerStartTimer(TObject *)
 void TMainForm::TimerLoadBkpTimer(TObject *)
 {
     TimerLoadBkp->SetEnabled(false);
-    const int32_t answer =
-        ShowMessageBoxStyled(MSG_QUE_CREATE_BACKUP, MB_YESNO | MB_ICONQUESTION, QString(), nullptr);
-    if (answer == IDYES)
+    const int32_t answer = AskAboutBackup(MSG_QUE_CREATE_BACKUP);
+    if (answer == IDYES) {
         OpenProjectWithSavePrompt(FBkpFile);
-    else if (DeleteFile(FBkpFile) && Editor)
+    } else if (answer == IDNO) {
+        if (DeleteFile(FBkpFile) && Editor)
+            Editor->Backups().Release(FBkpFile);
+    } else if (Editor) {
+        // Escape or the box's close: the backup stays, named for the next start, and is no longer
+        // held, so another copy may offer it meanwhile.
         Editor->Backups().Release(FBkpFile);
+    }
     TimerPrjBakup->SetEnabled(true);
 }
 

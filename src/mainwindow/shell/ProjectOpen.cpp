@@ -21,6 +21,7 @@
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/shell/BackupQuestion.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/mainwindow/shell/StartScreen.h"
@@ -297,10 +298,12 @@ void TMainForm::LoadProjectReplacing(const QString &FileName, TMemoryStream *Str
         QFileInfo(name).suffix().toLower() != QLatin1String("bkpve")) {
         const QString candidate = TProjectBackups::BackupNameBeside(name);
         if (FileExists(candidate) && !Editor->Backups().HeldElsewhere(candidate)) {
-            // Asked about, the backup is the user's to keep in this copy or to let go.
-            Editor->Backups().TakeOver(candidate);
-            if (ShowMessageBoxStyled(MSG_QUE_CREATE_OPEN_BACKUP, MB_YESNO | MB_ICONQUESTION, QString(),
-                                     nullptr) == IDYES)
+            // Answered, the backup is the user's to keep in this copy or to let go; Escape or the
+            // box's close leaves it for the next opening, as a crashed copy's.
+            const int32_t answer = AskAboutBackup(MSG_QUE_CREATE_OPEN_BACKUP);
+            if (answer == IDYES || answer == IDNO)
+                Editor->Backups().TakeOver(candidate);
+            if (answer == IDYES)
                 name = candidate;
         }
     }

@@ -1,9 +1,11 @@
 // The start-up offer of a new project's backup: only a backup no running copy holds is a left-over.
 // A copy holds the backup of its project by a lock the kernel lets go of when the copy ends.
 #include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
 #include "tests/src/mainwindow/shell/OtherCopy.h"
 
 #include "platform/rtl/FileUtils.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Registry.h"
 #include "platform/win/Windows.h"
@@ -18,17 +20,52 @@
 
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <csignal>
 #include <functional>
 #include <memory>
 
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
+using testsupport::TFormAnswer;
 using testsupport::TModalAnswers;
 using testsupport::TOtherCopy;
 
 namespace
 {
+
+// The answers a user gives a backup question: a press of Escape where the box has the focus, the
+// window's close and a click on a button.
+void PressEscape(TMessageForm &F)
+{
+    QWidget *target = QApplication::focusWidget();
+    if (!target || target->window() != F.Widget())
+        target = F.Widget();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    QApplication::sendEvent(target, &release);
+}
+
+void CloseBox(TMessageForm &F)
+{
+    F.Perform(WM_CLOSE, 0, 0);
+}
+
+void ClickNo(TMessageForm &F)
+{
+    auto *no = dynamic_cast<TButton *>(F.FindComponent(QStringLiteral("No")));
+    ASSERT_NE(no, nullptr);
+    no->Click();
+}
+
+struct TAnswerCase {
+    const char *Name;
+    void (*Answer)(TMessageForm &);
+    bool Kept;
+};
+const TAnswerCase AnswerCases[] = {
+    {"Escape", PressEscape, true}, {"close", CloseBox, true}, {"No", ClickNo, false}};
 
 class BackupOffer : public MainWindowTest
 {
@@ -149,6 +186,50 @@ TEST_F(BackupOffer, TheBackupOfAKilledCopyIsOfferedOnceItIsGone)
     EXPECT_FALSE(offeredWhileHeld);
     EXPECT_TRUE(FileExists(backup));
     EXPECT_TRUE(StartOffers());
+}
+
+// Only a click on No throws the offered backup away. Escape and the box's close keep it and the
+// setting that names it, also through the window's closing steps, so the next start offers it again.
+TEST_F(BackupOffer, OnlyAClickOnNoThrowsTheOfferedBackupAway)
+{
+    for (const TAnswerCase &c : AnswerCases) {
+        SCOPED_TRACE(c.Name);
+        const QString backup = LeaveBackup();
+        ASSERT_FALSE(backup.isEmpty());
+        ASSERT_TRUE(StartOffers());
+        {
+            TFormAnswer<TMessageForm> answer([&c](TMessageForm &F) {
+                EXPECT_EQ(F.Message->Caption(), QString(MSG_QUE_CREATE_BACKUP));
+                c.Answer(F);
+            });
+            Form->TimerLoadBkpTimer(nullptr);
+            EXPECT_EQ(answer.Shown, 1);
+        }
+        EXPECT_EQ(Form->TimeLineControl()->Model()->FrameList()->Count(), 0);
+        EXPECT_TRUE(FindNamed<TTimer>(*Form, "TimerPrjBakup")->Enabled());
+        EXPECT_EQ(FileExists(backup), c.Kept);
+        {
+            TModalAnswers answers;
+            answers.Box(IDNO);
+            TCloseAction action = caFree;
+            Form->FormClose(nullptr, action);
+        }
+        Form.reset();
+        EXPECT_EQ(FileExists(backup), c.Kept);
+        // After No the setting names a missing file, dropped at the next start.
+        EXPECT_EQ(Registered(), backup);
+        EXPECT_EQ(StartOffers(), c.Kept);
+        if (c.Kept) {
+            // Offered again: a click on No lets it go.
+            TModalAnswers answers;
+            answers.Box(IDNO);
+            Form->TimerLoadBkpTimer(nullptr);
+            EXPECT_EQ(answers.BoxTexts, QStringList{MSG_QUE_CREATE_BACKUP});
+            EXPECT_FALSE(FileExists(backup));
+        }
+        Form.reset();
+        TProjectBackups::DelBkpFromRegisrty();
+    }
 }
 
 // A saved project's backup beside it is offered when the project is opened, unless another running
@@ -272,6 +353,60 @@ TEST_F(BackupOffer, ACopyLeavesTheBackupOfACrashedCopyItNeverWrote)
         Form.reset();
 
         // The next opening offers it.
+        TMainForm &next = Make();
+        TModalAnswers answers;
+        answers.Box(IDNO);
+        ASSERT_TRUE(next.OpenProjectWithSavePrompt(project));
+        EXPECT_EQ(answers.BoxTexts, QStringList{MSG_QUE_CREATE_OPEN_BACKUP});
+        Form.reset();
+    }
+}
+
+// Escape or the box's close on the offer of a project's backup opens the project as saved and keeps
+// the backup beside it, through the window's closing steps, for the next opening; a click on No lets
+// it go with the project.
+TEST_F(BackupOffer, OnlyAClickOnNoThrowsAProjectsBackupAway)
+{
+    const QString project = Dir.file(QStringLiteral("trip.zerazo"));
+    const QString backup = TProjectBackups::BackupNameBeside(project);
+    {
+        TMainForm &f = Make();
+        auto *photo = new TVideoItemPhoto;
+        photo->PhotoFile = PhotoFile;
+        photo->Duration = 3000;
+        f.ProjectEditor()->AddItem(photo, true);
+        TModalAnswers answers;
+        answers.File(project);
+        f.MenuItemFileSaveProjectAsClick(nullptr);
+        ASSERT_EQ(f.ProjectEditor()->PrjFileName(), project);
+        Form.reset();
+    }
+    const QByteArray work = testsupport::ReadFileBytes(project);
+    for (const TAnswerCase &c : AnswerCases) {
+        SCOPED_TRACE(c.Name);
+        // The edit of a copy that crashed.
+        testsupport::WriteFileBytes(backup, work);
+        TMainForm &f = Make();
+        {
+            TFormAnswer<TMessageForm> answer([&c](TMessageForm &F) {
+                EXPECT_EQ(F.Message->Caption(), QString(MSG_QUE_CREATE_OPEN_BACKUP));
+                c.Answer(F);
+            });
+            ASSERT_TRUE(f.OpenProjectWithSavePrompt(project));
+            EXPECT_EQ(answer.Shown, 1);
+        }
+        EXPECT_EQ(f.ProjectEditor()->PrjFileName(), project);
+        EXPECT_TRUE(FileExists(backup));
+        {
+            TModalAnswers answers;
+            answers.Box(IDNO);
+            TCloseAction action = caFree;
+            f.FormClose(nullptr, action);
+        }
+        Form.reset();
+        EXPECT_EQ(FileExists(backup), c.Kept);
+        if (!c.Kept)
+            continue;
         TMainForm &next = Make();
         TModalAnswers answers;
         answers.Box(IDNO);
