@@ -226,6 +226,29 @@ void TProjectBackups::GenFileNameBkp()
         FFileNameBkp = folder + stamp + QLatin1Char('(') + QString::number(n) + QLatin1Char(')') + BackupExt;
 }
 
+void TProjectBackups::LeaveForNextStart(const QString &Backup)
+{
+    Release(Backup);
+    FLeftForNextStart = Backup;
+}
+
+void TProjectBackups::Unname(const QString &Own, bool Delete)
+{
+    if (Own.isEmpty() || Registered() != Own)
+        return;
+    if (!FLeftForNextStart.isEmpty() && FileExists(FLeftForNextStart) && !HeldElsewhere(FLeftForNextStart)) {
+        try {
+            TRegistry reg;
+            if (OpenSettingsKey(&reg))
+                reg.WriteString(LastBackupValue, FLeftForNextStart);
+        } catch (...) {
+            LogSwallowedException("TProjectBackups.Unname", FLeftForNextStart);
+        }
+    } else if (Delete) {
+        DelBkpFromRegisrty();
+    }
+}
+
 void TProjectBackups::DelFileNameBkp()
 {
     // Another copy's work in progress is not this copy's to delete, nor the backup of a copy that
@@ -242,6 +265,8 @@ void TProjectBackups::DelFileNameBkp()
         if (!FFileNameBkp.isEmpty())
             return;
         FOwn.erase(std::remove(FOwn.begin(), FOwn.end(), was), FOwn.end());
+        // A name left missing is dropped at the next start; one left for it is put back now.
+        Unname(was, false);
     }
     Release(was);
 }
@@ -328,8 +353,8 @@ void TProjectBackups::ProjectSaved(const QString &PrjFileName)
     // The stored backup reference goes only with a backup of this project that is really there and
     // that it names: a saved project's backup is never named, another copy's may be.
     if (!FFileNameBkp.isEmpty() && FileExists(FFileNameBkp)) {
-        if (Own(FFileNameBkp) && Registered() == FFileNameBkp)
-            DelBkpFromRegisrty();
+        if (Own(FFileNameBkp))
+            Unname(FFileNameBkp, true);
         DelFileNameBkp();
     }
     FFileNameBkp = PrjFileName.isEmpty() ? QString() : BackupNameBeside(PrjFileName);

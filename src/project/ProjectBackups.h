@@ -75,6 +75,9 @@ public:
     bool Hold(const QString &Backup);
     // Lets go of Backup (its lock file goes when the backup is gone).
     void Release(const QString &Backup);
+    // Backup, named in the settings, is left for the next start: let go of, and named there again
+    // when this copy's own backup, named over it, goes.
+    void LeaveForNextStart(const QString &Backup);
     // Another running copy holds Backup (this copy's own holds are not another's).
     bool HeldElsewhere(const QString &Backup) const;
     // The saved project this copy has open: the backup beside it is held while it is open, so no
@@ -104,4 +107,8 @@ private:
     std::vector<QString> FOwn;
     // The backup HoldProject holds.
     QString FProjectBackup;
+    QString FLeftForNextStart;
+    // The settings no longer name this copy's backup Own: they name the backup left for the next
+    // start, when it is still there and no running copy holds it, or nothing.
+    void Unname(const QString &Own, bool Delete);
 };

@@ -199,7 +199,7 @@ void TMainForm::TimerLoadBkpTimer(TObject *)
     } else if (Editor) {
         // Escape or the box's close: the backup stays, named for the next start, and is no longer
         // held, so another copy may offer it meanwhile.
-        Editor->Backups().Release(FBkpFile);
+        Editor->Backups().LeaveForNextStart(FBkpFile);
     }
     TimerPrjBakup->SetEnabled(true);
 }

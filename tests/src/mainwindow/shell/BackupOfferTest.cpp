@@ -232,6 +232,68 @@ TEST_F(BackupOffer, OnlyAClickOnNoThrowsTheOfferedBackupAway)
     }
 }
 
+// A backup left at the start by Escape stays named for the next start while the user works on: the
+// new project's own backup takes the name only while it is there.
+TEST_F(BackupOffer, ABackupLeftAtTheStartIsNamedAgainWhenTheNewProjectsBackupGoes)
+{
+    struct TEnd {
+        const char *Name;
+        std::function<void(TMainForm &, const QString &)> Run;
+    };
+    const TEnd ends[] = {
+        {"close",
+         [](TMainForm &F, const QString &) {
+             TCloseAction action = caFree;
+             F.FormClose(nullptr, action);
+         }},
+        {"new project", [](TMainForm &F, const QString &) { F.MI_NewProjectClick(nullptr); }},
+        {"save",
+         [](TMainForm &F, const QString &Project) {
+             TModalAnswers answers;
+             answers.File(Project);
+             F.MenuItemFileSaveProjectAsClick(nullptr);
+             EXPECT_EQ(F.ProjectEditor()->PrjFileName(), Project);
+         }},
+    };
+    for (const TEnd &end : ends) {
+        SCOPED_TRACE(end.Name);
+        const QString left = LeaveBackup();
+        ASSERT_TRUE(StartOffers());
+        {
+            TFormAnswer<TMessageForm> answer(PressEscape);
+            Form->TimerLoadBkpTimer(nullptr);
+            ASSERT_EQ(answer.Shown, 1);
+        }
+        auto *photo = new TVideoItemPhoto;
+        photo->PhotoFile = PhotoFile;
+        photo->Duration = 2000;
+        Form->ProjectEditor()->AddItem(photo, true);
+        Form->ProjectEditor()->SetModified(true);
+        Form->TimerPrjBakupTimer(nullptr);
+        const QString own = Form->ProjectEditor()->Backups().FFileNameBkp;
+        ASSERT_NE(own, left);
+        EXPECT_EQ(Registered(), own);
+        {
+            TModalAnswers answers;
+            answers.Box(IDNO);
+            end.Run(*Form, Dir.file(QStringLiteral("kept.zerazo")));
+        }
+        EXPECT_FALSE(FileExists(own));
+        EXPECT_TRUE(FileExists(left));
+        EXPECT_EQ(Registered(), left);
+        Form.reset();
+        ASSERT_TRUE(StartOffers());
+        TModalAnswers answers;
+        answers.Box(IDNO);
+        Form->TimerLoadBkpTimer(nullptr);
+        EXPECT_EQ(answers.BoxTexts, QStringList{MSG_QUE_CREATE_BACKUP});
+        EXPECT_FALSE(FileExists(left));
+        Form.reset();
+        TProjectBackups::DelBkpFromRegisrty();
+        QFile::remove(Dir.file(QStringLiteral("kept.zerazo")));
+    }
+}
+
 // A saved project's backup beside it is offered when the project is opened, unless another running
 // copy has that project open: there the backup is that copy's work in progress. A copy holds the
 // backup of the saved project it has open.
