@@ -227,6 +227,8 @@ void TMainForm::PopupMenuTimeLinePasteClick(TObject *Sender)
         edit = std::make_unique<TEditTransaction>(HistoryManager.get(), thssrtStandard);
         pasted = PasteClipsFromStream(stream, *Editor, current, host);
         if (pasted.Inserted > 0) {
+            // The clips beside the pasted ones join new neighbours.
+            FitEveryTransition(*Editor);
             InitTimesOffset(*Editor);
             TimeLine->Resize();
             for (int32_t index : host.Pasted())

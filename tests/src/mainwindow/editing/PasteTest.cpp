@@ -141,6 +141,27 @@ TEST_F(PasteTest, ClipsLandTogetherInFrontOfTheCurrentClip)
     EXPECT_EQ(M().FrameList()->GetFrame(4)->DataPointer()->Duration, 6000);
 }
 
+// A short clip pasted after a long transition: the transition fits half of it, as a reopened
+// project would cut it.
+TEST_F(PasteTest, ATransitionIntoAShorterPastedClipFitsIt)
+{
+    TMainForm &f = F();
+    AddClips({Media->Jpeg, Media->Jpeg});
+    TFrame *first = M().FrameList()->GetFrame(0);
+    first->DataPointer()->Transition.Duration = 2000;
+    first->SetEffectDuration(2000);
+    TProjectStream stream;
+    AddPhotoItem(stream, stream.AddElementXML(QStringLiteral("Cut"), nullptr), Media->Jpeg, 1000);
+    PutOnClipboard(stream);
+    M().SelectFrame(1, false, false);
+    ClickMenu(f, "PopupMenuTimeLinePaste");
+    ASSERT_EQ(M().FrameList()->Count(), 3);
+    EXPECT_EQ(first->DataPointer()->Transition.Duration, 500);
+    EXPECT_EQ(first->EffectDuration(), 500);
+    f.SpeedButtonUndoClick();
+    EXPECT_EQ(first->DataPointer()->Transition.Duration, 2000);
+}
+
 // After a paste the effects page's working copy is that of the pasted clip now current, not of the
 // clip that was current before.
 TEST_F(PasteTest, TheEffectsWorkingCopyFollowsThePastedClip)
