@@ -409,7 +409,7 @@ struct TWalkTimes {
             Shift(at, Nearest(shown - double(New.Transition)));
         }
         Clips.insert(Clips.begin() + std::ptrdiff_t(std::min(I, Clips.size())), New);
-        InitStarts();
+        FitEveryTransition();
     }
 
     // Clip I divided into First and Second (their lengths as the window cut them): the first part
