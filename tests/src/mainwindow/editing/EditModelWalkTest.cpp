@@ -276,7 +276,8 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
         t.Resize();
         Row.UpdateVisibleTracks();
         for (const TTrackDrawInfo &entry : Row.VisibleTracks)
-            if (entry.Index == Index && entry.Rect.Right - entry.Rect.Left > 6) {
+            if (entry.Index == Index && entry.Rect.Right - entry.Rect.Left > 6 &&
+                entry.Rect.Left >= TimeLineLeftPanel && entry.Rect.Right <= t.Width()) {
                 ClickOnTimeline(f, TPoint{(entry.Rect.Left + entry.Rect.Right) / 2,
                                           (entry.Rect.Top + entry.Rect.Bottom) / 2});
                 return true;
@@ -290,7 +291,9 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
         t.Resize();
         block.LayerSlides->UpdateVisibleSlides();
         for (const TSlideDrawInfo &entry : block.LayerSlides->VisibleSlides)
-            if (entry.Index == Clip && entry.TransitionRect.Right > entry.TransitionRect.Left) {
+            // Only a place in view takes the click.
+            if (entry.Index == Clip && entry.TransitionRect.Right > entry.TransitionRect.Left &&
+                entry.TransitionRect.Left >= TimeLineLeftPanel && entry.TransitionRect.Right <= t.Width()) {
                 const TRect &r = entry.TransitionRect;
                 ClickOnTimeline(f, TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
                 return true;
