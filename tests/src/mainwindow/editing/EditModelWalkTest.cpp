@@ -230,7 +230,6 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
     };
     // A photo's length typed in the clip panel, and what it was, for the step that types it back.
     std::optional<int64_t> lengthToTypeBack;
-    std::map<std::string, TWalkSpan> rowsBeforeShortening;
     int32_t typedBackClip = -1;
     // The selected photo's panel opened on its length: Type the length typed as the user types it
     // (the edit takes the focus and loses it), or else Apply to all photos clicked.
@@ -381,7 +380,6 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
          },
          [&] {
              const int64_t was = m.FrameList()->GetFrame(chosen)->DataPointer()->Duration;
-             rowsBeforeShortening = TimesOf(f).Rows;
              tile = int32_t(std::max<int64_t>(500, was / 2 / 100 * 100));
              if (!photoLength(tile / 1000.0, true)())
                  return false;
@@ -399,14 +397,10 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
              return false;
          },
          [&] { return photoLength(double(*lengthToTypeBack) / 1000.0, true)(); }, nullptr,
-         [&](TWalkTimes &E, const TWalkTimes &) {
-             E.SetPhotoLength(size_t(chosen), *lengthToTypeBack);
-             // A length typed and typed back leaves every layer where it was, at its length; what
-             // the shorter photo took away stays away.
-             for (auto &[key, span] : E.Rows)
-                 if (!TWalkTimes::IsTrack(key) && rowsBeforeShortening.count(key))
-                     span = rowsBeforeShortening.at(key);
-         }},
+         // The longer length follows the lengthening rule, not the rows before the shortening: a
+         // layer the shorter photo cut stays cut, and one that now starts at the middle of the
+         // photo's outgoing transition or after it moves with the next clip.
+         [&](TWalkTimes &E, const TWalkTimes &) { E.SetPhotoLength(size_t(chosen), *lengthToTypeBack); }},
         {"Transition menu > 1 s",
          [&](std::mt19937 &R) {
              // A click on its place, as the user picks the transition the menu acts on.
