@@ -284,14 +284,19 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
         return false;
     };
     TTimeLineBlock &block = *f.TimeLineControl()->TimeLineBlock();
-    // A transition's place clicked on the slide row: the clip before it.
+    // A transition's place clicked on the slide row: the clip before it. Only where its icon is
+    // drawn: a transition of no length (or after the last clip) shows none there, and a click at its
+    // place lands on a clip.
     const auto clickTransition = [&](int32_t Clip) {
+        if (Clip < 0 || Clip >= clips() - 1 || m.FrameList()->GetFrame(Clip)->EffectDuration() <= 0)
+            return false;
         TTimeLineEx &t = *f.TimeLineControl();
         t.Resize();
         block.LayerSlides->UpdateVisibleSlides();
         for (const TSlideDrawInfo &entry : block.LayerSlides->VisibleSlides)
-            // Only a place in view takes the click.
-            if (entry.Index == Clip && entry.TransitionRect.Right > entry.TransitionRect.Left &&
+            // Only a place in view whose icon is drawn takes the click (none for a transition of
+            // no length, nor one of 8 pixels or less).
+            if (entry.Index == Clip && entry.TransitionRect.Width() > 8 &&
                 entry.TransitionRect.Left >= TimeLineLeftPanel && entry.TransitionRect.Right <= t.Width()) {
                 const TRect &r = entry.TransitionRect;
                 ClickOnTimeline(f, TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
