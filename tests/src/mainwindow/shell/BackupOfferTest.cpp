@@ -91,10 +91,7 @@ protected:
     QString LeaveBackup()
     {
         TMainForm &f = Make();
-        auto *photo = new TVideoItemPhoto;
-        photo->PhotoFile = PhotoFile;
-        photo->Duration = 3000;
-        f.ProjectEditor()->AddItem(photo, true);
+        AddPhoto(f, 3000);
         f.ProjectEditor()->SetModified(true);
         f.TimerPrjBakupTimer(nullptr);
         const QString backup = Registered();
@@ -102,6 +99,37 @@ protected:
         EXPECT_FALSE(TBackupHold(backup).Held());
         Form.reset();
         return backup;
+    }
+
+    // Puts a photo of Duration ms into F's project.
+    void AddPhoto(TMainForm &F, int32_t Duration)
+    {
+        auto *photo = new TVideoItemPhoto;
+        photo->PhotoFile = PhotoFile;
+        photo->Duration = Duration;
+        F.ProjectEditor()->AddItem(photo, true);
+    }
+
+    // Saves F's project as Project, the name answered in the save dialog.
+    static ::testing::AssertionResult SaveAs(TMainForm &F, const QString &Project)
+    {
+        TModalAnswers answers;
+        answers.File(Project);
+        F.MenuItemFileSaveProjectAsClick(nullptr);
+        const QString saved = F.ProjectEditor()->PrjFileName();
+        if (saved == Project)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "saved as \"" << saved.toStdString() << '"';
+    }
+
+    // A window saves a project of one photo as Project and goes.
+    ::testing::AssertionResult SaveProject(const QString &Project)
+    {
+        TMainForm &f = Make();
+        AddPhoto(f, 3000);
+        ::testing::AssertionResult saved = SaveAs(f, Project);
+        Form.reset();
+        return saved;
     }
 
     static QString Registered()
@@ -247,13 +275,7 @@ TEST_F(BackupOffer, ABackupLeftAtTheStartIsNamedAgainWhenTheNewProjectsBackupGoe
              F.FormClose(nullptr, action);
          }},
         {"new project", [](TMainForm &F, const QString &) { F.MI_NewProjectClick(nullptr); }},
-        {"save",
-         [](TMainForm &F, const QString &Project) {
-             TModalAnswers answers;
-             answers.File(Project);
-             F.MenuItemFileSaveProjectAsClick(nullptr);
-             EXPECT_EQ(F.ProjectEditor()->PrjFileName(), Project);
-         }},
+        {"save", [](TMainForm &F, const QString &Project) { EXPECT_TRUE(SaveAs(F, Project)); }},
     };
     for (const TEnd &end : ends) {
         SCOPED_TRACE(end.Name);
@@ -264,10 +286,7 @@ TEST_F(BackupOffer, ABackupLeftAtTheStartIsNamedAgainWhenTheNewProjectsBackupGoe
             Form->TimerLoadBkpTimer(nullptr);
             ASSERT_EQ(answer.Shown, 1);
         }
-        auto *photo = new TVideoItemPhoto;
-        photo->PhotoFile = PhotoFile;
-        photo->Duration = 2000;
-        Form->ProjectEditor()->AddItem(photo, true);
+        AddPhoto(*Form, 2000);
         Form->ProjectEditor()->SetModified(true);
         Form->TimerPrjBakupTimer(nullptr);
         const QString own = Form->ProjectEditor()->Backups().FFileNameBkp;
@@ -303,14 +322,8 @@ TEST_F(BackupOffer, TheBackupOfAProjectOpenInAnotherCopyIsNotOffered)
     const QString backup = TProjectBackups::BackupNameBeside(project);
     {
         TMainForm &f = Make();
-        auto *photo = new TVideoItemPhoto;
-        photo->PhotoFile = PhotoFile;
-        photo->Duration = 3000;
-        f.ProjectEditor()->AddItem(photo, true);
-        TModalAnswers answers;
-        answers.File(project);
-        f.MenuItemFileSaveProjectAsClick(nullptr);
-        ASSERT_EQ(f.ProjectEditor()->PrjFileName(), project);
+        AddPhoto(f, 3000);
+        ASSERT_TRUE(SaveAs(f, project));
         // Saved, the project's backup is this copy's.
         EXPECT_FALSE(TBackupHold(backup).Held());
         f.ProjectEditor()->SetModified(true);
@@ -352,18 +365,7 @@ TEST_F(BackupOffer, ACopyLeavesTheBackupOfACrashedCopyItNeverWrote)
 {
     const QString project = Dir.file(QStringLiteral("shared.zerazo"));
     const QString backup = TProjectBackups::BackupNameBeside(project);
-    {
-        TMainForm &f = Make();
-        auto *photo = new TVideoItemPhoto;
-        photo->PhotoFile = PhotoFile;
-        photo->Duration = 3000;
-        f.ProjectEditor()->AddItem(photo, true);
-        TModalAnswers answers;
-        answers.File(project);
-        f.MenuItemFileSaveProjectAsClick(nullptr);
-        ASSERT_EQ(f.ProjectEditor()->PrjFileName(), project);
-        Form.reset();
-    }
+    ASSERT_TRUE(SaveProject(project));
     struct TEnd {
         const char *Name;
         std::function<void(TMainForm &)> Run;
@@ -431,18 +433,7 @@ TEST_F(BackupOffer, OnlyAClickOnNoThrowsAProjectsBackupAway)
 {
     const QString project = Dir.file(QStringLiteral("trip.zerazo"));
     const QString backup = TProjectBackups::BackupNameBeside(project);
-    {
-        TMainForm &f = Make();
-        auto *photo = new TVideoItemPhoto;
-        photo->PhotoFile = PhotoFile;
-        photo->Duration = 3000;
-        f.ProjectEditor()->AddItem(photo, true);
-        TModalAnswers answers;
-        answers.File(project);
-        f.MenuItemFileSaveProjectAsClick(nullptr);
-        ASSERT_EQ(f.ProjectEditor()->PrjFileName(), project);
-        Form.reset();
-    }
+    ASSERT_TRUE(SaveProject(project));
     const QByteArray work = testsupport::ReadFileBytes(project);
     for (const TAnswerCase &c : AnswerCases) {
         SCOPED_TRACE(c.Name);
