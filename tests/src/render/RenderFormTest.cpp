@@ -80,6 +80,17 @@ protected:
         return form;
     }
 
+    // A form with Count clips, each tagged with its index.
+    std::unique_ptr<TfrmMain> NewForm(int32_t Count)
+    {
+        auto form = NewForm();
+        for (int32_t i = 0; i < Count; ++i) {
+            form->VideoList.push_back(std::make_unique<TVideo>(form.get()));
+            form->VideoList.back()->SetTag(i);
+        }
+        return form;
+    }
+
     TempDir Dir;
     TTimeLineModel TimeLine;
     TProjectVideoEditor Doc;
@@ -294,11 +305,7 @@ TEST_F(RenderFormTest, TimerFreeEndsTheJobAndTellsTheWizard)
 
 TEST_F(RenderFormTest, StopEndsEveryReaderDeletesTheJobsFilesAndArmsTheClose)
 {
-    auto form = NewForm();
-    for (int i = 0; i < 3; ++i) {
-        form->VideoList.push_back(std::make_unique<TVideo>(form.get()));
-        form->VideoList.back()->SetTag(i);
-    }
+    auto form = NewForm(3);
     form->NumberActiv = 1;
     const QString piece = Dir.file(QStringLiteral("piece.mp3"));
     testsupport::WriteFileBytes(piece, "ID3");
@@ -331,11 +338,7 @@ TEST_F(RenderFormTest, LastClipsDecoderEndStopsTheOutputAndFreesTheStillTwoBack)
 {
     for (const int32_t kind : StillKinds) {
         SCOPED_TRACE(kind);
-        auto form = NewForm();
-        for (int i = 0; i < 3; ++i) {
-            form->VideoList.push_back(std::make_unique<TVideo>(form.get()));
-            form->VideoList.back()->SetTag(i);
-        }
+        auto form = NewForm(3);
         form->VideoList[0]->TypeItem = kind;
         form->VideoList[0]->BmpOrigPhoto = std::make_unique<TBitmap32>();
         form->VideoList[0]->BitMap = std::make_unique<TBitmap32>();
@@ -361,11 +364,7 @@ TEST_F(RenderFormTest, TheOutputMovingPastAStillFreesItsPictures)
 {
     for (const int32_t kind : StillKinds) {
         SCOPED_TRACE(kind);
-        auto form = NewForm();
-        for (int i = 0; i < 2; ++i) {
-            form->VideoList.push_back(std::make_unique<TVideo>(form.get()));
-            form->VideoList.back()->SetTag(i);
-        }
+        auto form = NewForm(2);
         form->FFrameWidth = 8;
         form->FFrameHeight = 6;
         form->FinishConvert = 400000;
@@ -393,11 +392,7 @@ TEST_F(RenderFormTest, TheOutputMovingPastAStillFreesItsPictures)
 
 TEST_F(RenderFormTest, LastClipsFinalFrameIsWrittenWhenItsDecoderEndsFirst)
 {
-    auto form = NewForm();
-    for (int i = 0; i < 2; ++i) {
-        form->VideoList.push_back(std::make_unique<TVideo>(form.get()));
-        form->VideoList.back()->SetTag(i);
-    }
+    auto form = NewForm(2);
     form->FFrameWidth = 8;
     form->FFrameHeight = 6;
     form->FinishConvert = 200000;
