@@ -4,6 +4,7 @@
 #include "src/timelinecontrol/TimeLineMoving.h"
 #include "tests/src/timelinecontrol/TimeLineControlFixture.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,16 @@ struct TTrackRows : TControlFixture {
     }
     TTrackList &Music() { return *C->Model()->TrackList(); }
     TTrackList &Voice() { return *C->Model()->RecordsTrackList(); }
+    // The two sound rows, each with its list.
+    struct TRow {
+        const char *Name;
+        TTrackList *Tracks;
+        TTimeLineLayerTracks *Layer;
+    };
+    std::array<TRow, 2> Rows()
+    {
+        return {{{"music", &Music(), B().LayerMusic.get()}, {"voice", &Voice(), B().LayerRecords.get()}}};
+    }
     TMusicTrack *Add(TTrackList &List, int64_t Start, int64_t CutBegin, int64_t CutEnd, int32_t Level = 0,
                      int64_t Duration = 100000)
     {
@@ -363,14 +374,7 @@ TEST_F(TTrackGestures, PressOnATrackSelectsItAndMovesThePlayhead)
 // changed them and without a resize.
 TEST_F(TTrackRows, TracksAddedOrDeletedInTheModelAreLaidOutAtTheNextPaint)
 {
-    struct TRow {
-        const char *Name;
-        TTrackList *Tracks;
-        TTimeLineLayerTracks *Layer;
-    };
-    const TRow rows[] = {{"music", &Music(), B().LayerMusic.get()},
-                         {"voice", &Voice(), B().LayerRecords.get()}};
-    for (const TRow &r : rows) {
+    for (const TRow &r : Rows()) {
         SCOPED_TRACE(r.Name);
         Add(*r.Tracks, 0, 0, 2000);
         TMusicTrack *second = Add(*r.Tracks, 2000, 0, 2000);
@@ -396,14 +400,7 @@ TEST_F(TTrackRows, TracksAddedOrDeletedInTheModelAreLaidOutAtTheNextPaint)
 // now, never on the item the rows were laid out with before the edit.
 TEST_F(TTrackRows, APressBeforeThePaintAfterAnEditActsOnTheItemUnderIt)
 {
-    struct TRow {
-        const char *Name;
-        TTrackList *Tracks;
-        TTimeLineLayerTracks *Layer;
-    };
-    const TRow rows[] = {{"music", &Music(), B().LayerMusic.get()},
-                         {"voice", &Voice(), B().LayerRecords.get()}};
-    for (const TRow &r : rows) {
+    for (const TRow &r : Rows()) {
         SCOPED_TRACE(r.Name);
         TMusicTrack *first = Add(*r.Tracks, 0, 0, 2000);
         TMusicTrack *second = Add(*r.Tracks, 3000, 0, 2000);
