@@ -50,15 +50,21 @@ template <typename F> QString MakeWith(const QString &Name, F Writer)
     return QFileInfo(Path).size() > 0 ? Path : QString();
 }
 
+// The video filter that writes the frame number into the top 16 rows of the picture, in binary:
+// block b (32 pixels wide) is white when bit b is set.
+inline QString CounterRows()
+{
+    return QStringLiteral("geq=lum='if(lt(Y,16),if(bitand(N,pow(2,floor(X/32))),235,16),lum(X,Y))'"
+                          ":cb='if(lt(Y,16),128,cb(X,Y))':cr='if(lt(Y,16),128,cr(X,Y))'");
+}
+
 // 640x480, 25 fps, 5 s, no sound, key frames every 12 frames. The top 16 rows carry the frame number
 // in binary: block b (32 pixels wide) is white when bit b is set.
 inline QString CounterClip()
 {
     return Make(QStringLiteral("counter.mp4"),
                 {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                 QStringLiteral("testsrc=s=640x480:r=25:d=5"), QStringLiteral("-vf"),
-                 QStringLiteral("geq=lum='if(lt(Y,16),if(bitand(N,pow(2,floor(X/32))),235,16),lum(X,Y))'"
-                                ":cb='if(lt(Y,16),128,cb(X,Y))':cr='if(lt(Y,16),128,cr(X,Y))'"),
+                 QStringLiteral("testsrc=s=640x480:r=25:d=5"), QStringLiteral("-vf"), CounterRows(),
                  QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
                  QStringLiteral("ultrafast"), QStringLiteral("-qp"), QStringLiteral("0"),
                  QStringLiteral("-g"), QStringLiteral("12"), QStringLiteral("-pix_fmt"),
@@ -120,9 +126,7 @@ inline QString Counter30Clip()
 {
     return Make(QStringLiteral("counter30.mp4"),
                 {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                 QStringLiteral("testsrc=s=640x64:r=30:d=2"), QStringLiteral("-vf"),
-                 QStringLiteral("geq=lum='if(lt(Y,16),if(bitand(N,pow(2,floor(X/32))),235,16),lum(X,Y))'"
-                                ":cb='if(lt(Y,16),128,cb(X,Y))':cr='if(lt(Y,16),128,cr(X,Y))'"),
+                 QStringLiteral("testsrc=s=640x64:r=30:d=2"), QStringLiteral("-vf"), CounterRows(),
                  QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
                  QStringLiteral("ultrafast"), QStringLiteral("-qp"), QStringLiteral("0"),
                  QStringLiteral("-g"), QStringLiteral("12"), QStringLiteral("-pix_fmt"),
@@ -134,59 +138,35 @@ inline QString Counter30Clip()
 // The stream's own rate says 30, its average 27.
 inline QString Counter30GapsClip()
 {
-    return Make(QStringLiteral("counter30-gaps.mp4"),
-                {QStringLiteral("-f"),
-                 QStringLiteral("lavfi"),
-                 QStringLiteral("-i"),
-                 QStringLiteral("testsrc=s=640x64:r=30:d=7"),
-                 QStringLiteral("-vf"),
-                 QStringLiteral("geq=lum='if(lt(Y,16),if(bitand(N,pow(2,floor(X/32))),235,16),lum(X,Y))'"
-                                ":cb='if(lt(Y,16),128,cb(X,Y))':cr='if(lt(Y,16),128,cr(X,Y))',"
-                                "select='not(eq(mod(n\\,10)\\,5))'"),
-                 QStringLiteral("-fps_mode"),
-                 QStringLiteral("vfr"),
-                 QStringLiteral("-c:v"),
-                 QStringLiteral("libx264"),
-                 QStringLiteral("-preset"),
-                 QStringLiteral("ultrafast"),
-                 QStringLiteral("-qp"),
-                 QStringLiteral("0"),
-                 QStringLiteral("-g"),
-                 QStringLiteral("12"),
-                 QStringLiteral("-pix_fmt"),
-                 QStringLiteral("yuv420p"),
-                 QStringLiteral("-f"),
-                 QStringLiteral("mp4")});
+    return Make(
+        QStringLiteral("counter30-gaps.mp4"),
+        {QStringLiteral("-f"),        QStringLiteral("lavfi"),
+         QStringLiteral("-i"),        QStringLiteral("testsrc=s=640x64:r=30:d=7"),
+         QStringLiteral("-vf"),       CounterRows() + QStringLiteral(",select='not(eq(mod(n\\,10)\\,5))'"),
+         QStringLiteral("-fps_mode"), QStringLiteral("vfr"),
+         QStringLiteral("-c:v"),      QStringLiteral("libx264"),
+         QStringLiteral("-preset"),   QStringLiteral("ultrafast"),
+         QStringLiteral("-qp"),       QStringLiteral("0"),
+         QStringLiteral("-g"),        QStringLiteral("12"),
+         QStringLiteral("-pix_fmt"),  QStringLiteral("yuv420p"),
+         QStringLiteral("-f"),        QStringLiteral("mp4")});
 }
 
 // The counter clip's picture for 14 s with a key frame every second and AAC sound, in Format
 // ("mp4" or "matroska"); its frame numbers need 9 bits.
 inline QString LongCounterWithSound(const QString &Name, const QString &Format)
 {
-    return Make(Name,
-                {QStringLiteral("-f"),
-                 QStringLiteral("lavfi"),
-                 QStringLiteral("-i"),
-                 QStringLiteral("testsrc=s=640x480:r=25:d=14"),
-                 QStringLiteral("-f"),
-                 QStringLiteral("lavfi"),
-                 QStringLiteral("-i"),
-                 QStringLiteral("sine=f=440:r=48000:d=14"),
-                 QStringLiteral("-vf"),
-                 QStringLiteral("geq=lum='if(lt(Y,16),if(bitand(N,pow(2,floor(X/32))),235,16),lum(X,Y))'"
-                                ":cb='if(lt(Y,16),128,cb(X,Y))':cr='if(lt(Y,16),128,cr(X,Y))'"),
-                 QStringLiteral("-c:v"),
-                 QStringLiteral("libx264"),
-                 QStringLiteral("-preset"),
-                 QStringLiteral("ultrafast"),
-                 QStringLiteral("-g"),
-                 QStringLiteral("25"),
-                 QStringLiteral("-pix_fmt"),
-                 QStringLiteral("yuv420p"),
-                 QStringLiteral("-c:a"),
-                 QStringLiteral("aac"),
-                 QStringLiteral("-f"),
-                 Format});
+    return Make(Name, {QStringLiteral("-f"),       QStringLiteral("lavfi"),
+                       QStringLiteral("-i"),       QStringLiteral("testsrc=s=640x480:r=25:d=14"),
+                       QStringLiteral("-f"),       QStringLiteral("lavfi"),
+                       QStringLiteral("-i"),       QStringLiteral("sine=f=440:r=48000:d=14"),
+                       QStringLiteral("-vf"),      CounterRows(),
+                       QStringLiteral("-c:v"),     QStringLiteral("libx264"),
+                       QStringLiteral("-preset"),  QStringLiteral("ultrafast"),
+                       QStringLiteral("-g"),       QStringLiteral("25"),
+                       QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                       QStringLiteral("-c:a"),     QStringLiteral("aac"),
+                       QStringLiteral("-f"),       Format});
 }
 
 // 640x360, 30 fps, 12 s, a key frame every 60 frames (B-frames between with H.264), the frame number in
@@ -194,26 +174,15 @@ inline QString LongCounterWithSound(const QString &Name, const QString &Format)
 inline QString CutCounterWithSound(const QString &Name, const QString &Format, const QString &AudioCodec,
                                    const QString &VideoCodec = QStringLiteral("libx264"))
 {
-    QStringList args = {
-        QStringLiteral("-f"),
-        QStringLiteral("lavfi"),
-        QStringLiteral("-i"),
-        QStringLiteral("testsrc=s=640x360:r=30:d=12"),
-        QStringLiteral("-f"),
-        QStringLiteral("lavfi"),
-        QStringLiteral("-i"),
-        QStringLiteral("sine=f=440:r=48000:d=12"),
-        QStringLiteral("-vf"),
-        QStringLiteral("geq=lum='if(lt(Y,16),if(bitand(N,pow(2,floor(X/32))),235,16),lum(X,Y))'"
-                       ":cb='if(lt(Y,16),128,cb(X,Y))':cr='if(lt(Y,16),128,cr(X,Y))'"),
-        QStringLiteral("-c:v"),
-        VideoCodec,
-        QStringLiteral("-g"),
-        QStringLiteral("60"),
-        QStringLiteral("-keyint_min"),
-        QStringLiteral("60"),
-        QStringLiteral("-pix_fmt"),
-        QStringLiteral("yuv420p")};
+    QStringList args = {QStringLiteral("-f"),          QStringLiteral("lavfi"),
+                        QStringLiteral("-i"),          QStringLiteral("testsrc=s=640x360:r=30:d=12"),
+                        QStringLiteral("-f"),          QStringLiteral("lavfi"),
+                        QStringLiteral("-i"),          QStringLiteral("sine=f=440:r=48000:d=12"),
+                        QStringLiteral("-vf"),         CounterRows(),
+                        QStringLiteral("-c:v"),        VideoCodec,
+                        QStringLiteral("-g"),          QStringLiteral("60"),
+                        QStringLiteral("-keyint_min"), QStringLiteral("60"),
+                        QStringLiteral("-pix_fmt"),    QStringLiteral("yuv420p")};
     if (VideoCodec == QLatin1String("libx264"))
         args << QStringLiteral("-preset") << QStringLiteral("veryfast") << QStringLiteral("-sc_threshold")
              << QStringLiteral("0");
@@ -229,30 +198,17 @@ inline QString CutCounterWithSound(const QString &Name, const QString &Format, c
 // picture in MPEG-TS and Matroska, where MP4 hides it behind its edit list.
 inline QString SoundFirstCounter(const QString &Name, const QString &Format)
 {
-    return Make(Name,
-                {QStringLiteral("-f"),
-                 QStringLiteral("lavfi"),
-                 QStringLiteral("-i"),
-                 QStringLiteral("testsrc=s=640x64:r=30:d=5"),
-                 QStringLiteral("-f"),
-                 QStringLiteral("lavfi"),
-                 QStringLiteral("-i"),
-                 QStringLiteral("sine=f=440:r=44100:d=5"),
-                 QStringLiteral("-vf"),
-                 QStringLiteral("geq=lum='if(lt(Y,16),if(bitand(N,pow(2,floor(X/32))),235,16),lum(X,Y))'"
-                                ":cb='if(lt(Y,16),128,cb(X,Y))':cr='if(lt(Y,16),128,cr(X,Y))'"),
-                 QStringLiteral("-c:v"),
-                 QStringLiteral("libx264"),
-                 QStringLiteral("-preset"),
-                 QStringLiteral("veryfast"),
-                 QStringLiteral("-g"),
-                 QStringLiteral("30"),
-                 QStringLiteral("-pix_fmt"),
-                 QStringLiteral("yuv420p"),
-                 QStringLiteral("-c:a"),
-                 QStringLiteral("aac"),
-                 QStringLiteral("-f"),
-                 Format});
+    return Make(Name, {QStringLiteral("-f"),       QStringLiteral("lavfi"),
+                       QStringLiteral("-i"),       QStringLiteral("testsrc=s=640x64:r=30:d=5"),
+                       QStringLiteral("-f"),       QStringLiteral("lavfi"),
+                       QStringLiteral("-i"),       QStringLiteral("sine=f=440:r=44100:d=5"),
+                       QStringLiteral("-vf"),      CounterRows(),
+                       QStringLiteral("-c:v"),     QStringLiteral("libx264"),
+                       QStringLiteral("-preset"),  QStringLiteral("veryfast"),
+                       QStringLiteral("-g"),       QStringLiteral("30"),
+                       QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                       QStringLiteral("-c:a"),     QStringLiteral("aac"),
+                       QStringLiteral("-f"),       Format});
 }
 
 // A QuickTime file of the counter clip with PCM sound, which MP4 cannot hold.

@@ -94,16 +94,14 @@ int32_t ShownClip(TMainForm &F)
 // the counter clip's do), coded without loss with a key frame every 12 pictures.
 QString WideCounterClip()
 {
-    return mediafixtures::Make(
-        QStringLiteral("counter-640x360.mp4"),
-        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("testsrc=s=640x360:r=25:d=2"), QStringLiteral("-vf"),
-         QStringLiteral("geq=lum='if(lt(Y,16),if(bitand(N,pow(2,floor(X/32))),235,16),lum(X,Y))'"
-                        ":cb='if(lt(Y,16),128,cb(X,Y))':cr='if(lt(Y,16),128,cr(X,Y))'"),
-         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-         QStringLiteral("ultrafast"), QStringLiteral("-qp"), QStringLiteral("0"), QStringLiteral("-g"),
-         QStringLiteral("12"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-f"),
-         QStringLiteral("mp4")});
+    return mediafixtures::Make(QStringLiteral("counter-640x360.mp4"),
+                               {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                QStringLiteral("testsrc=s=640x360:r=25:d=2"), QStringLiteral("-vf"),
+                                mediafixtures::CounterRows(), QStringLiteral("-c:v"),
+                                QStringLiteral("libx264"), QStringLiteral("-preset"),
+                                QStringLiteral("ultrafast"), QStringLiteral("-qp"), QStringLiteral("0"),
+                                QStringLiteral("-g"), QStringLiteral("12"), QStringLiteral("-pix_fmt"),
+                                QStringLiteral("yuv420p"), QStringLiteral("-f"), QStringLiteral("mp4")});
 }
 
 // The number of the counter's picture the preview's page shows; -1 for none.
