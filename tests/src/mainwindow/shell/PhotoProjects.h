@@ -3,6 +3,8 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemPhoto.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timelinecontrol/TimeLineEx.h"
@@ -26,6 +28,19 @@ inline void SavePhotoProject(TMainForm &F, const QString &Path, const QString &P
         F.ProjectEditor()->AddItem(photo, true);
     }
     F.ProjectEditor()->SaveProject(Path, false, false);
+}
+
+// A project file at Path of a version later than this one reads.
+inline void WriteNewerProject(const QString &Path)
+{
+    TProjectFile file;
+    file.SetFileName(Path);
+    file.OpenFile(false);
+    TElementDocXML *root = file.AddElementXML(QStringLiteral("Project"), nullptr);
+    file.WriteInteger(file.AddElementXML(QStringLiteral("VersionInfo"), root), QStringLiteral("MajNumber"),
+                      9999);
+    file.FlushXML();
+    file.CloseFile();
 }
 
 // F's storyboard as "file duration" for each photo ("?" for anything else).

@@ -2,6 +2,7 @@
 // is replaced or the window closes, the command line, the backup offer and the hand-over.
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/shell/PhotoProjects.h"
 
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
@@ -20,8 +21,6 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
-#include "src/project/storage/ProjectFile.h"
-#include "src/project/storage/SimploXML.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
@@ -567,16 +566,7 @@ TEST_F(ProjectLifecycle, AFailedOpenShowsTheProjectTheWindowReallyHolds)
     // A project this version cannot read: it fails after the old one is gone, and the window holds
     // a new empty project under a new project's title.
     const QString newer = Dir.file(QStringLiteral("newer.zerazo"));
-    {
-        TProjectFile file;
-        file.SetFileName(newer);
-        file.OpenFile(false);
-        TElementDocXML *root = file.AddElementXML(QStringLiteral("Project"), nullptr);
-        file.WriteInteger(file.AddElementXML(QStringLiteral("VersionInfo"), root),
-                          QStringLiteral("MajNumber"), 9999);
-        file.FlushXML();
-        file.CloseFile();
-    }
+    testsupport::WriteNewerProject(newer);
     {
         TModalAnswers answers;
         answers.Box(IDOK);

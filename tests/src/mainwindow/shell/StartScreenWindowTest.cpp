@@ -3,6 +3,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
+#include "tests/src/mainwindow/shell/PhotoProjects.h"
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FileUtils.h"
@@ -18,8 +19,6 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemPhoto.h"
-#include "src/project/storage/ProjectFile.h"
-#include "src/project/storage/SimploXML.h"
 #include "src/start/FormCustomRatio.h"
 #include "src/start/FormFirstSave.h"
 #include "src/start/FormStart.h"
@@ -130,16 +129,7 @@ TEST_F(StartScreenWindowTest, AProjectThatDoesNotOpenLeavesTheStartScreenOrTheWh
     testsupport::WriteFileBytes(junk, "This is a shopping list, not a project.\n");
     // A project of a later version: refused by the load, after the old project is gone.
     const QString newer = dir.filePath(QStringLiteral("newer.zerazo"));
-    {
-        TProjectFile file;
-        file.SetFileName(newer);
-        file.OpenFile(false);
-        TElementDocXML *root = file.AddElementXML(QStringLiteral("Project"), nullptr);
-        file.WriteInteger(file.AddElementXML(QStringLiteral("VersionInfo"), root),
-                          QStringLiteral("MajNumber"), 9999);
-        file.FlushXML();
-        file.CloseFile();
-    }
+    testsupport::WriteNewerProject(newer);
     struct TWay {
         const char *Name;
         std::function<void(TMainForm &, const QString &)> Open;
