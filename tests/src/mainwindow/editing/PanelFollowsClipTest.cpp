@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 
 using testsupport::AddFilesAndWait;
+using testsupport::ClickTimeline;
 using testsupport::MainWindowTest;
 using testsupport::Model;
 
@@ -34,17 +35,7 @@ void ClickSlide(TMainForm &F, int32_t Index)
     const auto &slides = t.TimeLineBlock()->LayerSlides->VisibleSlides;
     ASSERT_LT(size_t(Index), slides.size());
     const TRect r = slides[size_t(Index)].Rect;
-    QWidget *w = t.Widget();
-    const QPointF local((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-    const QPointF global = w->mapToGlobal(local);
-    Mouse->SetCursorPos(TPoint{int32_t(global.x()), int32_t(global.y())});
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, local, global, Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::LeftButton,
-                      Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    }
-    QCoreApplication::processEvents();
+    ClickTimeline(F, QPointF((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
 }
 
 // What the panel shows of a video's and of a still clip's sections.

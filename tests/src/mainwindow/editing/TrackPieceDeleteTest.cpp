@@ -20,6 +20,7 @@
 #include <QWidget>
 
 using testsupport::AddFilesAndWait;
+using testsupport::ClickTimeline;
 using testsupport::DeselectEverything;
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
@@ -98,16 +99,7 @@ protected:
         TTimeLineEx &line = *F().TimeLineControl();
         const QPointF local(X, Y >= 0 ? Y : Row.Top() + 20);
         ASSERT_LT(local.y(), line.Height() - 12);
-        QWidget *w = line.Widget();
-        const QPointF global = w->mapToGlobal(local);
-        Mouse->SetCursorPos(TPoint{int32_t(global.x()), int32_t(global.y())});
-        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(type, local, global, Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::LeftButton,
-                          Qt::NoModifier);
-            QApplication::sendEvent(w, &e);
-        }
-        QCoreApplication::processEvents();
+        ClickTimeline(F(), local);
     }
 
     // The time cursor moved as a click on the ruler moves it, the preview's seek done.

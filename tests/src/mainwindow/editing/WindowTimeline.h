@@ -1,5 +1,6 @@
 #pragma once
 // The window's timeline and layer document as the editing tests reach them.
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/Timer.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqPage.h"
@@ -13,8 +14,11 @@
 #include "tests/common/EventLoopWait.h"
 #include "tests/src/mainwindow/PreviewPage.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QWidget>
 
 namespace testsupport
 {
@@ -32,6 +36,22 @@ inline bool AddFilesAndWait(TMainForm &F, const QStringList &Files, int32_t Coun
     const auto *timer = dynamic_cast<TTimer *>(F.FindComponent(QStringLiteral("TimerAddNewFiles")));
     return timer != nullptr &&
            WaitFor([&] { return Model(F).FrameList()->Count() == Count && !timer->Enabled(); });
+}
+
+// A press and a release of the left button at Local on F's timeline, the mouse cursor there, as a
+// click of the user's gives them.
+inline void ClickTimeline(TMainForm &F, const QPointF &Local)
+{
+    QWidget *w = F.TimeLineControl()->Widget();
+    const QPointF global = w->mapToGlobal(Local);
+    Mouse->SetCursorPos(TPoint{int32_t(global.x()), int32_t(global.y())});
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, Local, global, Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    QCoreApplication::processEvents();
 }
 
 inline void DeselectEverything(TMainForm &F)
