@@ -318,10 +318,8 @@ TEST(TrackList, SelectionEventsAndDeletion)
 namespace
 {
 
-// A track of File cut at CutBegin .. CutEnd whose outline, decoded from From to the file's end
-// (or, unless Whole, only partly), is in place, as the waveform thread leaves it.
-TMusicTrack *DecodedTrack(TTrackList &List, const QString &File, int64_t CutBegin, int64_t CutEnd,
-                          int64_t From = 0, bool Whole = true)
+// A 10 s track of File cut at CutBegin .. CutEnd, its outline not decoded yet.
+TMusicTrack *UndecodedTrack(TTrackList &List, const QString &File, int64_t CutBegin, int64_t CutEnd)
 {
     auto *t = new TMusicTrack(&List);
     t->FileName = File;
@@ -329,6 +327,15 @@ TMusicTrack *DecodedTrack(TTrackList &List, const QString &File, int64_t CutBegi
     t->CutBegin = CutBegin;
     t->CutEnd = CutEnd;
     t->LoadFull = true;
+    return t;
+}
+
+// A track of File cut at CutBegin .. CutEnd whose outline, decoded from From to the file's end
+// (or, unless Whole, only partly), is in place, as the waveform thread leaves it.
+TMusicTrack *DecodedTrack(TTrackList &List, const QString &File, int64_t CutBegin, int64_t CutEnd,
+                          int64_t From = 0, bool Whole = true)
+{
+    TMusicTrack *t = UndecodedTrack(List, File, CutBegin, CutEnd);
     TWavePaintData &w = *t->WavePaintData();
     w.FileName = File;
     w.StartTime = From;
@@ -338,17 +345,6 @@ TMusicTrack *DecodedTrack(TTrackList &List, const QString &File, int64_t CutBegi
         w.WaveData[i] = char(i % 251);
     w.WaveDataPos = Whole ? int32_t(w.WaveData.size()) : int32_t(w.WaveData.size() / 2);
     w.EndTimeIsEndDecode = Whole;
-    return t;
-}
-
-TMusicTrack *UndecodedTrack(TTrackList &List, const QString &File, int64_t CutBegin, int64_t CutEnd)
-{
-    auto *t = new TMusicTrack(&List);
-    t->FileName = File;
-    t->Duration = 10000;
-    t->CutBegin = CutBegin;
-    t->CutEnd = CutEnd;
-    t->LoadFull = true;
     return t;
 }
 
