@@ -750,18 +750,22 @@ void TTimeLineLayerLayers::MouseDown(TMouseButton Button, TShiftState Shift, int
     THitTestInfoLayer &H = FLastHitTestInfo;
     TLayerTrack *L = FLayers->GetLayer(H.LayerIndex);
     const bool useMagnetic = v.UseMagneticLayers;
+    // Layer becomes the only selection, without a deselect event of each list on the way.
+    const auto selectOnly = [c, model](TLayerTrack &Layer) {
+        {
+            TEventSilence a(c->FrameList()->OnUnSelect), b(model->LayersList()->OnUnSelect),
+                d(model->VideoLayersList()->OnUnSelect), e(model->TrackList()->OnUnSelect),
+                f(model->RecordsTrackList()->OnUnSelect);
+            model->DeselectAll(-1);
+            model->DeselectTracks();
+            model->DeselectLayers(-1);
+        }
+        Layer.SetSelect(true);
+    };
     if (!Shift.Contains(ssDouble)) {
         if ((H.IsSoundMarker || H.IsSoundLine) && L) {
             // A press on the volume line is a press on the layer: it becomes the only selection.
-            {
-                TEventSilence a(c->FrameList()->OnUnSelect), b(model->LayersList()->OnUnSelect),
-                    d(model->VideoLayersList()->OnUnSelect), e(model->TrackList()->OnUnSelect),
-                    f(model->RecordsTrackList()->OnUnSelect);
-                model->DeselectAll(-1);
-                model->DeselectTracks();
-                model->DeselectLayers(-1);
-            }
-            L->SetSelect(true);
+            selectOnly(*L);
             PressEnvelope(X, Y);
         } else if ((H.IsLeftCut || H.IsRigthCut) && L) {
             StartTrim(L);
@@ -786,15 +790,7 @@ void TTimeLineLayerLayers::MouseDown(TMouseButton Button, TShiftState Shift, int
                 v.FMagneticPosOld = FCutRect.Right;
             }
         } else if (H.IsLayer && L && H.IsBtnEffect == btnNone) {
-            {
-                TEventSilence a(c->FrameList()->OnUnSelect), b(model->LayersList()->OnUnSelect),
-                    d(model->VideoLayersList()->OnUnSelect), e(model->TrackList()->OnUnSelect),
-                    f(model->RecordsTrackList()->OnUnSelect);
-                model->DeselectAll(-1);
-                model->DeselectTracks();
-                model->DeselectLayers(-1);
-            }
-            L->SetSelect(true);
+            selectOnly(*L);
             FIsMoving = true;
         }
         if (FIsMoving) {
