@@ -150,6 +150,16 @@ protected:
         return offers;
     }
 
+    // The start's offer answered No: the offered Backup goes.
+    void DeclineOffer(const QString &Backup)
+    {
+        TModalAnswers answers;
+        answers.Box(IDNO);
+        Form->TimerLoadBkpTimer(nullptr);
+        EXPECT_EQ(answers.BoxTexts, QStringList{MSG_QUE_CREATE_BACKUP});
+        EXPECT_FALSE(FileExists(Backup));
+    }
+
     testsupport::TempDir Dir;
     QString PhotoFile;
 };
@@ -171,11 +181,7 @@ TEST_F(BackupOffer, ABackupAnotherCopyHoldsIsNotOfferedAndStaysForIt)
     // That copy gone, the backup is offered, and the offering copy holds it while it asks.
     ASSERT_TRUE(StartOffers());
     EXPECT_FALSE(TBackupHold(backup).Held());
-    TModalAnswers answers;
-    answers.Box(IDNO);
-    Form->TimerLoadBkpTimer(nullptr);
-    EXPECT_EQ(answers.BoxTexts, QStringList{MSG_QUE_CREATE_BACKUP});
-    EXPECT_FALSE(FileExists(backup));
+    DeclineOffer(backup);
     // The lock file goes with the backup.
     EXPECT_FALSE(FileExists(TBackupHold::LockName(backup)));
 }
@@ -249,11 +255,7 @@ TEST_F(BackupOffer, OnlyAClickOnNoThrowsTheOfferedBackupAway)
         EXPECT_EQ(StartOffers(), c.Kept);
         if (c.Kept) {
             // Offered again: a click on No lets it go.
-            TModalAnswers answers;
-            answers.Box(IDNO);
-            Form->TimerLoadBkpTimer(nullptr);
-            EXPECT_EQ(answers.BoxTexts, QStringList{MSG_QUE_CREATE_BACKUP});
-            EXPECT_FALSE(FileExists(backup));
+            DeclineOffer(backup);
         }
         Form.reset();
         TProjectBackups::DelBkpFromRegisrty();
@@ -302,11 +304,7 @@ TEST_F(BackupOffer, ABackupLeftAtTheStartIsNamedAgainWhenTheNewProjectsBackupGoe
         EXPECT_EQ(Registered(), left);
         Form.reset();
         ASSERT_TRUE(StartOffers());
-        TModalAnswers answers;
-        answers.Box(IDNO);
-        Form->TimerLoadBkpTimer(nullptr);
-        EXPECT_EQ(answers.BoxTexts, QStringList{MSG_QUE_CREATE_BACKUP});
-        EXPECT_FALSE(FileExists(left));
+        DeclineOffer(left);
         Form.reset();
         TProjectBackups::DelBkpFromRegisrty();
         QFile::remove(Dir.file(QStringLiteral("kept.zerazo")));
