@@ -190,6 +190,8 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
     // The clip a command acts on, drawn by its Choose, and the piece or layer.
     int32_t chosen = 0;
     std::string chosenItem;
+    // The transition of the clip last copied, as the clipboard holds it.
+    int64_t copiedTransition = 0;
     const auto selectClip = [&](int32_t i) {
         chosen = i;
         m.SelectFrame(i, false, false);
@@ -613,6 +615,7 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
              if (clips() >= 6)
                  return false;
              selectClip(Pick(R, clips()));
+             copiedTransition = m.FrameList()->GetFrame(chosen)->DataPointer()->Transition.Duration;
              f.PopupMenuTimeLineCopyClpbrdClick(nullptr);
              DeselectEverything(f);
              return selectClip(Pick(R, clips()));
@@ -620,8 +623,14 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
          menu("MenuItemEditPaste"), nullptr,
          [&](TWalkTimes &E, const TWalkTimes &A) {
              size_t at = 0;
-             if (const TWalkClip *c = NewClip(E, A, at))
-                 E.InsertClip(at, *c);
+             if (const TWalkClip *c = NewClip(E, A, at)) {
+                 // The room a pasted clip makes is its length less the transition it was copied
+                 // with; a transition then fitted to its new neighbours moves the rows from its
+                 // old middle.
+                 TWalkClip pasted = *c;
+                 pasted.Transition = copiedTransition;
+                 E.InsertClip(at, pasted);
+             }
          }},
     };
 
