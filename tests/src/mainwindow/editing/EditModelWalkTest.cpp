@@ -297,9 +297,10 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
         block.LayerSlides->UpdateVisibleSlides();
         for (const TSlideDrawInfo &entry : block.LayerSlides->VisibleSlides)
             // Only a place in view whose icon is drawn takes the click (none for a transition of
-            // no length, nor one of 8 pixels or less).
+            // no length, nor one of 8 pixels or less; the slides row may be scrolled out of view).
             if (entry.Index == Clip && entry.TransitionRect.Width() > 8 &&
-                entry.TransitionRect.Left >= TimeLineLeftPanel && entry.TransitionRect.Right <= t.Width()) {
+                entry.TransitionRect.Left >= TimeLineLeftPanel && entry.TransitionRect.Right <= t.Width() &&
+                entry.TransitionRect.Top >= 0 && entry.TransitionRect.Bottom <= t.Height()) {
                 const TRect &r = entry.TransitionRect;
                 ClickOnTimeline(f, TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
                 return true;
