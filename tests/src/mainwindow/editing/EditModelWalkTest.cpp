@@ -278,7 +278,8 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
         Row.UpdateVisibleTracks();
         for (const TTrackDrawInfo &entry : Row.VisibleTracks)
             if (entry.Index == Index && entry.Rect.Right - entry.Rect.Left > 6 &&
-                entry.Rect.Left >= TimeLineLeftPanel && entry.Rect.Right <= t.Width()) {
+                entry.Rect.Left >= TimeLineLeftPanel && entry.Rect.Right <= t.Width() &&
+                entry.Rect.Top >= 0 && (entry.Rect.Top + entry.Rect.Bottom) / 2 < t.Height()) {
                 ClickOnTimeline(f, TPoint{(entry.Rect.Left + entry.Rect.Right) / 2,
                                           (entry.Rect.Top + entry.Rect.Bottom) / 2});
                 return true;
@@ -293,6 +294,10 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
         if (Clip < 0 || Clip >= clips() - 1 || m.FrameList()->GetFrame(Clip)->EffectDuration() <= 0)
             return false;
         TTimeLineEx &t = *f.TimeLineControl();
+        t.Resize();
+        // The slides row scrolled up out of view is scrolled back, as a user scrolls.
+        if (TImageScrollBar *bar = t.VertScrollBar(); bar && block.LayerSlides->Top() < 0)
+            bar->SetPosition(0);
         t.Resize();
         block.LayerSlides->UpdateVisibleSlides();
         for (const TSlideDrawInfo &entry : block.LayerSlides->VisibleSlides)
@@ -538,10 +543,13 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
                  bar->SetPosition(0);
              t.Resize();
              const int32_t layers = m.LayersList()->Count(), slides = clips();
-             const bool dropped =
-                 DropOnTimeline(f, {Media->Jpeg},
-                                TPoint{TimeLineLeftPanel + block.TimeToPx(tile) - block.HPos(),
-                                       block.LayerLayers->Top() + block.LayerLayers->Height() / 2});
+             int32_t x = TimeLineLeftPanel + block.TimeToPx(tile) - block.HPos();
+             // A time scrolled out of view is dropped on the middle of the view: beside the
+             // timeline the drop is the window's, which adds to the film.
+             if (x < TimeLineLeftPanel || x >= t.Width())
+                 x = (TimeLineLeftPanel + t.Width()) / 2;
+             const bool dropped = DropOnTimeline(
+                 f, {Media->Jpeg}, TPoint{x, block.LayerLayers->Top() + block.LayerLayers->Height() / 2});
              WaitFor([&] { return !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled(); });
              EXPECT_EQ(clips(), slides) << "the picture dropped on the layer row went into the main row";
              EXPECT_EQ(m.LayersList()->Count(), layers + 1)
