@@ -362,8 +362,13 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
                  return false;
              const int32_t i = Pick(R, clips());
              selectClip(i);
-             PlaceCursor(f, startMs(i) + m.FrameList()->GetFrame(i)->Duration() / 2);
-             return true;
+             const int64_t length = m.FrameList()->GetFrame(i)->Duration();
+             PlaceCursor(f, startMs(i) + length / 2);
+             // A clip is divided at the preview's position: one that has not come to the chosen
+             // clip yet would divide another, as it would for a user who divides before the frame
+             // is shown.
+             const int64_t shown = f.Preview().Position();
+             return shown > startMs(i) && shown < startMs(i) + length;
          },
          [&] { return ClickTool(f, "SpeedButtonToolsDivide"); }, nullptr,
          [&](TWalkTimes &E, const TWalkTimes &A) {
