@@ -166,6 +166,28 @@ QString TDemuxer::Open(const QString &FileName, const QString &FormatName)
     return QString();
 }
 
+QString TDemuxer::OpenDevice(const QString &Name, const QString &FormatName, int (*Interrupt)(void *),
+                             void *Opaque)
+{
+    Close();
+    const AVInputFormat *Fmt = av_find_input_format(FormatName.toUtf8().constData());
+    if (!Fmt)
+        return QStringLiteral("Unknown input format: %1").arg(FormatName);
+    AVFormatContext *Ctx = avformat_alloc_context();
+    if (!Ctx)
+        return QStringLiteral("Out of memory");
+    Ctx->interrupt_callback.callback = Interrupt;
+    Ctx->interrupt_callback.opaque = Opaque;
+    const int R = avformat_open_input(&Ctx, Name.toUtf8().constData(), Fmt, nullptr);
+    if (R < 0)
+        return QStringLiteral("%1: %2").arg(Name, ErrorText(R)); // the context is freed
+    FCtx = Ctx;
+    FHeld.clear();
+    FHeld.resize(FCtx->nb_streams);
+    FHeldBytes.assign(FCtx->nb_streams, 0);
+    return QString();
+}
+
 namespace
 {
 

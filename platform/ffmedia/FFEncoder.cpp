@@ -17,6 +17,7 @@ extern "C" {
 }
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QThread>
 #include <algorithm>
 #include <array>
@@ -35,6 +36,102 @@ using namespace ffenc;
 namespace ffencoder
 {
 enum TSourceKind { skFile, skFrameInput, skWaveInput, skJoin };
+
+// A capture device read on a thread of its own. A device's read blocks until it has its next block,
+// which may take seconds, and a stop must not wait for that: the runner takes what was read, at a
+// stop everything read before it, and leaves the reader to end after its read (the encoder joins it
+// at its next start or its end). A packet read after the stop was not captured before it: dropped.
+class TCaptureReader
+{
+public:
+    TCaptureReader() = default;
+    ~TCaptureReader()
+    {
+        Stop();
+        if (FThread.joinable())
+            FThread.join();
+    }
+    TCaptureReader(const TCaptureReader &) = delete;
+    TCaptureReader &operator=(const TCaptureReader &) = delete;
+
+    // Opens the device; its opening ends at RunStop too.
+    QString Open(const QString &Name, const QString &Format, std::shared_ptr<ffcore::TDemuxer> Demux,
+                 const std::atomic<bool> &RunStop)
+    {
+        FDemux = std::move(Demux);
+        FRunStop = &RunStop;
+        return FDemux->OpenDevice(Name, Format, &TCaptureReader::Interrupted, this);
+    }
+    void Start()
+    {
+        if (!FThread.joinable())
+            FThread = std::thread([this] { Loop(); });
+    }
+    // 1 with a packet in Out, 0 when none came within WaitMs, else the device's end or failure.
+    int Take(AVPacket *Out, int WaitMs)
+    {
+        std::unique_lock L(FLock);
+        FChanged.wait_for(L, std::chrono::milliseconds(WaitMs),
+                          [this] { return !FPackets.empty() || FEnd < 0 || FStop; });
+        if (FPackets.empty())
+            return FEnd < 0 ? FEnd : 0;
+        av_packet_move_ref(Out, FPackets.front().get());
+        FPackets.pop_front();
+        FChanged.notify_all();
+        return 1;
+    }
+    // What was read before: kept for Take; nothing more is.
+    void Stop()
+    {
+        std::lock_guard L(FLock);
+        FStop = true;
+        FChanged.notify_all();
+    }
+    bool Ended() const { return !FThread.joinable() || FDone; }
+
+private:
+    static int Interrupted(void *Self)
+    {
+        const auto *R = static_cast<const TCaptureReader *>(Self);
+        return R->FStop || (R->FRunStop && R->FRunStop->load()) ? 1 : 0;
+    }
+    void Loop()
+    {
+        // Bounded: a run that falls behind its device holds a few seconds, not all of it.
+        constexpr size_t KMaxPackets = 256;
+        for (;;) {
+            ffcore::TPacketPtr P = ffcore::NewPacket();
+            const int R = P ? av_read_frame(FDemux->Context(), P.get()) : AVERROR(ENOMEM);
+            std::unique_lock L(FLock);
+            if (R < 0 || FStop) {
+                if (R < 0 && R != AVERROR(EAGAIN))
+                    FEnd = R;
+                if (FStop || FEnd < 0)
+                    break;
+                L.unlock();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+            FChanged.wait(L, [this] { return FStop || FPackets.size() < KMaxPackets; });
+            if (FStop)
+                break;
+            FPackets.push_back(std::move(P));
+            FChanged.notify_all();
+        }
+        FDone = true;
+        FChanged.notify_all();
+    }
+
+    std::shared_ptr<ffcore::TDemuxer> FDemux;
+    const std::atomic<bool> *FRunStop = nullptr;
+    std::atomic<bool> FStop{false};
+    std::atomic<bool> FDone{false};
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    std::deque<ffcore::TPacketPtr> FPackets;
+    int FEnd = 0;
+    std::thread FThread;
+};
 } // namespace ffencoder
 using namespace ffencoder;
 
@@ -430,6 +527,28 @@ struct TFFEncoder::TState : std::enable_shared_from_this<TFFEncoder::TState> {
     QString LastErr;
     std::optional<TTerminateInfo> RunEnd; // under Lock
     std::mutex HookLock;
+    // Readers of stopped captures still in a device read; under Lock.
+    std::vector<std::shared_ptr<TCaptureReader>> Lingering;
+
+    void Linger(std::shared_ptr<TCaptureReader> R)
+    {
+        R->Stop();
+        std::lock_guard<std::mutex> L(Lock);
+        Lingering.push_back(std::move(R));
+    }
+    // Joins the readers (each ends after its read); All: also those still reading.
+    void EndLingering(bool All)
+    {
+        std::vector<std::shared_ptr<TCaptureReader>> Ending;
+        {
+            std::lock_guard<std::mutex> L(Lock);
+            for (auto &R : Lingering)
+                if (All || R->Ended())
+                    Ending.push_back(std::move(R));
+            std::erase(Lingering, nullptr);
+        }
+        Ending.clear();
+    }
 
     void SetError(const QString &E)
     {
@@ -689,7 +808,7 @@ private:
     // A task that maps a subtitle stream writes only that stream.
     QString RunSubtitles();
     struct TFileIn {
-        std::unique_ptr<TDemuxer> Demux;
+        std::shared_ptr<TDemuxer> Demux;
         QStringList Files;
         int FileNo = -1;
         int64_t Offset = 0;  // microseconds added to this file's times
@@ -715,6 +834,9 @@ private:
         bool LiveDropped = false;
         int64_t LiveShift = 0;
         int64_t LiveNext = AV_NOPTS_VALUE;
+        // The device's reader, and its first time (microseconds): nothing probes a device ahead.
+        std::shared_ptr<TCaptureReader> Capture;
+        int64_t LiveStart = AV_NOPTS_VALUE;
         TBitmap32 Canvas;
         TVideoPicture Given; // a decoded picture the handler gave instead of the canvas
         TFrameRing Pictures{4};
@@ -729,6 +851,9 @@ private:
     QString Setup();
     QString OpenFile(TSource &Src, int FileNo);
     QString Step(TSource &Src);
+    QString HandlePacket(TSource &Src, AVPacket *P, int R);
+    // At a stop: what the devices read before it goes to the output; the readers are let go.
+    QString TakeCaptured();
     QString StepFrameInput(TSource &Src, TOutStream &O);
     QString PictureOf(TSource &Src, const TOutStream &O, const TBitmap32 &Canvas, TVideoPicture &Given,
                       TFramePtr &Picture);
@@ -836,10 +961,16 @@ QString TRunner::OpenFile(TSource &Src, int FileNo)
     TFileIn &F = Src.File;
     if (F.Demux && F.Demux->IsOpen())
         F.Offset = std::max(F.Offset, F.FileEnd);
-    F.Demux = std::make_unique<TDemuxer>();
+    F.Demux = std::make_shared<TDemuxer>();
     F.FileNo = FileNo;
     const QString Forced = Src.Kind == skFile ? Src.Desc->Format : QString();
-    QString E = F.Demux->Open(F.Files[FileNo], Forced);
+    QString E;
+    if (Src.Live) {
+        Src.Capture = std::make_shared<TCaptureReader>();
+        E = Src.Capture->Open(F.Files[FileNo], Forced, F.Demux, FS.StopFlag);
+    } else {
+        E = F.Demux->Open(F.Files[FileNo], Forced);
+    }
     if (!E.isEmpty())
         return E;
     AVFormatContext *Ctx = F.Demux->Context();
@@ -2121,11 +2252,35 @@ QString TRunner::Step(TSource &Src)
     }
 
     // Files and joined files.
+    TPacketPtr P = NewPacket();
+    if (!P)
+        return QStringLiteral("Out of memory");
+    int R = 0;
+    if (Src.Capture) {
+        Src.Capture->Start();
+        // The wait keeps a stop seen promptly.
+        R = Src.Capture->Take(P.get(), FrameRetryWaitMs);
+        if (R == 0)
+            return QString();
+        R = std::min(R, 0);
+    } else {
+        R = av_read_frame(Src.File.Demux->Context(), P.get());
+    }
+    return HandlePacket(Src, P.get(), R);
+}
+
+// Decodes a packet an input read (R: 0), or drains its decoders at its end (R < 0).
+QString TRunner::HandlePacket(TSource &Src, AVPacket *P, int R)
+{
     TFileIn &In = Src.File;
     AVFormatContext *Ctx = In.Demux->Context();
-    TPacketPtr P = NewPacket();
-    const int64_t StartTime = In.Demux->StartOffset();
-    int R = av_read_frame(Ctx, P.get());
+    if (Src.Live && R == 0 && Src.LiveStart == AV_NOPTS_VALUE) {
+        const int64_t Ts = P->dts != AV_NOPTS_VALUE ? P->dts : P->pts;
+        if (Ts != AV_NOPTS_VALUE && size_t(P->stream_index) < Ctx->nb_streams)
+            Src.LiveStart = av_rescale_q(Ts, Ctx->streams[P->stream_index]->time_base, UsBase);
+    }
+    const int64_t StartTime =
+        Src.Live ? (Src.LiveStart != AV_NOPTS_VALUE ? Src.LiveStart : 0) : In.Demux->StartOffset();
     std::vector<int> Flush;
     if (R < 0) {
         // The end of this file: drain its decoders, then the next file or the end of the input.
@@ -2147,9 +2302,9 @@ QString TRunner::Step(TSource &Src)
             return QString();
         }
         if (O.Copy)
-            return CopyPacket(O, P.get(), St->time_base, In.Offset, StartTime);
+            return CopyPacket(O, P, St->time_base, In.Offset, StartTime);
         AVCodecContext *Dec = In.Decoders[size_t(P->stream_index)]->Context();
-        R = avcodec_send_packet(Dec, P.get());
+        R = avcodec_send_packet(Dec, P);
         if (R < 0 && R != AVERROR(EAGAIN))
             return QString(); // a damaged packet is skipped, as the ffmpeg program does
         Flush.push_back(-1 - P->stream_index);
@@ -2180,6 +2335,28 @@ QString TRunner::Step(TSource &Src)
         if (In.FileNo + 1 < In.Files.size())
             return OpenFile(Src, In.FileNo + 1);
         Src.Ended = true;
+    }
+    return QString();
+}
+
+QString TRunner::TakeCaptured()
+{
+    for (auto &S : FSources) {
+        if (!S->Capture || S->Ended)
+            continue;
+        S->Capture->Stop();
+        TPacketPtr P = NewPacket();
+        if (!P)
+            return QStringLiteral("Out of memory");
+        while (S->Capture->Take(P.get(), 0) > 0) {
+            QString E = HandlePacket(*S, P.get(), 0);
+            av_packet_unref(P.get());
+            for (auto &O : FOuts)
+                if (E.isEmpty())
+                    E = TakeCoded(*O);
+            if (!E.isEmpty())
+                return E;
+        }
     }
     return QString();
 }
@@ -2306,6 +2483,9 @@ QString TRunner::Run()
                 E = TakeCoded(*O);
         Progress(false);
     }
+    if (E.isEmpty() && FLive && FS.StopFlag)
+        E = TakeCaptured();
+    bool Cancelled = false;
     if (E.isEmpty() && (!FS.StopFlag || FLive)) {
         for (auto &O : FOuts) {
             E = Flush(*O);
@@ -2317,10 +2497,12 @@ QString TRunner::Run()
             for (auto &O : FOuts)
                 O->Done = true;
             E = MaybeWriteHeader();
-            if (E.isEmpty() && !FMux.HeaderWritten())
+            // A capture stopped before its device gave anything is a cancel: no file, no error.
+            Cancelled = E.isEmpty() && !FMux.HeaderWritten() && FLive && FS.StopFlag;
+            if (E.isEmpty() && !FMux.HeaderWritten() && !Cancelled)
                 E = QStringLiteral("No frames were read from the input");
         }
-        if (E.isEmpty() && FMux)
+        if (E.isEmpty() && FMux && !Cancelled)
             E = FMux.WriteTrailer();
         Progress(true);
         if (E.isEmpty() && FMux)
@@ -2330,7 +2512,20 @@ QString TRunner::Run()
             E = EndPictureEditAt(FT.OutputName, LimitUs());
     } else if (FMux && FMux.HeaderWritten()) {
         FMux.WriteTrailer(); // a stopped task leaves a playable part
+    } else if (FS.StopFlag && std::any_of(FSources.begin(), FSources.end(), [](const auto &S) { return S->Live; })) {
+        // Stopped while its device was still opening: nothing was captured.
+        Cancelled = !FMux || !FMux.HeaderWritten();
+        if (Cancelled) {
+            if (FMux)
+                FMux.Close();
+            E.clear();
+        }
     }
+    if (Cancelled && !FRaw)
+        QFile::remove(FT.OutputName);
+    for (auto &S : FSources)
+        if (S->Capture)
+            FS.Linger(std::move(S->Capture));
     // The drawing threads end before the adapters hear of the close.
     for (auto &S : FSources)
         if (S->Reader)
@@ -2491,6 +2686,7 @@ TFFEncoder::TFFEncoder() : FState(std::make_shared<TState>())
 TFFEncoder::~TFFEncoder()
 {
     Stop(true);
+    FState->EndLingering(true);
     FState->Owner = nullptr;
 }
 
@@ -2655,6 +2851,7 @@ bool TFFEncoder::Start(int32_t TaskCount)
         if (T.joinable())
             T.join();
     S.Workers.clear();
+    S.EndLingering(false);
     std::lock_guard<std::mutex> L(S.Lock);
     if (S.Tasks.empty()) {
         S.LastErr = QStringLiteral("There is no task to run");

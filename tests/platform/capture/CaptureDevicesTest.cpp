@@ -2,6 +2,13 @@
 #include "platform/capture/CaptureDevices.h"
 #include "tests/common/TestSupport.h"
 #include "tests/platform/capture/CaptureRecording.h"
+#include "tests/platform/capture/HeldMicrophone.h"
+
+#include <QFileInfo>
+
+#include <condition_variable>
+#include <future>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -136,4 +143,76 @@ TEST(CaptureDevicesTest, AudioHookSeesCapturedFrames)
     ASSERT_TRUE(Err.isEmpty()) << Err.toStdString();
     EXPECT_GT(Frames.load(), 5);
     EXPECT_EQ(Channels.load(), 2);
+}
+
+// A stop while the microphone holds its next block of sound: Stop returns without waiting for
+// that block, and what the encoder took before it is in the record. A stop while the device is
+// still opening leaves either nothing (it took no sound: no file, no error) or what it took.
+TEST(CaptureDevicesTest, AStopKeepsWhatWasCapturedAndNeverWaitsForTheDevice)
+{
+    enum TWhen { wOpening, wHoldingNextBlock };
+    struct TCase {
+        const char *Name;
+        TWhen When;
+    };
+    // The device reads about 5 s of its sound to learn its layout before it opens.
+    constexpr int32_t KBlocks = 256;
+    const auto Check = [](const TCase &C) {
+        testsupport::TempDir Dir;
+        capturetest::THeldMicrophone Mic(Dir.path());
+        ASSERT_TRUE(Mic.Made());
+        const QString File = Dir.file(QStringLiteral("Recording1.mp3"));
+        TFFEncoder E;
+        std::mutex Lock;
+        std::condition_variable Heard;
+        int64_t Samples = 0;
+        E.OnAudioInputHook = [&](TFFEncoder *, const TAudioHookInfo &I) {
+            std::lock_guard L(Lock);
+            Samples += I.Frame ? I.Frame->nb_samples : 0;
+            Heard.notify_all();
+        };
+        const TCaptureDevice D = Mic.Device();
+        const int32_t T = E.AddTask(CaptureInputName(D), CaptureInputOptions(D));
+        ASSERT_GE(T, 0) << E.LastErrMsg().toStdString();
+        TOutputOptions O;
+        O.Options = "-acodec libmp3lame -ar 44100 -ac 1 -b:a 128k";
+        ASSERT_GE(E.SetOutput(T, File, O), 0) << E.LastErrMsg().toStdString();
+        ASSERT_TRUE(E.Start(1));
+        ASSERT_TRUE(Mic.Plug()) << "the device never opened";
+        int64_t Taken = 0;
+        if (C.When == wOpening) {
+            // The device is still reading its header: the stop comes before any sound.
+            E.Stop(false);
+            Mic.Speak(KBlocks, [&] { return E.Working(); });
+        } else {
+            // Once the encoder took all there is, the device's next read waits for more.
+            ASSERT_TRUE(Mic.Speak(KBlocks, [&] { return E.Working(); }));
+            std::unique_lock L(Lock);
+            ASSERT_TRUE(Heard.wait_for(L, std::chrono::seconds(10), [&] {
+                return Samples >= KBlocks * capturetest::THeldMicrophone::BlockSamples;
+            })) << Samples;
+            Taken = Samples;
+        }
+        auto Stopped = std::async(std::launch::async, [&] { E.Stop(true); });
+        const bool Returned = Stopped.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        Mic.Unplug(); // lets a stop that waits on the device's read go on
+        Stopped.wait();
+        EXPECT_TRUE(Returned) << "Stop waited for the device's next block";
+        const auto End = E.TakeRunEnd();
+        ASSERT_TRUE(End.has_value());
+        EXPECT_FALSE(End->Exception) << End->ExceptionMsg.toStdString();
+        if (C.When == wOpening && !QFileInfo::exists(File))
+            return; // a cancel
+        ASSERT_TRUE(QFileInfo::exists(File));
+        EXPECT_GT(QFileInfo(File).size(), 0);
+        const capturetest::TWritten W = capturetest::Probe(File);
+        ASSERT_TRUE(W.Error.isEmpty()) << W.Error.toStdString();
+        // The coder's delay and padding aside, every sample taken before the stop is kept.
+        EXPECT_GE(W.Seconds + 0.06, double(Taken) / capturetest::THeldMicrophone::Rate);
+    };
+    for (const TCase &C :
+         {TCase{"while opening", wOpening}, TCase{"while the device holds its next block", wHoldingNextBlock}}) {
+        SCOPED_TRACE(C.Name);
+        Check(C);
+    }
 }
