@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdint>
 #include <fcntl.h>
@@ -25,11 +26,17 @@ class THeldMicrophone
 public:
     static constexpr int32_t Rate = 44100;
 
-    explicit THeldMicrophone(const QString &Folder) : FPath(Folder + QStringLiteral("/mic.wav"))
+    explicit THeldMicrophone(const QString &Folder) : FPath(Folder + QStringLiteral("/mic.raw"))
     {
         FMade = ::mkfifo(FPath.toUtf8().constData(), 0600) == 0;
+        // A write after the device closed fails instead of ending the test program.
+        FOldPipe = std::signal(SIGPIPE, SIG_IGN);
     }
-    ~THeldMicrophone() { Unplug(); }
+    ~THeldMicrophone()
+    {
+        Unplug();
+        std::signal(SIGPIPE, FOldPipe);
+    }
     THeldMicrophone(const THeldMicrophone &) = delete;
     THeldMicrophone &operator=(const THeldMicrophone &) = delete;
 
@@ -94,6 +101,7 @@ private:
     QString FPath;
     bool FMade = false;
     int FFd = -1;
+    void (*FOldPipe)(int) = SIG_DFL;
 };
 
 } // namespace capturetest
