@@ -31,8 +31,6 @@ struct TMicMonitor::TReader {
 
     bool Open(const TCaptureDevice &Device)
     {
-        static std::once_flag Registered;
-        std::call_once(Registered, [] { avdevice_register_all(); });
         const AVInputFormat *F = av_find_input_format(Device.Format.toUtf8().constData());
         if (!F)
             return false;
@@ -116,9 +114,18 @@ bool TMicMonitor::Open(const TCaptureDevice &Device, int32_t Rate, int32_t Chann
     Reader->Rate = Rate > 0 ? Rate : 44100;
     Reader->Channels = Channels == 2 ? 2 : 1;
     Reader->Stop = &FStop;
-    if (!Reader->Open(Device))
+    static std::once_flag Registered;
+    std::call_once(Registered, [] { avdevice_register_all(); });
+    if (!av_find_input_format(Device.Format.toUtf8().constData()))
         return false;
-    FThread = std::thread([this, R = std::move(Reader)] {
+    FThread = std::thread([this, R = std::move(Reader), Device] {
+        const bool Opened = R->Open(Device);
+        if (OnOpen)
+            OnOpen(Opened);
+        if (!Opened) {
+            FEnded = true;
+            return;
+        }
         std::unique_ptr<AVPacket, TPacketFree> Packet(av_packet_alloc());
         std::unique_ptr<AVFrame, TFrameFree> Frame(av_frame_alloc());
         const int32_t Ch = R->Channels;

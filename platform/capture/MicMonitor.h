@@ -19,7 +19,8 @@ public:
     TMicMonitor(const TMicMonitor &) = delete;
     TMicMonitor &operator=(const TMicMonitor &) = delete;
 
-    // Opens Device and starts reading; false (nothing started) when it cannot be opened.
+    // Opens Device and reads it, on the monitor's thread: a device can take seconds to open, and the
+    // caller's window must not wait for it. False (nothing started) for a device of an unknown kind.
     bool Open(const TCaptureDevice &Device, int32_t Rate, int32_t Channels);
     // Ends the reading and joins the thread; no block is handed on after it returned.
     void Close();
@@ -27,6 +28,8 @@ public:
 
     // Called on the monitor's thread for every block; Samples holds BlockFrames × Channels values.
     std::function<void(const int16_t *Samples, int32_t Frames, int32_t Channels)> OnBlock;
+    // Called on the monitor's thread once the device opened (true) or did not (false; the thread ends).
+    std::function<void(bool Opened)> OnOpen;
 
     struct TReader;
 

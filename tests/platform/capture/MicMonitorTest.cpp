@@ -1,12 +1,15 @@
 // The microphone monitor over stand-in sound sources, and the mixer with and without a sound server.
 #include "platform/capture/MicMonitor.h"
 #include "platform/capture/MicMixer.h"
+#include "tests/common/TestSupport.h"
+#include "tests/platform/capture/HeldMicrophone.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -109,10 +112,40 @@ TEST(MicMonitorTest, TheSystemsDefaultMicrophoneHandsOnBlocksWhenThereIsOne)
 TEST(MicMonitorTest, ADeviceThatDoesNotOpenStartsNothing)
 {
     TMicMonitor M;
-    EXPECT_FALSE(M.Open({QStringLiteral("Gone"), QStringLiteral("lavfi"), QStringLiteral("no_such_filter=1")},
-                        44100, 1));
+    std::promise<bool> Opened;
+    M.OnOpen = [&](bool Ok) { Opened.set_value(Ok); };
+    // The device's kind is known: its opening is the monitor's, and it fails there.
+    EXPECT_TRUE(M.Open({QStringLiteral("Gone"), QStringLiteral("lavfi"), QStringLiteral("no_such_filter=1")},
+                       44100, 1));
+    EXPECT_FALSE(Opened.get_future().get());
+    M.Close();
+    EXPECT_FALSE(M.Running());
+    M.OnOpen = nullptr;
     EXPECT_FALSE(M.Open({QStringLiteral("Gone"), QStringLiteral("no_such_format"), QString()}, 44100, 1));
     EXPECT_FALSE(M.Running());
+}
+
+// A microphone that takes its time to open does not hold up whoever opens the monitor.
+TEST(MicMonitorTest, OpenReturnsBeforeTheDeviceHasOpened)
+{
+    testsupport::TempDir Dir;
+    capturetest::THeldMicrophone Mic(Dir.path());
+    ASSERT_TRUE(Mic.Made());
+    TMicMonitor M;
+    std::atomic<bool> Heard{false};
+    M.OnBlock = [&](const int16_t *, int32_t, int32_t) { Heard = true; };
+    auto Opening = std::async(std::launch::async, [&] { return M.Open(Mic.Device(), 44100, 1); });
+    const bool Returned = Opening.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    // The device opens once it has sound to read; the monitor then hands it on.
+    ASSERT_TRUE(Mic.Plug());
+    Mic.Speak(256, [&] { return !Heard.load(); });
+    EXPECT_TRUE(Returned) << "Open waited for the device";
+    EXPECT_TRUE(Opening.get());
+    for (int I = 0; I < 1000 && !Heard.load(); ++I)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(Heard.load());
+    Mic.Unplug();
+    M.Close();
 }
 
 TEST(MicMixerTest, WithoutASoundServerThereIsNoMixer)
