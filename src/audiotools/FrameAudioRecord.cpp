@@ -629,6 +629,12 @@ void TFrameAudioRecord::ButtonStopRecordClick(TObject *Sender)
             FRecordFileName.clear();
             DisableSelectInterval();
             UpdateRecordButtons(this);
+        } else if (!QFileInfo::exists(FRecordFileName)) {
+            // Stopped before the microphone gave any sound: a cancel, nothing to place or report.
+            FRecordFileName.clear();
+            DisableSelectInterval();
+            UpdateRecordButtons(this);
+            LabelTime->SetCaption(QStringLiteral("0:00:00"));
         } else {
             ButtonSaveClick(this);
         }

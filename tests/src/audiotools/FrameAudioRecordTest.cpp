@@ -326,6 +326,33 @@ TEST_F(FrameAudioRecord, AStopFromOutsideTellsTheUserAndAddsNoSecondStep)
     EXPECT_EQ(F->TimerBreakRecord->Tag(), 0);
 }
 
+// A stop as soon as recording began: what the microphone gave is placed, or, when it gave nothing
+// yet, the stop is a cancel; never a message nor an empty file.
+TEST_F(FrameAudioRecord, AStopRightAfterTheCountdownPlacesWhatWasRecordedOrCancels)
+{
+    auto F = Make();
+    int32_t Boxes = 0;
+    testsupport::TFormAnswer<TMessageForm> Ok([&](TMessageForm &M) {
+        ++Boxes;
+        M.SetModalResult(mrOk);
+    });
+    Record(*F);
+    const QString File = F->FRecordFileName;
+    F->ButtonStopRecordClick(F->ButtonStopRecord);
+    Spin(100);
+    EXPECT_EQ(Boxes, 0);
+    EXPECT_TRUE(F->LastError().isEmpty()) << F->LastError().toStdString();
+    EXPECT_FALSE(Host.Interval.isSelect);
+    EXPECT_TRUE(F->ButtonStartRecord->Visible());
+    if (Host.Placed.isEmpty()) {
+        EXPECT_FALSE(QFileInfo::exists(File));
+        EXPECT_EQ(Host.UndoSteps, 0);
+    } else {
+        EXPECT_EQ(Host.Placed, QStringList{File});
+        EXPECT_TRUE(capturetest::Probe(File).Error.isEmpty());
+    }
+}
+
 TEST_F(FrameAudioRecord, StoppingTheCountdownLeavesNothing)
 {
     TPreview Preview;
@@ -551,7 +578,8 @@ TEST_F(FrameAudioRecord, TheChosenMicrophoneIsMonitoredRecordedAndRemembered)
         ASSERT_EQ(F->ComboBoxADevice->Items().Count(), 2);
         EXPECT_EQ(F->ComboBoxADevice->Items().Get(1), QStringLiteral("Desk microphone"));
         EXPECT_EQ(F->ComboBoxADevice->ItemIndex(), 0); // nothing stored: the default
-        EXPECT_FALSE(F->MonitorRunning());
+        // The monitor opens the device on its own thread and ends when it does not open.
+        EXPECT_TRUE(SpinUntil([&] { return !F->MonitorRunning(); }, 10000));
         F->ComboBoxADevice->SetItemIndex(1);
         F->ComboBoxADevice->OnChange(F->ComboBoxADevice);
         EXPECT_TRUE(F->MonitorRunning());
