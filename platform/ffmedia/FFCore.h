@@ -55,7 +55,8 @@ public:
     // A capture device of FormatName. Its streams are as the device tells them when it opens:
     // nothing is read ahead to probe them, so every block it captures comes out of a read. Its
     // opening and those of its reads that can be broken off end once Interrupt(Opaque) answers true.
-    QString OpenDevice(const QString &Name, const QString &FormatName, int (*Interrupt)(void *), void *Opaque);
+    QString OpenDevice(const QString &Name, const QString &FormatName, int (*Interrupt)(void *),
+                       void *Opaque);
     void Close();
     AVFormatContext *Context() const { return FCtx; }
     bool IsOpen() const { return FCtx != nullptr; }

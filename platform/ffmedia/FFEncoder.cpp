@@ -2512,7 +2512,8 @@ QString TRunner::Run()
             E = EndPictureEditAt(FT.OutputName, LimitUs());
     } else if (FMux && FMux.HeaderWritten()) {
         FMux.WriteTrailer(); // a stopped task leaves a playable part
-    } else if (FS.StopFlag && std::any_of(FSources.begin(), FSources.end(), [](const auto &S) { return S->Live; })) {
+    } else if (FS.StopFlag &&
+               std::any_of(FSources.begin(), FSources.end(), [](const auto &S) { return S->Live; })) {
         // Stopped while its device was still opening: nothing was captured.
         Cancelled = !FMux || !FMux.HeaderWritten();
         if (Cancelled) {

@@ -210,8 +210,8 @@ TEST(CaptureDevicesTest, AStopKeepsWhatWasCapturedAndNeverWaitsForTheDevice)
         // The coder's delay and padding aside, every sample taken before the stop is kept.
         EXPECT_GE(W.Seconds + 0.06, double(Taken) / capturetest::THeldMicrophone::Rate);
     };
-    for (const TCase &C :
-         {TCase{"while opening", wOpening}, TCase{"while the device holds its next block", wHoldingNextBlock}}) {
+    for (const TCase &C : {TCase{"while opening", wOpening},
+                           TCase{"while the device holds its next block", wHoldingNextBlock}}) {
         SCOPED_TRACE(C.Name);
         Check(C);
     }

@@ -9,8 +9,8 @@
 #include <QtEndian>
 
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <fcntl.h>
 #include <functional>
@@ -41,7 +41,11 @@ public:
     THeldMicrophone &operator=(const THeldMicrophone &) = delete;
 
     bool Made() const { return FMade; }
-    TCaptureDevice Device() const { return {QStringLiteral("Held microphone"), QStringLiteral("lavfi"), QStringLiteral("amovie=") + FPath + QStringLiteral(":f=s16le")}; }
+    TCaptureDevice Device() const
+    {
+        return {QStringLiteral("Held microphone"), QStringLiteral("lavfi"),
+                QStringLiteral("amovie=") + FPath + QStringLiteral(":f=s16le")};
+    }
 
     // Waits until the device has opened the pipe (at most 10 s): raw mono 16-bit sound at Rate
     // follows. False when the device never opened it.
