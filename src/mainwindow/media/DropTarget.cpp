@@ -293,34 +293,23 @@ void TMainDropTarget::DropFileNames(const QStringList &Names)
         }
         QStringList Refused;
         List = ReadableNames(List, Refused);
-        // Named once the good ones are on their way in.
-        struct TNamed {
-            const QStringList &Refused;
-            TAddMediaHost &Host;
-            ~TNamed()
-            {
-                try {
-                    NameRefused(Refused, Host);
-                } catch (const std::exception &) {
-                    LogSwallowed("DropFileNames refused");
-                }
+        if (!List.isEmpty()) {
+            const bool Busy = FHost.StartScreenUp();
+            if (Busy) {
+                FHost.CloseStartScreen();
+                FHost.SetDropBusy(true);
             }
-        } named{Refused, FQueue.Host()};
-        if (List.isEmpty())
-            return;
-        const bool Busy = FHost.StartScreenUp();
-        if (Busy) {
-            FHost.CloseStartScreen();
-            FHost.SetDropBusy(true);
+            FQueue.fAddFileMode = QStringLiteral("DragAndDrop");
+            try {
+                FQueue.AddFiles(List, false);
+            } catch (const std::exception &) {
+                LogSwallowed("DropFileNames AddFiles");
+            }
+            if (Busy)
+                FHost.SetDropBusy(false);
         }
-        FQueue.fAddFileMode = QStringLiteral("DragAndDrop");
-        try {
-            FQueue.AddFiles(List, false);
-        } catch (const std::exception &) {
-            LogSwallowed("DropFileNames AddFiles");
-        }
-        if (Busy)
-            FHost.SetDropBusy(false);
+        // Named once the good ones are on their way in.
+        NameRefused(Refused, FQueue.Host());
     } catch (const std::exception &) {
         LogSwallowed("DropFileNames");
     }
