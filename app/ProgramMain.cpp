@@ -172,10 +172,8 @@ int ProgramMain(int argc, char *argv[])
                 std::fprintf(stderr, "quorvel: %s is not a project; it is ignored.\n",
                              a.toLocal8Bit().constData());
         }
-        qsizetype taken = 0;
-        while (taken < handed.size() && SendToRunningCopy(handed.at(taken)))
-            ++taken;
-        if (taken > 0 && taken == handed.size())
+        // In one message, so that the running copy names the files it cannot take in one message too.
+        if (!handed.isEmpty() && SendToRunningCopy(handed))
             return 0;
     }
 

@@ -40,15 +40,17 @@ uint32_t ReadLength(const QByteArray &Bytes)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// The text of a well-formed message, or empty: valid UTF-8, "e" then an absolute path, no zero
-// characters.
+// The text of a well-formed message, or empty: valid UTF-8, "e" then one or more absolute paths
+// with a zero character between them.
 QString DecodeMessage(const QByteArray &Payload)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(Payload);
-    if (decoder.hasError() || text.size() < 3 || text.at(0) != QLatin1Char('e') ||
-        text.at(1) != QLatin1Char('/') || text.contains(QChar(0)))
+    if (decoder.hasError() || text.size() < 3 || text.at(0) != QLatin1Char('e'))
         return QString();
+    for (const QStringView path : QStringView(text).mid(1).split(QChar(0)))
+        if (path.size() < 2 || path.at(0) != QLatin1Char('/'))
+            return QString();
     return text;
 }
 
@@ -239,9 +241,11 @@ void TInstanceMailslot::TakeConnections()
     }
 }
 
-bool SendToRunningCopy(const QString &Path, const QString &Name, int32_t TimeoutMs)
+namespace
 {
-    const QByteArray payload = (QStringLiteral("e") + QFileInfo(Path).absoluteFilePath()).toUtf8();
+
+bool SendPayload(const QByteArray &payload, const QString &Name, int32_t TimeoutMs)
+{
     if (payload.size() > MaxMailslotMessage)
         return false;
     const QString name = Name.isEmpty() ? DefaultMailslotName() : Name;
@@ -267,4 +271,28 @@ bool SendToRunningCopy(const QString &Path, const QString &Name, int32_t Timeout
     while (reply.isEmpty() && socket.waitForReadyRead(TimeoutMs))
         reply += socket.readAll();
     return reply.startsWith(AcceptedReply);
+}
+
+} // namespace
+
+bool SendToRunningCopy(const QString &Path, const QString &Name, int32_t TimeoutMs)
+{
+    return SendPayload((QStringLiteral("e") + QFileInfo(Path).absoluteFilePath()).toUtf8(), Name, TimeoutMs);
+}
+
+bool SendToRunningCopy(const QStringList &Paths, const QString &Name, int32_t TimeoutMs)
+{
+    QByteArray payload;
+    for (const QString &path : Paths) {
+        const QByteArray one = QFileInfo(path).absoluteFilePath().toUtf8();
+        // A message that is full goes, and the rest follows in the next.
+        if (!payload.isEmpty() && payload.size() + 1 + one.size() > MaxMailslotMessage) {
+            if (!SendPayload(payload, Name, TimeoutMs))
+                return false;
+            payload.clear();
+        }
+        payload += payload.isEmpty() ? QByteArray("e") : QByteArray(1, '\0');
+        payload += one;
+    }
+    return payload.isEmpty() || SendPayload(payload, Name, TimeoutMs);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The hand-over of files from a second copy of the program to the first: the first copy's mailslot
 // is a per-user local socket server (owner-only access) that takes short messages, the letter "e"
-// followed by an absolute path; each accepted message signals the mailslot's event. A copy started
-// with a file sends it with SendToRunningCopy and ends when a running copy took it.
+// followed by an absolute path, or several with a zero character between them; each accepted message signals
+// the mailslot's event. A copy started with a file sends it with SendToRunningCopy and ends when a running
+// copy took it.
 #include <QString>
+#include <QStringList>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -49,7 +51,8 @@ public:
     const QString &Name() const { return FName; }
     // Why the default name was refused; empty otherwise.
     const QString &Refusal() const { return FRefusal; }
-    // The next waiting message ("e" + path), empty when none waits.
+    // The next waiting message ("e" + one path, or several with a zero character between them),
+    // empty when none waits.
     QString ReadMailslotMessage();
     // Signalled once for each accepted message.
     TInstanceEvent &Event() { return FEvent; }
@@ -86,3 +89,7 @@ QString DefaultMailslotName(QString *Refusal = nullptr);
 // True when that copy took the message within TimeoutMs; false when no copy runs, it refused, the
 // default folder is refused, or the socket under the name belongs to another user.
 bool SendToRunningCopy(const QString &Path, const QString &Name = QString(), int32_t TimeoutMs = 3000);
+// Sends Paths, made absolute, as one message: "e" and the paths with a zero character between them,
+// so that the copy takes them in together; those that do not fit go in the next message. True when
+// that copy took them all.
+bool SendToRunningCopy(const QStringList &Paths, const QString &Name = QString(), int32_t TimeoutMs = 3000);

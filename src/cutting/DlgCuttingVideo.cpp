@@ -2,6 +2,7 @@
 
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/ffmedia/FFPlayer.h"
+#include "platform/ffmedia/FileEnd.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Canvas.h"
 #include "platform/rtl/Exceptions.h"
@@ -514,7 +515,7 @@ bool TFormCuttingVideo::OpenSourceVideo(const QString &FileName)
     FDecoder = std::move(decoder);
     FSaving.SourceOpened();
     // The fragments reach the end of the file: its pictures may start late, or its sound run longer.
-    FDuration = CuttingSourceLengthUs(FVideo->FileDuration(), FDecoder->GetFileStreamInfo().Duration);
+    FDuration = CuttingSourceLengthUs(FVideo->FileDuration(), ReadFileEndUs(*FDecoder));
     const int64_t endMs = FDuration / 1000;
     FVideo->Size = FVideo->VideoSize;
     const TPoint out = CuttingOutputSize(FVideo->VideoSize, 0);

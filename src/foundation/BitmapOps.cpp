@@ -26,12 +26,19 @@ int32_t ClampByte(int64_t v)
     return int32_t(std::clamp<int64_t>(v, 0, 255));
 }
 
+// A fitted side of a box that has both sides keeps one pixel: a panorama fitted into a small box
+// would otherwise vanish.
+TSize KeptSides(int32_t w, int32_t h, int32_t W, int32_t H)
+{
+    return W > 0 && H > 0 ? TSize{std::max(w, 1), std::max(h, 1)} : TSize{w, h};
+}
+
 // The size of a w x h picture fitted into W x H, centred, edges rounded one by one.
 TSize FittedSize(int32_t w, int32_t h, int32_t W, int32_t H)
 {
     const TRect r = RoundFloatRect(
         FitAspectInFloatRectRounded(FloatRect(0, 0, TFloat(W), TFloat(H)), w, h, CentreAlign, CentreAlign));
-    return {r.Right - r.Left, r.Bottom - r.Top};
+    return KeptSides(r.Right - r.Left, r.Bottom - r.Top, W, H);
 }
 
 // Stretches all of src over dstRect of dst, whose pixels are transparent. A picture in blend mode is
@@ -120,8 +127,9 @@ bool ResizeBitmap32Aligned(TBitmap32 *Bitmap, int32_t W, int32_t H, bool KeepAsp
     if (KeepAspect) {
         const TRect r = FitAspectInRectAligned(Rect(0, 0, W, H), Bitmap->Width(), Bitmap->Height(),
                                                CentreAlign, CentreAlign);
-        W = r.Width();
-        H = r.Height();
+        const TSize s = KeptSides(r.Width(), r.Height(), W, H);
+        W = s.cx;
+        H = s.cy;
         // Already of the fitted size: drawing the picture onto itself would change nothing.
         if (W == Bitmap->Width() && H == Bitmap->Height())
             return true;

@@ -13,3 +13,7 @@ QV_EXCEPTION_CLASS(EProjectDamaged, EReadError);
 // that cannot be read whole; empty when the text is well formed or the file is no project. The load
 // (TProjectVideoEditor) raises EReadError with this text for such a file.
 QString DamagedProjectFile(const QString &FileName);
+
+// The refusal of the project file FileName when a later version of the program wrote it: the load's
+// own message, which asks for a newer version. Empty otherwise; such a file is no damaged one.
+QString LaterVersionProjectFile(const QString &FileName);

@@ -928,6 +928,27 @@ QString DamagedProjectFile(const QString &FileName)
     return QString();
 }
 
+QString LaterVersionProjectFile(const QString &FileName)
+{
+    try {
+        TProjectFile file;
+        file.SetFileName(FileName);
+        file.OpenFile(true, 0, true);
+        TElementDocXML *root = file.GetRoot();
+        if (!root)
+            return QString();
+        int32_t major = 0, minor = 0;
+        GetVersionNumbers(major, minor);
+        for (const auto &e : root->Elements())
+            if (e->Name() == QStringLiteral("VersionInfo") &&
+                file.ReadInteger(e.get(), QStringLiteral("MajNumber"), 0) > major)
+                return MSG_PROJECT_LOAD;
+    } catch (const Exception &) {
+        LogSwallowedException("LaterVersionProjectFile", FileName);
+    }
+    return QString();
+}
+
 bool TProjectVideoEditor::LoadProject(const QString &FileName, TItemEffectIconsReader ManagerEffects)
 {
     if (!StoryBoard)

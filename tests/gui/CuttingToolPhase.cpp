@@ -1,7 +1,8 @@
 // The video cutting tool as a user reaches it: Tools › the cutting entry, a counter clip chosen, two
 // fragments marked by dragging the ruler's markers, and both saved in the source's own format; the
 // preview and the ruler show the clip and the markers, and each file keeps the source's codecs and
-// its fragment's length; then the whole clip is saved in another format through the export dialog.
+// its fragment's length; then the whole clip is saved in another format through the export dialog;
+// last an MPEG-TS clip whose sound runs on past its pictures is saved whole in its own format.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QWidget>
 
 #include <cmath>
@@ -34,6 +36,9 @@ const QString KCuttingToolClip = QStringLiteral("counter.mp4");
 const QString KCuttingToolOutput = QStringLiteral("piece #XX.mp4");
 const QString KOtherOutput = QStringLiteral("other.mp4");
 constexpr int KCuttingToolClipSeconds = 14;
+// 5.72 s of pictures over 6.06 s of sound.
+const QString KLongSoundClip = QStringLiteral("long-sound.ts");
+const QString KLongSoundOutput = QStringLiteral("whole #XX.ts");
 // The fragments the story marks, milliseconds.
 const std::vector<std::pair<int64_t, int64_t>> KCuts = {{2000, 5000}, {10000, 12000}};
 
@@ -90,6 +95,26 @@ TCutTimes Fragment(gui::TGuiDriver &D, int32_t Index)
         const TCutRec &c = t->Fragments().Cuts()[size_t(Index)];
         return TCutTimes{c.CutBegin, c.CutEnd};
     });
+}
+
+// The blocks of File's first sound, as ffprobe counts them; -1 when it cannot tell.
+int SoundBlocks(const QString &File)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QStringLiteral("a:0"), QStringLiteral("-count_packets"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=nb_read_packets"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                 File});
+    if (!probe.waitForFinished(30000))
+        return -1;
+    bool ok = false;
+    // A transport stream lists the stream under its program too: the first count is the one.
+    const int blocks = QString::fromLatin1(probe.readAllStandardOutput())
+                           .split(u'\n', Qt::SkipEmptyParts)
+                           .value(0)
+                           .toInt(&ok);
+    return ok ? blocks : -1;
 }
 
 } // namespace
@@ -233,6 +258,30 @@ GUI_PHASE(CuttingTool)
             }
         });
 
+    D.Run(
+        QStringLiteral("an MPEG-TS clip whose sound outlasts its pictures is saved whole in its own format"),
+        [&] {
+            D.ClickMenu({QStringLiteral("MenuBarLabel4"), QStringLiteral("MI_Cutting")});
+            D.WaitWindow(QStringLiteral("FormCuttingVideo"));
+            D.Click(QStringLiteral("sBitBtnAddVideo"));
+            gui::ChooseFile(D, C.File(KLongSoundClip));
+            D.WaitShown(QStringLiteral("TimePosbar"), 20000);
+            D.WaitFor(QStringLiteral("the fragment to reach the end of the sound"), [&] {
+                const TCutTimes whole = Fragment(D, 0);
+                return whole.Begin == 0 && whole.End >= 6000;
+            });
+            D.Click(QStringLiteral("ButtonSave"));
+            D.WaitShown(QStringLiteral("ButtonSourceFormat"));
+            D.Click(QStringLiteral("ButtonSourceFormat"));
+            gui::ChooseFile(D, C.File(KLongSoundOutput));
+            D.WaitShown(QStringLiteral("OK"), 120000);
+            D.Click(QStringLiteral("OK"));
+            D.WaitShown(QStringLiteral("ButtonOpenFolderFile"));
+            D.Click(QStringLiteral("SpeedButtonExit"));
+            D.WaitForMain(
+                QStringLiteral("the tool closed"), [] { return CuttingTool() == nullptr; }, 20000);
+        });
+
     D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
 }
 
@@ -266,6 +315,30 @@ TEST(GuiStory, TwoFragmentsMarkedInTheCuttingToolAreSavedInTheSourceFormat)
                                 QStringLiteral("aac"),
                                 QStringLiteral("-shortest")},
                                run.File(KCuttingToolClip)));
+    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-y"),
+                                        QStringLiteral("-v"),
+                                        QStringLiteral("error"),
+                                        QStringLiteral("-f"),
+                                        QStringLiteral("lavfi"),
+                                        QStringLiteral("-i"),
+                                        QStringLiteral("testsrc=s=320x180:r=25:d=5.72"),
+                                        QStringLiteral("-f"),
+                                        QStringLiteral("lavfi"),
+                                        QStringLiteral("-i"),
+                                        QStringLiteral("sine=f=440:r=44100:d=6.03"),
+                                        QStringLiteral("-c:v"),
+                                        QStringLiteral("libx264"),
+                                        QStringLiteral("-g"),
+                                        QStringLiteral("25"),
+                                        QStringLiteral("-preset"),
+                                        QStringLiteral("ultrafast"),
+                                        QStringLiteral("-pix_fmt"),
+                                        QStringLiteral("yuv420p"),
+                                        QStringLiteral("-c:a"),
+                                        QStringLiteral("aac"),
+                                        QStringLiteral("-f"),
+                                        QStringLiteral("mpegts")},
+                                       run.File(KLongSoundClip)));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("CuttingTool")));
 
     for (size_t i = 0; i < KCuts.size(); ++i) {
@@ -278,4 +351,8 @@ TEST(GuiStory, TwoFragmentsMarkedInTheCuttingToolAreSavedInTheSourceFormat)
         // The story's drags land within a few frames of the wanted times.
         EXPECT_NEAR(p.Seconds, double(KCuts[i].second - KCuts[i].first) / 1000.0, 0.5);
     }
+    // The whole MPEG-TS clip keeps every block of its sound.
+    const int source = SoundBlocks(run.File(KLongSoundClip));
+    EXPECT_GT(source, 250);
+    EXPECT_EQ(SoundBlocks(run.File(QStringLiteral("whole 01.ts"))), source);
 }

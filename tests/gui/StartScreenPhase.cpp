@@ -1,5 +1,6 @@
 // The start screen as a new user meets it: the program opens on it, a damaged project opened from it
-// (Ctrl+O and its own Open button) leaves it up after the error, New project and Project from scratch
+// (Ctrl+O and its own Open button) leaves it up after the error, as does a project of a later version
+// after its one message asking for a newer program, New project and Project from scratch
 // give the editor back, and Project > Ratio > X:Y at 160 x 90 reshapes the square preview.
 #include "FileSteps.h"
 #include "GuiPhase.h"
@@ -8,8 +9,10 @@
 #include "WaitSteps.h"
 
 #include "platform/vcl/Timer.h"
+#include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "tests/src/mainwindow/shell/PhotoProjects.h"
 
 #include <QColor>
 #include <QFile>
@@ -53,6 +56,7 @@ void WaitStartScreen(gui::TGuiDriver &D)
 }
 
 const QString KDamaged = QStringLiteral("bad.zerazo");
+const QString KNewer = QStringLiteral("newer.zerazo");
 
 } // namespace
 
@@ -100,6 +104,23 @@ GUI_PHASE(StartScreenFirstStart)
                             : QStringLiteral("start-screen-after-open"));
         }
     });
+
+    D.Run(QStringLiteral("a project of a later version gets one message and leaves the start screen up"),
+          [&] {
+              D.Click(QStringLiteral("MainForm.ButtonOpenProject"));
+              gui::ChooseFile(D, C.File(KNewer));
+              D.WaitShown(QStringLiteral("Message"));
+              const QString text = D.ControlText(QStringLiteral("Message"));
+              const QString newer = D.OnMain([] { return MSG_PROJECT_LOAD; });
+              D.Expect(text.simplified() == newer.simplified(),
+                       QStringLiteral("the message says \"%1\"").arg(text));
+              D.Shot(QStringLiteral("newer-project-message"));
+              D.ClickButton(QStringLiteral("OK"));
+              WaitStartScreen(D);
+              D.Expect(!D.IsShown(QStringLiteral("Message")), QStringLiteral("a second message follows"));
+              D.Expect(!D.IsShown(QStringLiteral("ButtonAddFiles")),
+                       QStringLiteral("the editor shows beside the start screen"));
+          });
 
     D.Run(QStringLiteral("New project, then Project from scratch, gives the editor back"), [&] {
         D.Click(QStringLiteral("MainForm.ButtonNewProject"));
@@ -169,5 +190,6 @@ TEST(GuiStory, TheProgramOpensOnItsStartScreenAndItsNewProjectGivesTheEditor)
         ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
         damaged.write("This is a shopping list, not a project.\n");
     }
+    testsupport::WriteNewerProject(run.File(KNewer));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("StartScreenFirstStart")));
 }

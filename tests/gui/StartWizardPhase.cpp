@@ -1,9 +1,9 @@
-// The project wizard from the start screen's new-project choice: a clip and two photos added (a
-// broken clip and a text named as a photo refused by name), the title slide wizard opened on the
-// titles page and left, a start title made, edited and kept through
-// the delete question, a track added, Escape in the cancel question
-// twice over answered as going back with all of it, and the film generated under the progress dialog onto the
-// storyboard and saved. Its name starts with StartScreen, so the run leaves the start screen to it.
+// The project wizard from the start screen's new-project choice: a clip, two photos and a panorama
+// 9600 pixels wide added (a broken clip and a text named as a photo refused by name), the title slide wizard
+// opened on the titles page and left, a start title made, edited and kept through the delete question, a
+// track added, Escape in the cancel question twice over answered as going back with all of it, and the film
+// generated under the progress dialog onto the storyboard and saved. Its name starts with StartScreen, so the
+// run leaves the start screen to it.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
@@ -35,6 +35,7 @@ const char *const KTrack = "wizard-tone.mp3";
 const char *const KStartWizardProject = "wizard.zerazo";
 const char *const KBrokenClip = "broken.mp4";
 const char *const KFakePhoto = "fake.jpg";
+const char *const KPanorama = "wizard-panorama.jpg";
 
 // Whether the control Name of the shown form FormName is enabled, read on the window's thread.
 bool Enabled(gui::TGuiDriver &D, const char *FormName, const char *Name)
@@ -89,22 +90,23 @@ GUI_PHASE(StartScreenWizard)
         D.WaitShown(QStringLiteral("FormWizardProject.ButtonAddPhotos1"));
     });
 
-    D.Run(QStringLiteral("a clip and two photos go onto the files page, the broken files are named"), [&] {
+    D.Run(QStringLiteral("a clip, two photos and a panorama are added, the broken files named"), [&] {
         D.Click(QStringLiteral("FormWizardProject.ButtonAddPhotos1"));
         gui::ChooseFiles(D, QFileInfo(C.File(QString::fromLatin1(KStartWizardClip))).path(),
                          {QString::fromLatin1(KStartWizardClip), QString::fromLatin1(KBrokenClip),
                           QString::fromLatin1(KPhotoBlue), QString::fromLatin1(KFakePhoto),
-                          QString::fromLatin1(KStartWizardPhotoGreen)});
+                          QString::fromLatin1(KStartWizardPhotoGreen), QString::fromLatin1(KPanorama)});
         D.WaitShown(QStringLiteral("Message"), 60000);
         const QString refused = D.ControlText(QStringLiteral("Message"));
         D.Expect(refused.contains(QString::fromLatin1(KBrokenClip)) &&
                      refused.contains(QString::fromLatin1(KFakePhoto)) &&
-                     !refused.contains(QString::fromLatin1(KPhotoBlue)),
+                     !refused.contains(QString::fromLatin1(KPhotoBlue)) &&
+                     !refused.contains(QString::fromLatin1(KPanorama)),
                  QStringLiteral("the error says \"%1\"").arg(refused));
         D.Shot(QStringLiteral("wizard-refused-files"));
         D.ClickButton(QStringLiteral("OK"));
         D.WaitGone(QStringLiteral("Message"));
-        D.WaitFor(QStringLiteral("three files"), [&] { return WizardCount(D, false) == 3; });
+        D.WaitFor(QStringLiteral("four files"), [&] { return WizardCount(D, false) == 4; });
         D.WaitFor(QStringLiteral("the Next button"),
                   [&] { return Enabled(D, "FormWizardProject", "ButtonNext"); });
         D.Shot(QStringLiteral("wizard-files"));
@@ -191,7 +193,7 @@ GUI_PHASE(StartScreenWizard)
                   D.Settle(300);
                   D.Expect(D.IsShown(QStringLiteral("FormWizardProject.ButtonClose")),
                            QStringLiteral("the wizard closed on Escape in its question"));
-                  D.Expect(WizardCount(D, false) == 3 && WizardCount(D, true) == 1,
+                  D.Expect(WizardCount(D, false) == 4 && WizardCount(D, true) == 1,
                            QStringLiteral("the wizard lost its files or music"));
               }
           });
@@ -230,9 +232,9 @@ GUI_PHASE(StartScreenWizard)
     D.Run(QStringLiteral("Finish builds the film onto the storyboard"), [&] {
         D.Click(QStringLiteral("FormWizardProject.ButtonFinish"));
         D.WaitGone(QStringLiteral("FormWizardProject.ButtonFinish"), 30000);
-        // The title card, the clip and the two photos.
+        // The title card, the clip, the two photos and the panorama.
         D.WaitFor(
-            QStringLiteral("the generated film"), [&] { return StartWizardSlides(D) == 4; }, 30000);
+            QStringLiteral("the generated film"), [&] { return StartWizardSlides(D) == 5; }, 30000);
         D.WaitGone(QStringLiteral("FormProgressEvent.ButtonCancel"), 30000);
         D.WaitShown(QStringLiteral("ButtonAddFiles"));
         // The red clip follows the title card on the storyboard.
@@ -259,6 +261,9 @@ TEST(GuiStory, TheProjectWizardBuildsAFilmFromTheStartScreen)
         photo.fill(colour);
         ASSERT_TRUE(photo.save(run.File(QString::fromLatin1(name))));
     }
+    QImage panorama(9600, 300, QImage::Format_RGB32);
+    panorama.fill(Qt::darkCyan);
+    ASSERT_TRUE(panorama.save(run.File(QString::fromLatin1(KPanorama))));
     ASSERT_TRUE(gui::MakeTone(run.File(QString::fromLatin1(KTrack)), 5));
     for (const auto &[name, bytes] :
          {std::pair{KBrokenClip, "broken!"}, std::pair{KFakePhoto, "This is text, not a picture.\n"}}) {
@@ -271,7 +276,7 @@ TEST(GuiStory, TheProjectWizardBuildsAFilmFromTheStartScreen)
     ASSERT_TRUE(project.open(QIODevice::ReadOnly)) << "no saved project";
     const QByteArray saved = project.readAll();
     // The project's file names are UTF-16 text.
-    for (const char *file : {KStartWizardClip, KPhotoBlue, KStartWizardPhotoGreen, KTrack}) {
+    for (const char *file : {KStartWizardClip, KPhotoBlue, KStartWizardPhotoGreen, KPanorama, KTrack}) {
         const QString name = QString::fromLatin1(file);
         EXPECT_TRUE(saved.contains(QByteArray(reinterpret_cast<const char *>(name.utf16()), name.size() * 2)))
             << file << " is not in the saved project";

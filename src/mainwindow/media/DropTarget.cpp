@@ -4,6 +4,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StringList.h"
+#include "platform/win/Windows.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/FileRoutines.h"
 #include "src/foundation/ProgramConsts.h"
@@ -13,6 +14,7 @@
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/AddMediaHost.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/WizardFileItems.h"
 #include "src/sharedforms/DroppedFiles.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
@@ -59,6 +61,25 @@ void AppendFolder(const QString &Folder, QStringList &List)
     FindFilesByExtensions(Folder, &Found, VideoFileExtensions, true);
     FindFilesByExtensions(Folder, &Found, PictureFileExtensions, true);
     List << Found.ToQStringList();
+}
+
+// The files of Names that decode; those that do not go to Refused, to be named together in one
+// message as the wizards name them, rather than in a box each while they are added.
+QStringList ReadableNames(const QStringList &Names, QStringList &Refused)
+{
+    QStringList Readable;
+    for (const QString &Name : Names)
+        (WizardFileReadable(Name) ? Readable : Refused) << Name;
+    return Readable;
+}
+
+void NameRefused(const QStringList &Refused, TAddMediaHost &Host)
+{
+    if (Refused.isEmpty())
+        return;
+    if (AppLog)
+        AppLog->LogW(QStringLiteral("Files refused: ") + Refused.join(QStringLiteral(", ")));
+    Host.ShowMessage(UnreadableFilesMessage(Refused), MB_ICONERROR);
 }
 
 } // namespace
@@ -164,9 +185,11 @@ HRESULT TMainDropTarget::Drop(IDataObject *DataObj, uint32_t, TPoint Pt, uint32_
         return DRAGDROP_S_FALSE;
 
     // Folders are taken in as their videos and pictures, as the dragging marked them usable.
-    const QStringList Names = ExpandDroppedNames(DroppedPaths(DataObj));
+    QStringList Refused;
+    const QStringList Names = ReadableNames(ExpandDroppedNames(DroppedPaths(DataObj)), Refused);
     if (Names.isEmpty()) {
         FHost.StopMoving();
+        NameRefused(Refused, FQueue.Host());
         return DRAGDROP_S_OK;
     }
     bool Busy = false;
@@ -235,6 +258,7 @@ HRESULT TMainDropTarget::Drop(IDataObject *DataObj, uint32_t, TPoint Pt, uint32_
     }
     if (Busy)
         FHost.SetDropBusy(false);
+    NameRefused(Refused, FQueue.Host());
     return DRAGDROP_S_OK;
 }
 
@@ -267,21 +291,25 @@ void TMainDropTarget::DropFileNames(const QStringList &Names)
             }
             List << ExpandDroppedNames({Name});
         }
-        if (List.isEmpty())
-            return;
-        const bool Busy = FHost.StartScreenUp();
-        if (Busy) {
-            FHost.CloseStartScreen();
-            FHost.SetDropBusy(true);
+        QStringList Refused;
+        List = ReadableNames(List, Refused);
+        if (!List.isEmpty()) {
+            const bool Busy = FHost.StartScreenUp();
+            if (Busy) {
+                FHost.CloseStartScreen();
+                FHost.SetDropBusy(true);
+            }
+            FQueue.fAddFileMode = QStringLiteral("DragAndDrop");
+            try {
+                FQueue.AddFiles(List, false);
+            } catch (const std::exception &) {
+                LogSwallowed("DropFileNames AddFiles");
+            }
+            if (Busy)
+                FHost.SetDropBusy(false);
         }
-        FQueue.fAddFileMode = QStringLiteral("DragAndDrop");
-        try {
-            FQueue.AddFiles(List, false);
-        } catch (const std::exception &) {
-            LogSwallowed("DropFileNames AddFiles");
-        }
-        if (Busy)
-            FHost.SetDropBusy(false);
+        // Named once the good ones are on their way in.
+        NameRefused(Refused, FQueue.Host());
     } catch (const std::exception &) {
         LogSwallowed("DropFileNames");
     }

@@ -170,7 +170,9 @@ void TMainForm::TimerStartTimer(TObject *)
         for (const QString &param : std::as_const(Params)) {
             if (!IsProjectFileName(param))
                 continue;
-            OpenProjectWithSavePrompt(QFileInfo(param).absoluteFilePath());
+            // A project refused with its message leaves the start screen, as a start without one.
+            if (!OpenProjectWithSavePrompt(QFileInfo(param).absoluteFilePath()) && !ProjectHasContent())
+                PutUpStartScreen(*this);
             project = true;
             break;
         }

@@ -96,15 +96,14 @@ void TMainForm::InstanceParams()
     BringToFront();
     if (!Mailslot)
         return;
-    for (QString message = Mailslot->ReadMailslotMessage(); !message.isEmpty();
-         message = Mailslot->ReadMailslotMessage()) {
-        if (!message.startsWith(u'e'))
-            continue;
-        const QString path = message.mid(1);
-        // A media file joins the project as a dropped one does.
+    // The media files waiting join the project together, as dropped ones do, so that those which
+    // do not decode are named in one message.
+    QStringList media;
+    // False once a project was not opened: the paths after it wait no longer.
+    const auto take = [&](const QString &path) {
         if (FDropTarget && QFileInfo(path).isFile() && !ExpandDroppedNames({path}).isEmpty()) {
-            FDropTarget->DropFileNames({path});
-            continue;
+            media << path;
+            return true;
         }
         // Only a regular file that reads as a project is taken, and it is looked at before the
         // open project is touched. A pipe, device, folder or vanished path is skipped without a
@@ -114,16 +113,28 @@ void TMainForm::InstanceParams()
                 AppLog->LogW(QStringLiteral("InstanceParams: not a project: ") + path);
             if (QFileInfo(path).isFile())
                 ShowMessageBoxStyled(MSG_ERR_PROJECT_LOAD, MB_OK | MB_ICONERROR, QString(), nullptr);
-            continue;
+            return true;
         }
         try {
-            if (!OpenProjectWithSavePrompt(path))
-                break;
+            return OpenProjectWithSavePrompt(path);
         } catch (const std::exception &E) {
             if (AppLog)
                 AppLog->LogW(QStringLiteral("InstanceParams: ") + QString::fromUtf8(E.what()));
         }
+        return true;
+    };
+    bool going = true;
+    for (QString message = Mailslot->ReadMailslotMessage(); going && !message.isEmpty();
+         message = going ? Mailslot->ReadMailslotMessage() : QString()) {
+        if (!message.startsWith(u'e'))
+            continue;
+        // One message may hold several paths, a zero character between them.
+        for (const QString &path : message.mid(1).split(QChar(0)))
+            if (going)
+                going = take(path);
     }
+    if (FDropTarget && !media.isEmpty())
+        FDropTarget->DropFileNames(media);
     // The cutting tool stays the window the user works in; being modal, it keeps the main window
     // from input already.
     if (TFormCuttingVideo *tool = EditingHost().CuttingVideo)

@@ -50,15 +50,15 @@ QString FolderOf(const QString &FileName)
     return IncludeTrailingPathDelimiter(QFileInfo(FileName).absolutePath());
 }
 
-// A file that is no project, or one whose text is damaged, is refused with a message before the
-// open project is asked about or touched.
+// A file that is no project, one whose text is damaged, or one of a later version, is refused with
+// its one message before the open project is asked about or touched.
 bool RefusedProjectFile(const QString &FileName)
 {
     QString refusal;
     if (!TProjectVideoEditor::IsProjectFile(FileName))
         refusal = MSG_ERR_PROJECT_LOAD;
-    else
-        refusal = DamagedProjectFile(FileName);
+    else if (refusal = DamagedProjectFile(FileName); refusal.isEmpty())
+        refusal = LaterVersionProjectFile(FileName);
     if (refusal.isEmpty())
         return false;
     if (AppLog)
@@ -314,10 +314,14 @@ void TMainForm::LoadProjectReplacing(const QString &FileName, TMemoryStream *Str
     fTrkVideoCreate = false;
 
     bool loaded = false;
+    // A file of a later version (a backup beside the project, say) is refused by the load with its
+    // own message: no damage to report, and the open project comes back as after a cancel.
+    bool refused = false;
     try {
         loaded = Stream ? Editor->LoadProjectFromStream(Stream) : Editor->LoadProject(name);
+        refused = !loaded && !Stream && !LaterVersionProjectFile(name).isEmpty();
         // A load the user cancelled is no damage to report.
-        if (!loaded && !Editor->LoadCancelled())
+        if (!loaded && !Editor->LoadCancelled() && !refused)
             ShowMessageBoxStyled(MSG_ERR_PROJECT_LOAD, MB_OK | MB_ICONERROR, QString(), nullptr);
     } catch (const std::exception &E) {
         if (AppLog)
@@ -328,7 +332,7 @@ void TMainForm::LoadProjectReplacing(const QString &FileName, TMemoryStream *Str
         ShowMessageBoxStyled(damaged ? damaged->Message() : MSG_ERR_PROJECT_LOAD, MB_OK | MB_ICONERROR,
                              QString(), nullptr);
     }
-    if (!loaded && Editor->LoadCancelled() && kept.Project.Size() > 0) {
+    if (!loaded && (Editor->LoadCancelled() || refused) && kept.Project.Size() > 0) {
         try {
             loaded = Editor->LoadProjectFromStream(&kept.Project);
         } catch (const std::exception &E) {

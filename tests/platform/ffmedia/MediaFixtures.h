@@ -211,6 +211,23 @@ inline QString SoundFirstCounter(const QString &Name, const QString &Format)
                        QStringLiteral("-f"),       Format});
 }
 
+// The counter's top rows (640x64) at 25 frames a second for 5.72 s over 260 blocks of AAC sound at
+// 44.1 kHz, which run 0.31 s past the last picture, in Format.
+inline QString SoundOutlastsCounter(const QString &Name, const QString &Format)
+{
+    return Make(Name, {QStringLiteral("-f"),       QStringLiteral("lavfi"),
+                       QStringLiteral("-i"),       QStringLiteral("testsrc=s=640x64:r=25:d=5.72"),
+                       QStringLiteral("-f"),       QStringLiteral("lavfi"),
+                       QStringLiteral("-i"),       QStringLiteral("sine=f=440:r=44100:d=6.03"),
+                       QStringLiteral("-vf"),      CounterRows(),
+                       QStringLiteral("-c:v"),     QStringLiteral("libx264"),
+                       QStringLiteral("-preset"),  QStringLiteral("veryfast"),
+                       QStringLiteral("-g"),       QStringLiteral("25"),
+                       QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                       QStringLiteral("-c:a"),     QStringLiteral("aac"),
+                       QStringLiteral("-f"),       Format});
+}
+
 // A QuickTime file of the counter clip with PCM sound, which MP4 cannot hold.
 inline QString CounterMovWithPcm()
 {

@@ -108,6 +108,7 @@ TEST_F(Mailslot, OversizedAndMalformedMessagesAreDropped)
         {"another letter", Framed("x/a.zerazo", 10)},
         {"relative path", Framed("ea.zerazo", 9)},
         {"zero character", Framed(QByteArray("e/a\0b", 5), 5)},
+        {"empty path after a zero character", Framed(QByteArray("e/a\0", 4), 4)},
         {"broken UTF-8", Framed("e/\xC3\x28", 4)},
         {"cut short", Framed("e/a", 10)},
     };
@@ -121,6 +122,31 @@ TEST_F(Mailslot, OversizedAndMalformedMessagesAreDropped)
     EXPECT_FALSE(SendToRunningCopy(QString::fromLatin1(longPath.mid(1)), Name()));
     EXPECT_EQ(WhileServing([&] { return SendRaw(Name(), Framed("e/ok", 4)); }), QByteArray("k"));
     EXPECT_EQ(slot.ReadMailslotMessage(), QStringLiteral("e/ok"));
+}
+
+// Several paths go over in one message, a zero character between them, so that the running copy
+// takes them in together.
+TEST_F(Mailslot, SeveralPathsGoOverInOneMessage)
+{
+    TInstanceMailslot slot(Name());
+    ASSERT_TRUE(slot.IsOpen());
+    EXPECT_EQ(WhileServing([&] { return SendRaw(Name(), Framed(QByteArray("e/a\0/b", 6), 6)); }),
+              QByteArray("k"));
+    EXPECT_EQ(slot.ReadMailslotMessage(), QString::fromUtf8("e/a\0/b", 6));
+    EXPECT_EQ(slot.ReadMailslotMessage(), QString());
+
+    // The sender makes the paths absolute; those that do not fit go in the next message.
+    EXPECT_TRUE(WhileServing([&] {
+        return SendToRunningCopy(QStringList{QStringLiteral("/videos/one.mp4"), QStringLiteral("two.jpg")},
+                                 Name());
+    }));
+    EXPECT_EQ(slot.ReadMailslotMessage(), QStringLiteral("e/videos/one.mp4") + QChar(0) +
+                                              QDir::currentPath() + QStringLiteral("/two.jpg"));
+    const QString half = QLatin1Char('/') + QString(MaxMailslotMessage / 2, QLatin1Char('a'));
+    EXPECT_TRUE(WhileServing([&] { return SendToRunningCopy(QStringList{half, half + u'b'}, Name()); }));
+    EXPECT_EQ(slot.ReadMailslotMessage(), QStringLiteral("e") + half);
+    EXPECT_EQ(slot.ReadMailslotMessage(), QStringLiteral("e") + half + u'b');
+    EXPECT_EQ(slot.ReadMailslotMessage(), QString());
 }
 
 TEST_F(Mailslot, WaitingMessagesAreBounded)

@@ -288,6 +288,44 @@ TEST_F(CuttingSaveTest, AWholeVariableRateFileIsCopiedToItsLastFrameAndSound)
     EXPECT_NEAR(MeasureCutSound(out).Seconds, 2.3, 0.05);
 }
 
+// The fragment the tool gives a whole file keeps all of its sound where the sound runs on past the
+// last picture, also in MPEG-TS, whose container keeps no length: the last packet of sound holds
+// several of its blocks.
+TEST_F(CuttingSaveTest, AWholeFileKeepsTheSoundThatOutlastsItsPictures)
+{
+    const struct {
+        const char *Name, *Format;
+    } sources[] = {{"sound-outlasts.ts", "mpegts"}, {"sound-outlasts.mkv", "matroska"}};
+    for (const auto &s : sources) {
+        SCOPED_TRACE(s.Name);
+        const QString file =
+            mediafixtures::SoundOutlastsCounter(QLatin1String(s.Name), QLatin1String(s.Format));
+        ASSERT_FALSE(file.isEmpty());
+        std::vector<TCutRec> cuts;
+        {
+            TFormCuttingVideo form(nullptr, nullptr);
+            ASSERT_TRUE(form.OpenSourceVideo(file));
+            cuts = form.CutsToSave();
+        }
+        ASSERT_EQ(cuts.size(), 1u);
+        Open(file);
+        Source.Duration = cuts[0].CutEnd;
+        Source.VideoSize = {640, 64};
+        ASSERT_TRUE(Saving.EnterSavePage(file));
+        const QString ext = QStringLiteral(".") + QFileInfo(file).suffix();
+        TScriptedAsk ask;
+        ask.Names << Dir.file(QStringLiteral("Outlasts #XX") + ext);
+        const QString name = Saving.ChooseSourceFormatName(ask, QStringLiteral("proposed"), file, 1);
+        ASSERT_TRUE(Save(name, cuts)) << Host.Messages.join(QLatin1Char('\n')).toStdString();
+        const QString out = Dir.file(QStringLiteral("Outlasts 01") + ext);
+        const TCutSound source = MeasureCutSound(file), kept = MeasureCutSound(out);
+        EXPECT_GT(source.Seconds, 6.0);
+        // Within one block of 1024 samples.
+        EXPECT_NEAR(kept.Seconds, source.Seconds, 0.024);
+        EXPECT_EQ(Decode(out).Frames, 143);
+    }
+}
+
 // A fragment copied from a source with reordered pictures shows exactly the marked frames: MP4 hides
 // the references past the end behind its edit list.
 TEST_F(CuttingSaveTest, CopiedFragmentsEndOnTheirMarkedFrame)

@@ -36,6 +36,9 @@ TEST(BitmapOps, ResizeSizes)
         {"enlarged", 10, 20, 30, 90, true, 30, 60, 30, 60},
         {"to nothing", 10, 20, 0, 0, false, 0, 0, 0, 0},
         {"to no width", 10, 20, 0, 50, true, 0, 0, 0, 0},
+        // A panorama fitted into a small box keeps a row rather than vanishing.
+        {"panorama into a small box", 1200, 37, 16, 16, true, 16, 1, 16, 1},
+        {"tall strip into a small box", 30, 1400, 16, 16, true, 1, 16, 1, 16},
         // No picture has no aspect: the box is taken, transparent.
         {"empty picture", 0, 0, 30, 20, true, 30, 20, 30, 20},
     };

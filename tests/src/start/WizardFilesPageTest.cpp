@@ -311,6 +311,41 @@ TEST(WizardFilesWindow, FilesThatDoNotDecodeAreNamedAndTakeNoPlace)
     EXPECT_EQ(form.LabelProjectDuration->Caption(), length);
 }
 
+// Photos the editor takes are taken whatever their shape: panoramas far wider than high too.
+TEST(WizardFilesWindow, PanoramasAreTakenAsThePhotosTheyAre)
+{
+    std::unique_ptr<TApplication> app;
+    if (!Application)
+        app = std::make_unique<TApplication>();
+    InstallVideoItemServices();
+    testsupport::TempDir dir;
+    const struct {
+        const char *Name;
+        int Width, Height;
+    } shapes[] = {{"9600x300.jpg", 9600, 300},
+                  {"10000x300.jpg", 10000, 300},
+                  {"14000x400.jpg", 14000, 400},
+                  {"12800x200.png", 12800, 200}};
+    QStringList files;
+    for (const auto &shape : shapes) {
+        QImage p(shape.Width, shape.Height, QImage::Format_RGB32);
+        p.fill(Qt::darkCyan);
+        files << dir.file(QString::fromLatin1(shape.Name));
+        ASSERT_TRUE(p.save(files.back()));
+    }
+    TStubWizardHost host;
+    TFormWizardProject form(nullptr, host);
+    QStringList texts;
+    testsupport::TFormAnswer<TMessageForm> told([&](TMessageForm &M) {
+        texts << M.Message->Caption();
+        M.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(form.AddFiles(files, false), int32_t(files.size()));
+    EXPECT_TRUE(texts.isEmpty()) << texts.join(u'|').toStdString();
+    ASSERT_EQ(form.FileItems.size(), size_t(files.size()));
+    EXPECT_EQ(form.BrowserFiles->ImageCount(), int32_t(files.size()));
+}
+
 TEST(WizardMusicWindow, RowsPreviewTheCutAndTrim)
 {
     std::unique_ptr<TApplication> app;

@@ -150,6 +150,27 @@ TEST_F(DropTargetTest, DroppedFilesAndFoldersLandWhereTheyWereDropped)
     EXPECT_FALSE(Queue.IsDragPhotosOrVideos);
 }
 
+// Dropped files that do not decode are named together in one message, and the good ones land.
+TEST_F(DropTargetTest, DroppedFilesThatDoNotDecodeAreNamedInOneMessage)
+{
+    const QString seven = Dir.path() + QStringLiteral("/seven.mp4");
+    testsupport::WriteFileBytes(seven, QByteArray("broken!"));
+    const QString text = Dir.path() + QStringLiteral("/text.jpg");
+    testsupport::WriteFileBytes(text, QByteArray("This is text, not a picture.\n"));
+    TFileData Data({seven, Files->Short, text});
+    uint32_t Effect = 0;
+    ASSERT_EQ(Target.DragEnter(&Data, 0, {}, Effect), DRAGDROP_S_OK);
+    DropHost.Hit = {true, TDropRow::Slides, 0, false};
+    EXPECT_EQ(Target.Drop(&Data, 0, {10, 20}, Effect), DRAGDROP_S_OK);
+    EXPECT_EQ(Queued(), QStringList{QStringLiteral("short.mp4")});
+    RunQueue();
+    ASSERT_EQ(Host.Messages.size(), 1) << Host.Messages.join(u'|').toStdString();
+    EXPECT_TRUE(Host.Messages[0].contains(QStringLiteral("seven.mp4"))) << Host.Messages[0].toStdString();
+    EXPECT_TRUE(Host.Messages[0].contains(QStringLiteral("text.jpg"))) << Host.Messages[0].toStdString();
+    EXPECT_FALSE(Host.Messages[0].contains(QStringLiteral("short.mp4"))) << Host.Messages[0].toStdString();
+    EXPECT_EQ(ClipFiles(), QStringList{QStringLiteral("short.mp4")});
+}
+
 TEST_F(DropTargetTest, AudioDroppedOnTheMusicRowIsOneTracksRecord)
 {
     TFileData Data({Files->Mp3, Files->Mp3});

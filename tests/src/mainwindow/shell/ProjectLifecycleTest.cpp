@@ -477,6 +477,74 @@ TEST_F(ProjectLifecycle, MediaGivenAtStartOrHandedOverJoinTheProjectAsDroppedFil
     EXPECT_EQ(f.ProjectEditor()->PrjFileName(), QString());
 }
 
+// Media files that do not decode, given at start or handed over, are named in one message, each
+// of them and none of the good ones; the good ones join the project.
+TEST_F(ProjectLifecycle, BrokenMediaGivenAtStartOrHandedOverAreNamedInOneMessage)
+{
+    const QString seven = Dir.file(QStringLiteral("seven.mp4"));
+    testsupport::WriteFileBytes(seven, "broken!");
+    const QString text = Dir.file(QStringLiteral("text.jpg"));
+    testsupport::WriteFileBytes(text, "This is text, not a picture.\n");
+    const QString zero = Dir.file(QStringLiteral("zero.wav"));
+    testsupport::WriteFileBytes(zero, "");
+    const QString sparse = Dir.file(QStringLiteral("sparse.mp4"));
+    {
+        QFile f(sparse);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(1 << 20));
+    }
+    const QStringList broken{seven, text, zero, sparse};
+    const auto settled = [](TMainForm &F, int32_t Count) {
+        QElapsedTimer t;
+        t.start();
+        const auto done = [&] {
+            return Slides(F) == Count && !FindNamed<TTimer>(F, "TimerAddNewFiles")->Enabled();
+        };
+        while (!done() && t.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
+    const auto namesEachBrokenOne = [&](const QStringList &Texts) {
+        ASSERT_EQ(Texts.size(), 1) << Texts.join(u'|').toStdString();
+        for (const QString &file : broken)
+            EXPECT_TRUE(Texts[0].contains(QFileInfo(file).fileName())) << Texts[0].toStdString();
+        EXPECT_FALSE(Texts[0].contains(QStringLiteral("clip.mp4"))) << Texts[0].toStdString();
+        EXPECT_FALSE(Texts[0].contains(QStringLiteral("photo.png"))) << Texts[0].toStdString();
+    };
+
+    TMainForm &f = Make(broken + QStringList{ClipFile, PhotoFile});
+    const QString name = Dir.file(QStringLiteral("slot"));
+    f.SetMailslot(std::make_unique<TInstanceMailslot>(name));
+    ASSERT_TRUE(f.InstanceMailslot()->IsOpen());
+    f.FormShow(nullptr);
+    FindNamed<TTimer>(f, "TimerLoadBkp")->SetEnabled(false);
+    {
+        TModalAnswers answers;
+        f.TimerStartTimer(nullptr);
+        ASSERT_TRUE(settled(f, 2));
+        namesEachBrokenOne(answers.BoxTexts);
+    }
+
+    // Handed over as a second copy hands them: in one message, which the window may take in as it
+    // arrives.
+    TModalAnswers answers;
+    std::atomic<bool> done{false};
+    bool sent = false;
+    std::thread other([&] {
+        sent = SendToRunningCopy(broken + QStringList{PhotoFile, ClipFile}, name);
+        done = true;
+    });
+    QElapsedTimer t;
+    t.start();
+    while (!done && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    other.join();
+    ASSERT_TRUE(sent);
+    f.InstanceParams();
+    ASSERT_TRUE(settled(f, 4));
+    namesEachBrokenOne(answers.BoxTexts);
+}
+
 TEST_F(ProjectLifecycle, APathHandedOverThatIsNoProjectLeavesTheOpenProjectAndDoesNotWait)
 {
     const QString project = Dir.file(QStringLiteral("film.zerazo"));
@@ -563,8 +631,8 @@ TEST_F(ProjectLifecycle, AFailedOpenShowsTheProjectTheWindowReallyHolds)
     EXPECT_EQ(f.ProjectEditor()->PrjFileName(), project);
     EXPECT_EQ(f.Caption(), caption);
 
-    // A project this version cannot read: it fails after the old one is gone, and the window holds
-    // a new empty project under a new project's title.
+    // A project of a later version is no damaged one: it is refused with its one message, and the
+    // open project stays, under its own title.
     const QString newer = Dir.file(QStringLiteral("newer.zerazo"));
     testsupport::WriteNewerProject(newer);
     {
@@ -572,13 +640,11 @@ TEST_F(ProjectLifecycle, AFailedOpenShowsTheProjectTheWindowReallyHolds)
         answers.Box(IDOK);
         answers.Box(IDOK);
         f.ProjectOpen(newer);
-        EXPECT_EQ(answers.BoxTexts.size(), 2);
+        EXPECT_EQ(answers.BoxTexts, QStringList{MSG_PROJECT_LOAD});
     }
-    EXPECT_EQ(Slides(f), 0);
-    EXPECT_TRUE(f.ProjectEditor()->PrjFileName().isEmpty());
-    EXPECT_EQ(f.Caption(), f.ProjectEditor()->Name + QStringLiteral(" - Quorvel"));
-    EXPECT_FALSE(f.Caption().contains(QStringLiteral("film")));
-    EXPECT_FALSE(f.Caption().contains(QStringLiteral("newer")));
+    EXPECT_EQ(Slides(f), 2);
+    EXPECT_EQ(f.ProjectEditor()->PrjFileName(), project);
+    EXPECT_EQ(f.Caption(), caption);
 }
 
 // A project handed over in memory (the postcard wizard's film) opens as a file does, without a

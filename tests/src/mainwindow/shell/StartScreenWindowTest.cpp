@@ -120,50 +120,38 @@ TEST_F(StartScreenWindowTest, ACancelledOpenDialogBringsTheStartScreenBack)
 }
 
 // A project that does not open, asked for from the start screen in any way, leaves the user where
-// they were, on the start screen, when it is refused before anything is replaced; one that fails
-// while it loads leaves the whole editor with an empty project; never a window without its panels.
+// they were, on the start screen, with one message: a file that is no project and one of a later
+// version are refused before anything is replaced.
 TEST_F(StartScreenWindowTest, AProjectThatDoesNotOpenLeavesTheStartScreenOrTheWholeEditor)
 {
     QTemporaryDir dir;
     const QString junk = dir.filePath(QStringLiteral("bad.zerazo"));
     testsupport::WriteFileBytes(junk, "This is a shopping list, not a project.\n");
-    // A project of a later version: refused by the load, after the old project is gone.
+    // A project of a later version.
     const QString newer = dir.filePath(QStringLiteral("newer.zerazo"));
     testsupport::WriteNewerProject(newer);
     struct TWay {
         const char *Name;
-        std::function<void(TMainForm &, const QString &)> Open;
+        std::function<void(TMainForm &, const QString &, TModalAnswers &)> Open;
     };
     const TWay ways[] = {
         // Ctrl+O and File > Open project.
         {"open dialog",
-         [](TMainForm &F, const QString &File) {
-             TModalAnswers answers;
-             answers.File(File);
+         [](TMainForm &F, const QString &File, TModalAnswers &Answers) {
+             Answers.File(File);
              F.MenuItemFileOpenProjectClick(nullptr);
-             EXPECT_EQ(answers.FileDialogs, 1);
-             EXPECT_FALSE(answers.BoxTexts.isEmpty());
+             EXPECT_EQ(Answers.FileDialogs, 1);
          }},
         {"start screen's open button",
-         [](TMainForm &F, const QString &File) {
-             TModalAnswers answers;
-             answers.File(File);
+         [](TMainForm &F, const QString &File, TModalAnswers &Answers) {
+             Answers.File(File);
              StartWindow(F)->ButtonOpenProjectClick(nullptr);
-             EXPECT_FALSE(answers.BoxTexts.isEmpty());
          }},
         {"start screen's recent list",
-         [](TMainForm &F, const QString &File) {
-             TModalAnswers answers;
-             StartWindow(F)->OpenRecentProject(File);
-             EXPECT_FALSE(answers.BoxTexts.isEmpty());
-         }},
+         [](TMainForm &F, const QString &File, TModalAnswers &) { StartWindow(F)->OpenRecentProject(File); }},
         // A drop, the command line and another copy's request open through the save prompt.
         {"dropped or handed over",
-         [](TMainForm &F, const QString &File) {
-             TModalAnswers answers;
-             F.OpenProjectWithSavePrompt(File);
-             EXPECT_FALSE(answers.BoxTexts.isEmpty());
-         }},
+         [](TMainForm &F, const QString &File, TModalAnswers &) { F.OpenProjectWithSavePrompt(File); }},
     };
     const auto wholeEditor = [](TMainForm &F) {
         return !F.StartPanel()->Visible() && F.MainPanel()->Visible() &&
@@ -175,11 +163,12 @@ TEST_F(StartScreenWindowTest, AProjectThatDoesNotOpenLeavesTheStartScreenOrTheWh
             SCOPED_TRACE(std::string(way.Name) + " " + QFileInfo(file).fileName().toStdString());
             TMainForm &f = ShowWithStart();
             ASSERT_TRUE(StartUp(f));
-            way.Open(f, file);
-            if (file == junk)
-                EXPECT_TRUE(StartUp(f));
-            else
-                EXPECT_TRUE(StartUp(f) || wholeEditor(f));
+            {
+                TModalAnswers answers;
+                way.Open(f, file, answers);
+                EXPECT_EQ(answers.BoxTexts.size(), 1) << answers.BoxTexts.join(u'|').toStdString();
+            }
+            EXPECT_TRUE(StartUp(f));
             EXPECT_EQ(f.StartPanel()->Tag(), 0);
             EXPECT_TRUE(f.Enabled());
             // New project from there gives the whole editor.
@@ -187,6 +176,36 @@ TEST_F(StartScreenWindowTest, AProjectThatDoesNotOpenLeavesTheStartScreenOrTheWh
             EXPECT_TRUE(wholeEditor(f));
             Form.reset();
         }
+    }
+}
+
+// A project on the command line that does not open gives its one message, and then the start screen
+// rather than an empty project.
+TEST_F(StartScreenWindowTest, AProjectOnTheCommandLineThatDoesNotOpenLeavesTheStartScreen)
+{
+    QTemporaryDir dir;
+    const QString junk = dir.filePath(QStringLiteral("bad.zerazo"));
+    testsupport::WriteFileBytes(junk, "This is a shopping list, not a project.\n");
+    const QString newer = dir.filePath(QStringLiteral("newer.zerazo"));
+    testsupport::WriteNewerProject(newer);
+    for (const QString &file : {junk, newer}) {
+        SCOPED_TRACE(QFileInfo(file).fileName().toStdString());
+        TMainForm &f = Make({file});
+        SetStartScreenAtFirstShow(f, true);
+        f.Show();
+        FindNamed<TTimer>(f, "TimerLoadBkp")->SetEnabled(false);
+        // The opening is the start timer's: run here once, not again on its own.
+        TTimer &start = *FindNamed<TTimer>(f, "TimerStart");
+        start.SetEnabled(false);
+        ASSERT_EQ(start.Tag(), 2);
+        {
+            TModalAnswers answers;
+            f.TimerStartTimer(nullptr);
+            EXPECT_EQ(answers.BoxTexts.size(), 1) << answers.BoxTexts.join(u'|').toStdString();
+        }
+        EXPECT_TRUE(StartUp(f));
+        EXPECT_TRUE(f.Enabled());
+        Form.reset();
     }
 }
 
