@@ -414,9 +414,10 @@ TEST(ShippedData, EveryPresetLoadsPaintsAndKeepsItsForm)
                 EXPECT_TRUE(c->FPreload) << file.toStdString();
                 for (int32_t ch = 0; ch < GimpChannelCount; ++ch)
                     for (int32_t slot = 0; slot < CurvePointCount; ++slot)
-                        if (const int32_t x = c->FCurves.points[ch][slot][0]; x != -1)
+                        if (const int32_t x = c->FCurves.points[ch][slot][0]; x != -1) {
                             EXPECT_EQ(GraphSlot(x), slot)
                                 << file.toStdString() << " channel " << ch << " x " << x;
+                        }
             }
         }
         p.SetFPS(25);
