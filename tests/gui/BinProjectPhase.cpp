@@ -2,8 +2,9 @@
 // onto the main row and, as an overlay, onto the video-over-video row; a background dragged to the end
 // of the main row leaves the overlay where it was; the project is saved and opened again with the
 // photo still in the bin; then fragments marked in the cutting tool are cancelled, and the tool asks
-// first. A double-click on a bin tile appends its file, and the new clip's tile shows its picture
-// like a clip added any other way: a clip into the empty project, then a photo after it.
+// first; the photo kept only in the bin, double-clicked, joins the film with its picture. A double-click
+// on a bin tile appends its file, and the new clip's tile shows its picture like a clip added any other
+// way: a clip into the empty project, then a photo after it.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
@@ -305,7 +306,32 @@ GUI_PHASE(BinProjectReopen)
                  QStringLiteral("the cancelled tool changed the clips"));
     });
 
-    D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
+    D.Run(QStringLiteral("in the storyboard view, the photo kept only in the bin is double-clicked and its "
+                         "clip shows the picture"),
+          [&] {
+              D.Click(QStringLiteral("ButtonFiles"));
+              D.WaitShown(QStringLiteral("ImageEnFiles"), 20000);
+              D.Click(QStringLiteral("ButtonModeStoryboard"));
+              D.Settle(500);
+              const QRect Tile = BinStoryItem(D, QStringLiteral("photo.png"));
+              D.Expect(Tile.isValid(), QStringLiteral("the bin shows no photo"));
+              D.PastDoubleClick();
+              D.Display().DoubleClick(Tile.center());
+              D.WaitFor(
+                  QStringLiteral("the photo as a third clip"),
+                  [&] { return D.OnMain([] { return BinStorySlides(); }) == 3; }, 20000);
+              D.Shot(QStringLiteral("bin-photo-double-clicked"));
+              gui::WaitBoxShows(D, QStringLiteral("the photo's picture on the storyboard"),
+                                D.ControlRect(QStringLiteral("TimeLine")), {KBinStoryPhoto}, 0.01, 20000);
+              D.Click(QStringLiteral("ButtonModeTimeLine"));
+          });
+
+    D.Run(QStringLiteral("the program ends without saving the added photo"), [&] {
+        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
+        D.WaitShown(QStringLiteral("No"));
+        D.Click(QStringLiteral("No"));
+        D.WaitProgramEnd(20000);
+    });
 }
 
 TEST(GuiStory, ABinOnlyFileIsSavedABackgroundLeavesAnOverlayAndCancelledFragmentsAreAsked)
