@@ -2,7 +2,9 @@
 // onto the main row and, as an overlay, onto the video-over-video row; a background dragged to the end
 // of the main row leaves the overlay where it was; the project is saved and opened again with the
 // photo still in the bin; then fragments marked in the cutting tool are cancelled, and the tool asks
-// first.
+// first; the photo kept only in the bin, double-clicked, joins the film with its picture. A double-click
+// on a bin tile appends its file, and the new clip's tile shows its picture like a clip added any other
+// way: a clip into the empty project, then a photo after it.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
@@ -304,7 +306,32 @@ GUI_PHASE(BinProjectReopen)
                  QStringLiteral("the cancelled tool changed the clips"));
     });
 
-    D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
+    D.Run(QStringLiteral("in the storyboard view, the photo kept only in the bin is double-clicked and its "
+                         "clip shows the picture"),
+          [&] {
+              D.Click(QStringLiteral("ButtonFiles"));
+              D.WaitShown(QStringLiteral("ImageEnFiles"), 20000);
+              D.Click(QStringLiteral("ButtonModeStoryboard"));
+              D.Settle(500);
+              const QRect Tile = BinStoryItem(D, QStringLiteral("photo.png"));
+              D.Expect(Tile.isValid(), QStringLiteral("the bin shows no photo"));
+              D.PastDoubleClick();
+              D.Display().DoubleClick(Tile.center());
+              D.WaitFor(
+                  QStringLiteral("the photo as a third clip"),
+                  [&] { return D.OnMain([] { return BinStorySlides(); }) == 3; }, 20000);
+              D.Shot(QStringLiteral("bin-photo-double-clicked"));
+              gui::WaitBoxShows(D, QStringLiteral("the photo's picture on the storyboard"),
+                                D.ControlRect(QStringLiteral("TimeLine")), {KBinStoryPhoto}, 0.01, 20000);
+              D.Click(QStringLiteral("ButtonModeTimeLine"));
+          });
+
+    D.Run(QStringLiteral("the program ends without saving the added photo"), [&] {
+        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
+        D.WaitShown(QStringLiteral("No"));
+        D.Click(QStringLiteral("No"));
+        D.WaitProgramEnd(20000);
+    });
 }
 
 TEST(GuiStory, ABinOnlyFileIsSavedABackgroundLeavesAnOverlayAndCancelledFragmentsAreAsked)
@@ -314,4 +341,97 @@ TEST(GuiStory, ABinOnlyFileIsSavedABackgroundLeavesAnOverlayAndCancelledFragment
     gui::TGuiRun Run(QStringLiteral("binproject"));
     ASSERT_TRUE(gui::RunAndReopen(Run, QStringLiteral("BinProject"), QStringLiteral("BinProjectReopen"),
                                   KBinStoryProject));
+}
+
+namespace
+{
+
+const QColor KDblPhoto(220, 30, 30);
+const QColor KDblClip(30, 60, 220);
+
+int DblSlides()
+{
+    TMainForm *F = gui::Main();
+    return F ? F->TimeLineModel()->FrameList()->Count() : -1;
+}
+
+// The bin's tile of the file whose path ends with Name, on the screen; empty when not shown.
+QRect DblBinTile(gui::TGuiDriver &D, const QString &Name)
+{
+    const QRect Bin = D.ControlRect(QStringLiteral("ImageEnFiles"));
+    const QRect Item = D.OnMain([Name] {
+        TFramePanelFilesNew *Panel = FilesPanelOf(*gui::Main());
+        TImageEnMView *View =
+            Panel && Panel->FrameProjectFiles() ? Panel->FrameProjectFiles()->ImageEnFiles : nullptr;
+        if (!View)
+            return QRect();
+        const mediabin::TBinList &List = Panel->FrameProjectFiles()->List();
+        for (int32_t I = 0; I < View->ImageCount() && I < List.Count(); ++I)
+            if (List.Item(I).Path.endsWith(Name))
+                return QRect(View->ImageX(I), View->ImageY(I), View->ThumbWidth(), View->ThumbHeight());
+        return QRect();
+    });
+    return Item.isValid() ? Item.translated(Bin.topLeft()) : QRect();
+}
+
+} // namespace
+
+GUI_PHASE(BinDoubleClick)
+{
+    QImage Photo(320, 240, QImage::Format_RGB32);
+    Photo.fill(KDblPhoto);
+    D.Expect(Photo.save(C.File(QStringLiteral("photo.png"))), QStringLiteral("the photo was not made"));
+    D.Expect(gui::MakeColourClip(C.File(QStringLiteral("clip.mp4")), KDblClip, 4),
+             QStringLiteral("the clip was not made"));
+
+    D.Run(QStringLiteral("the program options switch the files tab to the panel with the bin"),
+          [&] { gui::UseFilesPanelWithBin(D); });
+
+    D.Run(QStringLiteral("the files tab takes the photo and the clip into the bin"), [&] {
+        D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
+        D.Click(QStringLiteral("ButtonAddFiles"));
+        gui::ChooseFiles(D, C.Work, {QStringLiteral("photo.png"), QStringLiteral("clip.mp4")});
+        D.WaitShown(QStringLiteral("ImageEnFiles"), 20000);
+        gui::WaitBoxShows(D, QStringLiteral("the photo's and the clip's thumbnails"),
+                          D.ControlRect(QStringLiteral("ImageEnFiles")), {KDblPhoto, KDblClip}, 0.01, 30000);
+    });
+
+    const auto doubleClick = [&](const QString &Name, int Clips) {
+        const QRect Tile = DblBinTile(D, Name);
+        D.Expect(Tile.isValid(), QStringLiteral("the bin shows no ") + Name);
+        D.PastDoubleClick();
+        D.Display().DoubleClick(Tile.center());
+        D.WaitFor(
+            QStringLiteral("%1 clips on the storyboard").arg(Clips),
+            [&] { return D.OnMain([] { return DblSlides(); }) == Clips; }, 20000);
+    };
+
+    D.Run(QStringLiteral(
+              "in the storyboard view, the clip double-clicked into the empty project shows its picture"),
+          [&] {
+              D.Click(QStringLiteral("ButtonModeStoryboard"));
+              D.Settle(500);
+              doubleClick(QStringLiteral("clip.mp4"), 1);
+              D.Shot(QStringLiteral("storyboard-clip"));
+              gui::WaitBoxShows(D, QStringLiteral("the clip's picture on the storyboard"),
+                                D.ControlRect(QStringLiteral("TimeLine")), {KDblClip}, 0.01, 20000);
+          });
+
+    D.Run(QStringLiteral("the photo double-clicked after it shows its picture"), [&] {
+        doubleClick(QStringLiteral("photo.png"), 2);
+        D.Shot(QStringLiteral("storyboard-photo"));
+        gui::WaitBoxShows(D, QStringLiteral("the photo's picture on the storyboard"),
+                          D.ControlRect(QStringLiteral("TimeLine")), {KDblPhoto}, 0.01, 20000);
+        D.Click(QStringLiteral("ButtonModeTimeLine"));
+    });
+
+    gui::SaveAndExitStep(D, C.File(QStringLiteral("bindouble.zerazo")));
+}
+
+TEST(GuiStory, ADoubleClickedBinTileIsAppendedWithItsPicture)
+{
+    if (!gui::HaveDisplay())
+        GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
+    gui::TGuiRun Run(QStringLiteral("bindouble"));
+    ASSERT_TRUE(Run.RunPhase(QStringLiteral("BinDoubleClick")));
 }

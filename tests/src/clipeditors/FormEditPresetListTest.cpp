@@ -6,7 +6,9 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
+#include "platform/views/Image32.h"
 #include "src/clipeditors/FormEditPreset.h"
+#include "src/clipeditors/curves/FormCurves.h"
 #include "src/clipeditors/curves/FormLevels.h"
 #include "src/effects/AnimatedEffects.h"
 #include "src/effects/SimpleEffects.h"
@@ -15,10 +17,12 @@
 #include "src/foundation/SpinEdits.h"
 #include "src/foundation/StringTable.h"
 #include "tests/common/MainThreadWait.h"
+#include "tests/common/ProgramFolderScope.h"
 #include "tests/src/clipeditors/EditPresetTestHost.h"
 
 #include <QElapsedTimer>
 #include <QSlider>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -347,6 +351,45 @@ TEST_F(EditPresetList, TheCurvesButtonIsOneStepAndOnlyForASelectedCurvesEffect)
     Form->ButtonCurvesClick();
     EXPECT_EQ(Host.Undo.size(), 1u);
     EXPECT_EQ(static_cast<TCurvesEffect *>(Host.Stack.GetImageEffect(1))->FCurves.curve[0][100], 60);
+}
+
+TEST_F(EditPresetList, TheShippedSCurveOpensAsTheClipHasItAndUndoOfADragGivesItBack)
+{
+    testsupport::ProgramFolderScope folder;
+    Host.Stack.LoadPresetFromFile(ProgramFolder + QStringLiteral("Data/Presets/05_Correction/s_curve.eff"));
+    ASSERT_EQ(Host.Stack.ImageEffectsCount(), 1);
+    const auto curves = [this] {
+        return static_cast<TCurvesEffect *>(Host.Stack.GetImageEffect(0))->FCurves;
+    };
+    const TCurves preset = curves();
+    ASSERT_GT(preset.curve[0][192], 200);
+    Host.Stored = Host.Stack.SaveToString();
+    const QString opened = Host.Stored;
+    Open(); // the curves line is selected and its page shown
+    EXPECT_TRUE(Host.Undo.empty());
+    EXPECT_TRUE(Host.Stored == opened);
+
+    TCurves shown{};
+    Form->OpenCurvesWindow = [&] {
+        TFormCurves window(nullptr, &Host, *Form->Tone);
+        window.OpenFor(0);
+        shown = window.f_GimpCurvesTool->f_curves;
+        // The S's lower point, at level 64 and value 48, pulled down to 32.
+        TImage32 *g = window.img32Graph;
+        g->OnMouseDown(g, mbLeft, {}, 66, 206, nullptr);
+        g->OnMouseMove(g, {}, 66, 222, nullptr);
+        g->OnMouseUp(g, mbLeft, {}, 66, 222, nullptr);
+        window.ButtonApply->Click();
+        return true;
+    };
+    Form->ButtonCurvesClick();
+    EXPECT_EQ(std::memcmp(&shown, &preset, sizeof(TCurves)), 0) << "the window opened on other curves";
+    EXPECT_EQ(curves().curve[0][64], 32);
+    EXPECT_EQ(curves().curve[0][192], preset.curve[0][192]) << "the drag took the S's upper point";
+    EXPECT_EQ(curves().curve[0][255], 255);
+    // The drag is one step, and its undo text is the S-curve the clip had.
+    ASSERT_EQ(Host.Undo.size(), 1u);
+    EXPECT_TRUE(Host.Undo.back() == opened);
 }
 
 } // namespace

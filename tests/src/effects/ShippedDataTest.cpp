@@ -45,21 +45,33 @@ template <class T> T *Add(TVideoEffectsManager &m, TEffTypes type)
     return e;
 }
 
-// Smooth curve of one channel through the given points.
+// The slot the curves graph gives a point at level x: the editors find and drag it there.
+int32_t GraphSlot(int32_t x)
+{
+    return (x + 8) / 16;
+}
+
+// Smooth curve of one channel through the given points, each in its graph slot.
 void SetCurve(TCurves &c, int32_t channel, std::initializer_list<std::pair<int32_t, int32_t>> points)
 {
     TBitmap32 none;
     TGimpCurvesTool32 tool(&none);
     CopyCurves(c, tool.f_curves);
     CurvesChannelReset(tool.f_curves, channel);
-    int32_t p = 0;
     for (const auto &[x, y] : points) {
-        tool.f_curves.points[channel][p][0] = x;
-        tool.f_curves.points[channel][p][1] = y;
-        p = p == 0 ? 16 : p == 16 ? 1 : p + 1;
+        tool.f_curves.points[channel][GraphSlot(x)][0] = x;
+        tool.f_curves.points[channel][GraphSlot(x)][1] = y;
     }
     tool.curves_calculate_curve(channel);
     CopyCurves(tool.f_curves, c);
+}
+
+// A curves effect whose curves the preset sets: the editors open on them instead of straight lines.
+TCurvesEffect *AddCurves(TVideoEffectsManager &m)
+{
+    auto *c = Add<TCurvesEffect>(m, eftCurvesEffect);
+    c->FPreload = true;
+    return c;
 }
 
 } // namespace
@@ -124,7 +136,7 @@ TEST(ShippedData, DISABLED_WritePresets)
         Add<TVillusEffect>(m, eftVillusEffect)->SetPathFiles("Data/EffTextures/Villus/White/");
     });
     write(retro, "faded_photo", [&](TVideoEffectsManager &m) {
-        auto *c = Add<TCurvesEffect>(m, eftCurvesEffect);
+        auto *c = AddCurves(m);
         SetCurve(c->FCurves, 0, {{0, 40}, {255, 225}, {128, 135}});
         tone(m, 0x5A8CC8, 14, 90);
         Add<TPhotoNoise_Effect>(m, eftPhotoNoise_Effect)->NoiseVal = 40;
@@ -162,7 +174,7 @@ TEST(ShippedData, DISABLED_WritePresets)
 
     const QString colour = "02_Color";
     write(colour, "warm", [](TVideoEffectsManager &m) {
-        auto *c = Add<TCurvesEffect>(m, eftCurvesEffect);
+        auto *c = AddCurves(m);
         SetCurve(c->FCurves, 1, {{0, 0}, {255, 255}, {128, 150}});
         SetCurve(c->FCurves, 3, {{0, 0}, {255, 255}, {128, 108}});
     });
@@ -181,7 +193,7 @@ TEST(ShippedData, DISABLED_WritePresets)
         t->SetMasterAlpha(200);
     });
     write(colour, "cross_process", [&](TVideoEffectsManager &m) {
-        auto *c = Add<TCurvesEffect>(m, eftCurvesEffect);
+        auto *c = AddCurves(m);
         SetCurve(c->FCurves, 1, {{0, 0}, {255, 255}, {64, 40}, {192, 220}});
         SetCurve(c->FCurves, 2, {{0, 0}, {255, 255}, {64, 50}, {192, 210}});
         SetCurve(c->FCurves, 3, {{0, 30}, {255, 200}});
@@ -284,7 +296,7 @@ TEST(ShippedData, DISABLED_WritePresets)
         l->FActiveLevels->InputGammaValues[0] = 1.4;
     });
     write(fix, "s_curve", [](TVideoEffectsManager &m) {
-        auto *c = Add<TCurvesEffect>(m, eftCurvesEffect);
+        auto *c = AddCurves(m);
         SetCurve(c->FCurves, 0, {{0, 0}, {255, 255}, {64, 48}, {192, 208}});
     });
     write(fix, "hue_shift", [](TVideoEffectsManager &m) {
@@ -396,6 +408,17 @@ TEST(ShippedData, EveryPresetLoadsPaintsAndKeepsItsForm)
         for (int32_t i = 0; i < p.ImageEffectsCount(); ++i) {
             EXPECT_TRUE(p.GetImageEffect(i)->Enabled) << file.toStdString();
             kinds.insert(p.GetImageEffect(i)->EFType());
+            // The curves editors open on these curves only when they are marked set, and find and
+            // drag a point by the slot of its level.
+            if (const auto *c = dynamic_cast<const TCurvesEffect *>(p.GetImageEffect(i))) {
+                EXPECT_TRUE(c->FPreload) << file.toStdString();
+                for (int32_t ch = 0; ch < GimpChannelCount; ++ch)
+                    for (int32_t slot = 0; slot < CurvePointCount; ++slot)
+                        if (const int32_t x = c->FCurves.points[ch][slot][0]; x != -1) {
+                            EXPECT_EQ(GraphSlot(x), slot)
+                                << file.toStdString() << " channel " << ch << " x " << x;
+                        }
+            }
         }
         p.SetFPS(25);
         p.FFrameDuration = 40000;
