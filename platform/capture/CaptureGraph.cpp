@@ -153,6 +153,17 @@ TCaptureDeviceTable TCaptureGraph::Devices() const
     return FSource ? FSource() : TCaptureDeviceTable::FromSystem();
 }
 
+std::unique_ptr<TDeviceListing> TCaptureGraph::ListDevices(TDeviceListing::TListed Listed) const
+{
+    if (FSource) {
+        Listed(FSource());
+        return nullptr;
+    }
+    return std::make_unique<TDeviceListing>(
+        [](const std::atomic<bool> &Stop) { return TCaptureDeviceTable::FromSystem(&Stop); },
+        std::move(Listed));
+}
+
 int32_t TCaptureGraph::ListVideoDevices(QStringList &List) const
 {
     List.clear();

@@ -3,6 +3,7 @@
 // its own; the newest picture is handed to the panel's painter on the main thread. Recording needs
 // the device, so it stops the preview first and runs it again afterwards.
 #include "platform/capture/Camera.h"
+#include "platform/capture/DeviceListing.h"
 
 #include <QImage>
 #include <QPoint>
@@ -72,6 +73,10 @@ public:
     // The devices the listings show; tests set a table of stand-ins. Empty: the system's.
     void SetDeviceSource(std::function<TCaptureDeviceTable()> Source);
     TCaptureDeviceTable Devices() const;
+    // The devices for a window that must not wait for them: a table of stand-ins is handed to Listed
+    // at once (nothing is returned), the system's comes from a listing of its own (returned: keep it
+    // while waiting).
+    std::unique_ptr<TDeviceListing> ListDevices(TDeviceListing::TListed Listed) const;
 
     // Clear the list, then add each device's name; the count.
     int32_t ListVideoDevices(QStringList &List) const;

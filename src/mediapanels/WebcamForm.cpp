@@ -463,6 +463,7 @@ TFormCaptureWeb::TFormCaptureWeb(TComponent *AOwner, TWebcamHost &Host) : TForm(
 
 TFormCaptureWeb::~TFormCaptureWeb()
 {
+    FListing.reset();
     TimerDevices->SetEnabled(false);
     TimerEndRecord->SetEnabled(false);
     FRecorder.Encoder().OnTerminate = nullptr;
@@ -505,13 +506,25 @@ void TFormCaptureWeb::FormActivate(TObject *)
         return;
     FActivated = true;
     TCaptureGraph &G = TCaptureGraph::Instance();
-    G.ListVideoDevices(cboVideoDevices);
+    G.FWebCamBusy = false;
+    // Nothing chosen until the devices come in.
+    cboVideoDevices = QStringList{NotVideoText()};
+    cboAudioDevices = QStringList{NotAudioText()};
+    VideoIndex = AudioIndex = 0;
+    UpdateControls();
+    FListing = G.ListDevices([this](const TCaptureDeviceTable &Devices) { DevicesListed(Devices); });
+}
+
+void TFormCaptureWeb::DevicesListed(const TCaptureDeviceTable &Devices)
+{
+    cboVideoDevices.clear();
+    EnumDirectShowDevices(cboVideoDevices, ckVideo, false, Devices);
     cboVideoDevices << NotVideoText();
-    G.ListAudioDevices(cboAudioDevices);
+    cboAudioDevices.clear();
+    EnumDirectShowDevices(cboAudioDevices, ckAudio, false, Devices);
     cboAudioDevices << NotAudioText();
     VideoIndex = int32_t(cboVideoDevices.size()) - 1;
     AudioIndex = int32_t(cboAudioDevices.size()) - 1;
-    G.FWebCamBusy = false;
     cboVideoDevicesChange();
 }
 
@@ -829,11 +842,17 @@ void TFormCaptureWeb::ButtonWebCamOptionsClick(TObject *)
 
 void TFormCaptureWeb::TimerDevicesTimer(TObject *)
 {
+    // The next look waits for this one's list.
     TimerDevices->SetEnabled(false);
-    TCaptureGraph &G = TCaptureGraph::Instance();
+    FListing = TCaptureGraph::Instance().ListDevices(
+        [this](const TCaptureDeviceTable &Devices) { DevicesChecked(Devices); });
+}
+
+void TFormCaptureWeb::DevicesChecked(const TCaptureDeviceTable &Devices)
+{
     QStringList Video, Audio;
-    G.ListVideoDevices(Video);
-    G.ListAudioDevices(Audio);
+    EnumDirectShowDevices(Video, ckVideo, false, Devices);
+    EnumDirectShowDevices(Audio, ckAudio, false, Devices);
     const QString Current = CameraOn() ? cboVideoDevices[VideoIndex] : QString();
     const QString CurrentAudio =
         AudioIndex >= 0 && AudioIndex < cboAudioDevices.size() - 1 ? cboAudioDevices[AudioIndex] : QString();
