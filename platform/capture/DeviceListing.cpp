@@ -21,7 +21,8 @@ TDeviceListing::TDeviceListing(TSource Source, TListed Listed) : FState(std::mak
         try {
             Table = Source(State->Stop);
         } catch (const std::exception &E) {
-            qWarning().noquote() << QStringLiteral("Capture devices not listed: ") + QString::fromUtf8(E.what());
+            qWarning().noquote() << QStringLiteral("Capture devices not listed: ") +
+                                        QString::fromUtf8(E.what());
         }
         if (State->Stop)
             return;

@@ -159,11 +159,23 @@ TFormWebConnect::TFormWebConnect(TComponent *AOwner) : TForm(AOwner)
     DoCreate();
 }
 
+TFormWebConnect::~TFormWebConnect()
+{
+    FListing.reset();
+}
+
 void TFormWebConnect::InitDevices()
 {
-    TCaptureGraph &G = TCaptureGraph::Instance();
+    FListing = TCaptureGraph::Instance().ListDevices(
+        [this](const TCaptureDeviceTable &Devices) { DevicesListed(Devices); });
+    SetBtnSts();
+}
+
+void TFormWebConnect::DevicesListed(const TCaptureDeviceTable &Devices)
+{
     QStringList L;
-    WebNotFound = G.ListVideoDevices(L) == 0;
+    EnumDirectShowDevices(L, ckVideo, false, Devices);
+    WebNotFound = L.isEmpty();
     ComboBoxVDevice->Items().Clear();
     for (const QString &N : L)
         ComboBoxVDevice->Items().Add(N);
@@ -171,12 +183,20 @@ void TFormWebConnect::InitDevices()
         ComboBoxVDevice->Items().Add(Lang("CAPTION_WEB_NOT_FOUND", u"Устройства не найдены"));
         ComboBoxVDevice->SetItemIndex(0);
     }
-    G.ListAudioDevices(L);
+    L.clear();
+    EnumDirectShowDevices(L, ckAudio, false, Devices);
     ComboBoxADevice->Items().Clear();
     for (const QString &N : L)
         ComboBoxADevice->Items().Add(N);
     if (!WebNotFound)
         ComboBoxADevice->Items().Add(NotAudioText());
+    const int32_t V = ComboBoxVDevice->Items().IndexOf(WantedVideo);
+    ComboBoxVDevice->SetItemIndex(V >= 0 ? V : 0);
+    const int32_t A = ComboBoxADevice->Items().IndexOf(WantedAudio);
+    const int32_t LastA = ComboBoxADevice->Items().Count() - 1;
+    ComboBoxADevice->SetItemIndex(A >= 0 && A != LastA ? A : 0);
+    ComboBoxVDeviceChange(this);
+    SetBtnSts();
 }
 
 void TFormWebConnect::SetBtnSts()
@@ -283,13 +303,23 @@ void Reselect(TsComboBox *Box, const QString &Text)
 
 void TFormWebConnect::TimerDevicesTimer(TObject *)
 {
+    // The next look waits for this one's list, and the first list for its own.
     TimerDevices->SetEnabled(false);
+    if (FListing && !FListing->Done()) {
+        TimerDevices->SetEnabled(true);
+        return;
+    }
+    FListing = TCaptureGraph::Instance().ListDevices(
+        [this](const TCaptureDeviceTable &Devices) { DevicesChecked(Devices); });
+}
+
+void TFormWebConnect::DevicesChecked(const TCaptureDeviceTable &Devices)
+{
     try {
-        TCaptureGraph &G = TCaptureGraph::Instance();
         const QString OldVideo = SelectedText(ComboBoxVDevice);
         const QString OldAudio = SelectedText(ComboBoxADevice);
         QStringList L;
-        G.ListVideoDevices(L);
+        EnumDirectShowDevices(L, ckVideo, false, Devices);
         if (L.size() != ComboBoxVDevice->Items().Count() || (WebNotFound && !L.isEmpty())) {
             ComboBoxVDevice->Items().Clear();
             if (!L.isEmpty()) {
@@ -308,7 +338,8 @@ void TFormWebConnect::TimerDevicesTimer(TObject *)
                 ComboBoxVDevice->SetItemIndex(0);
             }
         }
-        G.ListAudioDevices(L);
+        L.clear();
+        EnumDirectShowDevices(L, ckAudio, false, Devices);
         if (ComboBoxADevice->Items().Count() != L.size() + 1) {
             ComboBoxADevice->Items().Clear();
             for (const QString &N : L)
@@ -629,15 +660,10 @@ void TFormCaptureWeb::ButtonConnectionClick(TObject *)
     }
     HidePlayer();
     const std::unique_ptr<TFormWebConnect> Dlg(new TFormWebConnect(this));
-    Dlg->InitDevices();
     Dlg->FFrameSizeName = RecordOptions.FrameSizeName;
-    const int32_t V = Dlg->ComboBoxVDevice->Items().IndexOf(FRegDeviceName);
-    Dlg->ComboBoxVDevice->SetItemIndex(V >= 0 ? V : 0);
-    const int32_t A = Dlg->ComboBoxADevice->Items().IndexOf(FRegADeviceName);
-    const int32_t LastA = Dlg->ComboBoxADevice->Items().Count() - 1;
-    Dlg->ComboBoxADevice->SetItemIndex(A >= 0 && A != LastA ? A : 0);
-    Dlg->ComboBoxVDeviceChange(Dlg.get());
-    Dlg->SetBtnSts();
+    Dlg->WantedVideo = FRegDeviceName;
+    Dlg->WantedAudio = FRegADeviceName;
+    Dlg->InitDevices();
     if (Dlg->ShowModal() == mrOk) {
         const QString VName = Dlg->ComboBoxVDevice->ItemIndex() >= 0
                                   ? Dlg->ComboBoxVDevice->Items()[Dlg->ComboBoxVDevice->ItemIndex()]

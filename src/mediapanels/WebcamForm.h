@@ -37,6 +37,8 @@ class TFormWebConnect : public TForm
 {
 public:
     explicit TFormWebConnect(TComponent *AOwner);
+    ~TFormWebConnect() override;
+    // Lists the devices; when they come in, WantedVideo and WantedAudio are chosen where listed.
     void InitDevices();
     void ShowVideoFormats();
     void SetBtnSts();
@@ -57,6 +59,13 @@ public:
     bool WebNotFound = false;
     TRecordOptions RecordOptions;
     QString FFrameSizeName;
+    QString WantedVideo, WantedAudio;
+
+private:
+    void DevicesListed(const TCaptureDeviceTable &Devices);
+    void DevicesChecked(const TCaptureDeviceTable &Devices);
+    // A listing that hangs must not hold up the dialog: the devices come in when they are ready.
+    std::unique_ptr<TDeviceListing> FListing;
 };
 
 class TFormCaptureWeb : public TForm

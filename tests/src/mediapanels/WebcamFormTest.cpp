@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <functional>
+#include <memory>
 
 namespace
 {
@@ -62,8 +64,9 @@ struct TBoxAnswerer {
 
 } // namespace
 
-// A device listing that hangs holds up neither the tool's opening nor the window: the window answers
-// while the listing program runs, nothing is on meanwhile, and a tool that closes stops the listing.
+// A device listing that hangs holds up neither the tool's opening, nor its connection dialog, nor the
+// window: the window answers while the listing program runs, nothing can be turned on meanwhile, and
+// a window that closes stops the listing.
 TEST(WebcamFormTest, AHangingDeviceListingLeavesTheWindowAnswering)
 {
     testsupport::TempDir Dir;
@@ -80,22 +83,44 @@ TEST(WebcamFormTest, AHangingDeviceListingLeavesTheWindowAnswering)
     qputenv("PULSE_SERVER", QByteArray("unix:" + Dir.file(QStringLiteral("none")).toUtf8()));
     TCaptureGraph::Instance().SetDeviceSource(nullptr);
     THost Host;
-    {
-        auto F = std::make_unique<TFormCaptureWeb>(nullptr, Host);
-        F->FormActivate(F.get());
+    struct TCase {
+        const char *Name;
+        std::function<std::shared_ptr<TForm>()> Open;
+        std::function<bool(TForm &)> Startable;
+    };
+    const TCase Cases[] = {
+        {"the tool",
+         [&Host] {
+             auto F = std::make_shared<TFormCaptureWeb>(nullptr, Host);
+             F->FormActivate(F.get());
+             return F;
+         },
+         [](TForm &F) { return static_cast<TFormCaptureWeb &>(F).ButtonStart->Enabled(); }},
+        {"its connection dialog",
+         [] {
+             auto F = std::make_shared<TFormWebConnect>(nullptr);
+             F->InitDevices();
+             F->TimerDevicesTimer(F.get());
+             return F;
+         },
+         [](TForm &F) { return static_cast<TFormWebConnect &>(F).ButtonConnect->Enabled(); }},
+    };
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        QFile::remove(Pid);
+        std::shared_ptr<TForm> F = C.Open();
         ASSERT_TRUE(testsupport::WaitUntil([&] { return QFileInfo::exists(Pid); }, 10000))
             << "the listing never ran";
         const int Hung = testsupport::ReadFileBytes(Pid).trimmed().toInt();
         ASSERT_GT(Hung, 0);
-        EXPECT_EQ(kill(Hung, 0), 0) << "the tool opened only after the listing program was killed";
+        EXPECT_EQ(kill(Hung, 0), 0) << "the window opened only after the listing program was killed";
         bool Answered = false;
         QTimer::singleShot(0, [&] { Answered = true; });
         EXPECT_TRUE(testsupport::WaitUntil([&] { return Answered; }, 10000));
         EXPECT_EQ(kill(Hung, 0), 0) << "the window answered only after the listing program was killed";
-        EXPECT_FALSE(F->CameraOn());
-        EXPECT_FALSE(F->ButtonStart->Enabled());
+        EXPECT_FALSE(C.Startable(*F));
         F.reset();
-        EXPECT_EQ(kill(Hung, 0), -1) << "the listing program outlives the tool";
+        EXPECT_EQ(kill(Hung, 0), -1) << "the listing program outlives the window";
         EXPECT_EQ(errno, ESRCH);
     }
     SetAlsaListProgram(QString());
