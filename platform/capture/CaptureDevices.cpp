@@ -104,13 +104,15 @@ bool ReadAlsaList(const QByteArray &Text, std::vector<TCaptureSource> &Out, QStr
 }
 
 // The sources of one libavdevice input; false when it cannot list them (no server, no driver).
-bool ListSources(const char *Format, int32_t Kind, TCaptureDeviceTable &Table)
+bool ListSources(const char *Format, int32_t Kind, TCaptureDeviceTable &Table, const std::atomic<bool> *Stop)
 {
+    if (Stop && Stop->load())
+        return false;
     if (std::strcmp(Format, "alsa") == 0) {
         // libavdevice's own ALSA list reads descriptions unchecked: a PCM of the user's own
         // configuration without one would crash it.
         std::vector<TCaptureSource> Sources;
-        if (!AlsaCaptureSources(Sources))
+        if (!AlsaCaptureSources(Sources, Stop))
             return false;
         for (const TCaptureDevice &D : RealCaptureDevices(QString::fromLatin1(Format), Sources))
             Table.Add(Kind, D);
@@ -158,13 +160,16 @@ QString AlsaCardOf(const QString &Name)
 
 } // namespace
 
-bool AlsaCaptureSources(std::vector<TCaptureSource> &Out)
+bool AlsaCaptureSources(std::vector<TCaptureSource> &Out, const std::atomic<bool> *Stop)
 {
     // ALSA's listing reads the user's own configuration and aborts on some of it: it runs apart.
     QByteArray Text;
     QString Why;
     std::vector<TCaptureSource> Pcms;
-    if (RunAlsaListProgram(Text, Why) != TAlsaListEnd::Listed || !ReadAlsaList(Text, Pcms, Why)) {
+    const TAlsaListEnd End = RunAlsaListProgram(Text, Why, Stop);
+    if (End == TAlsaListEnd::Stopped)
+        return false;
+    if (End != TAlsaListEnd::Listed || !ReadAlsaList(Text, Pcms, Why)) {
         qWarning().noquote() << QStringLiteral("ALSA capture devices not listed: ") + Why;
         return false;
     }
@@ -218,12 +223,12 @@ std::vector<TCaptureDevice> RealCaptureDevices(const QString &Format,
     return Out;
 }
 
-TCaptureDeviceTable TCaptureDeviceTable::FromSystem()
+TCaptureDeviceTable TCaptureDeviceTable::FromSystem(const std::atomic<bool> *Stop)
 {
     TCaptureDeviceTable T;
-    if (!ListSources("pulse", ckAudio, T))
-        ListSources("alsa", ckAudio, T);
-    ListSources("v4l2", ckVideo, T);
+    if (!ListSources("pulse", ckAudio, T, Stop))
+        ListSources("alsa", ckAudio, T, Stop);
+    ListSources("v4l2", ckVideo, T, Stop);
     return T;
 }
 

@@ -4,6 +4,7 @@
 // that tests can put stand-ins in (a "lavfi" source paced by "arealtime").
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -27,8 +28,8 @@ struct TCaptureSource {
 // ALSA's capture PCMs from its name hints, appended to Out: the name, and the description as
 // libavdevice gives it (its last line; empty for a PCM defined without one). False, with the reason
 // logged, when ALSA cannot list them. ALSA's listing reads the user's own configuration and can crash
-// on it, so it runs in a child process (platform/ffmedia/AlsaListProgram.h).
-bool AlsaCaptureSources(std::vector<TCaptureSource> &Out);
+// on it, so it runs in a child process (platform/ffmedia/AlsaListProgram.h), ended once Stop is set.
+bool AlsaCaptureSources(std::vector<TCaptureSource> &Out, const std::atomic<bool> *Stop = nullptr);
 // The entries of Format's list that are real devices, by friendly name: ALSA's cards (each once), a
 // sound server's sources but its monitors, every camera.
 std::vector<TCaptureDevice> RealCaptureDevices(const QString &Format,
@@ -37,8 +38,9 @@ std::vector<TCaptureDevice> RealCaptureDevices(const QString &Format,
 class TCaptureDeviceTable
 {
 public:
-    // The devices the system has now.
-    static TCaptureDeviceTable FromSystem();
+    // The devices the system has now; what was listed when Stop is set. It may take seconds (a
+    // listing program that hangs): windows list through TDeviceListing.
+    static TCaptureDeviceTable FromSystem(const std::atomic<bool> *Stop = nullptr);
 
     void Add(int32_t Kind, const TCaptureDevice &Device);
     const std::vector<TCaptureDevice> &Devices(int32_t Kind) const;

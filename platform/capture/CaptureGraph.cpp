@@ -146,11 +146,28 @@ TCaptureGraph::~TCaptureGraph() = default;
 void TCaptureGraph::SetDeviceSource(std::function<TCaptureDeviceTable()> Source)
 {
     FSource = std::move(Source);
+    FListed.reset();
 }
 
 TCaptureDeviceTable TCaptureGraph::Devices() const
 {
-    return FSource ? FSource() : TCaptureDeviceTable::FromSystem();
+    if (FSource)
+        return FSource();
+    return FListed ? *FListed : TCaptureDeviceTable::FromSystem();
+}
+
+std::unique_ptr<TDeviceListing> TCaptureGraph::ListDevices(TDeviceListing::TListed Listed)
+{
+    if (FSource) {
+        Listed(FSource());
+        return nullptr;
+    }
+    return std::make_unique<TDeviceListing>(
+        [](const std::atomic<bool> &Stop) { return TCaptureDeviceTable::FromSystem(&Stop); },
+        [this, Listed = std::move(Listed)](const TCaptureDeviceTable &Devices) {
+            FListed = Devices;
+            Listed(Devices);
+        });
 }
 
 int32_t TCaptureGraph::ListVideoDevices(QStringList &List) const

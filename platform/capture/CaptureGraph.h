@@ -3,6 +3,7 @@
 // its own; the newest picture is handed to the panel's painter on the main thread. Recording needs
 // the device, so it stops the preview first and runs it again afterwards.
 #include "platform/capture/Camera.h"
+#include "platform/capture/DeviceListing.h"
 
 #include <QImage>
 #include <QPoint>
@@ -69,9 +70,14 @@ public:
     TCaptureGraph(const TCaptureGraph &) = delete;
     TCaptureGraph &operator=(const TCaptureGraph &) = delete;
 
-    // The devices the listings show; tests set a table of stand-ins. Empty: the system's.
+    // The devices the listings show; tests set a table of stand-ins. Empty: the system's, as the last
+    // of ListDevices's listings found them (listed here only before the first).
     void SetDeviceSource(std::function<TCaptureDeviceTable()> Source);
     TCaptureDeviceTable Devices() const;
+    // The devices for a window that must not wait for them: a table of stand-ins is handed to Listed
+    // at once (nothing is returned), the system's comes from a listing of its own (returned: keep it
+    // while waiting).
+    std::unique_ptr<TDeviceListing> ListDevices(TDeviceListing::TListed Listed);
 
     // Clear the list, then add each device's name; the count.
     int32_t ListVideoDevices(QStringList &List) const;
@@ -114,6 +120,7 @@ private:
 
     struct TReader;
     std::function<TCaptureDeviceTable()> FSource;
+    std::optional<TCaptureDeviceTable> FListed;
     std::unique_ptr<TCamera> FCamera;
     QString FDeviceName;
     TPreviewPanel FPanel;

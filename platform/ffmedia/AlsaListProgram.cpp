@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace
@@ -21,6 +22,8 @@ QString GAlsaListProgram;
 // The listing program gets this long, its list this many bytes.
 constexpr int KAlsaListMs = 3000;
 constexpr qsizetype KAlsaListMaxBytes = 1 << 20;
+// How often a wait for the program looks at the stop flag.
+constexpr qint64 KStopLookMs = 50;
 
 QString AlsaListProgram()
 {
@@ -37,9 +40,13 @@ QString AlsaListProgram()
 
 } // namespace
 
-TAlsaListEnd RunAlsaListProgram(QByteArray &Text, QString &Why)
+TAlsaListEnd RunAlsaListProgram(QByteArray &Text, QString &Why, const std::atomic<bool> *Stop)
 {
     const QString Program = AlsaListProgram();
+    if (Stop && Stop->load()) {
+        Why = QStringLiteral("%1 was stopped").arg(Program);
+        return TAlsaListEnd::Stopped;
+    }
     QProcess P;
     // ALSA's own complaints go where they would have gone had it run in this process.
     P.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -50,25 +57,28 @@ TAlsaListEnd RunAlsaListProgram(QByteArray &Text, QString &Why)
         return TAlsaListEnd::NotStarted;
     }
     P.closeWriteChannel();
-    const auto Stop = [&](TAlsaListEnd End, const QString &Reason) {
+    const auto End = [&](TAlsaListEnd How, const QString &Reason) {
         P.kill();
         P.waitForFinished(KAlsaListMs);
         Why = Reason;
-        return End;
+        return How;
     };
     const auto TooLong = [&] {
         return QStringLiteral("%1 wrote more than %2 bytes").arg(Program).arg(KAlsaListMaxBytes);
     };
     while (P.state() != QProcess::NotRunning) {
         if (Deadline.hasExpired())
-            return Stop(TAlsaListEnd::TimedOut,
-                        QStringLiteral("%1 did not finish within %2 ms").arg(Program).arg(KAlsaListMs));
+            return End(TAlsaListEnd::TimedOut,
+                       QStringLiteral("%1 did not finish within %2 ms").arg(Program).arg(KAlsaListMs));
+        if (Stop && Stop->load())
+            return End(TAlsaListEnd::Stopped, QStringLiteral("%1 was stopped").arg(Program));
         // A program that closed its output but runs on is waited for the same way.
-        if (!P.waitForReadyRead(int(Deadline.remainingTime())) && P.state() != QProcess::NotRunning)
-            P.waitForFinished(int(Deadline.remainingTime()));
+        const int Slice = int(std::min(Deadline.remainingTime(), KStopLookMs));
+        if (!P.waitForReadyRead(Slice) && P.state() != QProcess::NotRunning)
+            P.waitForFinished(Slice);
         Text += P.readAllStandardOutput();
         if (Text.size() > KAlsaListMaxBytes)
-            return Stop(TAlsaListEnd::TooLong, TooLong());
+            return End(TAlsaListEnd::TooLong, TooLong());
     }
     Text += P.readAllStandardOutput();
     if (P.exitStatus() == QProcess::CrashExit) {

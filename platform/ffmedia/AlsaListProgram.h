@@ -4,13 +4,15 @@
 // process: the listing program "quorvel-alsa-list" beside the executable, given 3 s.
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 
-enum class TAlsaListEnd : int32_t { Listed, NotStarted, Failed, Crashed, TimedOut, TooLong };
+enum class TAlsaListEnd : int32_t { Listed, NotStarted, Failed, Crashed, TimedOut, TooLong, Stopped };
 
 // Runs the listing program and answers how it ended, what it wrote in Text; anything but Listed
-// with the reason in Why. A program that runs too long or writes too much is killed.
-TAlsaListEnd RunAlsaListProgram(QByteArray &Text, QString &Why);
+// with the reason in Why. A program that runs too long or writes too much is killed, and so is one
+// still running once Stop is set.
+TAlsaListEnd RunAlsaListProgram(QByteArray &Text, QString &Why, const std::atomic<bool> *Stop = nullptr);
 // Tests only: runs Path in place of the listing program; empty puts the real one back.
 void SetAlsaListProgram(const QString &Path);
 

@@ -1,4 +1,6 @@
 #include "src/audiotools/FormAudioRecord.h"
+
+#include "platform/capture/DeviceListing.h"
 #include "src/cutting/FormParts.h"
 
 #include "src/audiotools/VoiceFormatFields.h"
@@ -62,6 +64,19 @@ TComboBox *MakeList(TComponent *Owner, TWinControl *Parent, const char *Name, in
 } // namespace
 
 TFormAudioRecord::TFormAudioRecord(TComponent *AOwner, TCaptureDeviceTable Devices)
+    : TFormAudioRecord(AOwner, std::move(Devices), false)
+{
+}
+
+TFormAudioRecord::TFormAudioRecord(TComponent *AOwner,
+                                   std::function<TCaptureDeviceTable(const std::atomic<bool> &Stop)> Source)
+    : TFormAudioRecord(AOwner, TCaptureDeviceTable(), true)
+{
+    FListing = std::make_unique<TDeviceListing>(
+        std::move(Source), [this](const TCaptureDeviceTable &Devices) { DevicesCameIn(Devices); });
+}
+
+TFormAudioRecord::TFormAudioRecord(TComponent *AOwner, TCaptureDeviceTable Devices, bool Listing)
     : TForm(AOwner), TVoiceRecorder(std::move(Devices), KCodecCount, QStringLiteral("Microphone recording"))
 {
     SetName(QStringLiteral("FormAudioRecord"));
@@ -149,7 +164,9 @@ TFormAudioRecord::TFormAudioRecord(TComponent *AOwner, TCaptureDeviceTable Devic
 
     TranslateForm(this, QString());
     TranslateForm(this, QStringLiteral("VERSION935"));
-    if (!HasDevice())
+    FInfoText = LabelInfo->Caption();
+    // While the devices are listed nothing is known of the microphones.
+    if (!Listing && !HasDevice())
         LabelInfo->SetCaption(NoMicrophoneText());
     SetFormat(TVoiceRecordFormat{1, 0, 1, 3, false});
     LoadParams();
@@ -161,6 +178,7 @@ TFormAudioRecord::TFormAudioRecord(TComponent *AOwner, TCaptureDeviceTable Devic
 
 TFormAudioRecord::~TFormAudioRecord()
 {
+    FListing.reset();
     // Late events of the encoder must not reach a half-destroyed dialog.
     FFEncoder->OnProgress = nullptr;
     FFEncoder->OnTerminate = nullptr;
@@ -301,6 +319,19 @@ void TFormAudioRecord::FFEncoderTerminate(const TTerminateInfo &Info)
     UpdateRecordButtons(nullptr);
 }
 
+bool TFormAudioRecord::DevicesListed() const
+{
+    return !FListing || FListing->Done();
+}
+
+void TFormAudioRecord::DevicesCameIn(const TCaptureDeviceTable &Devices)
+{
+    FDevices = Devices;
+    FillDeviceList();
+    LabelInfo->SetCaption(HasDevice() ? FInfoText : NoMicrophoneText());
+    UpdateRecordButtons(nullptr);
+}
+
 void TFormAudioRecord::UpdateRecordButtons(TObject *Sender)
 {
     const bool Working = FFEncoder->Working();
@@ -365,7 +396,8 @@ void TFormAudioRecord::DoClose(TCloseAction &Action)
 bool AddRecordAudio(TComponent *Owner, TVoiceRecordHost &Host)
 {
     Host.StopPlayback();
-    TFormAudioRecord Dialog(Owner, Host.CaptureDevices());
+    TFormAudioRecord Dialog(Owner,
+                            [&Host](const std::atomic<bool> &Stop) { return Host.ListCaptureDevices(Stop); });
     Dialog.ButtonSave->SetCaption(CAPTION_ADD_REC_TO_PROJECT);
     Dialog.FBassPlayer = Host.Player();
     Dialog.FDefaultFileName = DefaultRecordName(CAPTION_DEF_REC_NAME, Host.Voices());

@@ -5,12 +5,15 @@
 #include "src/audiotools/VoiceRecorder.h"
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TBassDeviceKeeper;
 class TBassPlayer;
 class TButton;
+class TDeviceListing;
 class TLabel;
 class TPanel;
 struct TProgressInfo;
@@ -21,7 +24,12 @@ class TFormAudioRecord : public TForm, public TVoiceRecorder
 public:
     // Devices: where the sound comes from (the stored choice, else the first).
     TFormAudioRecord(TComponent *AOwner, TCaptureDeviceTable Devices);
+    // The devices from Source, run on a thread of its own so that a listing that hangs holds up no
+    // window; Start is off until they come in.
+    TFormAudioRecord(TComponent *AOwner,
+                     std::function<TCaptureDeviceTable(const std::atomic<bool> &Stop)> Source);
     ~TFormAudioRecord() override;
+    bool DevicesListed() const;
 
     void ButtonStartRecordClick(TObject *Sender);
     void ButtonStopRecordClick(TObject *Sender);
@@ -53,10 +61,15 @@ protected:
     void DoClose(TCloseAction &Action) override;
 
 private:
+    TFormAudioRecord(TComponent *AOwner, TCaptureDeviceTable Devices, bool Listing);
+    void DevicesCameIn(const TCaptureDeviceTable &Devices);
     void FFEncoderProgress(const TProgressInfo &Info);
     void FFEncoderTerminate(const TTerminateInfo &Info);
     void OpenRecordInPlayer();
 
     // The sound card stays open while the dialog is up, so that listening again is heard at once.
     std::unique_ptr<TBassDeviceKeeper> FDeviceKeeper;
+    // The note above the buttons as translated, which no microphone replaces.
+    QString FInfoText;
+    std::unique_ptr<TDeviceListing> FListing;
 };

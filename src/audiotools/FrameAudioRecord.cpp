@@ -4,6 +4,7 @@
 #include "src/audiotools/FrameAudioRecordHost.h"
 #include "src/audiotools/VoiceFormatFields.h"
 
+#include "platform/capture/DeviceListing.h"
 #include "platform/capture/MicMixer.h"
 #include "platform/capture/MicMonitor.h"
 #include "platform/ffmedia/FFEncoder.h"
@@ -169,7 +170,7 @@ struct TFrameAudioRecord::TLevelRelay {
 
 TFrameAudioRecord::TFrameAudioRecord(TComponent *AOwner, TFrameAudioRecordHost &Host)
     : vcl::TFrame(AOwner),
-      TVoiceRecorder(Host.CaptureDevices(), KFrameCodecCount, QStringLiteral("Voice-over recording")),
+      TVoiceRecorder(TCaptureDeviceTable(), KFrameCodecCount, QStringLiteral("Voice-over recording")),
       FHost(Host), FMonitor(std::make_unique<TMicMonitor>()), FMixer(std::make_unique<TMicMixer>()),
       FRelay(std::make_shared<TLevelRelay>())
 {
@@ -393,10 +394,12 @@ TFrameAudioRecord::TFrameAudioRecord(TComponent *AOwner, TFrameAudioRecordHost &
         if (AppLog)
             AppLog->LogE(QStringLiteral("FrameAudioRecord hint: ") + QString::fromUtf8(E.what()));
     }
-    ShowNoMicrophoneHint();
     if (!PanelHintAudioRecordShort->Visible())
         PanelRecordMain->Margins().SetTop(8);
-    OpenMicMonitor();
+    // A listing program that hangs must not hold up the window: the list comes in when it is ready.
+    FListing = std::make_unique<TDeviceListing>(
+        [&Host](const std::atomic<bool> &Stop) { return Host.ListCaptureDevices(Stop); },
+        [this](const TCaptureDeviceTable &Devices) { DevicesCameIn(Devices); });
     PanelAudioRecordResize();
     PanelInfoResize();
     // Laying out moves and sizes children, which must not start another layout.
@@ -426,6 +429,7 @@ TFrameAudioRecord::TFrameAudioRecord(TComponent *AOwner, TFrameAudioRecordHost &
 
 TFrameAudioRecord::~TFrameAudioRecord()
 {
+    FListing.reset();
     // Late events of the encoder and the sound threads must not reach a half-destroyed panel.
     FFEncoder->OnProgress = nullptr;
     FFEncoder->OnTerminate = nullptr;
@@ -1020,9 +1024,25 @@ void TFrameAudioRecord::InitLangResource()
     PanelCodecInfoResize();
 }
 
+bool TFrameAudioRecord::DevicesListed() const
+{
+    return FListing && FListing->Done();
+}
+
+void TFrameAudioRecord::DevicesCameIn(const TCaptureDeviceTable &Devices)
+{
+    FDevices = Devices;
+    FillDeviceList();
+    ShowNoMicrophoneHint();
+    UpdateRecordButtons(nullptr);
+    PanelCodecInfoResize();
+    OpenMicMonitor();
+}
+
 void TFrameAudioRecord::ShowNoMicrophoneHint()
 {
-    if (HasDevice())
+    // Before the list comes in nothing is known of the microphones.
+    if (HasDevice() || !DevicesListed())
         return;
     // Shown even after the user closed the first-use note: without it Start would be off unexplained.
     LabelHint->SetCaption(NoMicrophoneText());

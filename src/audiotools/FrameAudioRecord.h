@@ -13,6 +13,7 @@ class TBassPlayer;
 class TBitmap32;
 class TButton;
 class TCheckBox;
+class TDeviceListing;
 class TEdit;
 class TFFEncoder;
 class TFrameAudioRecordHost;
@@ -65,6 +66,8 @@ public:
     void InitLangResource();
     // Without a microphone the note at the top says so in place of the default-microphone text.
     void ShowNoMicrophoneHint();
+    // The devices are listed on a thread of their own; until they come in Start is off.
+    bool DevicesListed() const;
     void ButtonCloseHintSoundsClick(TObject *Sender);
     void SetRecordsFolder(const QString &Folder);
 
@@ -147,12 +150,14 @@ private:
     bool StartCounter();
     void PaintCounter(TBitmap32 &Bitmap);
     void CountdownEnded();
+    void DevicesCameIn(const TCaptureDeviceTable &Devices);
 
     struct TLevelRelay;
     TFrameAudioRecordHost &FHost;
     std::unique_ptr<TMicMonitor> FMonitor;
     std::unique_ptr<TMicMixer> FMixer;
     std::shared_ptr<TLevelRelay> FRelay;
+    std::unique_ptr<TDeviceListing> FListing;
     // The encoder runs a recording of ours (it may end by itself).
     bool FRecording = false;
     // The preview the countdown paints on, while it does.

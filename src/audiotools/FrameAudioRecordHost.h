@@ -5,6 +5,7 @@
 #include "src/timelinecontrol/TimeLineRows.h"
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
 
 class TBassPlayer;
@@ -17,6 +18,13 @@ public:
     virtual ~TFrameAudioRecordHost() = default;
 
     virtual TCaptureDeviceTable CaptureDevices() = 0;
+    // The panel lists on a thread of its own, through this: a host that lists the system passes Stop
+    // on, so that a panel closed during a listing that hangs is not held up by it.
+    virtual TCaptureDeviceTable ListCaptureDevices(const std::atomic<bool> &Stop)
+    {
+        (void)Stop;
+        return CaptureDevices();
+    }
     // Where new records go (the program options' records folder).
     virtual QString RecordsFolder() = 0;
     virtual void SetRecordsFolder(const QString &Folder) = 0;

@@ -4,6 +4,7 @@
 #include "platform/capture/CaptureDevices.h"
 
 #include <QString>
+#include <atomic>
 
 class TBassPlayer;
 class TComponent;
@@ -18,6 +19,13 @@ public:
     virtual const TTrackList &Voices() = 0;
     virtual TBassPlayer *Player() = 0;
     virtual TCaptureDeviceTable CaptureDevices() = 0;
+    // The recording dialog lists on a thread of its own, through this: a host that lists the system
+    // passes Stop on, so that a dialog closed during a listing that hangs is not held up by it.
+    virtual TCaptureDeviceTable ListCaptureDevices(const std::atomic<bool> &Stop)
+    {
+        (void)Stop;
+        return CaptureDevices();
+    }
     virtual QString RecordsFolder() = 0;
     // The finished record as a voice track, one undo step. False when it does not open: reported,
     // nothing added and no undo step.

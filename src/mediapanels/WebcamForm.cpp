@@ -159,11 +159,23 @@ TFormWebConnect::TFormWebConnect(TComponent *AOwner) : TForm(AOwner)
     DoCreate();
 }
 
+TFormWebConnect::~TFormWebConnect()
+{
+    FListing.reset();
+}
+
 void TFormWebConnect::InitDevices()
 {
-    TCaptureGraph &G = TCaptureGraph::Instance();
+    FListing = TCaptureGraph::Instance().ListDevices(
+        [this](const TCaptureDeviceTable &Devices) { DevicesListed(Devices); });
+    SetBtnSts();
+}
+
+void TFormWebConnect::DevicesListed(const TCaptureDeviceTable &Devices)
+{
     QStringList L;
-    WebNotFound = G.ListVideoDevices(L) == 0;
+    EnumDirectShowDevices(L, ckVideo, false, Devices);
+    WebNotFound = L.isEmpty();
     ComboBoxVDevice->Items().Clear();
     for (const QString &N : L)
         ComboBoxVDevice->Items().Add(N);
@@ -171,12 +183,20 @@ void TFormWebConnect::InitDevices()
         ComboBoxVDevice->Items().Add(Lang("CAPTION_WEB_NOT_FOUND", u"Устройства не найдены"));
         ComboBoxVDevice->SetItemIndex(0);
     }
-    G.ListAudioDevices(L);
+    L.clear();
+    EnumDirectShowDevices(L, ckAudio, false, Devices);
     ComboBoxADevice->Items().Clear();
     for (const QString &N : L)
         ComboBoxADevice->Items().Add(N);
     if (!WebNotFound)
         ComboBoxADevice->Items().Add(NotAudioText());
+    const int32_t V = ComboBoxVDevice->Items().IndexOf(WantedVideo);
+    ComboBoxVDevice->SetItemIndex(V >= 0 ? V : 0);
+    const int32_t A = ComboBoxADevice->Items().IndexOf(WantedAudio);
+    const int32_t LastA = ComboBoxADevice->Items().Count() - 1;
+    ComboBoxADevice->SetItemIndex(A >= 0 && A != LastA ? A : 0);
+    ComboBoxVDeviceChange(this);
+    SetBtnSts();
 }
 
 void TFormWebConnect::SetBtnSts()
@@ -283,13 +303,23 @@ void Reselect(TsComboBox *Box, const QString &Text)
 
 void TFormWebConnect::TimerDevicesTimer(TObject *)
 {
+    // The next look waits for this one's list, and the first list for its own.
     TimerDevices->SetEnabled(false);
+    if (FListing && !FListing->Done()) {
+        TimerDevices->SetEnabled(true);
+        return;
+    }
+    FListing = TCaptureGraph::Instance().ListDevices(
+        [this](const TCaptureDeviceTable &Devices) { DevicesChecked(Devices); });
+}
+
+void TFormWebConnect::DevicesChecked(const TCaptureDeviceTable &Devices)
+{
     try {
-        TCaptureGraph &G = TCaptureGraph::Instance();
         const QString OldVideo = SelectedText(ComboBoxVDevice);
         const QString OldAudio = SelectedText(ComboBoxADevice);
         QStringList L;
-        G.ListVideoDevices(L);
+        EnumDirectShowDevices(L, ckVideo, false, Devices);
         if (L.size() != ComboBoxVDevice->Items().Count() || (WebNotFound && !L.isEmpty())) {
             ComboBoxVDevice->Items().Clear();
             if (!L.isEmpty()) {
@@ -308,7 +338,8 @@ void TFormWebConnect::TimerDevicesTimer(TObject *)
                 ComboBoxVDevice->SetItemIndex(0);
             }
         }
-        G.ListAudioDevices(L);
+        L.clear();
+        EnumDirectShowDevices(L, ckAudio, false, Devices);
         if (ComboBoxADevice->Items().Count() != L.size() + 1) {
             ComboBoxADevice->Items().Clear();
             for (const QString &N : L)
@@ -463,6 +494,7 @@ TFormCaptureWeb::TFormCaptureWeb(TComponent *AOwner, TWebcamHost &Host) : TForm(
 
 TFormCaptureWeb::~TFormCaptureWeb()
 {
+    FListing.reset();
     TimerDevices->SetEnabled(false);
     TimerEndRecord->SetEnabled(false);
     FRecorder.Encoder().OnTerminate = nullptr;
@@ -505,13 +537,25 @@ void TFormCaptureWeb::FormActivate(TObject *)
         return;
     FActivated = true;
     TCaptureGraph &G = TCaptureGraph::Instance();
-    G.ListVideoDevices(cboVideoDevices);
+    G.FWebCamBusy = false;
+    // Nothing chosen until the devices come in.
+    cboVideoDevices = QStringList{NotVideoText()};
+    cboAudioDevices = QStringList{NotAudioText()};
+    VideoIndex = AudioIndex = 0;
+    UpdateControls();
+    FListing = G.ListDevices([this](const TCaptureDeviceTable &Devices) { DevicesListed(Devices); });
+}
+
+void TFormCaptureWeb::DevicesListed(const TCaptureDeviceTable &Devices)
+{
+    cboVideoDevices.clear();
+    EnumDirectShowDevices(cboVideoDevices, ckVideo, false, Devices);
     cboVideoDevices << NotVideoText();
-    G.ListAudioDevices(cboAudioDevices);
+    cboAudioDevices.clear();
+    EnumDirectShowDevices(cboAudioDevices, ckAudio, false, Devices);
     cboAudioDevices << NotAudioText();
     VideoIndex = int32_t(cboVideoDevices.size()) - 1;
     AudioIndex = int32_t(cboAudioDevices.size()) - 1;
-    G.FWebCamBusy = false;
     cboVideoDevicesChange();
 }
 
@@ -616,15 +660,10 @@ void TFormCaptureWeb::ButtonConnectionClick(TObject *)
     }
     HidePlayer();
     const std::unique_ptr<TFormWebConnect> Dlg(new TFormWebConnect(this));
-    Dlg->InitDevices();
     Dlg->FFrameSizeName = RecordOptions.FrameSizeName;
-    const int32_t V = Dlg->ComboBoxVDevice->Items().IndexOf(FRegDeviceName);
-    Dlg->ComboBoxVDevice->SetItemIndex(V >= 0 ? V : 0);
-    const int32_t A = Dlg->ComboBoxADevice->Items().IndexOf(FRegADeviceName);
-    const int32_t LastA = Dlg->ComboBoxADevice->Items().Count() - 1;
-    Dlg->ComboBoxADevice->SetItemIndex(A >= 0 && A != LastA ? A : 0);
-    Dlg->ComboBoxVDeviceChange(Dlg.get());
-    Dlg->SetBtnSts();
+    Dlg->WantedVideo = FRegDeviceName;
+    Dlg->WantedAudio = FRegADeviceName;
+    Dlg->InitDevices();
     if (Dlg->ShowModal() == mrOk) {
         const QString VName = Dlg->ComboBoxVDevice->ItemIndex() >= 0
                                   ? Dlg->ComboBoxVDevice->Items()[Dlg->ComboBoxVDevice->ItemIndex()]
@@ -829,11 +868,17 @@ void TFormCaptureWeb::ButtonWebCamOptionsClick(TObject *)
 
 void TFormCaptureWeb::TimerDevicesTimer(TObject *)
 {
+    // The next look waits for this one's list.
     TimerDevices->SetEnabled(false);
-    TCaptureGraph &G = TCaptureGraph::Instance();
+    FListing = TCaptureGraph::Instance().ListDevices(
+        [this](const TCaptureDeviceTable &Devices) { DevicesChecked(Devices); });
+}
+
+void TFormCaptureWeb::DevicesChecked(const TCaptureDeviceTable &Devices)
+{
     QStringList Video, Audio;
-    G.ListVideoDevices(Video);
-    G.ListAudioDevices(Audio);
+    EnumDirectShowDevices(Video, ckVideo, false, Devices);
+    EnumDirectShowDevices(Audio, ckAudio, false, Devices);
     const QString Current = CameraOn() ? cboVideoDevices[VideoIndex] : QString();
     const QString CurrentAudio =
         AudioIndex >= 0 && AudioIndex < cboAudioDevices.size() - 1 ? cboAudioDevices[AudioIndex] : QString();

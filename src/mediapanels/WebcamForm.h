@@ -18,6 +18,7 @@ class TsLabel;
 class TTimer;
 class TSaveDialog;
 class TRecordPlayerPanel;
+class TDeviceListing;
 
 // What the tool needs of the main window.
 class TWebcamHost
@@ -36,6 +37,8 @@ class TFormWebConnect : public TForm
 {
 public:
     explicit TFormWebConnect(TComponent *AOwner);
+    ~TFormWebConnect() override;
+    // Lists the devices; when they come in, WantedVideo and WantedAudio are chosen where listed.
     void InitDevices();
     void ShowVideoFormats();
     void SetBtnSts();
@@ -56,6 +59,13 @@ public:
     bool WebNotFound = false;
     TRecordOptions RecordOptions;
     QString FFrameSizeName;
+    QString WantedVideo, WantedAudio;
+
+private:
+    void DevicesListed(const TCaptureDeviceTable &Devices);
+    void DevicesChecked(const TCaptureDeviceTable &Devices);
+    // A listing that hangs must not hold up the dialog: the devices come in when they are ready.
+    std::unique_ptr<TDeviceListing> FListing;
 };
 
 class TFormCaptureWeb : public TForm
@@ -118,6 +128,9 @@ public:
     int32_t FEndAction = 0;
 
 private:
+    // The first list, and each later look for devices plugged in or pulled out.
+    void DevicesListed(const TCaptureDeviceTable &Devices);
+    void DevicesChecked(const TCaptureDeviceTable &Devices);
     void ShowResultButtons(bool Show);
     void HidePlayer();
     void CameraOff();
@@ -128,6 +141,8 @@ private:
     bool FRecording = false;
     bool FActivated = false;
     TPreviewPanel FPreviewPanel;
+    // A listing that hangs must not hold up the window: the devices come in when they are ready.
+    std::unique_ptr<TDeviceListing> FListing;
 };
 
 // The tool's current recording and the discarded ones whose deletion failed.

@@ -99,6 +99,7 @@ GUI_PHASE(VoiceOverPanel)
             return true;
         });
         D.WaitShown(QStringLiteral("ButtonStartRecord"));
+        gui::WaitMicrophoneListed(D);
         D.Settle(300);
         D.Shot(QStringLiteral("panel"));
     });

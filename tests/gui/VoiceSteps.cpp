@@ -8,6 +8,7 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
 
+#include "src/audiotools/FrameAudioRecord.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/project/storage/DataXML.h"
 #include "src/project/storage/ProjectFile.h"
@@ -19,7 +20,11 @@
 #include "src/timelinecontrol/TimeLineRows.h"
 
 #include <QColor>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,6 +121,17 @@ void ExpectRecordDrawn(TGuiDriver &D, const QRect &Box)
               [&] { return DifferentPixels(D.Grab(box)) > box.width(); });
 }
 
+void WaitMicrophoneListed(TGuiDriver &D)
+{
+    D.WaitFor(QStringLiteral("the microphone listed"), [&] {
+        return D.OnMain([] {
+            TMainForm *f = Main();
+            return f && f->Hosts().Voice.Frame && f->Hosts().Voice.Frame->DevicesListed() &&
+                   f->Hosts().Voice.Frame->HasDevice();
+        });
+    });
+}
+
 void UseStandInMicrophone(TMainForm &Form, const QString &Records)
 {
     TCaptureDeviceTable devices;
@@ -144,6 +160,79 @@ void ExpectRecordLength(TGuiDriver &D, int64_t Duration, const TRecordSpan &Span
     const int64_t most = Span.Stopped - Span.NotRunning + Slack;
     D.Expect(Duration >= least && Duration <= most,
              QStringLiteral("the record lasts %1 ms, not %2 to %3 ms").arg(Duration).arg(least).arg(most));
+}
+
+TOwnSoundServer::TOwnSoundServer(const TGuiRun &Run)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+    const QString pactl = QStandardPaths::findExecutable(QStringLiteral("pactl"));
+    if (program.isEmpty() || pactl.isEmpty()) {
+        FWhy = QStringLiteral("needs a sound server: the programs pulseaudio and pactl (Debian packages "
+                              "pulseaudio and pulseaudio-utils)");
+        return;
+    }
+    // The program's own home and runtime folders (beside the work folder), so that nothing of the
+    // machine's sound setup is read or touched.
+    const QString top = QDir::cleanPath(Run.Work() + QStringLiteral("/.."));
+    const QString runtime = top + QStringLiteral("/runtime");
+    const QString socket = runtime + QStringLiteral("/pulse-native");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), top + QStringLiteral("/home"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), top + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.remove(QStringLiteral("PULSE_SERVER"));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    FServer = std::make_unique<QProcess>();
+    FServer->setProcessEnvironment(env);
+    FServer->setProcessChannelMode(QProcess::MergedChannels);
+    FServer->start(program,
+                   {QStringLiteral("--daemonize=no"), QStringLiteral("-n"),
+                    QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"),
+                    QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket,
+                    QStringLiteral("--load=module-sine-source source_name=mic frequency=440")});
+    const QByteArray server = "unix:" + QFile::encodeName(socket);
+    // Ready once it answers; a server that ends or does not answer in time gives no sound.
+    const QDeadlineTimer deadline(15000);
+    bool ready = false;
+    while (!ready && !deadline.hasExpired() && FServer->state() != QProcess::NotRunning) {
+        if (!QFileInfo::exists(socket)) {
+            FServer->waitForReadyRead(100);
+            continue;
+        }
+        QProcess ask;
+        ask.start(pactl, {QStringLiteral("--server=") + QString::fromLocal8Bit(server),
+                          QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sources")});
+        ready =
+            ask.waitForFinished(5000) && ask.exitCode() == 0 && ask.readAllStandardOutput().contains("mic");
+        if (!ready)
+            FServer->waitForReadyRead(100);
+    }
+    if (!ready) {
+        FWhy = QStringLiteral("needs a sound server: pulseaudio did not start with a sine microphone: ") +
+               QString::fromLocal8Bit(FServer->readAll());
+        return;
+    }
+    // The program the run starts inherits it.
+    FHadServer = qEnvironmentVariableIsSet("PULSE_SERVER");
+    FOldServer = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", server);
+}
+
+TOwnSoundServer::~TOwnSoundServer()
+{
+    if (FWhy.isEmpty() && FServer) {
+        if (FHadServer)
+            qputenv("PULSE_SERVER", FOldServer);
+        else
+            qunsetenv("PULSE_SERVER");
+    }
+    if (FServer && FServer->state() != QProcess::NotRunning) {
+        FServer->terminate();
+        if (!FServer->waitForFinished(5000)) {
+            FServer->kill();
+            FServer->waitForFinished(5000);
+        }
+    }
 }
 
 } // namespace gui

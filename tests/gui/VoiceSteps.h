@@ -4,6 +4,7 @@
 // stories' shared test.
 #include "GuiDriver.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QRect>
@@ -11,8 +12,10 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 
 class QColor;
+class QProcess;
 class TMainForm;
 
 namespace gui
@@ -59,6 +62,10 @@ struct TRecordSpan {
 };
 void ExpectRecordLength(TGuiDriver &D, int64_t Duration, const TRecordSpan &Span);
 
+// Waits until the voice-over panel's microphones have come in (they are listed on a thread of their
+// own) and Start takes a click.
+void WaitMicrophoneListed(TGuiDriver &D);
+
 // No microphone on the test machine: a sine stands in for it, and records go to Records. Main
 // thread only.
 void UseStandInMicrophone(TMainForm &Form, const QString &Records);
@@ -67,5 +74,26 @@ void UseStandInMicrophone(TMainForm &Form, const QString &Records);
 // Project names one voice file, recorded into the run's folder Records and still there.
 void RunVoiceStory(const QString &Story, const QString &Phase, const QString &Clip, const QColor &Colour,
                    int Seconds, const QString &Project, const QString &Records);
+
+class TGuiRun;
+
+// A sound server of the run's own (pulseaudio under the run's home and runtime folders) with one
+// microphone that sounds a sine; the program the run starts records from it. Why() names what is
+// missing when there is none; going away ends the server.
+class TOwnSoundServer
+{
+public:
+    explicit TOwnSoundServer(const TGuiRun &Run);
+    ~TOwnSoundServer();
+    TOwnSoundServer(const TOwnSoundServer &) = delete;
+    TOwnSoundServer &operator=(const TOwnSoundServer &) = delete;
+    const QString &Why() const { return FWhy; }
+
+private:
+    std::unique_ptr<QProcess> FServer;
+    QString FWhy;
+    QByteArray FOldServer;
+    bool FHadServer = false;
+};
 
 } // namespace gui

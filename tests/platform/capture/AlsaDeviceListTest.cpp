@@ -15,9 +15,11 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <atomic>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -188,6 +190,36 @@ TEST(AlsaDeviceListTest, AFailingListingProgramListsNothingAndIsLoggedWhy)
     EXPECT_TRUE(TCaptureDeviceTable::FromSystem().Devices(ckAudio).empty());
     ASSERT_EQ(TListingScope::Warnings().size(), 1);
     EXPECT_TRUE(TListingScope::Warnings()[0].contains(QLatin1String("does not start")));
+}
+
+// A listing that is stopped ends its program at once and lists nothing, without waiting for the
+// program's time to run out.
+TEST(AlsaDeviceListTest, AStoppedListingEndsItsProgram)
+{
+    testsupport::TempDir Dir;
+    const QString Pid = Dir.file(QStringLiteral("pid"));
+    const TListingScope StandIn(WriteScript(Dir, "echo $$ > '" + Pid.toLocal8Bit() + ".part'\nmv '" +
+                                                     Pid.toLocal8Bit() + ".part' '" + Pid.toLocal8Bit() +
+                                                     "'\nexec sleep 100000"));
+    std::atomic<bool> Stop{false};
+    std::thread Stopper([&] {
+        // Stops once the program runs; a listing that never starts it ends by itself.
+        for (int I = 0; I < 2000 && !QFile::exists(Pid) && !Stop; ++I)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Stop = true;
+    });
+    QByteArray Text;
+    QString Why;
+    const TAlsaListEnd End = RunAlsaListProgram(Text, Why, &Stop);
+    Stop = true;
+    Stopper.join();
+    EXPECT_EQ(End, TAlsaListEnd::Stopped) << Why.toStdString();
+    const int Hung = testsupport::ReadFileBytes(Pid).trimmed().toInt();
+    ASSERT_GT(Hung, 0);
+    EXPECT_EQ(kill(Hung, 0), -1) << "the stopped program still runs";
+    std::vector<TCaptureSource> Sources;
+    EXPECT_FALSE(AlsaCaptureSources(Sources, &Stop));
+    EXPECT_TRUE(Sources.empty());
 }
 
 // The list's fields come back as written, codes read.

@@ -3,6 +3,7 @@
 #include "src/audiotools/FormAudioRecord.h"
 
 #include "platform/audio/Bass.h"
+#include "platform/ffmedia/AlsaListProgram.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -28,6 +29,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
 #include <memory>
 
 namespace
@@ -52,6 +56,10 @@ public:
     const TTrackList &Voices() override { return List; }
     TBassPlayer *Player() override { return nullptr; }
     TCaptureDeviceTable CaptureDevices() override { return Devices; }
+    TCaptureDeviceTable ListCaptureDevices(const std::atomic<bool> &Stop) override
+    {
+        return System ? TCaptureDeviceTable::FromSystem(&Stop) : Devices;
+    }
     QString RecordsFolder() override { return Folder; }
     bool AddVoiceRecord(const QString &FileName) override
     {
@@ -60,6 +68,8 @@ public:
     }
     TTrackList List;
     TCaptureDeviceTable Devices = StandIn();
+    // The system's devices in place of Devices.
+    bool System = false;
     QString Folder;
     QStringList Added;
     int32_t Stops = 0;
@@ -269,6 +279,8 @@ TEST_F(FormAudioRecord, TheCommandHandsTheRecordOnlyAfterAdd)
         std::unique_ptr<recordertest::TRecordSpan> Span;
         testsupport::TFormAnswer<TFormAudioRecord> Answer([&](TFormAudioRecord &F) {
             Proposed = F.FDefaultFileName;
+            // The microphones are listed on a thread of their own.
+            EXPECT_TRUE(SpinUntil([&] { return F.DevicesListed(); }, 10000));
             Span = std::make_unique<recordertest::TRecordSpan>();
             F.ButtonStartRecordClick(F.ButtonStartRecord);
             EXPECT_TRUE(FormRecordWaitASecond(F, *Span));
@@ -319,4 +331,50 @@ TEST_F(FormAudioRecord, ListeningAfterLongPausesNeedsNoNewSoundCard)
         F.Close();
     }
     Player.FreeBass();
+}
+
+// A device listing that hangs holds up neither the recording dialog's opening nor the window: the
+// dialog shows while the listing program runs, Start waits for the list without telling of no
+// microphone, and a dialog that closes stops the listing.
+TEST_F(FormAudioRecord, AHangingDeviceListingLeavesTheWindowAnswering)
+{
+    const QString Pid = FDir.filePath(QStringLiteral("pid"));
+    const QString Script = FDir.filePath(QStringLiteral("list.sh"));
+    {
+        QFile S(Script);
+        ASSERT_TRUE(S.open(QIODevice::WriteOnly));
+        S.write("#!/bin/sh\necho $$ > '" + Pid.toLocal8Bit() + ".part'\nmv '" + Pid.toLocal8Bit() +
+                ".part' '" + Pid.toLocal8Bit() + "'\nexec sleep 100000\n");
+    }
+    QFile::setPermissions(Script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SetAlsaListProgram(Script);
+    // No sound server: the list is ALSA's, through the listing program.
+    const QByteArray OldPulse = qgetenv("PULSE_SERVER");
+    const bool HadPulse = qEnvironmentVariableIsSet("PULSE_SERVER");
+    qputenv("PULSE_SERVER", QByteArray("unix:" + FDir.filePath(QStringLiteral("none")).toUtf8()));
+    TFakeHost Host;
+    Host.System = true;
+    int Hung = 0;
+    testsupport::TFormAnswer<TFormAudioRecord> Answer([&](TFormAudioRecord &F) {
+        EXPECT_TRUE(SpinUntil([&] { return QFileInfo::exists(Pid); }, 10000)) << "the listing never ran";
+        QFile P(Pid);
+        if (P.open(QIODevice::ReadOnly))
+            Hung = P.readAll().trimmed().toInt();
+        EXPECT_GT(Hung, 0);
+        EXPECT_EQ(kill(Hung, 0), 0) << "the dialog showed only after the listing program was killed";
+        EXPECT_FALSE(F.ButtonStartRecord->Enabled());
+        EXPECT_NE(F.LabelInfo->Caption().toStdString(), TFormAudioRecord::NoMicrophoneText().toStdString())
+            << "no microphone was told before the list came";
+        F.SetModalResult(mrCancel);
+    });
+    EXPECT_FALSE(AddRecordAudio(nullptr, Host));
+    EXPECT_EQ(Answer.Shown, 1);
+    ASSERT_GT(Hung, 0);
+    EXPECT_EQ(kill(Hung, 0), -1) << "the listing program outlives the dialog";
+    EXPECT_EQ(errno, ESRCH);
+    SetAlsaListProgram(QString());
+    if (HadPulse)
+        qputenv("PULSE_SERVER", OldPulse);
+    else
+        qunsetenv("PULSE_SERVER");
 }

@@ -3,6 +3,7 @@
 // stored settings, and the level meter and mixer controls.
 #include "src/audiotools/FrameAudioRecord.h"
 
+#include "platform/ffmedia/AlsaListProgram.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/imageio/GifReader.h"
 #include "platform/rtl/StringList.h"
@@ -35,8 +36,12 @@
 #include <QImage>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -60,6 +65,10 @@ public:
         Devices = FrameStandIn();
     }
     TCaptureDeviceTable CaptureDevices() override { return Devices; }
+    TCaptureDeviceTable ListCaptureDevices(const std::atomic<bool> &Stop) override
+    {
+        return System ? TCaptureDeviceTable::FromSystem(&Stop) : Devices;
+    }
     QString RecordsFolder() override { return Folder; }
     void SetRecordsFolder(const QString &Value) override { Folder = Value; }
     const TTrackList *Voices() override { return &List; }
@@ -91,6 +100,8 @@ public:
 
     TBassPlayer FPlayer{nullptr};
     TCaptureDeviceTable Devices;
+    // The system's devices in place of Devices.
+    bool System = false;
     TTrackList List;
     QString Folder;
     int32_t Slides = 0;
@@ -115,6 +126,7 @@ protected:
     std::unique_ptr<TFrameAudioRecord> Make()
     {
         auto F = std::make_unique<TFrameAudioRecord>(nullptr, Host);
+        EXPECT_TRUE(SpinUntil([&] { return F->DevicesListed(); }, 10000)) << "the devices never came in";
         F->FCountdownSeconds = 0;
         F->SetFormat({0, 0, 1, 3, false}); // WAV mono 44100
         return F;
@@ -609,6 +621,52 @@ TEST_F(FrameAudioRecord, TheChosenMicrophoneIsMonitoredRecordedAndRemembered)
     EXPECT_EQ(F->ComboBoxADevice->Items().Count(), 0);
     EXPECT_FALSE(F->ComboBoxADevice->Enabled());
     EXPECT_FALSE(F->MonitorRunning());
+}
+
+// A device listing that hangs holds up neither the panel's opening nor the window: the window answers
+// while the listing program runs, Start waits for the list without telling of no microphone, and a
+// panel that goes stops the listing.
+TEST_F(FrameAudioRecord, AHangingDeviceListingLeavesTheWindowAnswering)
+{
+    const QString Pid = FDir.filePath(QStringLiteral("pid"));
+    const QString Script = FDir.filePath(QStringLiteral("list.sh"));
+    {
+        QFile S(Script);
+        ASSERT_TRUE(S.open(QIODevice::WriteOnly));
+        S.write("#!/bin/sh\necho $$ > '" + Pid.toLocal8Bit() + ".part'\nmv '" + Pid.toLocal8Bit() +
+                ".part' '" + Pid.toLocal8Bit() + "'\nexec sleep 100000\n");
+    }
+    QFile::setPermissions(Script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SetAlsaListProgram(Script);
+    // No sound server: the list is ALSA's, through the listing program.
+    const QByteArray OldPulse = qgetenv("PULSE_SERVER");
+    const bool HadPulse = qEnvironmentVariableIsSet("PULSE_SERVER");
+    qputenv("PULSE_SERVER", QByteArray("unix:" + FDir.filePath(QStringLiteral("none")).toUtf8()));
+    Host.System = true;
+    {
+        auto F = std::make_unique<TFrameAudioRecord>(nullptr, Host);
+        ASSERT_TRUE(SpinUntil([&] { return QFileInfo::exists(Pid); }, 10000)) << "the listing never ran";
+        QFile P(Pid);
+        ASSERT_TRUE(P.open(QIODevice::ReadOnly));
+        const int Hung = P.readAll().trimmed().toInt();
+        ASSERT_GT(Hung, 0);
+        EXPECT_EQ(kill(Hung, 0), 0) << "the panel opened only after the listing program was killed";
+        bool Answered = false;
+        QTimer::singleShot(0, [&] { Answered = true; });
+        EXPECT_TRUE(SpinUntil([&] { return Answered; }, 10000));
+        EXPECT_EQ(kill(Hung, 0), 0) << "the window answered only after the listing program was killed";
+        EXPECT_FALSE(F->ButtonStartRecord->Enabled());
+        EXPECT_NE(F->LabelHint->Caption().toStdString(), TFrameAudioRecord::NoMicrophoneText().toStdString())
+            << "no microphone was told before the list came";
+        F.reset();
+        EXPECT_EQ(kill(Hung, 0), -1) << "the listing program outlives the panel";
+        EXPECT_EQ(errno, ESRCH);
+    }
+    SetAlsaListProgram(QString());
+    if (HadPulse)
+        qputenv("PULSE_SERVER", OldPulse);
+    else
+        qunsetenv("PULSE_SERVER");
 }
 
 TEST_F(FrameAudioRecord, WithoutAMicrophoneThePanelSaysSoAndStartStaysOff)

@@ -8,6 +8,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
+#include "platform/ffmedia/AlsaListProgram.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/win/Windows.h"
@@ -21,6 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <functional>
+#include <memory>
 
 namespace
 {
@@ -58,6 +63,72 @@ struct TBoxAnswerer {
 };
 
 } // namespace
+
+// A device listing that hangs holds up neither the tool's opening, nor its connection dialog, nor the
+// window: the window answers while the listing program runs, nothing can be turned on meanwhile, and
+// a window that closes stops the listing.
+TEST(WebcamFormTest, AHangingDeviceListingLeavesTheWindowAnswering)
+{
+    testsupport::TempDir Dir;
+    const QString Pid = Dir.file(QStringLiteral("pid"));
+    const QString Script = Dir.file(QStringLiteral("list.sh"));
+    testsupport::WriteFileBytes(Script, "#!/bin/sh\necho $$ > '" + Pid.toLocal8Bit() + ".part'\nmv '" +
+                                            Pid.toLocal8Bit() + ".part' '" + Pid.toLocal8Bit() +
+                                            "'\nexec sleep 100000\n");
+    QFile::setPermissions(Script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SetAlsaListProgram(Script);
+    // No sound server: the list is ALSA's, through the listing program.
+    const QByteArray OldPulse = qgetenv("PULSE_SERVER");
+    const bool HadPulse = qEnvironmentVariableIsSet("PULSE_SERVER");
+    qputenv("PULSE_SERVER", QByteArray("unix:" + Dir.file(QStringLiteral("none")).toUtf8()));
+    TCaptureGraph::Instance().SetDeviceSource(nullptr);
+    THost Host;
+    struct TCase {
+        const char *Name;
+        std::function<std::shared_ptr<TForm>()> Open;
+        std::function<bool(TForm &)> Startable;
+    };
+    const TCase Cases[] = {
+        {"the tool",
+         [&Host] {
+             auto F = std::make_shared<TFormCaptureWeb>(nullptr, Host);
+             F->FormActivate(F.get());
+             return F;
+         },
+         [](TForm &F) { return static_cast<TFormCaptureWeb &>(F).ButtonStart->Enabled(); }},
+        {"its connection dialog",
+         [] {
+             auto F = std::make_shared<TFormWebConnect>(nullptr);
+             F->InitDevices();
+             F->TimerDevicesTimer(F.get());
+             return F;
+         },
+         [](TForm &F) { return static_cast<TFormWebConnect &>(F).ButtonConnect->Enabled(); }},
+    };
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        QFile::remove(Pid);
+        std::shared_ptr<TForm> F = C.Open();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return QFileInfo::exists(Pid); }, 10000))
+            << "the listing never ran";
+        const int Hung = testsupport::ReadFileBytes(Pid).trimmed().toInt();
+        ASSERT_GT(Hung, 0);
+        EXPECT_EQ(kill(Hung, 0), 0) << "the window opened only after the listing program was killed";
+        bool Answered = false;
+        QTimer::singleShot(0, [&] { Answered = true; });
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return Answered; }, 10000));
+        EXPECT_EQ(kill(Hung, 0), 0) << "the window answered only after the listing program was killed";
+        EXPECT_FALSE(C.Startable(*F));
+        F.reset();
+        EXPECT_EQ(kill(Hung, 0), -1) << "the listing program outlives the window";
+        EXPECT_EQ(errno, ESRCH);
+    }
+    SetAlsaListProgram(QString());
+    if (HadPulse)
+        qputenv("PULSE_SERVER", OldPulse);
+    else
+        qunsetenv("PULSE_SERVER");
+}
 
 TEST(WebcamFormTest, PreviewRecordAndCameraLostMidRecording)
 {

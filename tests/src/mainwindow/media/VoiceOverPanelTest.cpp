@@ -35,6 +35,8 @@ protected:
         F.Hosts().Voice.Devices = Devices;
         auto P = std::make_unique<TFrameAudioRecord>(nullptr, F.Hosts().Voice.PanelHost());
         F.Hosts().Voice.Frame = P.get();
+        // The microphones are listed on a thread of their own.
+        EXPECT_TRUE(WaitFor([&] { return P->DevicesListed(); }));
         P->FCountdownSeconds = 0;
         P->SetFormat({0, 0, 1, 3, false});
         P->SetRecordsFolder(Dir.path());
