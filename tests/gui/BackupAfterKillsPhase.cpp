@@ -1,5 +1,5 @@
 // Work kept through kills: a saved project of three clips, a caption and music is opened from the
-// command line, a clip deleted and the program killed once its backup is written, twice in a row.
+// command line, its last clip deleted and the program killed once its backup is written, twice in a row.
 // Each start asks once about the backup; Yes gives the work whole (caption, music, preview) and
 // still the project's; Escape opens the saved project and keeps the backup for the next start.
 #include "FileSteps.h"
@@ -168,16 +168,17 @@ void ExpectWhole(gui::TGuiDriver &D, int32_t Clips, const QColor &Colour, const 
                  .arg(int(share * 100)));
 }
 
-// Deletes the first clip and waits for the backup beside the project to hold the change.
-void DeleteFirstClipAndWaitForTheBackup(gui::TGuiDriver &D, const gui::TPhaseContext &C)
+// Deletes the last clip (the caption, at the start, stays with the first) and waits for the backup
+// beside the project to hold the change.
+void DeleteLastClipAndWaitForTheBackup(gui::TGuiDriver &D, const gui::TPhaseContext &C)
 {
     const int32_t before = KillState(D).Clips;
     const QByteArray old = BackupHash(C.File(KKillBackup));
-    D.Display().Click(gui::ExpectedSlideRowBox(D, 0).center());
-    D.WaitForMain(QStringLiteral("the first clip selected"), [] {
+    D.Display().Click(gui::ExpectedSlideRowBox(D, before - 1).center());
+    D.WaitForMain(QStringLiteral("the last clip selected"), [before] {
         TMainForm *f = Main();
-        return f && f->TimeLineModel()->FrameList()->Count() > 0 &&
-               f->TimeLineModel()->FrameList()->GetFrame(0)->Select();
+        return f && f->TimeLineModel()->FrameList()->Count() == before &&
+               f->TimeLineModel()->FrameList()->GetFrame(before - 1)->Select();
     });
     D.Keys(QStringLiteral("Delete"));
     D.WaitFor(QStringLiteral("the clip deleted"), [&] { return KillState(D).Clips == before - 1; });
@@ -227,7 +228,7 @@ GUI_PHASE(KillsFirstRun)
         ExpectWhole(D, 3, KKillClips[0].Colour, QStringLiteral("opened"));
     });
     D.Run(QStringLiteral("a clip is deleted, the backup written, and the program killed"), [&] {
-        DeleteFirstClipAndWaitForTheBackup(D, C);
+        DeleteLastClipAndWaitForTheBackup(D, C);
         KillTheProgram(D);
     });
 }
@@ -236,10 +237,10 @@ GUI_PHASE(KillsSecondRun)
 {
     D.Run(QStringLiteral("one question; Yes gives the work whole"), [&] {
         AnswerTheOneQuestion(D, QStringLiteral("Yes"), QStringLiteral("asked"));
-        ExpectWhole(D, 2, KKillClips[1].Colour, QStringLiteral("restored"));
+        ExpectWhole(D, 2, KKillClips[0].Colour, QStringLiteral("restored"));
     });
     D.Run(QStringLiteral("another clip is deleted, the backup written, and the program killed"), [&] {
-        DeleteFirstClipAndWaitForTheBackup(D, C);
+        DeleteLastClipAndWaitForTheBackup(D, C);
         KillTheProgram(D);
     });
 }
@@ -261,7 +262,7 @@ GUI_PHASE(KillsRestoreAndSave)
 {
     D.Run(QStringLiteral("one question; Yes gives the work of both runs whole"), [&] {
         AnswerTheOneQuestion(D, QStringLiteral("Yes"), QStringLiteral("asked"));
-        ExpectWhole(D, 1, KKillClips[2].Colour, QStringLiteral("restored"));
+        ExpectWhole(D, 1, KKillClips[0].Colour, QStringLiteral("restored"));
         const TKillState s = KillState(D);
         D.Expect(s.File == C.File(KKillProject) && s.Modified,
                  QStringLiteral("the restored work is \"%1\", %2")

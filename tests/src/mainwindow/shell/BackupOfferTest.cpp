@@ -728,9 +728,9 @@ TEST_F(BackupOffer, NoInASaveQuestionRemovesThatProjectsBackup)
     };
     for (const TRoute &route : routes) {
         SCOPED_TRACE(route.Name);
-        if (route.OfferedNo) {
-            ASSERT_TRUE(SaveAndLeaveEditedBackup(project));
-        }
+        // The edit of a copy that crashed.
+        if (route.OfferedNo)
+            testsupport::WriteFileBytes(backup, testsupport::ReadFileBytes(project));
         TMainForm &f = Make();
         {
             // The other project first, so that the recent list holds it.
