@@ -293,10 +293,8 @@ void TMainForm::LoadProjectReplacing(const QString &FileName, TMemoryStream *Str
 
     // The project replaced takes its backup along: the user saved it or answered No to its changes.
     // Only this copy's backups go; another copy's is let go of.
-    if (!Stream) {
-        Editor->Backups().DelFileNameBkp();
-        Editor->Backups().DelFileNameBkpOld();
-    }
+    Editor->Backups().DelFileNameBkp();
+    Editor->Backups().DelFileNameBkpOld();
 
     // A backup beside the project, newer than its last save, is offered first; not one another copy
     // holds, which has the project open and the backup in work, nor the start's backup this start

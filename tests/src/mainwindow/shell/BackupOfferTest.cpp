@@ -5,6 +5,7 @@
 #include "tests/src/mainwindow/shell/OtherCopy.h"
 
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Mailslot.h"
@@ -719,6 +720,13 @@ TEST_F(BackupOffer, NoInASaveQuestionRemovesThatProjectsBackup)
              F.MenuItemFileOpenRecentFilesLoadClick(&entry);
              EXPECT_EQ(answers.BoxTexts.size(), 1) << Texts(answers);
          }},
+        // The postcard wizard asks before it starts; the project it makes replaces the open one.
+        {"a postcard made", false,
+         [](TMainForm &F, const QString &) {
+             TMemoryStream postcard;
+             ASSERT_TRUE(F.ProjectEditor()->SaveProjectToStream(&postcard));
+             F.ProjectOpenFromStream(postcard);
+         }},
         {"the offer answered No", true,
          [](TMainForm &F, const QString &Another) {
              TModalAnswers answers;
@@ -748,7 +756,7 @@ TEST_F(BackupOffer, NoInASaveQuestionRemovesThatProjectsBackup)
         }
         ASSERT_TRUE(FileExists(backup));
         route.OpenAnother(f, another);
-        EXPECT_EQ(Text(f.ProjectEditor()->PrjFileName()), Text(another));
+        EXPECT_NE(Text(f.ProjectEditor()->PrjFileName()), Text(project));
         EXPECT_FALSE(FileExists(backup));
         {
             TModalAnswers answers;
