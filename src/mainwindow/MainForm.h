@@ -1130,7 +1130,10 @@ private:
     QStringList Params;
 
     // First show, project lifecycle, closing, adding files, ratio, undo history and the rows' switches.
+    // The backup the start offers, and whether this start asked about it already: by its own offer,
+    // or by the opening of the project it lies beside. A start asks about it once.
     QString FBkpFile;
+    bool FBkpAsked = false;
     bool FStart = true;
     bool FWelcome = false;
     bool FLockResizeTimeLine = true;

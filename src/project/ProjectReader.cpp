@@ -1053,14 +1053,14 @@ bool TProjectVideoEditor::LoadProject(const QString &FileName, TItemEffectIconsR
     } else {
         SetPrjFileName(FileName);
     }
+    // Restored work of a saved project stays that project's: it saves to the file, and its next
+    // backups go beside it, where the opening of that file finds them.
     if (!FPrjFileName.isEmpty()) {
         QString name = ExtractFileName(working);
         const QString ext = ExtractFileExt(working);
         if (!ext.isEmpty())
             name.remove(ext);
         Name = name;
-        if (state.Backup)
-            FPrjFileName.clear();
     } else {
         Name = TProjectBackups::GenPrjCurrentName();
         FPrjFileName.clear();

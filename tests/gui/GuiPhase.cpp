@@ -101,7 +101,7 @@ TGuiRun::~TGuiRun()
 }
 
 ::testing::AssertionResult TGuiRun::RunPhase(const QString &Phase, const QStringList &ProgramArgs,
-                                             int TimeoutMs)
+                                             int TimeoutMs, TPhaseEnd End)
 {
     if (!FindPhase(Phase))
         return ::testing::AssertionFailure() << "no phase named " << Phase.toStdString();
@@ -194,7 +194,9 @@ TGuiRun::~TGuiRun()
     kill(-pid, SIGKILL);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::fprintf(stderr, "[gui] phase %s ended after %.1f s\n", qPrintable(Phase), seconds);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    if (End == TPhaseEnd::ByItself && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return ::testing::AssertionSuccess();
+    if (End == TPhaseEnd::Killed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         return ::testing::AssertionSuccess();
     FFailed = true;
     auto failure = ::testing::AssertionFailure() << "phase " << Phase.toStdString();

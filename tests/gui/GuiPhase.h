@@ -31,6 +31,10 @@ struct TPhaseContext {
 
 using TPhaseFn = void (*)(TGuiDriver &D, const TPhaseContext &C);
 
+// How a phase's program ends: by itself, or killed by the phase's last step (a failed step ends it
+// with a status of its own, never by SIGKILL).
+enum class TPhaseEnd { ByItself, Killed };
+
 struct TPhaseRegistrar {
     TPhaseRegistrar(const char *Name, TPhaseFn Fn);
 };
@@ -53,9 +57,10 @@ public:
     const QString &ShotsDir() const { return FShots; }
 
     // Runs the program once with the phase's driver; ProgramArgs go to the program. Success when the
-    // phase's steps all passed and the program ended by itself within TimeoutMs (else it is killed).
+    // phase's steps all passed and the program ended by itself within TimeoutMs (else it is killed),
+    // or, for a phase that ends as a crash does, when its last step killed it with SIGKILL.
     ::testing::AssertionResult RunPhase(const QString &Phase, const QStringList &ProgramArgs = {},
-                                        int TimeoutMs = 180000);
+                                        int TimeoutMs = 180000, TPhaseEnd End = TPhaseEnd::ByItself);
 
 private:
     QString FHome;

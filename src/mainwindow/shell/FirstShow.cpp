@@ -67,6 +67,15 @@ bool IsProjectFileName(const QString &FileName)
     return ext == QLatin1String("ZUVOR") || ext == QLatin1String("ZERAZO");
 }
 
+// The project the command line names: its first project file; empty when none.
+QString CommandLineProject(const QStringList &Params)
+{
+    for (const QString &param : Params)
+        if (IsProjectFileName(param))
+            return QFileInfo(param).absoluteFilePath();
+    return {};
+}
+
 } // namespace
 
 void TMainForm::SetMailslot(std::unique_ptr<TInstanceMailslot> Value)
@@ -143,9 +152,13 @@ void TMainForm::FormShow(TObject *)
                 AppLog->LogW(QStringLiteral("FormShow LastBackupFile: ") + QString::fromUtf8(E.what()));
         }
         FBkpFile.clear();
+        FBkpAsked = false;
         if (!bkp.isEmpty()) {
             FBkpFile = bkp;
-            TimerLoadBkp->SetEnabled(true);
+            // With a project given, the offer follows its opening and never comes while that asks:
+            // a backup beside the project is its opening's question.
+            if (CommandLineProject(Params).isEmpty())
+                TimerLoadBkp->SetEnabled(true);
         } else {
             TimerPrjBakup->SetEnabled(true);
         }
@@ -165,21 +178,15 @@ void TMainForm::TimerStartTimer(TObject *)
     }
     if (TimerStart->Tag() != 2)
         return;
+    const QString project = CommandLineProject(Params);
     try {
-        bool project = false;
-        for (const QString &param : std::as_const(Params)) {
-            if (!IsProjectFileName(param))
-                continue;
-            // A project refused with its message leaves the start screen, as a start without one.
-            if (!OpenProjectWithSavePrompt(QFileInfo(param).absoluteFilePath()) && !ProjectHasContent())
-                PutUpStartScreen(*this);
-            project = true;
-            break;
-        }
+        // A project refused with its message leaves the start screen, as a start without one.
+        if (!project.isEmpty() && !OpenProjectWithSavePrompt(project) && !ProjectHasContent())
+            PutUpStartScreen(*this);
         // Without a project, media files given join the new project as dropped ones do.
         QStringList files;
         for (const QString &param : std::as_const(Params))
-            if (!project && QFileInfo(param).isFile())
+            if (project.isEmpty() && QFileInfo(param).isFile())
                 files << QFileInfo(param).absoluteFilePath();
         if (FDropTarget && !files.isEmpty())
             FDropTarget->DropFileNames(files);
@@ -187,11 +194,19 @@ void TMainForm::TimerStartTimer(TObject *)
         if (AppLog)
             AppLog->LogW(QStringLiteral("TimerStartTimer: ") + QString::fromUtf8(E.what()));
     }
+    if (!project.isEmpty() && !FBkpFile.isEmpty())
+        TimerLoadBkpTimer(nullptr);
 }
 
 void TMainForm::TimerLoadBkpTimer(TObject *)
 {
     TimerLoadBkp->SetEnabled(false);
+    // The opening of the project it lies beside asked about it already.
+    if (FBkpAsked) {
+        TimerPrjBakup->SetEnabled(true);
+        return;
+    }
+    FBkpAsked = true;
     const int32_t answer = AskAboutBackup(MSG_QUE_CREATE_BACKUP);
     if (answer == IDYES) {
         OpenProjectWithSavePrompt(FBkpFile);

@@ -291,13 +291,23 @@ void TMainForm::LoadProjectReplacing(const QString &FileName, TMemoryStream *Str
     TimeLine->Resize();
     ButtonImportFilesClick(nullptr);
 
+    // The project replaced takes its backup along: the user saved it or answered No to its changes.
+    // Only this copy's backups go; another copy's is let go of.
+    Editor->Backups().DelFileNameBkp();
+    Editor->Backups().DelFileNameBkpOld();
+
     // A backup beside the project, newer than its last save, is offered first; not one another copy
-    // holds, which has the project open and the backup in work.
+    // holds, which has the project open and the backup in work, nor the start's backup this start
+    // asked about already.
     QString name = FileName;
     if (!Stream && name != Editor->PrjFileName() &&
         QFileInfo(name).suffix().toLower() != QLatin1String("bkpve")) {
         const QString candidate = TProjectBackups::BackupNameBeside(name);
-        if (FileExists(candidate) && !Editor->Backups().HeldElsewhere(candidate)) {
+        const bool startsBackup = !FBkpFile.isEmpty() && QFileInfo(candidate) == QFileInfo(FBkpFile);
+        if (FileExists(candidate) && !Editor->Backups().HeldElsewhere(candidate) &&
+            !(startsBackup && FBkpAsked)) {
+            if (startsBackup)
+                FBkpAsked = true;
             // Answered, the backup is the user's to keep in this copy or to let go; Escape or the
             // box's close leaves it for the next opening, as a crashed copy's.
             const int32_t answer = AskAboutBackup(MSG_QUE_CREATE_OPEN_BACKUP);

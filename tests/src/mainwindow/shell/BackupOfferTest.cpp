@@ -5,8 +5,10 @@
 #include "tests/src/mainwindow/shell/OtherCopy.h"
 
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
+#include "platform/win/Mailslot.h"
 #include "platform/win/Registry.h"
 #include "platform/win/Windows.h"
 #include "src/foundation/SettingsKey.h"
@@ -18,12 +20,15 @@
 #include "src/timelinecontrol/TimeLineEx.h"
 #include "tests/common/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
@@ -158,6 +163,75 @@ protected:
         Form->TimerLoadBkpTimer(nullptr);
         EXPECT_EQ(answers.BoxTexts, QStringList{MSG_QUE_CREATE_BACKUP});
         EXPECT_FALSE(FileExists(Backup));
+    }
+
+    // Texts for the failure messages.
+    static std::string Texts(const TModalAnswers &Answers)
+    {
+        return Answers.BoxTexts.join(QStringLiteral(" | ")).toStdString();
+    }
+    static std::string Text(const QString &S) { return S.toStdString(); }
+
+    static int32_t Clips(TMainForm &F) { return F.TimeLineControl()->Model()->FrameList()->Count(); }
+
+    static bool QuestionShown()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && dynamic_cast<TMessageForm *>(TControl::FromWidget(w)))
+                return true;
+        return false;
+    }
+
+    // F's start as the program runs it: the first show, then its timers in the event loop, until the
+    // start has done all it does (the boxes are answered by the caller's answers).
+    static void Start(TMainForm &F)
+    {
+        F.FormShow(nullptr);
+        FinishStart(F);
+    }
+    static void FinishStart(TMainForm &F)
+    {
+        auto *start = FindNamed<TTimer>(F, "TimerStart");
+        auto *offer = FindNamed<TTimer>(F, "TimerLoadBkp");
+        auto *backups = FindNamed<TTimer>(F, "TimerPrjBakup");
+        const auto done = [&] {
+            return !start->Enabled() && !offer->Enabled() && backups->Enabled() && F.Enabled() &&
+                   !QuestionShown();
+        };
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(done());
+    }
+
+    // An edit (a photo more), its backup written, and the window gone without its closing steps, as
+    // when the program is killed.
+    void EditAndCrash(TMainForm &F)
+    {
+        AddPhoto(F, 2000);
+        F.ProjectEditor()->SetModified(true);
+        F.TimerPrjBakupTimer(nullptr);
+        Form.reset();
+    }
+
+    // Project saved with one photo, and a copy that opened it, added a photo and was killed: its
+    // backup beside the project holds two.
+    ::testing::AssertionResult SaveAndLeaveEditedBackup(const QString &Project)
+    {
+        if (::testing::AssertionResult saved = SaveProject(Project); !saved)
+            return saved;
+        TMainForm &f = Make();
+        {
+            TModalAnswers answers;
+            if (!f.OpenProjectWithSavePrompt(Project) || !answers.BoxTexts.isEmpty())
+                return ::testing::AssertionFailure() << "the project did not open without a question";
+        }
+        EditAndCrash(f);
+        const QString backup = TProjectBackups::BackupNameBeside(Project);
+        if (!FileExists(backup))
+            return ::testing::AssertionFailure() << "no backup beside the project";
+        return ::testing::AssertionSuccess();
     }
 
     testsupport::TempDir Dir;
@@ -363,12 +437,15 @@ TEST_F(BackupOffer, ACopyLeavesTheBackupOfACrashedCopyItNeverWrote)
 {
     const QString project = Dir.file(QStringLiteral("shared.zerazo"));
     const QString backup = TProjectBackups::BackupNameBeside(project);
+    const QString another = Dir.file(QStringLiteral("elsewhere.zerazo"));
     ASSERT_TRUE(SaveProject(project));
+    ASSERT_TRUE(SaveProject(another));
     struct TEnd {
         const char *Name;
         std::function<void(TMainForm &)> Run;
     };
     const TEnd ends[] = {
+        {"open another", [&another](TMainForm &f) { EXPECT_TRUE(f.OpenProjectWithSavePrompt(another)); }},
         // The end a SIGTERM takes, the window's close, and the commands that let go of the project.
         {"close",
          [](TMainForm &f) {
@@ -465,6 +542,274 @@ TEST_F(BackupOffer, OnlyAClickOnNoThrowsAProjectsBackupAway)
         EXPECT_EQ(answers.BoxTexts, QStringList{MSG_QUE_CREATE_OPEN_BACKUP});
         Form.reset();
     }
+}
+
+// A project named on the command line, edited and killed twice in a row: each start asks once about
+// its backup, whichever of the start's offer and the opening's finds it, and Yes gives the last run's
+// work, still the project's. Escape keeps the backup for the next start.
+TEST_F(BackupOffer, AStartWithTheProjectOnTheCommandLineAsksOnceAfterEachKill)
+{
+    const QString project = Dir.file(QStringLiteral("dq.zerazo"));
+    const QString backup = TProjectBackups::BackupNameBeside(project);
+    ASSERT_TRUE(SaveProject(project));
+    {
+        TMainForm &f = Make({project});
+        TModalAnswers answers;
+        Start(f);
+        EXPECT_EQ(Texts(answers), "");
+        ASSERT_EQ(Clips(f), 1);
+        EditAndCrash(f);
+    }
+    ASSERT_TRUE(FileExists(backup));
+    for (int32_t kill = 1; kill <= 2; ++kill) {
+        SCOPED_TRACE(kill);
+        TMainForm &f = Make({project});
+        TModalAnswers answers;
+        answers.Box(IDYES);
+        answers.Box(IDYES);
+        Start(f);
+        EXPECT_EQ(Texts(answers), Text(MSG_QUE_CREATE_OPEN_BACKUP));
+        EXPECT_EQ(Clips(f), 1 + kill);
+        EXPECT_EQ(Text(f.ProjectEditor()->PrjFileName()), Text(project));
+        EXPECT_TRUE(f.ProjectEditor()->Modified());
+        EditAndCrash(f);
+    }
+    {
+        TMainForm &f = Make({project});
+        TFormAnswer<TMessageForm> answer(PressEscape);
+        Start(f);
+        EXPECT_EQ(answer.Shown, 1);
+        EXPECT_EQ(Clips(f), 1);
+        EXPECT_EQ(Text(f.ProjectEditor()->PrjFileName()), Text(project));
+        EXPECT_FALSE(f.ProjectEditor()->Modified());
+        Form.reset();
+    }
+    ASSERT_TRUE(FileExists(backup));
+    TMainForm &f = Make({project});
+    TModalAnswers answers;
+    answers.Box(IDYES);
+    answers.Box(IDYES);
+    Start(f);
+    EXPECT_EQ(Texts(answers), Text(MSG_QUE_CREATE_OPEN_BACKUP));
+    EXPECT_EQ(Clips(f), 4);
+}
+
+// Work restored from the backup of a saved project stays that project's, however it was restored:
+// it shows as changed, its backups go beside the file unnamed in the settings, and Save writes the
+// file without asking for a name.
+TEST_F(BackupOffer, RestoredWorkOfASavedProjectSavesToItsFile)
+{
+    const QString project = Dir.file(QStringLiteral("trip.zerazo"));
+    const QString backup = TProjectBackups::BackupNameBeside(project);
+    struct TRoute {
+        const char *Name;
+        std::function<void(const QString &)> Restore;
+    };
+    const TRoute routes[] = {
+        {"the opening's offer",
+         [this](const QString &Project) {
+             TMainForm &f = Make();
+             TModalAnswers answers;
+             answers.Box(IDYES);
+             EXPECT_TRUE(f.OpenProjectWithSavePrompt(Project));
+             EXPECT_EQ(Texts(answers), Text(MSG_QUE_CREATE_OPEN_BACKUP));
+         }},
+        {"the start's offer",
+         [this](const QString &Project) {
+             // As an earlier run left it: the settings name the backup beside the project.
+             TRegistry reg;
+             ASSERT_TRUE(OpenSettingsKey(&reg));
+             reg.WriteString(QStringLiteral("LastBackupFile"), TProjectBackups::BackupNameBeside(Project));
+             TMainForm &f = Make();
+             TModalAnswers answers;
+             answers.Box(IDYES);
+             Start(f);
+             EXPECT_EQ(Texts(answers), Text(MSG_QUE_CREATE_BACKUP));
+         }},
+        {"the backup itself opened",
+         [this](const QString &Project) {
+             TMainForm &f = Make();
+             TModalAnswers answers;
+             EXPECT_TRUE(f.OpenProjectWithSavePrompt(TProjectBackups::BackupNameBeside(Project)));
+             EXPECT_EQ(Texts(answers), "");
+         }},
+    };
+    for (const TRoute &route : routes) {
+        SCOPED_TRACE(route.Name);
+        ASSERT_TRUE(SaveAndLeaveEditedBackup(project));
+        route.Restore(project);
+        ASSERT_TRUE(Form);
+        TMainForm &f = *Form;
+        ASSERT_EQ(Clips(f), 2);
+        EXPECT_EQ(Text(f.ProjectEditor()->PrjFileName()), Text(project));
+        EXPECT_TRUE(f.ProjectEditor()->Modified());
+        EXPECT_TRUE(f.Caption().startsWith(QStringLiteral("trip"))) << f.Caption().toStdString();
+        // The next backup replaces the one beside the file, and the settings name none.
+        AddPhoto(f, 1000);
+        f.ProjectEditor()->SetModified(true);
+        f.TimerPrjBakupTimer(nullptr);
+        EXPECT_EQ(Text(f.ProjectEditor()->Backups().FFileNameBkp), Text(backup));
+        EXPECT_TRUE(FileExists(backup));
+        const QString named = Registered();
+        EXPECT_TRUE(named.isEmpty() || (named == backup && std::string(route.Name) == "the start's offer"))
+            << named.toStdString();
+        {
+            TModalAnswers answers;
+            f.MenuItemFileSaveProjectClick(nullptr);
+            EXPECT_EQ(answers.FileDialogs, 0);
+        }
+        EXPECT_EQ(Text(f.ProjectEditor()->PrjFileName()), Text(project));
+        EXPECT_FALSE(f.ProjectEditor()->Modified());
+        EXPECT_FALSE(FileExists(backup));
+        EXPECT_EQ(Text(Registered()), "");
+        Form.reset();
+        TMainForm &reopened = Make();
+        {
+            TModalAnswers answers;
+            ASSERT_TRUE(reopened.OpenProjectWithSavePrompt(project));
+            EXPECT_EQ(Texts(answers), "");
+        }
+        EXPECT_EQ(Clips(reopened), 3);
+        Form.reset();
+        QFile::remove(project);
+        TProjectBackups::DelBkpFromRegisrty();
+    }
+}
+
+// No in the save question before another project opens throws away the changes, and with them
+// that project's backup; so does No to a backup offered, once the project goes. A clean exit then
+// leaves nothing for the next opening to offer.
+TEST_F(BackupOffer, NoInASaveQuestionRemovesThatProjectsBackup)
+{
+    const QString project = Dir.file(QStringLiteral("first.zerazo"));
+    const QString backup = TProjectBackups::BackupNameBeside(project);
+    const QString another = Dir.file(QStringLiteral("another.zerazo"));
+    ASSERT_TRUE(SaveProject(project));
+    ASSERT_TRUE(SaveProject(another));
+    struct TRoute {
+        const char *Name;
+        // The backup offered when the project opens is answered No, and nothing is edited.
+        bool OfferedNo;
+        std::function<void(TMainForm &, const QString &)> OpenAnother;
+    };
+    const TRoute routes[] = {
+        {"File > Open", false,
+         [](TMainForm &F, const QString &Another) {
+             TModalAnswers answers;
+             answers.Box(IDNO);
+             answers.File(Another);
+             F.MenuItemFileOpenProjectClick(nullptr);
+             EXPECT_EQ(Texts(answers), Text(MSG_QUERY_SAVE_PROJECT));
+         }},
+        {"a path handed over", false,
+         [](TMainForm &F, const QString &Another) {
+             TModalAnswers answers;
+             answers.Box(IDNO);
+             EXPECT_TRUE(F.OpenProjectWithSavePrompt(Another));
+             EXPECT_EQ(Texts(answers), Text(MSG_QUERY_SAVE_PROJECT));
+         }},
+        {"the recent list", false,
+         [](TMainForm &F, const QString &Another) {
+             TModalAnswers answers;
+             answers.Box(IDNO);
+             TMenuItem entry(nullptr);
+             for (int32_t i = 0; i < F.ProjectEditor()->RecentProjectsCount(); ++i)
+                 if (F.ProjectEditor()->GetRecentProject(i) == Another)
+                     entry.SetTag(i);
+             ASSERT_EQ(F.ProjectEditor()->GetRecentProject(int32_t(entry.Tag())), Another);
+             F.MenuItemFileOpenRecentFilesLoadClick(&entry);
+             EXPECT_EQ(answers.BoxTexts.size(), 1) << Texts(answers);
+         }},
+        // The postcard wizard asks before it starts; the project it makes replaces the open one.
+        {"a postcard made", false,
+         [](TMainForm &F, const QString &) {
+             TMemoryStream postcard;
+             ASSERT_TRUE(F.ProjectEditor()->SaveProjectToStream(&postcard));
+             F.ProjectOpenFromStream(postcard);
+         }},
+        {"the offer answered No", true,
+         [](TMainForm &F, const QString &Another) {
+             TModalAnswers answers;
+             EXPECT_TRUE(F.OpenProjectWithSavePrompt(Another));
+             EXPECT_EQ(Texts(answers), "");
+         }},
+    };
+    for (const TRoute &route : routes) {
+        SCOPED_TRACE(route.Name);
+        // The edit of a copy that crashed.
+        if (route.OfferedNo)
+            testsupport::WriteFileBytes(backup, testsupport::ReadFileBytes(project));
+        TMainForm &f = Make();
+        {
+            // The other project first, so that the recent list holds it.
+            TModalAnswers answers;
+            answers.Box(IDNO);
+            ASSERT_TRUE(f.OpenProjectWithSavePrompt(another));
+            ASSERT_TRUE(f.OpenProjectWithSavePrompt(project));
+            EXPECT_EQ(answers.BoxTexts.size(), route.OfferedNo ? 1 : 0) << Texts(answers);
+        }
+        ASSERT_EQ(Text(f.ProjectEditor()->PrjFileName()), Text(project));
+        if (!route.OfferedNo) {
+            AddPhoto(f, 2000);
+            f.ProjectEditor()->SetModified(true);
+            f.TimerPrjBakupTimer(nullptr);
+        }
+        ASSERT_TRUE(FileExists(backup));
+        route.OpenAnother(f, another);
+        EXPECT_NE(Text(f.ProjectEditor()->PrjFileName()), Text(project));
+        EXPECT_FALSE(FileExists(backup));
+        {
+            TModalAnswers answers;
+            TCloseAction action = caFree;
+            f.FormClose(nullptr, action);
+        }
+        Form.reset();
+        EXPECT_FALSE(FileExists(backup));
+        QFile::remove(backup);
+    }
+}
+
+// A start whose settings name the backup beside a project (as a restored project's backups were
+// named before), with that project handed over by a second copy before the start's offer comes: the
+// opening asks, and the start's offer does not ask again.
+TEST_F(BackupOffer, AProjectHandedOverAtTheStartIsAskedAboutOnce)
+{
+    const QString project = Dir.file(QStringLiteral("handed.zerazo"));
+    const QString backup = TProjectBackups::BackupNameBeside(project);
+    ASSERT_TRUE(SaveAndLeaveEditedBackup(project));
+    {
+        TRegistry reg;
+        ASSERT_TRUE(OpenSettingsKey(&reg));
+        reg.WriteString(QStringLiteral("LastBackupFile"), backup);
+    }
+    TMainForm &f = Make();
+    const QString slot = Dir.file(QStringLiteral("slot"));
+    f.SetMailslot(std::make_unique<TInstanceMailslot>(slot));
+    ASSERT_TRUE(f.InstanceMailslot()->IsOpen());
+    // The second copy sends from its own process; a thread stands for it while this one serves.
+    std::atomic<bool> done{false};
+    bool sent = false;
+    std::thread other([&] {
+        sent = SendToRunningCopy(project, slot);
+        done = true;
+    });
+    QElapsedTimer t;
+    t.start();
+    while (!done && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    other.join();
+    ASSERT_TRUE(sent);
+    TModalAnswers answers;
+    answers.Box(IDYES);
+    answers.Box(IDYES);
+    // The hand-over is served before the start's offer comes.
+    f.FormShow(nullptr);
+    ASSERT_TRUE(FindNamed<TTimer>(f, "TimerLoadBkp")->Enabled());
+    f.InstanceParams();
+    FinishStart(f);
+    EXPECT_EQ(Texts(answers), Text(MSG_QUE_CREATE_OPEN_BACKUP));
+    EXPECT_EQ(Clips(f), 2);
+    EXPECT_EQ(Text(f.ProjectEditor()->PrjFileName()), Text(project));
 }
 
 } // namespace

@@ -632,7 +632,8 @@ TEST_F(ProjectLoadTest, BackupsAreNamedAfterTheirProject)
     EXPECT_EQ(d.Doc.Count(), 1);
     EXPECT_EQ(d.Doc.Name, QStringLiteral("Trip"));
     EXPECT_TRUE(d.Doc.Modified());
-    EXPECT_TRUE(d.Doc.PrjFileName().isEmpty());
+    // The restored work is still the project's: a save writes the file the backup lies beside.
+    EXPECT_EQ(d.Doc.PrjFileName(), project);
     EXPECT_EQ(d.Doc.FileNameBkp(), backup);
     // A read-only backup from elsewhere is made writable: it is replaced and deleted later.
     EXPECT_TRUE(QFile::permissions(backup) & QFile::WriteOwner);
