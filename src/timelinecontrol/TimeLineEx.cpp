@@ -724,7 +724,8 @@ void TTimeLineEx::Resize()
         return;
     if (FInPaint) {
         // The window gives the timeline more room from inside the layout when a row level comes.
-        FResizeMissed = true;
+        if (Width() > 0 && Height() > 0 && (FBuffer->Width() != Width() || FBuffer->Height() != Height()))
+            FResizeMissed = true;
         return;
     }
     FInPaint = true;
