@@ -694,6 +694,8 @@ void TTimeLineEx::LayOutIfStale()
         FInPaint = true;
         FTimeLineBlock->Resize();
         FInPaint = false;
+        if (FResizeMissed)
+            Resize();
     }
 }
 
@@ -718,16 +720,30 @@ void TTimeLineEx::Paint()
 void TTimeLineEx::Resize()
 {
     TPanel::Resize();
-    if (FInPaint || !FTimeLineBlock)
+    if (!FTimeLineBlock)
         return;
+    if (FInPaint) {
+        // The window gives the timeline more room from inside the layout when a row level comes.
+        if (Width() > 0 && Height() > 0 && (FBuffer->Width() != Width() || FBuffer->Height() != Height()))
+            FResizeMissed = true;
+        return;
+    }
     FInPaint = true;
-    if (Width() > 0 && Height() > 0 && (FBuffer->Width() != Width() || FBuffer->Height() != Height()))
-        FBuffer->SetSize(Width(), Height());
-    UpdateHorizScrollBar();
-    if (Mode() == tlmTimeLine)
-        FTimeLineBlock->FLastHeight = Height();
-    FTimeLineBlock->Resize();
-    FStoryBoardBlock->Resize();
+    // A few passes: each size given meanwhile is laid out, and a window that keeps changing it
+    // cannot hold the layout in a loop.
+    for (int32_t pass = 0; pass < 4; ++pass) {
+        FResizeMissed = false;
+        if (Width() > 0 && Height() > 0 && (FBuffer->Width() != Width() || FBuffer->Height() != Height()))
+            FBuffer->SetSize(Width(), Height());
+        UpdateHorizScrollBar();
+        if (Mode() == tlmTimeLine)
+            FTimeLineBlock->FLastHeight = Height();
+        FTimeLineBlock->Resize();
+        FStoryBoardBlock->Resize();
+        if (!FResizeMissed)
+            break;
+    }
+    FResizeMissed = false;
     FInPaint = false;
 }
 

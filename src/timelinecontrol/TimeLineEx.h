@@ -294,6 +294,8 @@ private:
     TFrameImageInfo FEditFrame;
     bool FScrollUp = false;
     bool FInPaint = false;
+    // A size that came while the rows were being laid out: taken as soon as they are.
+    bool FResizeMissed = false;
     // The model changed since the rows were last laid out: the next paint lays them out first.
     bool FLayoutStale = false;
     // Set by every repaint request but a move of the time position, cleared by a paint.

@@ -102,7 +102,9 @@ TMusicTrack *DetachClip(TProjectVideoEditor &Editor, THistoryVEManager *History,
     TTrackList &row = *model->TrackList();
     std::unique_ptr<TMusicTrack> track = TrackForClip(row, *item, *frame, FileName, DurationMs);
     TMusicTrack *added = track.get();
-    row.AddTrack(track.release(), true);
+    // On the first free level, in start order: over music it shows beside it, not under it.
+    int32_t overlay = -1;
+    row.AddTrack(track.release(), true, overlay);
     item->AudioUnplugged = true;
     frame->AudioUnplugged = true;
     Editor.FModified = true;
@@ -121,7 +123,8 @@ TMusicTrack *DetachLayer(TProjectVideoEditor &Editor, THistoryVEManager *History
     TTrackList &row = *model->TrackList();
     std::unique_ptr<TMusicTrack> track = TrackForLayer(row, *layer, FileName, DurationMs);
     TMusicTrack *added = track.get();
-    row.AddTrack(track.release(), true);
+    int32_t overlay = -1;
+    row.AddTrack(track.release(), true, overlay);
     layer->AudioUnplugged = true;
     Editor.FModified = true;
     edit.Commit();

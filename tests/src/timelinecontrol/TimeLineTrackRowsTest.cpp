@@ -204,6 +204,46 @@ TEST_F(TTrackRows, HugeLevelsTimesAndZeroSpeedAreHarmless)
     C->PaintBuffer();
 }
 
+// The window grows the timeline from inside the rows' layout when a new level of the music row needs
+// the room (its scroll report): the grown height is laid out and drawn, the new level with it, both
+// when the level comes with a resize and when it is found at the next paint.
+TEST_F(TTrackRows, AHeightGivenWhileTheRowsAreLaidOutIsLaidOutAndDrawn)
+{
+    for (const bool atPaint : {false, true}) {
+        SCOPED_TRACE(atPaint ? "laid out at the paint" : "laid out by a resize");
+        Music().Clear(false, false);
+        C->FVertScrollBarOnChangeEvent = nullptr;
+        C->SetBounds(0, 0, 1090, 250);
+        Add(Music(), 0, 0, 12000);
+        C->PaintBuffer();
+        C->FVertScrollBarOnChangeEvent = [this](TObject *) {
+            // What the rows need at their least, as the window reckons it.
+            const int32_t wanted = (B().LayerMusic->GetMaxLevel() + 1) * 40 + 40 + 35 + 74 +
+                                   B().LayerSlides->Height() + B().LayerTime->Height() + 59;
+            if (C->Height() < wanted)
+                C->SetBounds(0, 0, 1090, wanted);
+        };
+        auto *t = new TMusicTrack(&Music());
+        t->SetTimeStart(3000);
+        t->CutEnd = t->Duration = 3000;
+        int32_t overlay = -1;
+        Music().AddTrack(t, true, overlay);
+        ASSERT_EQ(t->Level(), 1);
+        if (!atPaint)
+            C->Resize();
+        C->PaintBuffer();
+        ASSERT_GT(C->Height(), 250);
+        EXPECT_EQ(C->TimeLineBuffer().Height(), C->Height());
+        EXPECT_EQ(B().LayerScroll->Top(), C->Height() - B().LayerScroll->Height());
+        const TRect bar = Entry(*B().LayerMusic, t).Rect;
+        ASSERT_LE(bar.Bottom, C->TimeLineBuffer().Height());
+        int32_t drawn = 0;
+        for (int32_t y = bar.Top + 4; y < bar.Bottom - 4; ++y)
+            for (int32_t x = bar.Left + 4; x < bar.Right - 4; ++x)
+                drawn += C->TimeLineBuffer().Pixel(x, y) != B().LayerMusic->ColorBg;
+        EXPECT_GT(drawn, (bar.Width() - 8) * (bar.Height() - 8) / 2);
+    }
+}
 using TTrackGestures = TTrackRows;
 
 TEST_F(TTrackGestures, MusicLeftTrimStopsAtTheMinimumCutAndAtTheFilesStart)

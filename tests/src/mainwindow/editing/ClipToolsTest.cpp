@@ -304,6 +304,45 @@ TEST(AudioDetachTest, ALayersDetachedTrackTakesItsSourceCutInMilliseconds)
     EXPECT_EQ(p.History.Count(), 2);
 }
 
+// A detached sound that meets music goes on the music row's first free level, where the row draws it
+// beside the music, and the row stays in start order.
+TEST(AudioDetachTest, ADetachedSoundOverMusicTakesAFreeLevel)
+{
+    const auto music = [](TProject &P) {
+        TTrackList &row = *P.TimeLine.TrackList();
+        for (const int64_t start : {0, 30000}) {
+            auto *t = new TMusicTrack(&row);
+            t->FileName = QStringLiteral("music.mp3");
+            t->Duration = t->CutEnd = 20000;
+            t->SetTimeStart(start);
+            row.AddTrack(t, true);
+        }
+    };
+    for (const bool fromLayer : {false, true}) {
+        SCOPED_TRACE(fromLayer ? "a video layer's sound" : "a clip's sound");
+        TProject p;
+        TMusicTrack *track = nullptr;
+        if (fromLayer) {
+            AddVideoLayer(p, 3000, 4000);
+            music(p);
+            track = AudioDetach::DetachLayer(p.Doc, &p.History, 0, QStringLiteral("layer.mp4"), 4000);
+        } else {
+            p.AddPhoto(3000);
+            AddVideoClip(p)->time_offset_us = 3'000'000;
+            music(p);
+            track = AudioDetach::DetachClip(p.Doc, &p.History, 1, QStringLiteral("clip.mp4"), 0);
+        }
+        ASSERT_NE(track, nullptr);
+        const TTrackList &row = *p.TimeLine.TrackList();
+        ASSERT_EQ(row.Count(), 3);
+        EXPECT_EQ(track->TimeStart(), 3000);
+        EXPECT_EQ(track->Level(), 1);
+        EXPECT_EQ(row.GetTrack(1), track);
+        EXPECT_EQ(row.GetTrack(0)->Level(), 0);
+        EXPECT_EQ(row.GetTrack(2)->Level(), 0);
+    }
+}
+
 TEST(AudioDetachTest, VolumesBecomePercentRoundedHalfToEven)
 {
     const std::pair<int32_t, int32_t> cases[] = {{128, 100}, {200, 100}, {64, 50}, {0, 0},
