@@ -112,12 +112,14 @@ bool RichMakeMedia(const QDir &Dir, int Seconds, TRichMedia &M)
     M.BigPhoto = Dir.filePath(QStringLiteral("garden.jpg"));
     M.SmallPhoto = Dir.filePath(QStringLiteral("badge.png"));
     M.Speech = Dir.filePath(QStringLiteral("speech.wav"));
-    const QString d = QString::number(Seconds);
+    // The speech runs a second past the film, as a recording chosen for it does.
+    const QString d = QString::number(Seconds + 1);
     // Speech: bursts of a voiced tone, two seconds on, one off.
     return bench::MakeClip(M.H264, Seconds, 440) &&
            bench::MakeClip(M.Mpeg2, Seconds, 440, QStringLiteral("testsrc"),
-                           {QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-b:v"),
-                            QStringLiteral("12M"), QStringLiteral("-c:a"), QStringLiteral("mp2")}) &&
+                           {QStringLiteral("-s"), QStringLiteral("640x360"), QStringLiteral("-c:v"),
+                            QStringLiteral("mpeg2video"), QStringLiteral("-b:v"), QStringLiteral("4M"),
+                            QStringLiteral("-c:a"), QStringLiteral("mp2")}) &&
            RichPhoto(M.BigPhoto, 2268, 1512) && RichPhoto(M.SmallPhoto, 320, 320) &&
            bench::Ffmpeg(
                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
@@ -216,10 +218,12 @@ int64_t RichSaveProject(const QString &File, const TRichMedia &M, int Seconds)
         return -1;
     walk->EffectsData = RichEffects(true, false);
     RichCensor(*walk, tcmMosaic, TFloatRect{0.1f, 0.1f, 0.35f, 0.4f});
+    RichCensor(*walk, tcmBlur, TFloatRect{0.6f, 0.55f, 0.9f, 0.9f});
     // The improvements page's choices at the middle of their bars: a handheld walk sharpened by
     // unsharp masking, the camcorder's noise taken out by the median filter.
     ClipFilters::WriteRecords(walk->UpdateVideo, sftMasking, 3, nftNone, 0);
     ClipFilters::WriteRecords(camcorder->UpdateVideo, sftNone, 0, nftMedian, 3);
+    camcorder->EffectsData = RichEffects(false, true);
     camcorder->PanZoomInfo.Apply = true;
     camcorder->PanZoomInfo.RectBgn = TFloatRect{0.2f, 0.2f, 0.8f, 0.8f};
     camcorder->PanZoomInfo.RectEnd = TFloatRect{0, 0, 1, 1};
@@ -254,7 +258,7 @@ int64_t RichSaveProject(const QString &File, const TRichMedia &M, int Seconds)
     layer(RichPictureID, length / 4, 3 * length / 4);
     auto *speech = new TMusicTrack(timeline.TrackList());
     speech->FileName = M.Speech;
-    speech->Duration = int64_t(Seconds) * 1000;
+    speech->Duration = int64_t(Seconds + 1) * 1000;
     speech->CutEnd = std::min<int64_t>(speech->Duration, length);
     speech->SetTimeStart(0);
     timeline.TrackList()->AddTrack(speech, true);
