@@ -1,11 +1,11 @@
 // The export and the preview of a project that uses what the editor offers, against x264 alone.
 // Media made here: an H.264 clip and an MPEG-2 clip of 1080p25 with sound, photos of 2268 x 1512
-// and 320 x 320, and a speech-like WAV with pauses. The project (24 s by default): the H.264 clip
-// sped up with curves, levels, a mosaic area and the improvements page's unsharp masking at level 3
-// of 5; the large photo with pan-zoom and an HSL effect; the MPEG-2 clip slowed down with pan-zoom,
-// a blur area and the page's median noise removal at level 3; the small photo with pan-zoom; 1 s
-// cross-fades; a title card before them, a title over the whole film, the small photo as a picture
-// layer, the WAV as music.
+// and 320 x 320, and a speech-like WAV with pauses a second longer than the film. The project (24 s
+// by default): the H.264 clip sped up with curves, levels, a mosaic area, a blur area and the
+// improvements page's unsharp masking at level 3 of 5; the large photo with pan-zoom and an HSL
+// effect; the MPEG-2 clip slowed down with HSL, pan-zoom, a blur area and the page's median noise
+// removal at level 3; the small photo with pan-zoom; 1 s cross-fades; a title card before them, a
+// title over the whole film, the small photo as a picture layer, the WAV as music.
 // It is exported with the "Full HD 1080p" device preset (x264 medium at 8 Mbit/s); then the frames
 // the export composed (from a lossless export), as raw pictures converted as the export converts
 // them, are encoded by the ffmpeg program with x264 at the same settings.
@@ -119,9 +119,8 @@ bool RichMakeMedia(const QDir &Dir, int Seconds, TRichMedia &M)
     // Speech: bursts of a voiced tone, two seconds on, one off.
     return bench::MakeClip(M.H264, Seconds, 440) &&
            bench::MakeClip(M.Mpeg2, Seconds, 440, QStringLiteral("testsrc"),
-                           {QStringLiteral("-s"), QStringLiteral("640x360"), QStringLiteral("-c:v"),
-                            QStringLiteral("mpeg2video"), QStringLiteral("-b:v"), QStringLiteral("4M"),
-                            QStringLiteral("-c:a"), QStringLiteral("mp2")}) &&
+                           {QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-b:v"),
+                            QStringLiteral("12M"), QStringLiteral("-c:a"), QStringLiteral("mp2")}) &&
            RichPhoto(M.BigPhoto, 2268, 1512) && RichPhoto(M.SmallPhoto, 320, 320) &&
            bench::Ffmpeg(
                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
