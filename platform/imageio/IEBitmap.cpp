@@ -127,7 +127,14 @@ void TIEBitmap::AssignImage(const QImage &img)
     }
     const bool alpha = img.hasAlphaChannel();
     const QImage src = img.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    Allocate(src.width(), src.height(), ie24RGB);
+    // A block already of the picture's size (the reader sizes it before decoding) takes the pixels:
+    // a second block beside it would hold the picture twice with the decoded image a third time.
+    if (FBits && FWidth == src.width() && FHeight == src.height() && FPixelFormat == ie24RGB) {
+        FAlpha.clear();
+        FAlpha.shrink_to_fit();
+    } else {
+        Allocate(src.width(), src.height(), ie24RGB);
+    }
     if (alpha)
         EnsureAlphaChannel();
     for (int32_t y = 0; y < FHeight; ++y) {

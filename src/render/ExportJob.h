@@ -600,6 +600,10 @@ private:
     void UnpackMixFrame(TVideoPicture &Kept, TBitmap &Target);
     // The blended FSource, with the layers over it, into the encoder's Canvas.
     void OutputMixedFrame(TBitmap32 &Canvas);
+    // The transition's two work pictures, frame-sized while a transition is drawn and freed when its
+    // window is over: outside transitions they would only add to the export's peak.
+    void SizeMixPictures();
+    void FreeMixPictures();
     // Pan-zoom of a video clip's frame through the bank's render thread, or drawn by the processor.
     void PanZoomClipFrame(TVideo &Video, int32_t Index, const TBitmap32 &Frame, int64_t PTS);
 

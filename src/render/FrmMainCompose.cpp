@@ -169,6 +169,18 @@ void TExportJob::UnpackMixFrame(TVideoPicture &Kept, TBitmap &Target)
     FrameToVclBitmap(*VyqBitMap2, Target);
 }
 
+void TExportJob::SizeMixPictures()
+{
+    for (TBitmap *bitmap : {FSource.get(), FDestination.get()})
+        bitmap->SetSize(FFrameWidth, FFrameHeight);
+}
+
+void TExportJob::FreeMixPictures()
+{
+    for (TBitmap *bitmap : {FSource.get(), FDestination.get()})
+        bitmap->SetSize(0, 0);
+}
+
 void TExportJob::OutputMixedFrame(TBitmap32 &Canvas)
 {
     // The layers go straight onto the encoder's frame: no frame-sized picture of their own.
@@ -228,6 +240,7 @@ int32_t TExportJob::FIAReadFrameCanvas(TFrameInputAdapter *, TBitmap32 &Canvas, 
             }
             if (a.FManagerEffect && a.FManagerEffect->VideoOverlayEffect() != nullptr)
                 a.FreeManagerEffect();
+            FreeMixPictures();
             NumberActiv = n + 1;
             FOldTimeStamp = 0;
         }
@@ -239,6 +252,7 @@ int32_t TExportJob::FIAReadFrameCanvas(TFrameInputAdapter *, TBitmap32 &Canvas, 
         if (FMixing) {
             const render::TFade w = FFadePositions[size_t(n)];
             TVideo &b = *VideoList[size_t(n + 1)];
+            SizeMixPictures();
             // The outgoing frame first: the shared picture holds one clip's frame at a time.
             if (!a.FrameFind) {
                 if (GetFrameFrom(n) != 0 && !a.WaitFrameFound(StopConvert, FrameWaitMs))

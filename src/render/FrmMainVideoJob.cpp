@@ -231,11 +231,10 @@ bool TExportJob::PrepareVideoPass()
     for (QString &image : Images)
         image.clear();
 
-    // The work pictures, made once per job.
-    for (TBitmap *bitmap : {FSource.get(), FDestination.get()}) {
+    // The transition's work pictures take their size when a transition starts.
+    for (TBitmap *bitmap : {FSource.get(), FDestination.get()})
         bitmap->SetPixelFormat(pf32bit);
-        bitmap->SetSize(FFrameWidth, FFrameHeight);
-    }
+    FreeMixPictures();
     // The layer picture of a blended frame takes its size when layers are drawn over one.
     VyqBitMap2->SetSize(FFrameWidth, FFrameHeight);
     FClipStarted.assign(VideoList.size(), 0);

@@ -1,11 +1,11 @@
 // The export and the preview of a project that uses what the editor offers, against x264 alone.
 // Media made here: an H.264 clip and an MPEG-2 clip of 1080p25 with sound, photos of 2268 x 1512
-// and 320 x 320, and a speech-like WAV with pauses. The project (24 s by default): the H.264 clip
-// sped up with curves, levels, a mosaic area and the improvements page's unsharp masking at level 3
-// of 5; the large photo with pan-zoom and an HSL effect; the MPEG-2 clip slowed down with pan-zoom,
-// a blur area and the page's median noise removal at level 3; the small photo with pan-zoom; 1 s
-// cross-fades; a title card before them, a title over the whole film, the small photo as a picture
-// layer, the WAV as music.
+// and 320 x 320, and a speech-like WAV with pauses a second longer than the film. The project (24 s
+// by default): the H.264 clip sped up with curves, levels, a mosaic area, a blur area and the
+// improvements page's unsharp masking at level 3 of 5; the large photo with pan-zoom and an HSL
+// effect; the MPEG-2 clip slowed down with HSL, pan-zoom, a blur area and the page's median noise
+// removal at level 3; the small photo with pan-zoom; 1 s cross-fades; a title card before them, a
+// title over the whole film, the small photo as a picture layer, the WAV as music.
 // It is exported with the "Full HD 1080p" device preset (x264 medium at 8 Mbit/s); then the frames
 // the export composed (from a lossless export), as raw pictures converted as the export converts
 // them, are encoded by the ffmpeg program with x264 at the same settings.
@@ -20,14 +20,15 @@
 // those due, and the cores it kept busy.
 // One more export on the two cores runs under the perf program, which samples it: the five
 // functions of the program itself that took the most of its processor time are printed, with
-// their shares (left out where perf is not installed or may not sample).
+// their shares (left out where perf is not installed or may not sample). Another runs under
+// heaptrack: the heap at its peak and its largest holders are printed (left out without it).
 // Goals: export wall at most 1.5 of x264 alone's on two cores and on all; peak at most 1.3 of its
 // peak; the preview shows every frame due.
 // With --digest it prints a digest of the composited frames, from a lossless export, to set
 // against another build's (--program). --cores names the two cores (0,1 by default); run under
 // taskset, name two of those it gives, and "all" are those it gives.
 //   bench_rich_project [--seconds N] [--runs N] [--cores LIST] [--no-preview] [--no-export]
-//                      [--no-profile] [--digest] [--keep FOLDER]
+//                      [--no-profile] [--no-heap] [--digest] [--keep FOLDER]
 //                      [--program PATH]
 #include "bench/BenchMedia.h"
 #include "platform/ffmedia/FFDecoder.h"
@@ -79,6 +80,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -112,7 +114,8 @@ bool RichMakeMedia(const QDir &Dir, int Seconds, TRichMedia &M)
     M.BigPhoto = Dir.filePath(QStringLiteral("garden.jpg"));
     M.SmallPhoto = Dir.filePath(QStringLiteral("badge.png"));
     M.Speech = Dir.filePath(QStringLiteral("speech.wav"));
-    const QString d = QString::number(Seconds);
+    // The speech runs a second past the film, as a recording chosen for it does.
+    const QString d = QString::number(Seconds + 1);
     // Speech: bursts of a voiced tone, two seconds on, one off.
     return bench::MakeClip(M.H264, Seconds, 440) &&
            bench::MakeClip(M.Mpeg2, Seconds, 440, QStringLiteral("testsrc"),
@@ -216,10 +219,12 @@ int64_t RichSaveProject(const QString &File, const TRichMedia &M, int Seconds)
         return -1;
     walk->EffectsData = RichEffects(true, false);
     RichCensor(*walk, tcmMosaic, TFloatRect{0.1f, 0.1f, 0.35f, 0.4f});
+    RichCensor(*walk, tcmBlur, TFloatRect{0.6f, 0.55f, 0.9f, 0.9f});
     // The improvements page's choices at the middle of their bars: a handheld walk sharpened by
     // unsharp masking, the camcorder's noise taken out by the median filter.
     ClipFilters::WriteRecords(walk->UpdateVideo, sftMasking, 3, nftNone, 0);
     ClipFilters::WriteRecords(camcorder->UpdateVideo, sftNone, 0, nftMedian, 3);
+    camcorder->EffectsData = RichEffects(false, true);
     camcorder->PanZoomInfo.Apply = true;
     camcorder->PanZoomInfo.RectBgn = TFloatRect{0.2f, 0.2f, 0.8f, 0.8f};
     camcorder->PanZoomInfo.RectEnd = TFloatRect{0, 0, 1, 1};
@@ -254,7 +259,7 @@ int64_t RichSaveProject(const QString &File, const TRichMedia &M, int Seconds)
     layer(RichPictureID, length / 4, 3 * length / 4);
     auto *speech = new TMusicTrack(timeline.TrackList());
     speech->FileName = M.Speech;
-    speech->Duration = int64_t(Seconds) * 1000;
+    speech->Duration = int64_t(Seconds + 1) * 1000;
     speech->CutEnd = std::min<int64_t>(speech->Duration, length);
     speech->SetTimeStart(0);
     timeline.TrackList()->AddTrack(speech, true);
@@ -495,6 +500,101 @@ QStringList RichProfileTopFive(const QString &Program, const QString &Folder, co
     return top;
 }
 
+// A frame of heaptrack's stacks without its parameters and source file: "TExportJob::Foo".
+QString RichFrameName(QString Frame)
+{
+    Frame = Frame.trimmed();
+    if (Frame.endsWith(QLatin1Char(')'))) {
+        const qsizetype file = Frame.lastIndexOf(QStringLiteral(" ("));
+        if (file > 0)
+            Frame.truncate(file);
+    }
+    if (const qsizetype open = Frame.indexOf(QLatin1Char('(')); open > 0 && !Frame.startsWith(u"operator"))
+        Frame.truncate(open);
+    return Frame;
+}
+
+struct TRichHeap {
+    double PeakMB = -1;
+    QStringList Holders; // "  18.8 MB  holder", largest first
+};
+
+// The heap at its peak in a run of Args under heaptrack, and its largest holders: each block is
+// counted to the innermost two functions of the program's own sources that asked for it, and the
+// library function it went through. Empty when heaptrack is not installed or the run failed.
+TRichHeap RichHeapAtPeak(const QString &Folder, const QString &Cores, const QStringList &Args, int Count)
+{
+    TRichHeap heap;
+    const QString data = Folder + QStringLiteral("/heap");
+    for (const QString &old : QDir(Folder).entryList({QStringLiteral("heap.*")}))
+        QFile::remove(Folder + QLatin1Char('/') + old);
+    const bench::TChildRun run = bench::RunChild(
+        RichOnCores(Cores, QStringList{QStringLiteral("heaptrack"), QStringLiteral("-o"), data} + Args),
+        Folder + QStringLiteral("/heap.txt"), Folder + QStringLiteral("/heap.txt.err"));
+    const QStringList recorded =
+        QDir(Folder).entryList({QStringLiteral("heap.*.zst"), QStringLiteral("heap.zst"),
+                                QStringLiteral("heap.gz"), QStringLiteral("heap.*.gz")});
+    if (run.Status != 0 || recorded.isEmpty())
+        return heap;
+    const QString stacks = Folder + QStringLiteral("/heap.stacks");
+    QProcess print;
+    print.start(QStringLiteral("heaptrack_print"),
+                {QStringLiteral("-f"), Folder + QLatin1Char('/') + recorded.first(), QStringLiteral("-p"),
+                 QStringLiteral("0"), QStringLiteral("-a"), QStringLiteral("0"), QStringLiteral("-T"),
+                 QStringLiteral("0"), QStringLiteral("--flamegraph-cost-type"), QStringLiteral("peak"),
+                 QStringLiteral("-F"), stacks});
+    const bool printed = print.waitForFinished(900000) && print.exitCode() == 0;
+    QFile::remove(Folder + QLatin1Char('/') + recorded.first());
+    if (!printed)
+        return heap;
+    // Each line: the frames from the outermost, split by ';', then the bytes held at the peak.
+    static const QRegularExpression Ours(QStringLiteral("\\([A-Za-z0-9_]+\\.cpp\\)$"));
+    static const QRegularExpression Plumbing(QStringLiteral(
+        "^(std::|0x|operator new|__|malloc|calloc|realloc|av_malloc|av_mallocz|posix_memalign)"));
+    std::map<QString, double> held;
+    double total = 0;
+    QFile f(stacks);
+    if (!f.open(QIODevice::ReadOnly))
+        return heap;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        const qsizetype space = line.lastIndexOf(QLatin1Char(' '));
+        if (space <= 0)
+            continue;
+        const double bytes = line.mid(space + 1).toDouble();
+        const QStringList frames = line.left(space).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        total += bytes;
+        QStringList ours;
+        qsizetype inner = -1;
+        for (qsizetype i = frames.size() - 1; i >= 0 && ours.size() < 2; --i)
+            if (Ours.match(frames[i].trimmed()).hasMatch()) {
+                if (inner < 0)
+                    inner = i;
+                ours << RichFrameName(frames[i]);
+            }
+        QString key = ours.isEmpty() ? QStringLiteral("(outside the program's own code)") : ours.join(u" < ");
+        for (qsizetype i = inner + 1; inner >= 0 && i < frames.size(); ++i) {
+            const QString name = RichFrameName(frames[i]);
+            if (!Plumbing.match(name).hasMatch()) {
+                key += QStringLiteral(", in ") + name;
+                break;
+            }
+        }
+        held[key] += bytes;
+    }
+    f.close();
+    QFile::remove(stacks);
+    std::vector<std::pair<double, QString>> sorted;
+    for (const auto &[key, bytes] : held)
+        sorted.emplace_back(bytes, key);
+    std::sort(sorted.begin(), sorted.end(), [](const auto &A, const auto &B) { return A.first > B.first; });
+    heap.PeakMB = total / 1e6;
+    for (size_t i = 0; i < sorted.size() && int(i) < Count; ++i)
+        heap.Holders
+            << QStringLiteral("%1 MB  %2").arg(sorted[i].first / 1e6, 6, 'f', 1).arg(sorted[i].second);
+    return heap;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -683,6 +783,26 @@ int main(int argc, char *argv[])
                         "processor time:\n",
                         qPrintable(twoCores));
             for (const QString &row : top)
+                std::printf("  %s\n", qPrintable(row));
+        }
+    }
+
+    if (!args.contains(QStringLiteral("--no-export")) && !args.contains(QStringLiteral("--no-heap"))) {
+        const TRichHeap heap =
+            RichHeapAtPeak(dir.path(), twoCores,
+                           {quorvel, QStringLiteral("--export"), project, QStringLiteral("--preset"),
+                            QStringLiteral("Full HD 1080p"), QStringLiteral("--out"), film},
+                           12);
+        if (heap.PeakMB < 0) {
+            std::printf(
+                "heap of the export on cores %s: left out, the heaptrack program cannot record here\n",
+                qPrintable(twoCores));
+        } else {
+            std::printf(
+                "heap of the export on cores %s at its peak (heaptrack; x264's own blocks are not in it): "
+                "%.1f MB, the largest holders:\n",
+                qPrintable(twoCores), heap.PeakMB);
+            for (const QString &row : heap.Holders)
                 std::printf("  %s\n", qPrintable(row));
         }
     }

@@ -279,6 +279,38 @@ TEST(ImageEnIO, SizeProbeStopsBeforeDecoding)
     EXPECT_NE(io.IEBitmap()->Pixels(320, 240), TRGB());
 }
 
+TEST(ImageEnIO, APictureIsDecodedIntoTheBlockSizedForIt)
+{
+    TempDir dir;
+    const QString opaque = dir.file(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(fixtures::WriteBytes(opaque, fixtures::Encode(fixtures::Photo(640, 480), "jpeg", 90)));
+    QImage clear(64, 48, QImage::Format_ARGB32);
+    clear.fill(qRgba(10, 200, 30, 128));
+    const QString withAlpha = dir.file(QStringLiteral("clear.png"));
+    ASSERT_TRUE(clear.save(withAlpha));
+    for (const QString &file : {opaque, withAlpha}) {
+        SCOPED_TRACE(qPrintable(file));
+        TImageEnIO io;
+        // Another picture before, as a reused reader has.
+        io.IEBitmap()->Allocate(30, 20);
+        const TRGB *sized = nullptr;
+        io.OnProgress = [&](TImageEnIO *, int32_t per) {
+            if (per == 0)
+                sized = io.IEBitmap()->Scanline(0);
+        };
+        ASSERT_TRUE(io.LoadFromFile(file));
+        ASSERT_NE(sized, nullptr);
+        EXPECT_EQ(io.IEBitmap()->Scanline(0), sized);
+        EXPECT_NE(io.IEBitmap()->Pixels(20, 20), TRGB());
+    }
+    // The alpha channel follows the picture taken into the block.
+    TImageEnIO io;
+    ASSERT_TRUE(io.LoadFromFile(withAlpha));
+    EXPECT_TRUE(io.IEBitmap()->HasAlphaChannel());
+    ASSERT_TRUE(io.LoadFromFile(opaque));
+    EXPECT_FALSE(io.IEBitmap()->HasAlphaChannel());
+}
+
 struct ScaleCase {
     int HintW, HintH;
     TIOJPEGScale Scale;

@@ -4,6 +4,7 @@
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
@@ -388,6 +389,31 @@ TEST_F(RenderFormTest, TheOutputMovingPastAStillFreesItsPictures)
         EXPECT_FALSE(still.BmpOrigPhoto);
         EXPECT_FALSE(still.BitMap);
     }
+}
+
+TEST_F(RenderFormTest, TheOutputMovingPastATransitionFreesItsWorkPictures)
+{
+    auto form = NewForm(2);
+    form->FFrameWidth = 8;
+    form->FFrameHeight = 6;
+    form->FinishConvert = 400000;
+    form->FFadePositions = {{100000, 140000}};
+    form->NumberActiv = 0;
+    // As the transition's frames left them.
+    form->FSource->SetSize(8, 6);
+    form->FDestination->SetSize(8, 6);
+    TVideo &next = *form->VideoList[1];
+    next.RequestFrame();
+    next.FrameDelivered();
+
+    TBitmap32 canvas;
+    canvas.SetSize(8, 6);
+    TInputFrameInfo info;
+    info.TimeStamp = 160000;
+    EXPECT_EQ(form->FIAReadFrameCanvas(form->FIA.get(), canvas, info), ReadFrameOk);
+    EXPECT_EQ(form->NumberActiv, 1);
+    EXPECT_TRUE(form->FSource->Empty());
+    EXPECT_TRUE(form->FDestination->Empty());
 }
 
 TEST_F(RenderFormTest, LastClipsFinalFrameIsWrittenWhenItsDecoderEndsFirst)
