@@ -145,6 +145,12 @@ TCaptureDeviceTable TMainFormVoiceRecordHost::CaptureDevices()
     return Devices ? *Devices : TCaptureDeviceTable::FromSystem();
 }
 
+TCaptureDeviceTable TMainFormVoiceRecordHost::ListCaptureDevices(const std::atomic<bool> &Stop)
+{
+    // A window closed while the listing program hangs ends that program at once.
+    return Devices ? *Devices : TCaptureDeviceTable::FromSystem(&Stop);
+}
+
 QString TMainFormVoiceRecordHost::RecordsFolder()
 {
     return ProgramOptions.FAudioRecordsPath;
@@ -166,6 +172,11 @@ bool TMainFormVoiceRecordHost::AddVoiceRecord(const QString &FileName)
 TCaptureDeviceTable TMainFormFrameAudioRecordHost::CaptureDevices()
 {
     return FVoice.CaptureDevices();
+}
+
+TCaptureDeviceTable TMainFormFrameAudioRecordHost::ListCaptureDevices(const std::atomic<bool> &Stop)
+{
+    return FVoice.ListCaptureDevices(Stop);
 }
 
 QString TMainFormFrameAudioRecordHost::RecordsFolder()

@@ -22,6 +22,7 @@ public:
     }
 
     TCaptureDeviceTable CaptureDevices() override;
+    TCaptureDeviceTable ListCaptureDevices(const std::atomic<bool> &Stop) override;
     QString RecordsFolder() override;
     void SetRecordsFolder(const QString &Folder) override;
     const TTrackList *Voices() override;
@@ -57,6 +58,7 @@ public:
     const TTrackList &Voices() override;
     TBassPlayer *Player() override;
     TCaptureDeviceTable CaptureDevices() override;
+    TCaptureDeviceTable ListCaptureDevices(const std::atomic<bool> &Stop) override;
     QString RecordsFolder() override;
     bool AddVoiceRecord(const QString &FileName) override;
 
