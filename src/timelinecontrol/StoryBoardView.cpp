@@ -940,10 +940,10 @@ void TStoryBoardBlock::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X
                 --target;
             target = std::clamp(target, 0, std::max(0, count - 1));
             FParent->SetFrameIndex(target);
-            MouseFrameLast = FParent->FrameIndex();
-            model.MoveSelection(FMouseIndex, FParent->FrameIndex());
+            MouseFrameLast = target;
+            model.MoveSelection(FMouseIndex, target);
             if (FParent->OnMoveFrames) {
-                FParent->OnMoveFrames(FParent, FParent->FrameIndex(), true);
+                FParent->OnMoveFrames(FParent, target, true);
                 if (TFormTimeLineMoving *o = FParent->MovingForm())
                     o->Hide();
             }

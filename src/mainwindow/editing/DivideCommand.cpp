@@ -156,7 +156,8 @@ void TMainForm::SpeedButtonToolsDivideClick(TObject *)
         const int32_t index = GetFrameIndexFromPTS(StoryboardItems(m), -1, position * 1000);
         if (index >= 0 && index != m.FrameIndex())
             m.SetFrameIndex(index);
-        target = m.FrameIndex();
+        // The clip under the cursor, selected or not: the cut falls where the cursor stands.
+        target = index >= 0 ? index : m.FrameIndex();
     }
     if (target >= 0) {
         int32_t index = -1;

@@ -14,6 +14,7 @@
 #include "src/mainwindow/media/ImportCommands.h"
 #include "src/mainwindow/media/MainFormMedia.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timelinecontrol/TimeLineBlock.h"
@@ -102,8 +103,14 @@ void TMainForm::TimeLineClick(TObject *)
                 }
             } enable{*this, slides};
             const int32_t hit = slides.FLastHitTestInfo.SlideIndex;
-            if (hit >= 0 && hit != m.FrameIndex())
+            if (hit >= 0 && hit != m.FrameIndex()) {
+                // The icon acts on its clip, which becomes the one drawn selected.
+                if (TFrame *clip = m.FrameList()->GetFrame(hit); clip && !clip->Select()) {
+                    m.DeselectAll(-1);
+                    clip->SetSelect(true);
+                }
                 m.SetFrameIndex(hit);
+            }
             slides.ResetLastHitTestInfo();
             TimeLine->Resize();
             TimeLine->InvalidateComponent(false);

@@ -45,6 +45,31 @@ bool PressedOnRowItem(const TTimeLineBlock &Block)
     return false;
 }
 
+// The clip's stretch of the timeline holds Time, its end included.
+bool ClipCovers(const TFrame &Slide, int64_t Time)
+{
+    const TVideoItem *Item = Slide.DataPointer();
+    if (!Item)
+        return false;
+    const int64_t Start = Item->time_offset_us / 1000;
+    const double Speed = Item->UpdateVideo.SpeedVideo > 0 ? Item->UpdateVideo.SpeedVideo : 1.0;
+    return Start <= Time && Time <= Start + std::llround(double(Item->GetCutDuration()) / Speed);
+}
+
+// The clip reported and a clip drawn selected both lie under the time cursor: in a transition's
+// overlap the preview plays the earlier clip, and the one the user clicked there stays selected.
+bool SelectedClipSharesTheCursor(const TTimeLineModel &Model, int32_t Reported, int64_t Time)
+{
+    const TFrameList &Frames = *Model.FrameList();
+    const TFrame *Shown = Frames.GetFrame(Reported);
+    if (!Shown || !ClipCovers(*Shown, Time))
+        return false;
+    for (int32_t i = 0; i < Frames.Count(); ++i)
+        if (const TFrame *Slide = Frames.GetFrame(i); Slide->Select() && ClipCovers(*Slide, Time))
+            return true;
+    return false;
+}
+
 } // namespace
 
 void TPreviewPart::LoadVideo()
@@ -169,7 +194,8 @@ void TPreviewPart::OnChangeFilePlayIndex(int32_t FilePlayIndex)
     TTimeLineModel *model = FForm.TimeLineControl()->Model();
     if (FilePlayIndex < 0 || FilePlayIndex >= model->FrameList()->Count())
         return;
-    const bool moved = model->FrameIndex() != FilePlayIndex;
+    // Named current before, whether or not the user's selection is another clip.
+    const bool moved = model->FrameList()->NamedIndex() != FilePlayIndex;
     model->SetFrameIndex(FilePlayIndex);
     const bool playing = FFPlayers && FFPlayers->Playing();
     if (FKeepTimelineSelection && !playing) {
@@ -181,7 +207,9 @@ void TPreviewPart::OnChangeFilePlayIndex(int32_t FilePlayIndex)
     // music, record or layer the user selected as it is.
     const bool rowItemSelected = model->IsTracksSelect() > 0 || model->IsRecordsSelect() > 0 ||
                                  model->IsLayersSelect() > 0 || model->IsVideoLayersSelect() > 0;
-    if ((playing || !PressedOnRowItem(*FForm.TimeLineControl()->TimeLineBlock())) &&
+    const TTimeLineBlock &block = *FForm.TimeLineControl()->TimeLineBlock();
+    if ((playing || (!PressedOnRowItem(block) &&
+                     !SelectedClipSharesTheCursor(*model, FilePlayIndex, block.TimePosition()))) &&
         (playing || moved || !rowItemSelected))
         model->SelectFrame(FilePlayIndex, false, playing);
     if (!FFPlayers || !FFPlayers->Playing())

@@ -189,7 +189,7 @@ TEST_F(ProjectLoadTest, UpdateItemRefreshesTheSelectedSlide)
     EXPECT_FALSE(slide->RotateIconVisible());
 
     // No selected slide: nothing happens.
-    d.TimeLine.SetFrameIndex(-1);
+    d.TimeLine.DeselectAll(-1);
     raised = -2;
     d.Doc.UpdateItem(nullptr, FakeIcons);
     EXPECT_EQ(raised, -2);
