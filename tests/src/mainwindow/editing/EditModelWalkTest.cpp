@@ -1089,9 +1089,11 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
                        : pastingCut      ? pasteCutCommand
                        : continuingAlong ? alongCommand
                                          : size_t(Pick(rng, int32_t(commands.size())));
-        // The paste after a cut is drawn only right after it.
-        while (drawn == pasteCutCommand && !pastingCut)
-            drawn = size_t(Pick(rng, int32_t(commands.size())));
+        // The paste after a cut is drawn only right after it. The presses wait for the preview's
+        // seeks: they are drawn a quarter as often as the other commands, to keep the walk's time.
+        if (!typingBack && !pastingCut && !continuingAlong)
+            while (drawn == pasteCutCommand || (commands[drawn].DrawnTargets && Pick(rng, 4) != 0))
+                drawn = size_t(Pick(rng, int32_t(commands.size())));
         const TCommand &c = commands[drawn];
         if (continuingAlong)
             --alongLeft;
