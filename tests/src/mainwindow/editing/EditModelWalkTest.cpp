@@ -71,6 +71,8 @@ struct TCommand {
     bool OwnAnswers = false;
     // Its own items are what the timeline or the storyboard draws selected after Choose's press.
     bool DrawnTargets = false;
+    // Drawn a quarter as often as the others: it waits for the preview's seeks.
+    bool Seldom = false;
 };
 
 // The clip of After that Before lacks: the one a step added.
@@ -503,6 +505,8 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
     const auto clickSomePiece = [&](std::mt19937 &R) {
         TTrackList *row = Pick(R, 2) == 0 ? m.TrackList() : m.RecordsTrackList();
         if (row->Count() == 0)
+            row = row == m.TrackList() ? m.RecordsTrackList() : m.TrackList();
+        if (row->Count() == 0)
             return false;
         return clickPiece(row == m.TrackList() ? *block.LayerMusic : *block.LayerRecords,
                           Pick(R, row->Count()));
@@ -859,7 +863,7 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
                            return clips() >= MinClips && Press(R, PhotosOnly);
                        },
                        backToTimeline(std::move(Run)), nullptr, std::move(Timing)};
-            c.DrawnTargets = true;
+            c.DrawnTargets = c.Seldom = true;
             commands.push_back(std::move(c));
         };
         add(
@@ -1089,10 +1093,10 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
                        : pastingCut      ? pasteCutCommand
                        : continuingAlong ? alongCommand
                                          : size_t(Pick(rng, int32_t(commands.size())));
-        // The paste after a cut is drawn only right after it. The presses wait for the preview's
-        // seeks: they are drawn a quarter as often as the other commands, to keep the walk's time.
+        // The paste after a cut is drawn only right after it; the presses on clips, which wait for
+        // the preview's seeks, a quarter as often as the others, to keep the walk's time.
         if (!typingBack && !pastingCut && !continuingAlong)
-            while (drawn == pasteCutCommand || (commands[drawn].DrawnTargets && Pick(rng, 4) != 0))
+            while (drawn == pasteCutCommand || (commands[drawn].Seldom && Pick(rng, 4) != 0))
                 drawn = size_t(Pick(rng, int32_t(commands.size())));
         const TCommand &c = commands[drawn];
         if (continuingAlong)
