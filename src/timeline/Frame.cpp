@@ -289,6 +289,16 @@ std::vector<std::unique_ptr<TFrame>> TFrameList::ClearWithoutFree()
     return result;
 }
 
+int32_t TFrameList::LastSelectIndex() const
+{
+    if (const TFrame *Named = GetFrame(FLastSelectIndex); Named && Named->Select())
+        return FLastSelectIndex;
+    for (size_t i = 0; i < FList.size(); ++i)
+        if (FList[i]->Select())
+            return int32_t(i);
+    return FLastSelectIndex;
+}
+
 void TFrameList::SetLastSelectIndex(int32_t v)
 {
     FLastSelectIndex = v;

@@ -191,7 +191,10 @@ public:
     // Empties the list and hands the slides to the caller.
     std::vector<std::unique_ptr<TFrame>> ClearWithoutFree();
 
-    int32_t LastSelectIndex() const { return FLastSelectIndex; }
+    // The current slide. While any slide is drawn selected it is one of them (the one named last
+    // when that is still selected, else the first), so a command never acts on a slide the user
+    // does not see selected; with none selected, the slide named last.
+    int32_t LastSelectIndex() const;
     void SetLastSelectIndex(int32_t v);
     // A slide filled anew for a file with sound (an Undo makes a deleted clip's slide again) takes
     // the whole outline a deleted slide of that file had, when it covers its cut, instead of

@@ -626,6 +626,9 @@ private:
     TTimeLineEx *Ctl() const { return Control(); }
     TTextPictureCache FTexts;
     void EntryTest(const TTrackDrawInfo &E, int32_t x, int32_t y, THitTestInfoTrack &R) const;
+    // A press where the entry is drawn beyond its bar: the skin's ends and the volume points of a
+    // short track stand out of it.
+    void OverhangTest(const TTrackDrawInfo &E, int32_t x, int32_t y, THitTestInfoTrack &R) const;
     void HeightCheck();
     void PaintCutArrows(TBitmap32 &Buffer);
     void PaintEmptyHint(TBitmap32 &Buffer);

@@ -235,6 +235,10 @@ void TTimeLineLayerTracks::MouseDown(TMouseButton Button, TShiftState Shift, int
         FCutIndex = H.TrackIndex;
         if (H.VisibleIndex >= 0 && H.VisibleIndex < int32_t(VisibleTracks.size()))
             FCutRect = VisibleTracks[size_t(H.VisibleIndex)].Rect;
+    } else if (H.TrackIndex == -1 && (model->IsTracksSelect() > 0 || model->IsRecordsSelect() > 0)) {
+        // Empty row space: the rows' pieces let go, so no command takes one the user did not click.
+        model->DeselectTracks();
+        c->Invalidate();
     }
     if (!Shift.Contains(ssDouble) && FIsMoving) {
         StartSnapSearch();

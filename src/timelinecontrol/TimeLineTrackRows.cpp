@@ -281,6 +281,45 @@ void TTimeLineLayerTracks::EntryTest(const TTrackDrawInfo &E, int32_t x, int32_t
     }
 }
 
+void TTimeLineLayerTracks::OverhangTest(const TTrackDrawInfo &E, int32_t x, int32_t y,
+                                        THitTestInfoTrack &R) const
+{
+    const TMusicTrack *t = FTracks ? FTracks->GetTrack(E.Index) : nullptr;
+    TTimeLineEx *c = Control();
+    if (!t || !c)
+        return;
+    const TRect &B = E.Rect;
+    // The volume points, each where the painter draws its picture.
+    if (FSoundMarkerBitmap && !FSoundMarkerBitmap->Empty() &&
+        !(c->FDrawVolumePointOnlySelectTrack && !t->Select())) {
+        const int32_t w = FSoundMarkerBitmap->Width(), h = FSoundMarkerBitmap->Height(), q = w / 3;
+        for (size_t j = 0; j < E.SoundMarkers.size(); ++j) {
+            const TPoint &p = E.SoundMarkers[j].P;
+            const int32_t l = p.X - w / 2, top = p.Y - h / 2;
+            if (B.Left + 2 <= p.X + q && p.X - q <= B.Right - 2 && x >= l && x < l + w && y >= top &&
+                y < top + h) {
+                R.IsSoundMarker = true;
+                R.SoundMarkerIndex = int32_t(j);
+                R.Cursor = crHandPoint;
+                R.DxDy = TPoint{x - l, y - top};
+                return;
+            }
+        }
+    }
+    // The skin's two ends keep their width on a bar narrower than they are.
+    const TStretchDrawer &skin = FTrackDrawer.NormalDrawer;
+    int32_t left = B.Left, right = B.Right;
+    if (skin.BitmapLeft && !skin.BitmapLeft->Empty())
+        right = std::max(right, B.Left + skin.BitmapLeft->Width());
+    if (skin.BitmapRight && !skin.BitmapRight->Empty())
+        left = std::min(left, B.Right - skin.BitmapRight->Width());
+    if (x >= left && x < right && y >= B.Top && y < B.Bottom) {
+        R.IsTrack = true;
+        R.Cursor = -1;
+        R.DxDy = TPoint{x - B.Left, y - B.Top};
+    }
+}
+
 THitTestInfoTrack TTimeLineLayerTracks::HitTestInfoAtPos(int32_t X, int32_t Y, int32_t VisibleIndex) const
 {
     THitTestInfoTrack r;
@@ -301,6 +340,14 @@ THitTestInfoTrack TTimeLineLayerTracks::HitTestInfoAtPos(int32_t X, int32_t Y, i
                 r.TrackIndex = VisibleTracks[k].Index;
                 r.VisibleIndex = int32_t(k);
                 break;
+            }
+        }
+        // Nothing under the press inside a bar: a track drawn out of its bar there takes it.
+        for (size_t k = 0; r.TrackIndex == -1 && k < VisibleTracks.size(); ++k) {
+            OverhangTest(VisibleTracks[k], X, Y, r);
+            if (r.IsTrack || r.IsSoundMarker) {
+                r.TrackIndex = VisibleTracks[k].Index;
+                r.VisibleIndex = int32_t(k);
             }
         }
     } else if (VisibleIndex >= 0 && VisibleIndex < int32_t(VisibleTracks.size())) {

@@ -42,13 +42,9 @@ std::vector<int32_t> SelectedForDeletion(const TTimeLineModel &T)
 {
     const TFrameList *Frames = T.FrameList();
     std::vector<int32_t> Indexes;
-    if (T.IsSelect() == 1 && T.FrameIndex() >= 0) {
-        Indexes.push_back(T.FrameIndex());
-    } else {
-        for (int32_t i = Frames->Count() - 1; i >= 0; --i)
-            if (Frames->GetFrame(i)->Select())
-                Indexes.push_back(i);
-    }
+    for (int32_t i = Frames->Count() - 1; i >= 0; --i)
+        if (Frames->GetFrame(i)->Select())
+            Indexes.push_back(i);
     return Indexes;
 }
 
@@ -67,7 +63,7 @@ std::pair<int64_t, int64_t> DeletedInterval(const TVideoItem &Item)
 int32_t LayersLostByDeletingSelectedFrames(const TProjectVideoEditor &Editor)
 {
     TTimeLineModel *T = Editor.StoryBoard;
-    if (!T || T->IsSelect() <= 0 || T->FrameIndex() == -1)
+    if (!T || T->IsSelect() <= 0)
         return 0;
     const std::vector<int32_t> Indexes = SelectedForDeletion(*T);
     const std::array Rows{std::pair{Editor.Links.Layers, T->LayersList()},
@@ -99,7 +95,8 @@ bool TimeLineDeleteSelectedFrames(TProjectVideoEditor &Editor, THistoryVEManager
     TTimeLineModel &T = *Editor.StoryBoard;
     TFrameList *Frames = T.FrameList();
     const std::vector<int32_t> Indexes = SelectedForDeletion(T);
-    TFrame *Current = Frames->GetFrame(T.FrameIndex());
+    // The clip the preview plays, which need not be the one selected.
+    TFrame *Current = Frames->GetFrame(Host.FilePlayIndex());
     TVideoItem *Shown = Current ? Current->DataPointer() : nullptr;
     bool ShownDeleted = false;
     Host.CloseOptionsPanel();
@@ -110,7 +107,7 @@ bool TimeLineDeleteSelectedFrames(TProjectVideoEditor &Editor, THistoryVEManager
         Host.SetTimelineBusy(true);
         Host.PrepareVYQUpdate();
         try {
-            if (T.FrameIndex() != -1 && T.IsSelect() > 0) {
+            if (T.IsSelect() > 0) {
                 Changed = true;
                 const int32_t FirstVideo = Editor.GetFirstVideoIndex();
                 for (int32_t Index : Indexes) {

@@ -45,6 +45,24 @@ bool PressedOnRowItem(const TTimeLineBlock &Block)
     return false;
 }
 
+// A clip drawn selected lies under the time cursor, its end included. In a transition's overlap the
+// preview plays the earlier clip; the one the user clicked there stays the selection.
+bool SelectedClipUnderCursor(const TTimeLineModel &Model, int64_t Time)
+{
+    const TFrameList &Frames = *Model.FrameList();
+    for (int32_t i = 0; i < Frames.Count(); ++i) {
+        const TFrame *Slide = Frames.GetFrame(i);
+        const TVideoItem *Item = Slide->DataPointer();
+        if (!Slide->Select() || !Item)
+            continue;
+        const int64_t Start = Item->time_offset_us / 1000;
+        const double Speed = Item->UpdateVideo.SpeedVideo > 0 ? Item->UpdateVideo.SpeedVideo : 1.0;
+        if (Start <= Time && Time <= Start + std::llround(double(Item->GetCutDuration()) / Speed))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void TPreviewPart::LoadVideo()
@@ -181,7 +199,8 @@ void TPreviewPart::OnChangeFilePlayIndex(int32_t FilePlayIndex)
     // music, record or layer the user selected as it is.
     const bool rowItemSelected = model->IsTracksSelect() > 0 || model->IsRecordsSelect() > 0 ||
                                  model->IsLayersSelect() > 0 || model->IsVideoLayersSelect() > 0;
-    if ((playing || !PressedOnRowItem(*FForm.TimeLineControl()->TimeLineBlock())) &&
+    const TTimeLineBlock &block = *FForm.TimeLineControl()->TimeLineBlock();
+    if ((playing || (!PressedOnRowItem(block) && !SelectedClipUnderCursor(*model, block.TimePosition()))) &&
         (playing || moved || !rowItemSelected))
         model->SelectFrame(FilePlayIndex, false, playing);
     if (!FFPlayers || !FFPlayers->Playing())

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 
 namespace
@@ -180,7 +181,8 @@ TEST_F(TimeLineModel, SelectAllAndDeselect)
     log.Clear();
     EXPECT_TRUE(model.DeselectAll(1));
     EXPECT_EQ(log.Text(), "unselect 0, unselect 2, repaint");
-    EXPECT_EQ(model.FrameIndex(), 2);
+    // The clip kept selected is the current one, not the last selected before.
+    EXPECT_EQ(model.FrameIndex(), 1);
     model.DeselectAll(-1);
     EXPECT_EQ(model.FrameIndex(), -1);
     EXPECT_EQ(model.IsSelect(), 0);
@@ -194,6 +196,55 @@ TEST_F(TimeLineModel, SelectAllAndDeselect)
     model.DeselectLayers(-1);
     EXPECT_EQ(model.IsLayersSelect() + model.IsVideoLayersSelect(), 0);
     EXPECT_EQ(model.LayersList()->LastSelectIndex(), -1);
+}
+
+// Commands act on the current clip: while any clip is drawn selected it is one of those, whatever
+// else names a clip current (the preview's report of the clip under the cursor, a Ctrl+click that
+// lets the current clip go, a deselection that keeps another clip).
+TEST_F(TimeLineModel, TheCurrentClipIsOneDrawnSelectedWhileAnyIs)
+{
+    struct Case {
+        const char *name;
+        std::function<void(TTimeLineModel &)> change;
+        int32_t current;
+    };
+    const Case cases[] = {
+        {"another clip reported current",
+         [](TTimeLineModel &m) {
+             m.SelectFrame(2, false, false);
+             m.SetFrameIndex(1);
+         },
+         2},
+        {"the current clip let go of with others kept",
+         [](TTimeLineModel &m) {
+             m.FrameList()->GetFrame(0)->SetSelect(true);
+             m.FrameList()->GetFrame(3)->SetSelect(true);
+             m.FrameList()->GetFrame(3)->SetSelect(false);
+         },
+         0},
+        {"its transition let go of with others kept",
+         [](TTimeLineModel &m) {
+             m.FrameList()->GetFrame(1)->SetSelect(true);
+             m.FrameList()->GetFrame(2)->SetSelectEffect(true);
+             m.FrameList()->GetFrame(2)->SetSelectEffect(false);
+         },
+         1},
+        {"all but one deselected",
+         [](TTimeLineModel &m) {
+             m.SelectAll();
+             m.DeselectAll(1);
+         },
+         1},
+        {"nothing selected: the clip reported", [](TTimeLineModel &m) { m.SetFrameIndex(2); }, 2},
+    };
+    for (const Case &c : cases) {
+        TTimeLineModel m;
+        for (int i = 0; i < 4; ++i)
+            m.AddEmptyFrame();
+        c.change(m);
+        EXPECT_EQ(m.FrameIndex(), c.current) << c.name;
+        EXPECT_EQ(m.FrameList()->LastSelectIndex(), c.current) << c.name;
+    }
 }
 
 TEST_F(TimeLineModel, DelFrameKeepsTheLastSelectedIndexOnItsSlide)

@@ -237,3 +237,31 @@ TEST(DeleteMoveTest, DeletingSelectedLayersClosesTheirLevels)
     EXPECT_EQ(Late->Level(), 0);
     EXPECT_FALSE(TimeLineDeleteSelectedLayers(P.Doc, P.Deleting));
 }
+
+// The preview makes the clip under the time cursor current; in a transition's overlap that is the
+// clip before the one clicked. Delete and its question about layers take the clip drawn selected.
+TEST(DeleteMoveTest, DeleteTakesTheLayersOfTheClipDrawnSelectedNotOfTheCurrentOne)
+{
+    TDeleteProject P;
+    for (const int32_t Length : {8000, 4000, 4000})
+        P.AddPhoto(Length);
+    for (int32_t i = 0; i < 2; ++i) {
+        P.Items()[size_t(i)]->Transition.Duration = 2000;
+        P.TimeLine.FrameList()->GetFrame(i)->SetEffectDuration(2000);
+    }
+    InitTimesOffset(P.Doc);
+    TlayersList *Row = P.TimeLine.LayersList();
+    // One layer on each clip's own stretch: [0, 6000), [6000, 8000), [8000, 12000).
+    for (const int64_t Begin : {3000, 6500, 9000})
+        MoveAddLayer(Row, Begin);
+    const std::vector<int32_t> Before = IDs(P);
+    P.TimeLine.SelectFrame(1, false, false);
+    P.TimeLine.SetFrameIndex(0);
+
+    EXPECT_EQ(LayersLostByDeletingSelectedFrames(P.Doc), 1);
+    ASSERT_TRUE(TimeLineDeleteSelectedFrames(P.Doc, P.History, P.Deleting));
+    EXPECT_EQ(IDs(P), (std::vector<int32_t>{Before[0], Before[2]}));
+    ASSERT_EQ(Row->Count(), 2) << "another clip's layer went with the one deleted";
+    EXPECT_EQ(Row->GetLayer(0)->CutBegin, 3000);
+    EXPECT_EQ(Row->GetLayer(1)->CutBegin, 7000);
+}

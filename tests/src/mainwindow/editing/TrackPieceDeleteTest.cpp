@@ -9,15 +9,19 @@
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/timeline/VolumeMapControl.h"
 #include "src/timelinecontrol/TimeLineBlock.h"
 #include "src/timelinecontrol/TimeLineEx.h"
 #include "src/timelinecontrol/TimeLineRows.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+
+#include <vector>
 
 using testsupport::AddFilesAndWait;
 using testsupport::ClickTimeline;
@@ -238,5 +242,84 @@ TEST_F(TrackPieceDeleteTest, AClickOnAPieceOfOneRowTakesTheSelectionFromTheOther
         ASSERT_TRUE(ClickTool("SpeedButtonToolsDel"));
         EXPECT_EQ(clickedRow.Count(), 0) << "the piece clicked stays";
         EXPECT_EQ(otherRow.Count(), 1) << "the other row's piece went";
+    }
+}
+
+// A sound a tenth of a second long on a whole film is under 3 pixels wide, and its skin and its
+// volume points stand out of it. A press anywhere the row draws it takes it; a press on empty row
+// space lets the rows' pieces go, so Delete takes nothing the user did not click.
+TEST_F(TrackPieceDeleteTest, APressTakesAShortPieceWhereverItIsDrawnAndEmptyRowSpaceLetsPiecesGo)
+{
+    TTimeLineModel &m = Model(F());
+    TTimeLineBlock &b = Block();
+    constexpr int64_t KShort = 70;
+    while (b.TimeToPx(KShort) > 2 && b.Scale() > 0.01)
+        b.ScaleDown();
+    TTrackList &music = *m.TrackList();
+    TTrackList &voice = *m.RecordsTrackList();
+    TTimeLineLayerTracks &row = *b.LayerRecords;
+    for (const bool envelope : {false, true}) {
+        SCOPED_TRACE(envelope ? "with volume points" : "without volume points");
+        OneTrackOn(music);
+        auto *piece = new TMusicTrack(&voice);
+        piece->FileName = Media->Mp3;
+        piece->Duration = piece->CutEnd = KShort;
+        piece->SetTimeStart(KSplit);
+        if (envelope) {
+            piece->VolumeMapControl()->AddPoint({piece->CutBegin, 50}, true);
+            piece->VolumeMapControl()->AddPoint({piece->CutEnd, 50}, true);
+        }
+        voice.AddTrack(piece, true);
+        F().ClearHistory();
+        DeselectEverything(F());
+        ShowRow(row);
+        ASSERT_EQ(row.VisibleTracks.size(), 1u);
+        const TRect bar = row.VisibleTracks[0].Rect;
+        ASSERT_LE(bar.Width(), 2);
+
+        // What the row draws of the piece: the pixels that change when it is taken away, the mouse
+        // away from the row so that nothing is drawn hovered.
+        Mouse->SetCursorPos(TPoint{0, 0});
+        auto shot = [&] {
+            F().TimeLineControl()->Resize();
+            return F().TimeLineControl()->Widget()->grab().toImage();
+        };
+        const QImage with = shot();
+        piece->SetTimeStart(KLength * 4);
+        const QImage without = shot();
+        piece->SetTimeStart(KSplit);
+        F().TimeLineControl()->Resize();
+        std::vector<TPoint> drawn;
+        for (int32_t x = bar.Left - 24; x <= bar.Right + 24; ++x)
+            for (int32_t y = row.Top(); y < row.Top() + row.Height(); ++y)
+                if (with.pixel(x, y) != without.pixel(x, y)) {
+                    drawn.push_back(TPoint{x, y});
+                    break;
+                }
+        ASSERT_FALSE(drawn.empty());
+        ASSERT_TRUE(drawn.front().X < bar.Left || drawn.back().X > bar.Right)
+            << "the piece is drawn no wider than its bar";
+
+        for (const TPoint &at : drawn) {
+            SCOPED_TRACE(testing::Message()
+                         << "pressed at " << at.X - bar.Left << " px from the bar, y " << at.Y - row.Top());
+            ClickRowAt(*b.LayerMusic, KSplit / 2);
+            ASSERT_TRUE(music.GetTrack(0)->Select());
+            ShowRow(row);
+            ClickRowPx(row, at.X, at.Y);
+            EXPECT_TRUE(voice.GetTrack(0)->Select()) << "the press on the drawn piece misses it";
+            EXPECT_FALSE(music.GetTrack(0)->Select()) << "the music stays drawn selected";
+        }
+
+        // Empty row space, far from the piece: the music let go, and Delete takes nothing.
+        ClickRowAt(*b.LayerMusic, KSplit / 2);
+        ASSERT_TRUE(music.GetTrack(0)->Select());
+        ClickRowAt(row, KSplit / 2);
+        EXPECT_FALSE(music.GetTrack(0)->Select()) << "a press on empty row space keeps the music selected";
+        EXPECT_FALSE(voice.GetTrack(0)->Select());
+        // The tool strip's Delete, disabled or not, takes nothing.
+        ClickTool("SpeedButtonToolsDel");
+        EXPECT_EQ(music.Count(), 1) << "Delete took the music, which was not drawn selected";
+        EXPECT_EQ(voice.Count(), 1);
     }
 }
