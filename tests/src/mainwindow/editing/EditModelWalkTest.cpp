@@ -2,7 +2,10 @@
 // is one undo step that gives back the saved project before it, touches only its own items, and the
 // whole history walks back to the start and forward to the end state by state. After each step the
 // walk's own timing model says where every layer, video layer, music and voice piece and transition
-// must be, and the step fails on any of them elsewhere.
+// must be, and the step fails on any of them elsewhere. Some commands come after a press where a user
+// presses (a few pixels inside a clip's edge, in a transition's overlap, on a piece too short to see
+// but for its marker, on empty row space) with the play head left elsewhere: the press must select
+// what it lands on, and the command must act on what is drawn selected.
 //
 // QV_EDIT_WALK_SEED and QV_EDIT_WALK_STEPS set the seed and the number of steps for a longer run.
 // Each round of 25 steps is also walked back to its start and forward to its end; QV_EDIT_WALK_CHAINS=0
@@ -33,6 +36,7 @@
 #include <QElapsedTimer>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <random>
 
@@ -65,6 +69,10 @@ struct TCommand {
     std::function<void(TWalkTimes &Expected, const TWalkTimes &After)> Timing = nullptr;
     // The command answers its own file dialog; the others get Yes to any question they ask.
     bool OwnAnswers = false;
+    // Its own items are what the timeline or the storyboard draws selected after Choose's press.
+    bool DrawnTargets = false;
+    // Drawn a quarter as often as the others: it waits for the preview's seeks.
+    bool Seldom = false;
 };
 
 // The clip of After that Before lacks: the one a step added.
@@ -148,12 +156,16 @@ protected:
         TMainForm &f = Make();
         f.FormShow(nullptr);
         ASSERT_TRUE(AddFilesAndWait(f, {Media->Clip, Media->Jpeg, Media->Png}, 3));
-        // Two pieces on each sound row, one over the first clip and one further on.
-        for (TTrackList *list : {Model(f).TrackList(), Model(f).RecordsTrackList()})
-            for (const int64_t start : {int64_t(list == Model(f).TrackList() ? 0 : 400), int64_t(6000)}) {
+        // Two pieces on each sound row, one over the first clip and one further on, and between them
+        // on the voice row a sound too short to see but for its marker.
+        using TPieces = std::vector<std::pair<int64_t, int64_t>>;
+        for (const auto &[list, pieces] :
+             {std::pair{Model(f).TrackList(), TPieces{{0, 1000}, {6000, 1000}}},
+              std::pair{Model(f).RecordsTrackList(), TPieces{{400, 1000}, {3000, 70}, {6000, 1000}}}})
+            for (const auto &[start, length] : pieces) {
                 auto *track = new TMusicTrack(list);
                 track->FileName = Media->Mp3;
-                track->Duration = track->CutEnd = 1000;
+                track->Duration = track->CutEnd = length;
                 track->SetTimeStart(start);
                 list->AddTrack(track, true);
             }
@@ -327,7 +339,180 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
         return true;
     };
 
-    const std::vector<TCommand> commands = {
+    // The presses where a user presses, each with the play head left on another clip first (or on
+    // any clip, for a press on the sound rows): the command after the press acts on what the press
+    // left drawn selected, and the press selects what it lands on.
+    const auto playHeadElsewhere = [&](std::mt19937 &R, int32_t Away) {
+        const TWalkTimes t = TimesOf(f);
+        std::vector<size_t> others;
+        for (size_t i = 0; i < t.Clips.size(); ++i)
+            if (int32_t(i) != Away)
+                others.push_back(i);
+        if (others.empty())
+            return;
+        const size_t i = others[size_t(Pick(R, int32_t(others.size())))];
+        PlaceCursor(f, t.StartMs(i) + t.Shown(i) / 2);
+    };
+    // A press and its release at At, the preview's seek it starts let finish (a user waits for the
+    // frame): false when the press made an undo step of its own.
+    const auto press = [&](TPoint At) {
+        const std::pair<int32_t, int32_t> history{f.History()->Count(), f.History()->HistoryIndex()};
+        ClickOnTimeline(f, At);
+        EXPECT_TRUE(WaitFor([&] { return !f.Preview().PlayersBusy(); }))
+            << "the preview's seek after a press";
+        const bool none = std::make_pair(f.History()->Count(), f.History()->HistoryIndex()) == history;
+        EXPECT_TRUE(none) << "the press at " << At.X << ", " << At.Y << " made an undo step";
+        return none;
+    };
+    // The right end of what the timeline's rows can be pressed on.
+    const auto rowsRight = [&] {
+        TTimeLineEx &t = *f.TimeLineControl();
+        const TImageScrollBar *bar = t.VertScrollBar();
+        return bar && bar->Visible() ? bar->Left() : t.Width();
+    };
+    // The clip the press left drawn selected, which the command acts on; Clip is the one the
+    // press landed on.
+    const auto takeDrawn = [&](int32_t Clip, const std::string &Where) {
+        const std::vector<int32_t> drawn = DrawnClips(m);
+        std::string shown;
+        for (const int32_t i : drawn)
+            shown += " " + std::to_string(i);
+        EXPECT_TRUE(drawn.size() == 1 && drawn.front() == Clip)
+            << "the press " << Where << " of clip " << Clip << " left clips"
+            << (shown.empty() ? " none" : shown) << " drawn selected";
+        if (drawn.size() != 1)
+            return false;
+        chosen = drawn.front();
+        return true;
+    };
+    // Clips a press may land on: photos only for a command about a photo's length.
+    const auto pressable = [&](int32_t Clip, bool PhotosOnly) {
+        return Clip >= 0 && Clip < clips() && (!PhotosOnly || isPhoto(Clip));
+    };
+    // The timeline with its slides row in view and laid out; the entry drawn for Clip.
+    const auto slideEntry = [&](int32_t Clip) -> std::optional<TSlideDrawInfo> {
+        TTimeLineEx &t = *f.TimeLineControl();
+        t.Resize();
+        if (TImageScrollBar *bar = t.VertScrollBar(); bar && block.LayerSlides->Top() < 0)
+            bar->SetPosition(0);
+        t.Resize();
+        block.LayerSlides->UpdateVisibleSlides();
+        for (const TSlideDrawInfo &entry : block.LayerSlides->VisibleSlides)
+            if (entry.Index == Clip)
+                return entry;
+        return std::nullopt;
+    };
+    // A press on the slides row at X, in the band above where transitions' icons are drawn.
+    const auto pressSlides = [&](std::mt19937 &R, int32_t X) {
+        const int32_t y = block.LayerSlides->Top() + 3 + Pick(R, 14);
+        if (X < TimeLineLeftPanel || X >= rowsRight() || y < 0 || y >= f.TimeLineControl()->Height())
+            return false;
+        return press(TPoint{X, y});
+    };
+    // A few pixels inside a clip's left or right edge as the timeline draws it.
+    const auto nearEdgeOnTimeline = [&](std::mt19937 &R, bool PhotosOnly) {
+        const int32_t clip = Pick(R, clips());
+        if (!pressable(clip, PhotosOnly))
+            return false;
+        const bool left = Pick(R, 2) == 0;
+        const int32_t in = 2 + Pick(R, 3);
+        playHeadElsewhere(R, clip);
+        const std::optional<TSlideDrawInfo> e = slideEntry(clip);
+        if (!e || e->Rect.Width() < 16)
+            return false;
+        const int32_t x = left ? e->Rect.Left + in : e->Rect.Right - 1 - in;
+        return pressSlides(R, x) &&
+               takeDrawn(clip, std::to_string(in) + " px inside the " + (left ? "left" : "right") +
+                                   " edge, on the timeline,");
+    };
+    // The middle of a transition's overlap, on the pixel left or right of it: the end of the clip
+    // before or the start of the clip after, as drawn.
+    const auto inOverlapOnTimeline = [&](std::mt19937 &R, bool PhotosOnly) {
+        if (clips() < 2)
+            return false;
+        const int32_t before = Pick(R, clips() - 1);
+        const int64_t transition = m.FrameList()->GetFrame(before)->EffectDuration();
+        const int32_t clip = before + Pick(R, 2);
+        if (transition <= 0 || block.TimeToPx(transition) < 4 || !pressable(clip, PhotosOnly))
+            return false;
+        playHeadElsewhere(R, clip);
+        const std::optional<TSlideDrawInfo> a = slideEntry(before), b = slideEntry(before + 1);
+        if (!a || !b || a->Rect.Width() < 8 || b->Rect.Width() < 8)
+            return false;
+        const int32_t x = clip == before ? b->Rect.Left - 1 : b->Rect.Left;
+        return pressSlides(R, x) && takeDrawn(clip, "in the transition's overlap after clip " +
+                                                        std::to_string(before) + ", on the timeline,");
+    };
+    // A few pixels inside a clip's picture's left or right edge on the storyboard, scrolled to it
+    // as a user scrolls.
+    const auto nearEdgeOnStoryboard = [&](std::mt19937 &R, bool PhotosOnly) {
+        const int32_t clip = Pick(R, clips());
+        if (!pressable(clip, PhotosOnly))
+            return false;
+        const bool left = Pick(R, 2) == 0;
+        const int32_t in = 2 + Pick(R, 3);
+        playHeadElsewhere(R, clip);
+        TTimeLineEx &t = *f.TimeLineControl();
+        t.SetMode(tlmStoryBoard);
+        t.Resize();
+        TStoryBoardBlock &s = *t.StoryBoardBlock();
+        s.MoveToFrame(clip);
+        const TImageScrollBar *bar = t.ScrollBar();
+        const TRect r = s.ThumbRect(s.CellLeft(clip, bar ? bar->Position() : 0));
+        const int32_t x = left ? r.Left + in : r.Right - 1 - in;
+        if (r.Width() < 16 || x < 0 || x >= t.Width() || !press(TPoint{x, (r.Top + r.Bottom) / 2})) {
+            t.SetMode(tlmTimeLine);
+            return false;
+        }
+        if (!takeDrawn(clip, std::to_string(in) + " px inside the " + std::string(left ? "left" : "right") +
+                                 " edge, on the storyboard,")) {
+            t.SetMode(tlmTimeLine);
+            return false;
+        }
+        return true;
+    };
+    // A sound row laid out and scrolled into view.
+    const auto showRow = [&](TTimeLineLayerTracks &Row) {
+        TTimeLineEx &t = *f.TimeLineControl();
+        t.Resize();
+        if (TImageScrollBar *bar = t.VertScrollBar(); bar && Row.Top() + Row.Height() / 2 >= t.Height())
+            bar->SetPosition(bar->Max());
+        t.Resize();
+        Row.UpdateVisibleTracks();
+        return Row.Top() >= 0 && Row.Top() + Row.Height() / 2 < t.Height();
+    };
+    // Where a piece is drawn: its skin's end pieces are drawn whole however short it is, so a piece
+    // under their width shows a marker wider than its own length.
+    const auto drawnSpan = [&](const TTimeLineLayerTracks &Row, const TTrackDrawInfo &E) {
+        const TStretchDrawer &d = Row.FTrackDrawer.NormalDrawer;
+        const int32_t l = d.BitmapLeft ? d.BitmapLeft->Width() : 0,
+                      r = d.BitmapRight ? d.BitmapRight->Width() : 0;
+        return std::pair{std::min(E.Rect.Left, E.Rect.Right - r), std::max(E.Rect.Right, E.Rect.Left + l)};
+    };
+    const auto rowKey = [&](const TTimeLineLayerTracks &Row, int32_t Index) {
+        const bool music = &Row == block.LayerMusic.get();
+        return std::string(music ? "music " : "voice ") +
+               std::to_string((music ? m.TrackList() : m.RecordsTrackList())->GetTrack(Index)->ID());
+    };
+    // The pieces drawn selected go with a Delete.
+    const auto drawnPiecesGone = [&](TWalkTimes &E, const TWalkTimes &) {
+        for (const std::string &key : DrawnPieces(m)) {
+            E.Rows.erase(key);
+            E.Gone.insert(key);
+        }
+    };
+    // Music or voice clicked first, as the user selects a piece before pressing elsewhere.
+    const auto clickSomePiece = [&](std::mt19937 &R) {
+        TTrackList *row = Pick(R, 2) == 0 ? m.TrackList() : m.RecordsTrackList();
+        if (row->Count() == 0)
+            row = row == m.TrackList() ? m.RecordsTrackList() : m.TrackList();
+        if (row->Count() == 0)
+            return false;
+        return clickPiece(row == m.TrackList() ? *block.LayerMusic : *block.LayerRecords,
+                          Pick(R, row->Count()));
+    };
+
+    std::vector<TCommand> commands = {
         {"Project > Add video and photo, a photo", [&](std::mt19937 &) { return clips() < 6; },
          [&] { return AddThroughWindow(f, Media->Jpeg, false); }, nullptr,
          [&](TWalkTimes &E, const TWalkTimes &A) {
@@ -648,6 +833,185 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
          }},
     };
 
+    // Each press with each command after it: Delete, Cut (and Paste at the next step), Rotate, Move
+    // to the beginning, the clip panel's length.
+    bool pasteCut = false;
+    struct TPress {
+        const char *Name;
+        std::function<bool(std::mt19937 &, bool)> Press;
+    };
+    const std::vector<TPress> presses = {
+        {"Timeline, a press near a clip's edge", nearEdgeOnTimeline},
+        {"Timeline, a press in a transition's overlap", inOverlapOnTimeline},
+        {"Storyboard, a press near a clip's edge", nearEdgeOnStoryboard},
+    };
+    // Back to the time scale, the walk's view, once the command after a storyboard press ran.
+    const auto backToTimeline = [&](std::function<bool()> Run) {
+        return [&f, Run] {
+            const bool ran = Run();
+            f.TimeLineControl()->SetMode(tlmTimeLine);
+            return ran;
+        };
+    };
+    std::deque<std::string> pressNames;
+    for (const TPress &p : presses) {
+        const auto add = [&](const char *Then, bool PhotosOnly, int32_t MinClips, std::function<bool()> Run,
+                             std::function<void(TWalkTimes &, const TWalkTimes &)> Timing) {
+            pressNames.push_back(std::string(p.Name) + ", then " + Then);
+            TCommand c{pressNames.back().c_str(),
+                       [&, Press = p.Press, PhotosOnly, MinClips](std::mt19937 &R) {
+                           return clips() >= MinClips && Press(R, PhotosOnly);
+                       },
+                       backToTimeline(std::move(Run)), nullptr, std::move(Timing)};
+            c.DrawnTargets = c.Seldom = true;
+            commands.push_back(std::move(c));
+        };
+        add(
+            "Delete", false, 2,
+            [&] {
+                PressDeleteOnTimeline(f);
+                return true;
+            },
+            [&](TWalkTimes &E, const TWalkTimes &) { E.DeleteClip(size_t(chosen)); });
+        add(
+            "Edit > Cut", false, 2,
+            [&] {
+                const int32_t before = clips();
+                copiedTransition = m.FrameList()->GetFrame(chosen)->DataPointer()->Transition.Duration;
+                const bool ran = ClickMenuItem(f, QStringLiteral("MenuItemEditCut"));
+                pasteCut = ran && clips() == before - 1;
+                return ran;
+            },
+            [&](TWalkTimes &E, const TWalkTimes &) { E.DeleteClip(size_t(chosen)); });
+        add("Edit > Rotate clockwise", false, 1, menu("MenuItemEditRotateRight"), nullptr);
+        add("Clip menu > Move to the beginning", false, 2, menu("PopupMenuTimeLineMoveBegin"),
+            [&](TWalkTimes &E, const TWalkTimes &) { E.MoveClip(size_t(chosen), 0); });
+        add(
+            "Clip panel, the photo's length typed", true, 1,
+            [&] {
+                tile = 2 + Pick(rng, 4);
+                return photoLength(tile, true)();
+            },
+            [&](TWalkTimes &E, const TWalkTimes &) { E.SetPhotoLength(size_t(chosen), tile * 1000); });
+    }
+    // Drawn only right after a Cut: the clip cut pasted back after a clip selected.
+    commands.push_back({"Edit > Paste, the clip cut",
+                        [&](std::mt19937 &R) { return clips() < 7 && selectClip(Pick(R, clips())); },
+                        menu("MenuItemEditPaste"), nullptr,
+                        [&](TWalkTimes &E, const TWalkTimes &A) {
+                            size_t at = 0;
+                            if (const TWalkClip *c = NewClip(E, A, at)) {
+                                TWalkClip pasted = *c;
+                                pasted.Transition = copiedTransition;
+                                E.InsertClip(at, pasted);
+                            }
+                        }});
+    const size_t pasteCutCommand = commands.size() - 1;
+    // A piece selected, then a press on the rows where nothing is drawn: the press lets the piece
+    // go, and a Delete after it takes nothing.
+    {
+        TCommand c{"Sound rows, a piece clicked, then a press on empty row space, then Delete",
+                   [&](std::mt19937 &R) {
+                       playHeadElsewhere(R, -1);
+                       if (!clickSomePiece(R))
+                           return false;
+                       TTimeLineLayerTracks &row = Pick(R, 2) == 0 ? *block.LayerMusic : *block.LayerRecords;
+                       if (!showRow(row))
+                           return false;
+                       const int32_t y = row.Top() + std::min(row.Height(), 40) / 2;
+                       for (int32_t tries = 0; tries < 20; ++tries) {
+                           const int32_t x = TimeLineLeftPanel + 4 +
+                                             Pick(R, std::max(1, rowsRight() - TimeLineLeftPanel - 8));
+                           bool empty = true;
+                           for (const TTrackDrawInfo &e : row.VisibleTracks) {
+                               const auto [l, r] = drawnSpan(row, e);
+                               if (x >= l - 3 && x <= r + 3 && y >= e.Rect.Top - 3 && y <= e.Rect.Bottom + 3)
+                                   empty = false;
+                           }
+                           if (!empty)
+                               continue;
+                           const TTargets was = DrawnPieces(m);
+                           if (!press(TPoint{x, y}))
+                               return false;
+                           const TTargets now = DrawnPieces(m);
+                           EXPECT_TRUE(now.empty())
+                               << "a press on empty row space at " << x << ", " << y << " of the "
+                               << (&row == block.LayerMusic.get() ? "music" : "voice") << " row, with "
+                               << Listed(was) << " selected before, left " << Listed(now)
+                               << " drawn selected";
+                           return DrawnClips(m).empty();
+                       }
+                       return false;
+                   },
+                   [&] {
+                       PressDeleteOnTimeline(f);
+                       return true;
+                   },
+                   nullptr, drawnPiecesGone};
+        c.DrawnTargets = true;
+        commands.push_back(std::move(c));
+    }
+    // A piece too short to see but for its marker, pressed on itself or on the marker beside it
+    // after another piece was clicked: the press selects it alone, and Delete takes it.
+    {
+        TCommand c{"Sound rows, a press on a piece under 3 px wide or on its marker, then Delete",
+                   [&](std::mt19937 &R) {
+                       playHeadElsewhere(R, -1);
+                       clickSomePiece(R);
+                       std::vector<std::pair<TTimeLineLayerTracks *, TTrackDrawInfo>> narrow;
+                       for (TTimeLineLayerTracks *row : {block.LayerMusic.get(), block.LayerRecords.get()}) {
+                           row->UpdateVisibleTracks();
+                           for (const TTrackDrawInfo &e : row->VisibleTracks)
+                               if (e.Rect.Right - e.Rect.Left < 3)
+                                   narrow.emplace_back(row, e);
+                       }
+                       if (narrow.empty())
+                           return false;
+                       const auto &[picked, entry] = narrow[size_t(Pick(R, int32_t(narrow.size())))];
+                       TTimeLineLayerTracks &row = *picked;
+                       const int32_t index = entry.Index;
+                       if (!showRow(row))
+                           return false;
+                       const TTrackDrawInfo *e = nullptr;
+                       for (const TTrackDrawInfo &v : row.VisibleTracks)
+                           if (v.Index == index)
+                               e = &v;
+                       if (!e)
+                           return false;
+                       const auto [l, r] = drawnSpan(row, *e);
+                       const int32_t x = l + Pick(R, std::max(1, r - l));
+                       const int32_t y = (e->Rect.Top + e->Rect.Bottom) / 2;
+                       // Nothing else drawn there, and all of it in view.
+                       for (const TTrackDrawInfo &v : row.VisibleTracks) {
+                           const auto [vl, vr] = drawnSpan(row, v);
+                           if (v.Index != index && x >= vl - 2 && x <= vr + 2 && y >= v.Rect.Top &&
+                               y <= v.Rect.Bottom)
+                               return false;
+                       }
+                       if (l < TimeLineLeftPanel || r >= rowsRight())
+                           return false;
+                       const std::string key = rowKey(row, index);
+                       const TTargets was = DrawnPieces(m);
+                       if (!press(TPoint{x, y}))
+                           return false;
+                       const TTargets now = DrawnPieces(m);
+                       EXPECT_TRUE(now == TTargets{key})
+                           << "a press at " << x << ", " << y << " on " << key << ", drawn from "
+                           << e->Rect.Left << " to " << e->Rect.Right << " px with its marker from " << l
+                           << " to " << r << ", with " << Listed(was) << " selected before, left "
+                           << Listed(now) << " drawn selected";
+                       chosenItem = key;
+                       return DrawnClips(m).empty();
+                   },
+                   [&] {
+                       PressDeleteOnTimeline(f);
+                       return true;
+                   },
+                   nullptr, drawnPiecesGone};
+        c.DrawnTargets = true;
+        commands.push_back(std::move(c));
+    }
+
     int32_t alongLeft = 0;
     size_t alongCommand = 0;
     size_t typeBack = 0;
@@ -722,10 +1086,18 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
         // A length typed is typed back at the next step, transitions are set along the film for a
         // few steps; otherwise any command.
         const bool typingBack = lengthToTypeBack.has_value();
-        continuingAlong = !typingBack && alongLeft > 0;
-        const size_t drawn = typingBack        ? typeBack
-                             : continuingAlong ? alongCommand
-                                               : size_t(Pick(rng, int32_t(commands.size())));
+        const bool pastingCut = !typingBack && pasteCut;
+        pasteCut = false;
+        continuingAlong = !typingBack && !pastingCut && alongLeft > 0;
+        size_t drawn = typingBack        ? typeBack
+                       : pastingCut      ? pasteCutCommand
+                       : continuingAlong ? alongCommand
+                                         : size_t(Pick(rng, int32_t(commands.size())));
+        // The paste after a cut is drawn only right after it; the presses on clips, which wait for
+        // the preview's seeks, a quarter as often as the others, to keep the walk's time.
+        if (!typingBack && !pastingCut && !continuingAlong)
+            while (drawn == pasteCutCommand || (commands[drawn].Seldom && Pick(rng, 4) != 0))
+                drawn = size_t(Pick(rng, int32_t(commands.size())));
         const TCommand &c = commands[drawn];
         if (continuingAlong)
             --alongLeft;
@@ -755,7 +1127,7 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
         const std::string before = WalkText(f);
         const TStoredItems itemsBefore = StoredItems(f);
         const TWalkTimes timesBefore = TimesOf(f);
-        TTargets targets = SelectedItems(m);
+        TTargets targets = c.DrawnTargets ? DrawnItems(m) : SelectedItems(m);
         if (c.Also)
             targets.merge(c.Also());
         const std::pair<int32_t, int32_t> history{f.History()->Count(), f.History()->HistoryIndex()};

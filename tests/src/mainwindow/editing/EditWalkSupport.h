@@ -304,6 +304,53 @@ inline TTargets SelectedItems(TTimeLineModel &M)
     return targets;
 }
 
+// The clips the timeline and the storyboard draw selected: a clip's frame shows selected unless
+// its transition is the one picked.
+inline std::vector<int32_t> DrawnClips(TTimeLineModel &M)
+{
+    std::vector<int32_t> clips;
+    for (int32_t i = 0; i < M.FrameList()->Count(); ++i)
+        if (M.FrameList()->GetFrame(i)->Select() && !M.FrameList()->GetFrame(i)->SelectEffect())
+            clips.push_back(i);
+    return clips;
+}
+
+// The music and voice pieces drawn in their selected skin, by the keys of StoredItems.
+inline TTargets DrawnPieces(TTimeLineModel &M)
+{
+    TTargets pieces;
+    for (const auto &[row, kind] :
+         {std::pair{M.TrackList(), "music "}, std::pair{M.RecordsTrackList(), "voice "}})
+        for (int32_t i = 0; i < row->Count(); ++i)
+            if (row->GetTrack(i)->Select())
+                pieces.insert(kind + std::to_string(row->GetTrack(i)->ID()));
+    return pieces;
+}
+
+// What the user sees selected, as an edit's own items: each clip drawn selected with the
+// transitions on both its sides, the layers and the pieces drawn selected.
+inline TTargets DrawnItems(TTimeLineModel &M)
+{
+    TTargets targets = DrawnPieces(M);
+    for (const int32_t i : DrawnClips(M))
+        targets.insert({ClipKey(M, i), TransitionKey(M, i), TransitionKey(M, i - 1)});
+    for (const auto &[row, kind] :
+         {std::pair{M.LayersList(), "layer "}, std::pair{M.VideoLayersList(), "video layer "}})
+        for (int32_t i = 0; i < row->Count(); ++i)
+            if (row->GetLayer(i)->Select())
+                targets.insert(kind + std::to_string(row->GetLayer(i)->ID()));
+    return targets;
+}
+
+// The names of Items, for a failure's message.
+inline std::string Listed(const TTargets &Items)
+{
+    std::string out;
+    for (const std::string &item : Items)
+        out += (out.empty() ? "" : ", ") + item;
+    return out.empty() ? "nothing" : out;
+}
+
 // Every stored item of Before that is not a target is in After with the same values.
 inline void ExpectUntouchedKept(const TStoredItems &Before, const TStoredItems &After,
                                 const TTargets &Targets)
