@@ -345,8 +345,14 @@ void TTimeLineLayerSlides::GetSlideFromPos(int32_t ClientPos, int32_t &IndexSlid
     IndexSlide = -1;
     TimeSlide = 0;
     TFrameList *list = Slides();
-    for (const TSlideDrawInfo &v : VisibleSlides) {
+    for (size_t k = 0; k < VisibleSlides.size(); ++k) {
+        const TSlideDrawInfo &v = VisibleSlides[k];
         if (ClientPos < v.Rect.Left || ClientPos > v.Rect.Right || !list->GetFrame(v.Index))
+            continue;
+        // Neighbours share their border's pixel (or, rounded, one more), and the later clip is
+        // drawn over it: a press there takes that one.
+        if (k + 1 < VisibleSlides.size() && ClientPos >= VisibleSlides[k + 1].Rect.Left &&
+            list->GetFrame(VisibleSlides[k + 1].Index))
             continue;
         const TFrame *f = list->GetFrame(v.Index);
         const double fr = v.Rect.Width() == 0 ? 0.0 : double(ClientPos - v.Rect.Left) / v.Rect.Width();
@@ -591,6 +597,11 @@ THitTestInfoSlide TTimeLineLayerSlides::HitTestSlide(int32_t X, int32_t Y, int32
         for (size_t k = 0; k < VisibleSlides.size(); ++k) {
             const TSlideDrawInfo &v = VisibleSlides[k];
             if (!within(v.TransitionRect) && !within(v.Rect))
+                continue;
+            // The pixels a clip shares with the next are drawn as the later one (as GetSlideFromPos
+            // gives), but for the transition's icon.
+            if (k + 1 < VisibleSlides.size() && P.X >= VisibleSlides[k + 1].Rect.Left &&
+                !(HasTransitionBox(v.Index) && v.TransitionRect.Contains(P)))
                 continue;
             THitTestInfoSlide t;
             EntryTest(v, int32_t(k), P, t);

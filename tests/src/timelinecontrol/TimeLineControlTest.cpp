@@ -169,6 +169,28 @@ TEST_F(TimeLineClips, LayoutOfTwoClipsAndTheirTransition)
     EXPECT_EQ(B().LayerSlides->GetSlideRect(1).Rect.Width(), 6);
 }
 
+TEST_F(TimeLineClips, APositionGivesTheClipDrawnThere)
+{
+    B().SetScale(12);
+    AddClips({4000, 4000, 4000}, 2000);
+    const auto &v = B().LayerSlides->VisibleSlides;
+    ASSERT_EQ(v.size(), 3u);
+    ASSERT_EQ(v[0].Rect.Right, v[1].Rect.Left);
+    // Neighbours share their border's coordinate: the pixel there is the later clip's first.
+    const struct {
+        int32_t X;
+        int32_t Clip;
+    } cases[] = {{v[0].Rect.Left, 0},      {v[1].Rect.Left - 1, 0}, {v[1].Rect.Left, 1},
+                 {v[2].Rect.Left - 1, 1},  {v[2].Rect.Left, 2},     {v[2].Rect.Right, 2},
+                 {v[2].Rect.Right + 1, -1}};
+    for (const auto &c : cases) {
+        int32_t clip = -2;
+        int64_t time = -1;
+        B().LayerSlides->GetSlideFromPos(c.X, clip, time);
+        EXPECT_EQ(clip, c.Clip) << "at x " << c.X;
+    }
+}
+
 TEST_F(TimeLineClips, BorderSearchSnapsAt14NotAt15)
 {
     B().SetScale(12);
