@@ -19,6 +19,7 @@
 #include "tests/common/QuietSpells.h"
 #include "tests/platform/audio/AudioFixtures.h"
 #include "tests/platform/capture/CaptureRecording.h"
+#include "tests/platform/capture/HangingListing.h"
 #include "tests/src/audiotools/RecorderTestSupport.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
@@ -338,28 +339,13 @@ TEST_F(FormAudioRecord, ListeningAfterLongPausesNeedsNoNewSoundCard)
 // microphone, and a dialog that closes stops the listing.
 TEST_F(FormAudioRecord, AHangingDeviceListingLeavesTheWindowAnswering)
 {
-    const QString Pid = FDir.filePath(QStringLiteral("pid"));
-    const QString Script = FDir.filePath(QStringLiteral("list.sh"));
-    {
-        QFile S(Script);
-        ASSERT_TRUE(S.open(QIODevice::WriteOnly));
-        S.write("#!/bin/sh\necho $$ > '" + Pid.toLocal8Bit() + ".part'\nmv '" + Pid.toLocal8Bit() +
-                ".part' '" + Pid.toLocal8Bit() + "'\nexec sleep 100000\n");
-    }
-    QFile::setPermissions(Script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    SetAlsaListProgram(Script);
-    // No sound server: the list is ALSA's, through the listing program.
-    const QByteArray OldPulse = qgetenv("PULSE_SERVER");
-    const bool HadPulse = qEnvironmentVariableIsSet("PULSE_SERVER");
-    qputenv("PULSE_SERVER", QByteArray("unix:" + FDir.filePath(QStringLiteral("none")).toUtf8()));
+    const THangingListing Listing(FDir.path());
     TFakeHost Host;
     Host.System = true;
     int Hung = 0;
     testsupport::TFormAnswer<TFormAudioRecord> Answer([&](TFormAudioRecord &F) {
-        EXPECT_TRUE(SpinUntil([&] { return QFileInfo::exists(Pid); }, 10000)) << "the listing never ran";
-        QFile P(Pid);
-        if (P.open(QIODevice::ReadOnly))
-            Hung = P.readAll().trimmed().toInt();
+        EXPECT_TRUE(SpinUntil([&] { return Listing.Started(); }, 10000)) << "the listing never ran";
+        Hung = Listing.Pid();
         EXPECT_GT(Hung, 0);
         EXPECT_EQ(kill(Hung, 0), 0) << "the dialog showed only after the listing program was killed";
         EXPECT_FALSE(F.ButtonStartRecord->Enabled());
@@ -372,9 +358,4 @@ TEST_F(FormAudioRecord, AHangingDeviceListingLeavesTheWindowAnswering)
     ASSERT_GT(Hung, 0);
     EXPECT_EQ(kill(Hung, 0), -1) << "the listing program outlives the dialog";
     EXPECT_EQ(errno, ESRCH);
-    SetAlsaListProgram(QString());
-    if (HadPulse)
-        qputenv("PULSE_SERVER", OldPulse);
-    else
-        qunsetenv("PULSE_SERVER");
 }

@@ -24,6 +24,7 @@
 #include "src/graphics/VyqView.h"
 #include "src/timeline/MusicTrack.h"
 #include "tests/platform/capture/CaptureRecording.h"
+#include "tests/platform/capture/HangingListing.h"
 #include "tests/src/audiotools/RecorderTestSupport.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
@@ -628,27 +629,12 @@ TEST_F(FrameAudioRecord, TheChosenMicrophoneIsMonitoredRecordedAndRemembered)
 // panel that goes stops the listing.
 TEST_F(FrameAudioRecord, AHangingDeviceListingLeavesTheWindowAnswering)
 {
-    const QString Pid = FDir.filePath(QStringLiteral("pid"));
-    const QString Script = FDir.filePath(QStringLiteral("list.sh"));
-    {
-        QFile S(Script);
-        ASSERT_TRUE(S.open(QIODevice::WriteOnly));
-        S.write("#!/bin/sh\necho $$ > '" + Pid.toLocal8Bit() + ".part'\nmv '" + Pid.toLocal8Bit() +
-                ".part' '" + Pid.toLocal8Bit() + "'\nexec sleep 100000\n");
-    }
-    QFile::setPermissions(Script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    SetAlsaListProgram(Script);
-    // No sound server: the list is ALSA's, through the listing program.
-    const QByteArray OldPulse = qgetenv("PULSE_SERVER");
-    const bool HadPulse = qEnvironmentVariableIsSet("PULSE_SERVER");
-    qputenv("PULSE_SERVER", QByteArray("unix:" + FDir.filePath(QStringLiteral("none")).toUtf8()));
+    const THangingListing Listing(FDir.path());
     Host.System = true;
     {
         auto F = std::make_unique<TFrameAudioRecord>(nullptr, Host);
-        ASSERT_TRUE(SpinUntil([&] { return QFileInfo::exists(Pid); }, 10000)) << "the listing never ran";
-        QFile P(Pid);
-        ASSERT_TRUE(P.open(QIODevice::ReadOnly));
-        const int Hung = P.readAll().trimmed().toInt();
+        ASSERT_TRUE(SpinUntil([&] { return Listing.Started(); }, 10000)) << "the listing never ran";
+        const int Hung = Listing.Pid();
         ASSERT_GT(Hung, 0);
         EXPECT_EQ(kill(Hung, 0), 0) << "the panel opened only after the listing program was killed";
         bool Answered = false;
@@ -662,11 +648,6 @@ TEST_F(FrameAudioRecord, AHangingDeviceListingLeavesTheWindowAnswering)
         EXPECT_EQ(kill(Hung, 0), -1) << "the listing program outlives the panel";
         EXPECT_EQ(errno, ESRCH);
     }
-    SetAlsaListProgram(QString());
-    if (HadPulse)
-        qputenv("PULSE_SERVER", OldPulse);
-    else
-        qunsetenv("PULSE_SERVER");
 }
 
 TEST_F(FrameAudioRecord, WithoutAMicrophoneThePanelSaysSoAndStartStaysOff)

@@ -6,6 +6,7 @@
 #include "src/mediapanels/RecordingPlayer.h"
 #include "tests/common/MainThreadWait.h"
 #include "tests/common/TestSupport.h"
+#include "tests/platform/capture/HangingListing.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include "platform/ffmedia/AlsaListProgram.h"
@@ -70,17 +71,7 @@ struct TBoxAnswerer {
 TEST(WebcamFormTest, AHangingDeviceListingLeavesTheWindowAnswering)
 {
     testsupport::TempDir Dir;
-    const QString Pid = Dir.file(QStringLiteral("pid"));
-    const QString Script = Dir.file(QStringLiteral("list.sh"));
-    testsupport::WriteFileBytes(Script, "#!/bin/sh\necho $$ > '" + Pid.toLocal8Bit() + ".part'\nmv '" +
-                                            Pid.toLocal8Bit() + ".part' '" + Pid.toLocal8Bit() +
-                                            "'\nexec sleep 100000\n");
-    QFile::setPermissions(Script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    SetAlsaListProgram(Script);
-    // No sound server: the list is ALSA's, through the listing program.
-    const QByteArray OldPulse = qgetenv("PULSE_SERVER");
-    const bool HadPulse = qEnvironmentVariableIsSet("PULSE_SERVER");
-    qputenv("PULSE_SERVER", QByteArray("unix:" + Dir.file(QStringLiteral("none")).toUtf8()));
+    const THangingListing Listing(Dir.path());
     TCaptureGraph::Instance().SetDeviceSource(nullptr);
     THost Host;
     struct TCase {
@@ -107,11 +98,11 @@ TEST(WebcamFormTest, AHangingDeviceListingLeavesTheWindowAnswering)
     };
     for (const TCase &C : Cases) {
         SCOPED_TRACE(C.Name);
-        QFile::remove(Pid);
+        QFile::remove(Listing.PidFile());
         std::shared_ptr<TForm> F = C.Open();
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return QFileInfo::exists(Pid); }, 10000))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return Listing.Started(); }, 10000))
             << "the listing never ran";
-        const int Hung = testsupport::ReadFileBytes(Pid).trimmed().toInt();
+        const int Hung = Listing.Pid();
         ASSERT_GT(Hung, 0);
         EXPECT_EQ(kill(Hung, 0), 0) << "the window opened only after the listing program was killed";
         bool Answered = false;
@@ -123,11 +114,6 @@ TEST(WebcamFormTest, AHangingDeviceListingLeavesTheWindowAnswering)
         EXPECT_EQ(kill(Hung, 0), -1) << "the listing program outlives the window";
         EXPECT_EQ(errno, ESRCH);
     }
-    SetAlsaListProgram(QString());
-    if (HadPulse)
-        qputenv("PULSE_SERVER", OldPulse);
-    else
-        qunsetenv("PULSE_SERVER");
 }
 
 TEST(WebcamFormTest, PreviewRecordAndCameraLostMidRecording)
