@@ -786,19 +786,7 @@ TEST_F(BackupOffer, AProjectHandedOverAtTheStartIsAskedAboutOnce)
     const QString slot = Dir.file(QStringLiteral("slot"));
     f.SetMailslot(std::make_unique<TInstanceMailslot>(slot));
     ASSERT_TRUE(f.InstanceMailslot()->IsOpen());
-    // The second copy sends from its own process; a thread stands for it while this one serves.
-    std::atomic<bool> done{false};
-    bool sent = false;
-    std::thread other([&] {
-        sent = SendToRunningCopy(project, slot);
-        done = true;
-    });
-    QElapsedTimer t;
-    t.start();
-    while (!done && t.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    other.join();
-    ASSERT_TRUE(sent);
+    ASSERT_TRUE(testsupport::HandOverFromAnotherCopy({project}, slot));
     TModalAnswers answers;
     answers.Box(IDYES);
     answers.Box(IDYES);

@@ -1,14 +1,20 @@
 #pragma once
 // Another running copy of the program, for the tests of what copies leave each other.
+#include "platform/win/Mailslot.h"
 #include "src/project/ProjectBackups.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
+#include <QStringList>
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace testsupport
@@ -61,5 +67,23 @@ private:
     pid_t FChild = -1;
     bool FHolds = false;
 };
+
+// A second copy hands Paths over on the mailslot Slot: a thread stands for its process while this
+// one serves the slot. True when the copy's send was taken.
+inline bool HandOverFromAnotherCopy(const QStringList &Paths, const QString &Slot)
+{
+    std::atomic<bool> done{false};
+    bool sent = false;
+    std::thread other([&] {
+        sent = SendToRunningCopy(Paths, Slot);
+        done = true;
+    });
+    QElapsedTimer t;
+    t.start();
+    while (!done && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    other.join();
+    return sent;
+}
 
 } // namespace testsupport

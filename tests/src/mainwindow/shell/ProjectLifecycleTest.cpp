@@ -2,6 +2,7 @@
 // is replaced or the window closes, the command line, the backup offer and the hand-over.
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/shell/OtherCopy.h"
 #include "tests/src/mainwindow/shell/PhotoProjects.h"
 
 #include "platform/rtl/FileUtils.h"
@@ -460,18 +461,7 @@ TEST_F(ProjectLifecycle, MediaGivenAtStartOrHandedOverJoinTheProjectAsDroppedFil
     ASSERT_TRUE(settled(f, 2));
 
     // Handed over by another copy: the photo joins the open project.
-    std::atomic<bool> done{false};
-    bool sent = false;
-    std::thread other([&] {
-        sent = SendToRunningCopy(PhotoFile, name);
-        done = true;
-    });
-    QElapsedTimer t;
-    t.start();
-    while (!done && t.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    other.join();
-    ASSERT_TRUE(sent);
+    ASSERT_TRUE(testsupport::HandOverFromAnotherCopy({PhotoFile}, name));
     f.InstanceParams();
     ASSERT_TRUE(settled(f, 3));
     EXPECT_EQ(f.ProjectEditor()->PrjFileName(), QString());
@@ -528,18 +518,7 @@ TEST_F(ProjectLifecycle, BrokenMediaGivenAtStartOrHandedOverAreNamedInOneMessage
     // Handed over as a second copy hands them: in one message, which the window may take in as it
     // arrives.
     TModalAnswers answers;
-    std::atomic<bool> done{false};
-    bool sent = false;
-    std::thread other([&] {
-        sent = SendToRunningCopy(broken + QStringList{PhotoFile, ClipFile}, name);
-        done = true;
-    });
-    QElapsedTimer t;
-    t.start();
-    while (!done && t.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    other.join();
-    ASSERT_TRUE(sent);
+    ASSERT_TRUE(testsupport::HandOverFromAnotherCopy(broken + QStringList{PhotoFile, ClipFile}, name));
     f.InstanceParams();
     ASSERT_TRUE(settled(f, 4));
     namesEachBrokenOne(answers.BoxTexts);
