@@ -355,25 +355,6 @@ int DblSlides()
     return F ? F->TimeLineModel()->FrameList()->Count() : -1;
 }
 
-// The bin's tile of the file whose path ends with Name, on the screen; empty when not shown.
-QRect DblBinTile(gui::TGuiDriver &D, const QString &Name)
-{
-    const QRect Bin = D.ControlRect(QStringLiteral("ImageEnFiles"));
-    const QRect Item = D.OnMain([Name] {
-        TFramePanelFilesNew *Panel = FilesPanelOf(*gui::Main());
-        TImageEnMView *View =
-            Panel && Panel->FrameProjectFiles() ? Panel->FrameProjectFiles()->ImageEnFiles : nullptr;
-        if (!View)
-            return QRect();
-        const mediabin::TBinList &List = Panel->FrameProjectFiles()->List();
-        for (int32_t I = 0; I < View->ImageCount() && I < List.Count(); ++I)
-            if (List.Item(I).Path.endsWith(Name))
-                return QRect(View->ImageX(I), View->ImageY(I), View->ThumbWidth(), View->ThumbHeight());
-        return QRect();
-    });
-    return Item.isValid() ? Item.translated(Bin.topLeft()) : QRect();
-}
-
 } // namespace
 
 GUI_PHASE(BinDoubleClick)
@@ -397,7 +378,7 @@ GUI_PHASE(BinDoubleClick)
     });
 
     const auto doubleClick = [&](const QString &Name, int Clips) {
-        const QRect Tile = DblBinTile(D, Name);
+        const QRect Tile = BinStoryItem(D, Name);
         D.Expect(Tile.isValid(), QStringLiteral("the bin shows no ") + Name);
         D.PastDoubleClick();
         D.Display().DoubleClick(Tile.center());
