@@ -48,6 +48,8 @@ public:
 
     int32_t MainPlayerIndex() const { return FMainPlayerIndex; }
     int32_t FilePlayIndex() const { return FFilePlayIndex; }
+    // The clip on show left the project: the next seek opens the one at its place anew.
+    void ForgetFilePlayIndex() { FFilePlayIndex = -1; }
     int32_t FrameWidth() const { return FFrameWidth; }
     int32_t FrameHeight() const { return FFrameHeight; }
     void SetFrameSize(int32_t W, int32_t H);

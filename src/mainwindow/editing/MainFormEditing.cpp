@@ -31,6 +31,7 @@
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
+#include "src/preview/PlayerContext.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
 #include "src/project/PreviewDocHelpers.h"
@@ -365,6 +366,28 @@ void TMainFormEditingHost::UpdateStatus()
 void TMainFormEditingHost::LoadVideo()
 {
     FForm.LoadVideo();
+}
+
+void TMainFormEditingHost::StopMainPlayer()
+{
+    if (TPlayers *players = FForm.Preview().Players())
+        if (TPlayerContext *main = players->MainContext())
+            main->Stop(true);
+}
+
+void TMainFormEditingHost::ShownItemDeleted()
+{
+    FForm.UpdateProgressBar();
+    // Another clip now stands at the deleted one's index: without this the seek would take the
+    // open slot for it and keep showing the deleted picture.
+    if (TPlayers *players = FForm.Preview().Players())
+        players->ForgetFilePlayIndex();
+}
+
+void TMainFormEditingHost::RefreshPreviewFrame()
+{
+    FForm.Preview().SetPositionUpdatePending(true);
+    FForm.TimerViewTimer(nullptr);
 }
 
 void TMainFormEditingHost::ProjectEmptied()

@@ -46,6 +46,9 @@ public:
     void StopVideoLayerPreview(TVideoLayerTrack &Track) override;
     void UpdateStatus() override;
     void LoadVideo() override;
+    void StopMainPlayer() override;
+    void ShownItemDeleted() override;
+    void RefreshPreviewFrame() override;
     void ProjectEmptied() override;
     void AfterDeleteFrames() override;
     void ClipDragEnded(int32_t Index) override;

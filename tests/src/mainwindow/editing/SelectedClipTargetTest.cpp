@@ -1,6 +1,7 @@
 // A clip clicked on the timeline near its edge or in a transition's overlap, the time cursor left on
 // another clip: the preview then plays a clip other than the one drawn selected. Delete, its layers
 // and the clip panel take the clip drawn selected.
+#include "platform/gr32/Bitmap32.h"
 #include "src/clipeditors/panel/FormOptions.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/ClipOptions.h"
@@ -18,6 +19,7 @@
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -213,6 +215,15 @@ protected:
         EXPECT_EQ(players->FilePlayIndex(), at);
     }
 
+    // The picture the preview composes now, as its pixels.
+    std::vector<TColor32> Shown()
+    {
+        TBitmap32 frame;
+        EXPECT_TRUE(F().Preview().Players()->ComposeCurrentFrame(frame));
+        return std::vector<TColor32>(frame.Bits(),
+                                     frame.Bits() + size_t(frame.Width()) * size_t(frame.Height()));
+    }
+
     const mediatest::TMediaFiles *Media = nullptr;
 };
 
@@ -260,4 +271,36 @@ TEST_F(PreviewAtCursorTest, ADeleteShowsTheClipThatComesUnderTheCursor)
         Settle();
         testsupport::DeselectEverything(F());
     }
+}
+
+// The photo on show is deleted: the preview's pixels become those of the photo that comes under the
+// cursor, and Undo and Redo bring back what each state shows.
+TEST_F(PreviewAtCursorTest, ADeletedPhotoLeavesThePreviewPicture)
+{
+    TTimeLineModel &m = Model(F());
+    const int64_t half = (Start(1) - Start(0)) / 2;
+    PlaceCursor(Start(2) + half);
+    const std::vector<TColor32> next = Shown();
+    PlaceCursor(Start(1) + half);
+    const std::vector<TColor32> deleted = Shown();
+    ASSERT_NE(next, deleted) << "the fixture's neighbouring photos must look different";
+
+    m.SelectFrame(1, false, false);
+    F().DeleteSelectedClips();
+    ASSERT_EQ(m.FrameList()->Count(), 3);
+    Settle();
+    ExpectShowsTheClipAtTheCursor();
+    EXPECT_TRUE(Shown() == next) << "after the Delete the preview still shows the deleted photo";
+
+    ASSERT_TRUE(F().CanUndo());
+    F().SpeedButtonUndoClick();
+    Settle();
+    ExpectShowsTheClipAtTheCursor();
+    EXPECT_TRUE(Shown() == deleted) << "after Undo the preview does not show the photo back";
+
+    ASSERT_TRUE(F().CanRedo());
+    F().SpeedButtonRedoClick();
+    Settle();
+    ExpectShowsTheClipAtTheCursor();
+    EXPECT_TRUE(Shown() == next) << "after Redo the preview still shows the deleted photo";
 }
