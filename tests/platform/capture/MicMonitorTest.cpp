@@ -133,7 +133,11 @@ TEST(MicMonitorTest, OpenReturnsBeforeTheDeviceHasOpened)
     ASSERT_TRUE(Mic.Made());
     TMicMonitor M;
     std::atomic<bool> Heard{false};
-    M.OnBlock = [&](const int16_t *, int32_t, int32_t) { Heard = true; };
+    std::promise<void> FirstBlock;
+    M.OnBlock = [&](const int16_t *, int32_t, int32_t) {
+        if (!Heard.exchange(true))
+            FirstBlock.set_value();
+    };
     auto Opening = std::async(std::launch::async, [&] { return M.Open(Mic.Device(), 44100, 1); });
     const bool Returned = Opening.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     // The device opens once it has sound to read; the monitor then hands it on.
@@ -141,8 +145,8 @@ TEST(MicMonitorTest, OpenReturnsBeforeTheDeviceHasOpened)
     Mic.Speak(256, [&] { return !Heard.load(); });
     EXPECT_TRUE(Returned) << "Open waited for the device";
     EXPECT_TRUE(Opening.get());
-    for (int I = 0; I < 1000 && !Heard.load(); ++I)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The first block the monitor hands on answers; the bound only ends a run that never hears.
+    FirstBlock.get_future().wait_for(std::chrono::seconds(10));
     EXPECT_TRUE(Heard.load());
     Mic.Unplug();
     M.Close();
