@@ -352,6 +352,13 @@ struct TCanvasLoan {
         if (Count > 0)
             Canvas.ExchangeStorage(Back[--Count]);
     }
+    // Pixels a user has done with, to be drawn on again; Pixels keeps them when enough are back.
+    void Keep(TBitmap32 &Pixels)
+    {
+        std::lock_guard<std::mutex> L(Lock);
+        if (Count < Back.size() && !Pixels.Empty())
+            Back[Count++].ExchangeStorage(Pixels);
+    }
 };
 
 struct TLentCanvas {
@@ -857,7 +864,8 @@ private:
     QString StepFrameInput(TSource &Src, TOutStream &O);
     QString PictureOf(TSource &Src, const TOutStream &O, const TBitmap32 &Canvas, TVideoPicture &Given,
                       TFramePtr &Picture);
-    QString HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TSource &Src);
+    // Lent: F holds a canvas lent as the picture, let go once the graph has it.
+    QString HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TSource &Src, bool Lent = false);
     bool ChoosesRateFirst(TOutStream &O, const TSource &Src);
     QString RateThenHook(TOutStream &O, AVFrame *F, int64_t Out);
     QString TakeRated(TOutStream &O);
@@ -1597,14 +1605,21 @@ QString TRunner::Filtered(TOutStream &O, AVFrame *F)
         // The input hook's own pixels, passed through the graph untouched, come back as they are
         // where nothing after the hook reads the frame.
         const bool Previews = FS.Owner->PreviewBitmap() && FS.Owner->OnPreviewBitmap;
-        const bool Back = FHookLoan && (!FRaw || !Previews) && (O.HookW <= 0 || F->width == O.HookW) &&
-                          (O.HookH <= 0 || F->height == O.HookH) && TakeBackLent(F, *FHookLoan, FHookBitmap);
-        const bool Offer = !Back && O.HookScale && FS.Owner->HookPicture &&
-                           (O.HookW <= 0 || F->width == O.HookW) && (O.HookH <= 0 || F->height == O.HookH);
+        const bool HookSized =
+            (O.HookW <= 0 || F->width == O.HookW) && (O.HookH <= 0 || F->height == O.HookH);
+        const bool Back =
+            FHookLoan && (!FRaw || !Previews) && HookSized && TakeBackLent(F, *FHookLoan, FHookBitmap);
+        // A frame input's canvas passed through untouched to a raw output, which reads nothing after
+        // the hook: the hook is given the canvas's own pixels, and what it leaves in the hook bitmap
+        // goes back to the canvas to be drawn on, so no picture of the hook's own is kept beside it.
+        TCanvasLoan *Canvas = FSources[size_t(O.Input)]->Loan.get();
+        const bool Handed =
+            !Back && Canvas && FRaw && !Previews && HookSized && TakeBackLent(F, *Canvas, FHookBitmap);
+        const bool Offer = !Back && !Handed && O.HookScale && FS.Owner->HookPicture && HookSized;
         // Pixels lent before and returned since are drawn on again rather than new ones.
-        if (!Back && FHookBitmap.Empty() && FHookLoan)
+        if (!Back && !Handed && FHookBitmap.Empty() && FHookLoan)
             FHookLoan->Reuse(FHookBitmap);
-        if (Back) {
+        if (Back || Handed) {
             // The hook bitmap holds the picture again.
         } else if (Offer) {
             if (!Offered.Assign(F))
@@ -1634,6 +1649,8 @@ QString TRunner::Filtered(TOutStream &O, AVFrame *F)
         }
         if (Info.StopHook)
             FOutputHook = false;
+        if (Handed)
+            Canvas->Keep(FHookBitmap);
         if (!FRaw) {
             Converted = FConv.FromBitmap(FHookBitmap, O.EncFmt);
             if (!Converted)
@@ -1697,7 +1714,7 @@ void DropLeadingSamples(AVFrame *F, int Count)
 }
 } // namespace
 
-QString TRunner::HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TSource &Src)
+QString TRunner::HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TSource &Src, bool Lent)
 {
     const int64_t Start = std::max<int64_t>(Src.Desc->Start, 0) + StartUs();
     // The output's length is measured on the output's clock, after filters that change the time
@@ -1734,11 +1751,12 @@ QString TRunner::HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TS
     }
     if (O.Video && ChoosesRateFirst(O, Src))
         return RateThenHook(O, F, Out);
-    bool Lent = false;
     if (O.Video && FInputHook) {
-        const QString E = HookPicture(O, F, Out, Lent);
+        bool HookLent = false;
+        const QString E = HookPicture(O, F, Out, HookLent);
         if (!E.isEmpty())
             return E;
+        Lent = Lent || HookLent;
     }
     if (!O.Video && FAudioHook) {
         TAudioHookInfo Info;
@@ -2131,6 +2149,7 @@ QString TRunner::StepFrameInput(TSource &Src, TOutStream &O)
 {
     const TInputDesc &D = *Src.Desc;
     TFramePtr Picture;
+    bool Lent = false;
     TInputFrameInfo Info;
     if (Src.FrameIn->AheadFrames > 0) {
         if (!Src.Reader)
@@ -2178,6 +2197,7 @@ QString TRunner::StepFrameInput(TSource &Src, TOutStream &O)
             Picture = LendCanvas(Src.Canvas, Src.Loan);
             if (!Picture)
                 return QStringLiteral("Out of memory");
+            Lent = true;
         } else {
             QString E = PictureOf(Src, O, Src.Canvas, Src.Given, Picture);
             if (!E.isEmpty())
@@ -2186,7 +2206,8 @@ QString TRunner::StepFrameInput(TSource &Src, TOutStream &O)
     }
     ++Src.Count;
     Src.Time = Info.TimeStamp;
-    return HandleFrame(O, Picture.get(), Info.TimeStamp, Src);
+    // A lent canvas held here too could not be handed on to the output hook (Filtered).
+    return HandleFrame(O, Picture.get(), Info.TimeStamp, Src, Lent);
 }
 
 // Advances one input by one packet or one pulled frame.

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <vector>
 
 using namespace mediafixtures;
@@ -799,6 +800,58 @@ TEST(FFEncoder, FrameOutputAndHooks)
         EXPECT_EQ(Times[size_t(K)], K * 40000);
     }
     EXPECT_EQ(Same, 10);
+}
+
+// A frame input's pictures to a raw output with an output hook. At the input's own size the hook is
+// given the very pixels the canvas was drawn on, and they are drawn on again for the next picture:
+// one block for the whole run, no copy. Resized, the hook's pictures are the graph's.
+TEST(FFEncoder, ARawOutputHookIsGivenTheFrameInputsOwnCanvas)
+{
+    constexpr int Count = 12;
+    struct TCase {
+        const char *Name;
+        const char *Size; // the output's, or empty for the input's own
+        bool Own;
+    };
+    for (const TCase &C : {TCase{"own size", "", true}, TCase{"resized", " -s 80x60", false}}) {
+        SCOPED_TRACE(C.Name);
+        std::mutex Lock;
+        std::vector<const TColor32 *> Drawn, Given;
+        std::vector<TColor32> Seen;
+        TFrameInputAdapter Frames;
+        Frames.OnReadFrameCanvas = [&](TFrameInputAdapter *, TBitmap32 &Canvas, const TInputFrameInfo &Info) {
+            if (Info.FrameNumber >= Count)
+                return ReadEnd;
+            Canvas.Clear(FedColour(Info.FrameNumber));
+            std::lock_guard<std::mutex> L(Lock);
+            Drawn.push_back(Canvas.Bits());
+            return ReadFrameOk;
+        };
+        TFrameOutputAdapter Sink;
+        TFFEncoder E;
+        TRun Run(E);
+        E.OnVideoOutputHook = [&](TFFEncoder *, THookInfo *Info) {
+            std::lock_guard<std::mutex> L(Lock);
+            Given.push_back(Info->Bitmap->Bits());
+            Seen.push_back(*Info->Bitmap->PixelPtr(Info->Bitmap->Width() / 2, Info->Bitmap->Height() / 2));
+        };
+        TInputOptions I;
+        I.Options = "-f frameinput -input_type canvas -pix_fmt bgr24 -r 25 -s 160x120";
+        ASSERT_EQ(E.AddTask(Frames.Name(), I), 0) << E.LastErrMsg().toStdString();
+        TOutputOptions O;
+        O.Options = QByteArray("-f rawrgb -pix_fmt bgr32 -an -r 25 -vsync 1") + C.Size;
+        O.VideoOutputHook = true;
+        ASSERT_EQ(E.SetOutput(0, Sink.Name(), O), 0) << E.LastErrMsg().toStdString();
+        ASSERT_TRUE(Run.StartAndWait(E));
+        EXPECT_TRUE(Run.Whole()->Finished) << Run.Whole()->ExceptionMsg.toStdString();
+        ASSERT_EQ(Seen.size(), size_t(Count));
+        for (int K = 0; K < Count; ++K)
+            EXPECT_EQ(Seen[size_t(K)], FedColour(K)) << "picture " << K;
+        if (C.Own) {
+            EXPECT_EQ(std::vector<const TColor32 *>(Drawn.begin(), Drawn.begin() + Count), Given);
+            EXPECT_EQ(std::set<const TColor32 *>(Drawn.begin(), Drawn.end()).size(), 1u);
+        }
+    }
 }
 
 // A file's pictures at another speed: the input hook draws each picture the rate keeps once, the
