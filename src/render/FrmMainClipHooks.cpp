@@ -285,11 +285,18 @@ void TExportJob::PanZoomClipFrame(TVideo &Video, int32_t Index, const TBitmap32 
     request.Height = oh;
     request.FilterMode = pz.FilterMode;
     // The render thread's frame stays this clip's until its next request: it is placed from there.
+    // Drawn here, a picture that fills the frame is drawn straight into the shared picture, which
+    // it covers whole: no picture of our own is kept beside it.
     TBitmap32 *result = own.get();
-    if (render != nullptr && render->Paint(request, &Frame, StopConvert))
+    if (render != nullptr && render->Paint(request, &Frame, StopConvert)) {
         result = &render->Frame();
-    else
+    } else if (ow == FFrameWidth && oh == FFrameHeight) {
+        own->SetSize(0, 0);
+        compose::DrawPanZoomFrame(Frame, r, ow, oh, *VyqBitMap2);
+        result = VyqBitMap2.get();
+    } else {
         compose::DrawPanZoomFrame(Frame, r, ow, oh, *own);
+    }
     (Index % 2 == 0 ? fCurRectPanZoom1 : fCurRectPanZoom2) = r;
 
     ColourCorrect(Video, *result);
@@ -297,7 +304,8 @@ void TExportJob::PanZoomClipFrame(TVideo &Video, int32_t Index, const TBitmap32 
     const int32_t y0 = RoundPixel((FFrameHeight - result->Height()) / 2.0);
     const TRect place{x0, y0, x0 + result->Width(), y0 + result->Height()};
     // Our own picture is drawn anew for each frame: a frame it fills takes its pixels, no copy.
-    PlaceOnBackground(Video, *VyqBitMap2, place, *result, result == own.get());
+    if (result != VyqBitMap2.get())
+        PlaceOnBackground(Video, *VyqBitMap2, place, *result, result == own.get());
     if (!Video.EffectsData.isEmpty() && Video.FManagerEffect) {
         Video.FManagerEffect->SetEffectRect(place);
         Video.FManagerEffect->SetCurrentPTS(PTS);

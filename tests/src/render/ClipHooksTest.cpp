@@ -263,7 +263,8 @@ TEST_F(ClipHooksTest, TheHookWaitsForARequestAndGoesOnAStopOrTheClipsEnd)
 }
 
 // Without a render thread (no graphics card) a video clip's pan-zoom is sampled as the GPU and the
-// render thread sample it, linearly: a hard edge zoomed in four times comes out as a ramp.
+// render thread sample it, linearly: a hard edge zoomed in four times comes out as a ramp. The
+// frame it fills is drawn in place.
 TEST_F(ClipHooksTest, APanZoomedVideoFrameIsSampledLinearlyWithoutTheRenderThread)
 {
     auto form = NewForm();
@@ -303,6 +304,10 @@ TEST_F(ClipHooksTest, APanZoomedVideoFrameIsSampledLinearlyWithoutTheRenderThrea
     EXPECT_GE(between, 2) << "the edge is a jump, as nearest sampling leaves it";
     EXPECT_EQ(out.Pixel(100, 90), clBlack32);
     EXPECT_EQ(out.Pixel(220, 90), clWhite32);
+    // Filling the frame, it was drawn straight into the shared picture: no frame-sized picture of
+    // the job's own is kept beside it.
+    EXPECT_TRUE(!form->fBmp32_1 || form->fBmp32_1->Empty())
+        << form->fBmp32_1->Width() << " x " << form->fBmp32_1->Height();
     video.FrameFind = false;
     form->NumberActiv = 1;
 }
