@@ -88,7 +88,9 @@ inline bool Ffmpeg(const QStringList &Args, int TimeoutMs = 600000)
 }
 
 // A clip of Seconds at 1920 x 1080, 25 frames a second: the lavfi Source with a tone of Tone Hz,
-// encoded with Codec (by default H.264 at veryfast with AAC).
+// encoded with Codec (by default H.264 at veryfast with AAC). The encoders run on a fixed number of
+// threads: by default they take one per core they may use, and x264's and the MPEG-2 encoder's bits
+// change with that, so a bench run under taskset would decode other pictures than one without.
 inline bool MakeClip(const QString &File, int Seconds, int Tone,
                      const QString &Source = QStringLiteral("testsrc2"), QStringList Codec = QStringList())
 {
@@ -99,7 +101,8 @@ inline bool MakeClip(const QString &File, int Seconds, int Tone,
     return Ffmpeg(QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                               QStringLiteral("%1=s=1920x1080:r=25:d=%2").arg(Source).arg(Seconds),
                               QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                              QStringLiteral("sine=f=%1:d=%2").arg(Tone).arg(Seconds)} +
+                              QStringLiteral("sine=f=%1:d=%2").arg(Tone).arg(Seconds),
+                              QStringLiteral("-threads"), QStringLiteral("4")} +
                   Codec + QStringList{QStringLiteral("-shortest"), File});
 }
 
