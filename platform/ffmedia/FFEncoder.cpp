@@ -2175,7 +2175,8 @@ QString TRunner::StepFrameInput(TSource &Src, TOutStream &O)
         Info.Height = D.Height;
         if (Src.Canvas.Empty() && Src.Loan)
             Src.Loan->Reuse(Src.Canvas);
-        if (Src.Canvas.Empty())
+        // Pixels back from the output hook may have been resized there.
+        if (Src.Canvas.Width() != D.Width || Src.Canvas.Height() != D.Height)
             Src.Canvas.SetSize(D.Width, D.Height);
         Src.Given.Reset();
         Info.Picture = &Src.Given;

@@ -804,16 +804,19 @@ TEST(FFEncoder, FrameOutputAndHooks)
 
 // A frame input's pictures to a raw output with an output hook. At the input's own size the hook is
 // given the very pixels the canvas was drawn on, and they are drawn on again for the next picture:
-// one block for the whole run, no copy. Resized, the hook's pictures are the graph's.
+// one block for the whole run, no copy. Resized, the hook's pictures are the graph's. A hook that
+// resizes its bitmap (as the export's does on a failure) leaves the next canvas at its size.
 TEST(FFEncoder, ARawOutputHookIsGivenTheFrameInputsOwnCanvas)
 {
-    constexpr int Count = 12;
+    constexpr int Count = 12, Resized = 3;
     struct TCase {
         const char *Name;
         const char *Size; // the output's, or empty for the input's own
         bool Own;
+        bool Resizes; // the hook resizes its bitmap at picture Resized
     };
-    for (const TCase &C : {TCase{"own size", "", true}, TCase{"resized", " -s 80x60", false}}) {
+    for (const TCase &C : {TCase{"own size", "", true, false}, TCase{"resized", " -s 80x60", false, false},
+                           TCase{"the hook resizes its bitmap", "", false, true}}) {
         SCOPED_TRACE(C.Name);
         std::mutex Lock;
         std::vector<const TColor32 *> Drawn, Given;
@@ -834,6 +837,8 @@ TEST(FFEncoder, ARawOutputHookIsGivenTheFrameInputsOwnCanvas)
             std::lock_guard<std::mutex> L(Lock);
             Given.push_back(Info->Bitmap->Bits());
             Seen.push_back(*Info->Bitmap->PixelPtr(Info->Bitmap->Width() / 2, Info->Bitmap->Height() / 2));
+            if (C.Resizes && Seen.size() == size_t(Resized))
+                Info->Bitmap->SetSize(8, 8);
         };
         TInputOptions I;
         I.Options = "-f frameinput -input_type canvas -pix_fmt bgr24 -r 25 -s 160x120";
