@@ -281,6 +281,14 @@ GUI_PHASE(PreviewAfterEdits)
 {
     TPreviewWatch watch(D);
     const size_t all = size_t(KFilmCount);
+    // A click on the ruler in the middle of each clip there is.
+    const auto SeekTour = [&](const QString &After) {
+        const TFilmNow now = FilmNow(D);
+        for (const TPlaced &p : now.Clips) {
+            ClickRuler(D, MiddleOf(D, p.Film));
+            watch.Check(QStringLiteral("%1, ruler click on %2").arg(After, QLatin1String(KFilm[p.Film].File)));
+        }
+    };
 
     D.Run(QStringLiteral("the film is added, with 2 s transitions, and the timeline zoomed in"), [&] {
         QStringList names;
@@ -341,6 +349,54 @@ GUI_PHASE(PreviewAfterEdits)
         D.Keys(QStringLiteral("Left"));
         D.Settle(300);
         watch.Check(QStringLiteral("Left arrow"));
+        // The arrows step the selection from the clip clicked.
+        ClickClip(D, 2);
+        watch.Check(QStringLiteral("click on the blue photo before the arrows"));
+        D.Keys(QStringLiteral("Right"));
+        gui::WaitClipCurrent(D, 3);
+        watch.Check(QStringLiteral("Right arrow from the blue photo"));
+        D.Keys(QStringLiteral("Right"));
+        gui::WaitClipCurrent(D, 4);
+        watch.Check(QStringLiteral("Right arrow again"));
+        D.Keys(QStringLiteral("Left"));
+        gui::WaitClipCurrent(D, 3);
+        watch.Check(QStringLiteral("Left arrow back"));
+        SeekTour(QStringLiteral("after the arrows"));
+    });
+
+    D.Run(QStringLiteral("the clip after the one on show deleted while paused, then played across"), [&] {
+        ClickRuler(D, MiddleOf(D, 1));
+        watch.Check(QStringLiteral("green video shown"));
+        ClickClip(D, 2, 0.6);
+        // The click moved the cursor onto the photo: the play head is dragged back onto the video,
+        // which leaves the photo selected.
+        const int64_t back = MiddleOf(D, 1) + 1500;
+        D.PastDoubleClick();
+        D.Drag(RulerAt(D, FilmNow(D).Cursor), RulerAt(D, back), 12);
+        WaitCursorNear(D, back, QStringLiteral("the play head dragged back"), 600);
+        watch.Check(QStringLiteral("green video near its end, the blue photo selected"));
+        D.Expect(D.OnMain([] {
+                     const TTimeLineModel &m = *Main()->TimeLineControl()->Model();
+                     return m.IsSelect() == 1 && m.FrameList()->GetFrame(2)->Select();
+                 }),
+                 QStringLiteral("the blue photo is no longer selected"));
+        EditMenu(D, QStringLiteral("MenuItemEditDelete"));
+        WaitGoneFromFilm(D, 2, all - 1);
+        watch.Check(QStringLiteral("the clip after the one shown deleted"));
+        D.Keys(QStringLiteral("Space"));
+        const int64_t past = MiddleOf(D, 3);
+        D.WaitFor(
+            QStringLiteral("the film to play into the yellow video"), [&] { return FilmNow(D).Cursor > past - 1500; },
+            30000);
+        D.Keys(QStringLiteral("Space"));
+        D.WaitFor(QStringLiteral("the film to stop"), [&] {
+            const int64_t a = FilmNow(D).Cursor;
+            D.Settle(300);
+            return FilmNow(D).Cursor == a;
+        });
+        watch.Check(QStringLiteral("played across the place of the deleted photo"));
+        Undo(D, all);
+        watch.Check(QStringLiteral("Undo of the Delete of the next clip"));
     });
 
     D.Run(QStringLiteral("the photo on show, clicked on the timeline, is deleted with the key; Undo, Redo"), [&] {
@@ -354,6 +410,7 @@ GUI_PHASE(PreviewAfterEdits)
         watch.Check(QStringLiteral("Undo of the Delete"));
         Redo(D, all - 1);
         watch.Check(QStringLiteral("Redo of the Delete"));
+        SeekTour(QStringLiteral("after the Redo"));
         Undo(D, all);
         watch.Check(QStringLiteral("Undo again"));
     });
@@ -366,6 +423,7 @@ GUI_PHASE(PreviewAfterEdits)
         D.Keys(QStringLiteral("Delete"));
         WaitGoneFromFilm(D, 2, all - 1);
         watch.Check(QStringLiteral("Delete key on a photo before the cursor"));
+        SeekTour(QStringLiteral("after the Delete before the cursor"));
         Undo(D, all);
         watch.Check(QStringLiteral("Undo of the Delete before the cursor"));
     });
@@ -393,6 +451,7 @@ GUI_PHASE(PreviewAfterEdits)
         EditMenu(D, QStringLiteral("MenuItemEditCut"));
         WaitGoneFromFilm(D, 2, all - 1);
         watch.Check(QStringLiteral("Edit > Cut on the blue photo shown"));
+        SeekTour(QStringLiteral("after the Cut"));
         Undo(D, all);
         watch.Check(QStringLiteral("Undo of the Cut"));
     });
@@ -426,6 +485,7 @@ GUI_PHASE(PreviewAfterEdits)
                       {QStringLiteral("PopupMenuTimeLineDivide")});
         WaitFilmCount(D, all + 1, QStringLiteral("the yellow video divided"));
         watch.Check(QStringLiteral("divide"));
+        SeekTour(QStringLiteral("after the divide"));
         Undo(D, all);
         watch.Check(QStringLiteral("Undo of the divide"));
 
@@ -434,6 +494,7 @@ GUI_PHASE(PreviewAfterEdits)
         EditMenu(D, QStringLiteral("MenuItemEditMoveBegin"));
         D.WaitFor(QStringLiteral("the magenta photo first"), [&] { return PlacedIndex(D, 4) == 0; });
         watch.Check(QStringLiteral("move to the beginning"));
+        SeekTour(QStringLiteral("after the move to the beginning"));
         Undo(D, all);
         watch.Check(QStringLiteral("Undo of the move"));
 
@@ -444,6 +505,7 @@ GUI_PHASE(PreviewAfterEdits)
         watch.Check(QStringLiteral("move to the end"));
         Undo(D, all);
         watch.Check(QStringLiteral("Undo of the move to the end"));
+        SeekTour(QStringLiteral("after the moves undone"));
     });
 
     D.Run(QStringLiteral("the clip list cleared and the clearing undone; an added photo undone"), [&] {
@@ -458,12 +520,14 @@ GUI_PHASE(PreviewAfterEdits)
         }
         Undo(D, all);
         watch.Check(QStringLiteral("Undo of the clearing"));
+        SeekTour(QStringLiteral("after the clearing undone"));
 
         ClickRuler(D, MiddleOf(D, 5));
         gui::AddFileThroughButton(D, C.File(QLatin1String(KFilm[2].File)), KFilmCount + 1);
         watch.Check(QStringLiteral("a photo added"));
         Undo(D, all);
         watch.Check(QStringLiteral("Undo of the add"));
+        SeekTour(QStringLiteral("after the add undone"));
     });
 
     D.Run(QStringLiteral("in the storyboard view a photo is deleted with the key and undone"), [&] {
@@ -488,6 +552,7 @@ GUI_PHASE(PreviewAfterEdits)
         D.Click(QStringLiteral("ButtonModeTimeLine"));
         D.Settle(500);
         watch.Check(QStringLiteral("back on the timeline"));
+        SeekTour(QStringLiteral("after the storyboard"));
     });
 
     D.Run(QStringLiteral("every look showed the clip at the cursor"), [&] { watch.ExpectAllRight(); });
