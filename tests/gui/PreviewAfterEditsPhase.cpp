@@ -318,6 +318,24 @@ GUI_PHASE(PreviewAfterEdits)
                          static_cast<long long>(p.Start), static_cast<long long>(p.Length));
     });
 
+    D.Run(QStringLiteral("the green video plays at double speed, set on the clip panel's mark"), [&] {
+        ClickClip(D, 1);
+        gui::WaitMainControlEnabled(D, QStringLiteral("SpeedButtonOptions"));
+        D.Click(QStringLiteral("SpeedButtonOptions"));
+        D.WaitShown(QStringLiteral("FormOptions"));
+        D.Click(QStringLiteral("ButtonCtgSpeed"));
+        D.WaitShown(QStringLiteral("Image_MarkerBand5"));
+        D.Click(QStringLiteral("Image_MarkerBand5"));
+        D.WaitForMain(QStringLiteral("the green video at double speed"),
+                      [] { return Main()->ProjectEditor()->Item(1)->UpdateVideo.SpeedVideo == 2.0f; });
+        D.Click(QStringLiteral("ButtonOptionsClose"));
+        D.WaitGone(QStringLiteral("FormOptions"));
+        const TFilmNow now = FilmNow(D);
+        for (const TPlaced &p : now.Clips)
+            std::fprintf(stderr, "[gui] film: %s at %lld for %lld ms\n", KFilm[p.Film].File,
+                         static_cast<long long>(p.Start), static_cast<long long>(p.Length));
+    });
+
     D.Run(QStringLiteral("seeks by the ruler, the play head, a clip, Home, End and the arrows"), [&] {
         for (int i = 0; i < KFilmCount; ++i) {
             ClickRuler(D, MiddleOf(D, i));
@@ -573,7 +591,8 @@ TEST(GuiStory, ThePreviewShowsTheClipAtTheCursorAfterEditsAndSeeks)
     for (const TFilmClip &c : KFilm) {
         const QString path = run.File(QString::fromLatin1(c.File));
         if (path.endsWith(QLatin1String(".mp4"))) {
-            ASSERT_TRUE(gui::MakeColourClip(path, c.Colour, 8)) << c.File;
+            // Long enough that at double speed a stretch outside the transitions is left.
+            ASSERT_TRUE(gui::MakeColourClip(path, c.Colour, 12)) << c.File;
         } else {
             QImage photo(320, 180, QImage::Format_RGB32);
             photo.fill(c.Colour);
