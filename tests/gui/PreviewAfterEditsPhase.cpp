@@ -117,6 +117,34 @@ int PreviewFilm(const QImage &Shot)
     return best;
 }
 
+// Whether the preview's middle is a mix of two of the clips Films, as a fade between them draws it: its
+// colour lies near the line between theirs.
+bool OnAMix(const QImage &Shot, const std::vector<int> &Films)
+{
+    const QRect middle(Shot.width() * 3 / 8, Shot.height() * 3 / 8, Shot.width() / 4, Shot.height() / 4);
+    const QColor c = gui::MeanColour(Shot, middle);
+    const double p[3] = {double(c.red()), double(c.green()), double(c.blue())};
+    for (size_t i = 0; i < Films.size(); ++i)
+        for (size_t j = i + 1; j < Films.size(); ++j) {
+            const QColor &a = KFilm[Films[i]].Colour, &b = KFilm[Films[j]].Colour;
+            const double u[3] = {double(a.red()), double(a.green()), double(a.blue())};
+            const double d[3] = {double(b.red() - a.red()), double(b.green() - a.green()),
+                                 double(b.blue() - a.blue())};
+            double dot = 0, len = 0;
+            for (int k = 0; k < 3; ++k) {
+                dot += (p[k] - u[k]) * d[k];
+                len += d[k] * d[k];
+            }
+            const double t = len > 0 ? std::clamp(dot / len, 0.0, 1.0) : 0.0;
+            double dist = 0;
+            for (int k = 0; k < 3; ++k)
+                dist += (p[k] - u[k] - t * d[k]) * (p[k] - u[k] - t * d[k]);
+            if (std::sqrt(dist) < 40)
+                return true;
+        }
+    return false;
+}
+
 // The story's eye: after each step the still preview is matched to the clip under the cursor. Within a
 // transition's overlap the preview may show either clip or their blend; past the film's end anything.
 class TPreviewWatch
@@ -137,17 +165,29 @@ public:
         if (under.size() == 1)
             right = shows == under.front();
         else if (under.size() > 1)
-            right = shows < 0 || std::find(under.begin(), under.end(), shows) != under.end();
-        std::fprintf(stderr, "[gui] preview %s: cursor %lld ms, under it %s, shows %s%s\n", qPrintable(Label),
+            right = OnAMix(shot, under);
+        // Nowhere on the preview, not even in a transition's part of it, shows a clip that is not at
+        // the cursor (a deleted one above all).
+        QStringList strays;
+        if (!under.empty())
+            for (int i = 0; i < KFilmCount; ++i)
+                if (std::find(under.begin(), under.end(), i) == under.end() &&
+                    gui::ShareNear(shot, shot.rect(), KFilm[i].Colour, 30) > 0.03)
+                    strays << QString::fromLatin1(KFilm[i].File);
+        right = right && strays.isEmpty();
+        std::fprintf(stderr, "[gui] preview %s: cursor %lld ms, under it %s, shows %s%s%s\n", qPrintable(Label),
                      static_cast<long long>(now.Cursor), qPrintable(FilmNames(under)),
-                     qPrintable(FilmNames({shows})), right ? "" : "  <-- WRONG");
+                     qPrintable(FilmNames({shows})),
+                     qPrintable(strays.isEmpty() ? QString() : QStringLiteral(" and parts of ") + strays.join(QLatin1Char(','))),
+                     right ? "" : "  <-- WRONG");
         ++FChecks;
         if (!right) {
             FD.Shot(QStringLiteral("wrong-") + QString(Label).replace(QLatin1Char(' '), QLatin1Char('-')));
-            FWrong << QStringLiteral("%1 (cursor %2 ms, under it %3, shows %4)")
+            FWrong << QStringLiteral("%1 (cursor %2 ms, under it %3, shows %4%5)")
                           .arg(Label)
                           .arg(now.Cursor)
-                          .arg(FilmNames(under), FilmNames({shows}));
+                          .arg(FilmNames(under), FilmNames({shows}),
+                               strays.isEmpty() ? QString() : QStringLiteral(" and parts of ") + strays.join(QLatin1Char(',')));
         }
     }
 
@@ -241,6 +281,33 @@ void ClickClip(gui::TGuiDriver &D, int Film, double X = 0.5)
     D.PastDoubleClick();
     D.Display().Click(QPoint(x, box.center().y()));
     gui::WaitClipCurrent(D, i);
+}
+
+// The middle of the overlap between the film clip Film and the clip after it (ms).
+int64_t OverlapAfter(gui::TGuiDriver &D, int Film)
+{
+    const TFilmNow now = FilmNow(D);
+    const int32_t i = PlacedIndex(D, Film);
+    D.Expect(i >= 0 && size_t(i) + 1 < now.Clips.size(),
+             QStringLiteral("no clip after %1").arg(QLatin1String(KFilm[Film].File)));
+    const TPlaced &p = now.Clips[size_t(i)];
+    return (now.Clips[size_t(i) + 1].Start + p.Start + p.Length) / 2;
+}
+
+// The film clip selected by a click on it, then the play head dragged to Ms, which leaves it
+// selected.
+void SelectAndPlaceCursor(gui::TGuiDriver &D, int Film, int64_t Ms)
+{
+    ClickClip(D, Film, 0.6);
+    const int32_t i = PlacedIndex(D, Film);
+    D.PastDoubleClick();
+    D.Drag(RulerAt(D, FilmNow(D).Cursor), RulerAt(D, Ms), 12);
+    WaitCursorNear(D, Ms, QStringLiteral("the play head dragged"), 600);
+    D.Expect(D.OnMain([i] {
+                 const TTimeLineModel &m = *Main()->TimeLineControl()->Model();
+                 return m.IsSelect() == 1 && m.FrameList()->GetFrame(i)->Select();
+             }),
+             QStringLiteral("%1 is no longer selected").arg(QLatin1String(KFilm[Film].File)));
 }
 
 void WaitFilmCount(gui::TGuiDriver &D, size_t Count, const QString &What)
@@ -417,6 +484,31 @@ GUI_PHASE(PreviewAfterEdits)
         watch.Check(QStringLiteral("Undo of the Delete of the next clip"));
     });
 
+    D.Run(QStringLiteral("the cursor in a transition's overlap, either clip of it deleted or cut"), [&] {
+        const struct {
+            int Film;
+            bool Later;
+            const char *Command;
+        } cases[] = {{3, true, "Delete"},  {2, false, "Delete"}, {3, true, "MenuItemEditCut"},
+                     {1, false, "Delete"}, {2, true, "Delete"},  {4, true, "MenuItemEditDelete"}};
+        for (const auto &c : cases) {
+            const int before = c.Later ? FilmNow(D).Clips[size_t(PlacedIndex(D, c.Film)) - 1].Film : c.Film;
+            const QString what = QStringLiteral("%1 in the overlap after %2, %3")
+                                     .arg(QLatin1String(KFilm[c.Film].File), QLatin1String(KFilm[before].File),
+                                          QLatin1String(c.Command));
+            SelectAndPlaceCursor(D, c.Film, OverlapAfter(D, before));
+            watch.Check(QStringLiteral("before ") + what);
+            if (QLatin1String(c.Command) == QLatin1String("Delete"))
+                D.Keys(QStringLiteral("Delete"));
+            else
+                EditMenu(D, QLatin1String(c.Command));
+            WaitGoneFromFilm(D, c.Film, all - 1);
+            watch.Check(what);
+            Undo(D, all);
+            watch.Check(QStringLiteral("Undo of ") + what);
+        }
+    });
+
     D.Run(QStringLiteral("the photo on show, clicked on the timeline, is deleted with the key; Undo, Redo"), [&] {
         ClickRuler(D, MiddleOf(D, 2));
         watch.Check(QStringLiteral("blue photo shown"));
@@ -567,6 +659,7 @@ GUI_PHASE(PreviewAfterEdits)
         WaitGoneFromFilm(D, 1, all - 1);
         watch.Check(QStringLiteral("storyboard Delete of the green video"));
         Undo(D, all);
+        watch.Check(QStringLiteral("storyboard Undo of the green video's Delete"));
         D.Click(QStringLiteral("ButtonModeTimeLine"));
         D.Settle(500);
         watch.Check(QStringLiteral("back on the timeline"));
