@@ -40,9 +40,10 @@ struct TFilmClip {
     QColor Colour;
 };
 // Photos and videos one after another, each its own colour.
-const TFilmClip KFilm[] = {{"p-red.png", QColor(0xC8, 0x32, 0x32)},    {"v-green.mp4", QColor(0x32, 0xB4, 0x46)},
-                           {"p-blue.png", QColor(0x32, 0x50, 0xC8)},   {"v-yellow.mp4", QColor(0xD2, 0xC8, 0x32)},
-                           {"p-magenta.png", QColor(0xC8, 0x32, 0xC8)}, {"p-cyan.png", QColor(0x32, 0xC8, 0xC8)}};
+const TFilmClip KFilm[] = {
+    {"p-red.png", QColor(0xC8, 0x32, 0x32)},     {"v-green.mp4", QColor(0x32, 0xB4, 0x46)},
+    {"p-blue.png", QColor(0x32, 0x50, 0xC8)},    {"v-yellow.mp4", QColor(0xD2, 0xC8, 0x32)},
+    {"p-magenta.png", QColor(0xC8, 0x32, 0xC8)}, {"p-cyan.png", QColor(0x32, 0xC8, 0xC8)}};
 constexpr int KFilmCount = int(std::size(KFilm));
 // Near a clip's border the picture may be either clip's: a frame's time either side.
 constexpr int64_t KBorderMs = 120;
@@ -108,7 +109,8 @@ int PreviewFilm(const QImage &Shot)
     int best = -1, bestDist = 90;
     for (int i = 0; i < KFilmCount; ++i) {
         const QColor &k = KFilm[i].Colour;
-        const int d = std::abs(c.red() - k.red()) + std::abs(c.green() - k.green()) + std::abs(c.blue() - k.blue());
+        const int d =
+            std::abs(c.red() - k.red()) + std::abs(c.green() - k.green()) + std::abs(c.blue() - k.blue());
         if (d < bestDist) {
             best = i;
             bestDist = d;
@@ -175,11 +177,12 @@ public:
                     gui::ShareNear(shot, shot.rect(), KFilm[i].Colour, 30) > 0.03)
                     strays << QString::fromLatin1(KFilm[i].File);
         right = right && strays.isEmpty();
-        std::fprintf(stderr, "[gui] preview %s: cursor %lld ms, under it %s, shows %s%s%s\n", qPrintable(Label),
-                     static_cast<long long>(now.Cursor), qPrintable(FilmNames(under)),
-                     qPrintable(FilmNames({shows})),
-                     qPrintable(strays.isEmpty() ? QString() : QStringLiteral(" and parts of ") + strays.join(QLatin1Char(','))),
-                     right ? "" : "  <-- WRONG");
+        std::fprintf(
+            stderr, "[gui] preview %s: cursor %lld ms, under it %s, shows %s%s%s\n", qPrintable(Label),
+            static_cast<long long>(now.Cursor), qPrintable(FilmNames(under)), qPrintable(FilmNames({shows})),
+            qPrintable(strays.isEmpty() ? QString()
+                                        : QStringLiteral(" and parts of ") + strays.join(QLatin1Char(','))),
+            right ? "" : "  <-- WRONG");
         ++FChecks;
         if (!right) {
             FD.Shot(QStringLiteral("wrong-") + QString(Label).replace(QLatin1Char(' '), QLatin1Char('-')));
@@ -187,15 +190,18 @@ public:
                           .arg(Label)
                           .arg(now.Cursor)
                           .arg(FilmNames(under), FilmNames({shows}),
-                               strays.isEmpty() ? QString() : QStringLiteral(" and parts of ") + strays.join(QLatin1Char(',')));
+                               strays.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral(" and parts of ") + strays.join(QLatin1Char(',')));
         }
     }
 
     void ExpectAllRight()
     {
         std::fprintf(stderr, "[gui] preview checks: %d, wrong: %d\n", FChecks, int(FWrong.size()));
-        FD.Expect(FWrong.isEmpty(), QStringLiteral("the preview showed another clip than the one at the cursor: ") +
-                                        FWrong.join(QStringLiteral("; ")));
+        FD.Expect(FWrong.isEmpty(),
+                  QStringLiteral("the preview showed another clip than the one at the cursor: ") +
+                      FWrong.join(QStringLiteral("; ")));
     }
 
 private:
@@ -267,7 +273,8 @@ void ClickClip(gui::TGuiDriver &D, int Film, double X = 0.5)
         const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
         const QImage shot = D.Grab(line);
         const QRect tile = gui::ColourBox(shot, shot.rect(), KFilm[Film].Colour, 30, 400);
-        D.Expect(!tile.isEmpty(), QStringLiteral("the storyboard shows no tile of %1").arg(QLatin1String(KFilm[Film].File)));
+        D.Expect(!tile.isEmpty(),
+                 QStringLiteral("the storyboard shows no tile of %1").arg(QLatin1String(KFilm[Film].File)));
         D.PastDoubleClick();
         D.Display().Click(line.topLeft() + tile.center());
         gui::WaitClipCurrent(D, i);
@@ -304,9 +311,9 @@ void SelectAndPlaceCursor(gui::TGuiDriver &D, int Film, int64_t Ms)
     D.Drag(RulerAt(D, FilmNow(D).Cursor), RulerAt(D, Ms), 12);
     WaitCursorNear(D, Ms, QStringLiteral("the play head dragged"), 600);
     D.Expect(D.OnMain([i] {
-                 const TTimeLineModel &m = *Main()->TimeLineControl()->Model();
-                 return m.IsSelect() == 1 && m.FrameList()->GetFrame(i)->Select();
-             }),
+        const TTimeLineModel &m = *Main()->TimeLineControl()->Model();
+        return m.IsSelect() == 1 && m.FrameList()->GetFrame(i)->Select();
+    }),
              QStringLiteral("%1 is no longer selected").arg(QLatin1String(KFilm[Film].File)));
 }
 
@@ -353,7 +360,8 @@ GUI_PHASE(PreviewAfterEdits)
         const TFilmNow now = FilmNow(D);
         for (const TPlaced &p : now.Clips) {
             ClickRuler(D, MiddleOf(D, p.Film));
-            watch.Check(QStringLiteral("%1, ruler click on %2").arg(After, QLatin1String(KFilm[p.Film].File)));
+            watch.Check(
+                QStringLiteral("%1, ruler click on %2").arg(After, QLatin1String(KFilm[p.Film].File)));
         }
     };
 
@@ -370,7 +378,8 @@ GUI_PHASE(PreviewAfterEdits)
             return RulerAt(D, end).x() - RulerAt(D, 0).x() > width / 2;
         });
         for (int32_t i = 0; i + 1 < KFilmCount; ++i) {
-            const int32_t duration = D.OnMain([i] { return Main()->ProjectEditor()->Item(i)->Transition.Duration; });
+            const int32_t duration =
+                D.OnMain([i] { return Main()->ProjectEditor()->Item(i)->Transition.Duration; });
             if (duration > 0)
                 continue;
             D.ContextMenu(gui::ExpectedTransitionBox(D, i).center(),
@@ -461,9 +470,9 @@ GUI_PHASE(PreviewAfterEdits)
         WaitCursorNear(D, back, QStringLiteral("the play head dragged back"), 600);
         watch.Check(QStringLiteral("green video near its end, the blue photo selected"));
         D.Expect(D.OnMain([] {
-                     const TTimeLineModel &m = *Main()->TimeLineControl()->Model();
-                     return m.IsSelect() == 1 && m.FrameList()->GetFrame(2)->Select();
-                 }),
+            const TTimeLineModel &m = *Main()->TimeLineControl()->Model();
+            return m.IsSelect() == 1 && m.FrameList()->GetFrame(2)->Select();
+        }),
                  QStringLiteral("the blue photo is no longer selected"));
         EditMenu(D, QStringLiteral("MenuItemEditDelete"));
         WaitGoneFromFilm(D, 2, all - 1);
@@ -471,8 +480,8 @@ GUI_PHASE(PreviewAfterEdits)
         D.Keys(QStringLiteral("Space"));
         const int64_t past = MiddleOf(D, 3);
         D.WaitFor(
-            QStringLiteral("the film to play into the yellow video"), [&] { return FilmNow(D).Cursor > past - 1500; },
-            30000);
+            QStringLiteral("the film to play into the yellow video"),
+            [&] { return FilmNow(D).Cursor > past - 1500; }, 30000);
         D.Keys(QStringLiteral("Space"));
         D.WaitFor(QStringLiteral("the film to stop"), [&] {
             const int64_t a = FilmNow(D).Cursor;
@@ -494,8 +503,8 @@ GUI_PHASE(PreviewAfterEdits)
         for (const auto &c : cases) {
             const int before = c.Later ? FilmNow(D).Clips[size_t(PlacedIndex(D, c.Film)) - 1].Film : c.Film;
             const QString what = QStringLiteral("%1 in the overlap after %2, %3")
-                                     .arg(QLatin1String(KFilm[c.Film].File), QLatin1String(KFilm[before].File),
-                                          QLatin1String(c.Command));
+                                     .arg(QLatin1String(KFilm[c.Film].File),
+                                          QLatin1String(KFilm[before].File), QLatin1String(c.Command));
             SelectAndPlaceCursor(D, c.Film, OverlapAfter(D, before));
             watch.Check(QStringLiteral("before ") + what);
             if (QLatin1String(c.Command) == QLatin1String("Delete"))
@@ -509,21 +518,22 @@ GUI_PHASE(PreviewAfterEdits)
         }
     });
 
-    D.Run(QStringLiteral("the photo on show, clicked on the timeline, is deleted with the key; Undo, Redo"), [&] {
-        ClickRuler(D, MiddleOf(D, 2));
-        watch.Check(QStringLiteral("blue photo shown"));
-        ClickClip(D, 2);
-        D.Keys(QStringLiteral("Delete"));
-        WaitGoneFromFilm(D, 2, all - 1);
-        watch.Check(QStringLiteral("Delete key on the photo shown"));
-        Undo(D, all);
-        watch.Check(QStringLiteral("Undo of the Delete"));
-        Redo(D, all - 1);
-        watch.Check(QStringLiteral("Redo of the Delete"));
-        SeekTour(QStringLiteral("after the Redo"));
-        Undo(D, all);
-        watch.Check(QStringLiteral("Undo again"));
-    });
+    D.Run(QStringLiteral("the photo on show, clicked on the timeline, is deleted with the key; Undo, Redo"),
+          [&] {
+              ClickRuler(D, MiddleOf(D, 2));
+              watch.Check(QStringLiteral("blue photo shown"));
+              ClickClip(D, 2);
+              D.Keys(QStringLiteral("Delete"));
+              WaitGoneFromFilm(D, 2, all - 1);
+              watch.Check(QStringLiteral("Delete key on the photo shown"));
+              Undo(D, all);
+              watch.Check(QStringLiteral("Undo of the Delete"));
+              Redo(D, all - 1);
+              watch.Check(QStringLiteral("Redo of the Delete"));
+              SeekTour(QStringLiteral("after the Redo"));
+              Undo(D, all);
+              watch.Check(QStringLiteral("Undo again"));
+          });
 
     D.Run(QStringLiteral("a photo before the cursor, clicked near its edge, is deleted with the key"), [&] {
         ClickRuler(D, MiddleOf(D, 4));
@@ -569,8 +579,9 @@ GUI_PHASE(PreviewAfterEdits)
     D.Run(QStringLiteral("the film played and paused, then the photo on show deleted"), [&] {
         ClickRuler(D, MiddleOf(D, 1));
         D.Keys(QStringLiteral("Space"));
-        D.WaitFor(QStringLiteral("the film to play into the blue photo"),
-                  [&] { return FilmNow(D).Cursor > MiddleOf(D, 2) - 300; }, 30000);
+        D.WaitFor(
+            QStringLiteral("the film to play into the blue photo"),
+            [&] { return FilmNow(D).Cursor > MiddleOf(D, 2) - 300; }, 30000);
         D.Keys(QStringLiteral("Space"));
         D.WaitFor(QStringLiteral("the film to stop"), [&] {
             const int64_t a = FilmNow(D).Cursor;
