@@ -520,9 +520,6 @@ void TPlayers::SwitchPlayer()
                         OnChangeFilePlayIndex(FFilePlayIndex);
                 }
             } else {
-                // An edit left the next slot with another clip: it takes the clip that follows first.
-                if (NextHoldsAnotherClip())
-                    PrepareNextPlayer();
                 const int32_t Old = FMainPlayerIndex;
                 FMainPlayerIndex = (Old + 1) % 3;
                 ++FFilePlayIndex;
