@@ -2,7 +2,8 @@
 // videos, each one colour, with transitions; photos deleted by the key, the Edit menu and the
 // right-click menu, cut, undone and redone, in the timeline and the storyboard view, while the cursor
 // stands on them or elsewhere; seeks by the ruler, the play head, a clip, Home, End and the arrows.
-// Each time the drawn preview's middle is read and matched to the clip under the cursor.
+// Each time the drawn preview's middle is read and matched to the clip under the cursor, or within a
+// transition's overlap to a mix of its two clips.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
@@ -163,6 +164,10 @@ public:
             if (now.Cursor >= p.Start - KBorderMs && now.Cursor < p.Start + p.Length + KBorderMs)
                 under.push_back(p.Film);
         const int shows = PreviewFilm(shot);
+        const QRect middle(shot.width() * 3 / 8, shot.height() * 3 / 8, shot.width() / 4, shot.height() / 4);
+        const QString seen = shows >= 0
+                                 ? FilmNames({shows})
+                                 : QStringLiteral("the colour %1").arg(gui::MeanColour(shot, middle).name());
         bool right = true;
         if (under.size() == 1)
             right = shows == under.front();
@@ -179,7 +184,7 @@ public:
         right = right && strays.isEmpty();
         std::fprintf(
             stderr, "[gui] preview %s: cursor %lld ms, under it %s, shows %s%s%s\n", qPrintable(Label),
-            static_cast<long long>(now.Cursor), qPrintable(FilmNames(under)), qPrintable(FilmNames({shows})),
+            static_cast<long long>(now.Cursor), qPrintable(FilmNames(under)), qPrintable(seen),
             qPrintable(strays.isEmpty() ? QString()
                                         : QStringLiteral(" and parts of ") + strays.join(QLatin1Char(','))),
             right ? "" : "  <-- WRONG");
@@ -189,7 +194,7 @@ public:
             FWrong << QStringLiteral("%1 (cursor %2 ms, under it %3, shows %4%5)")
                           .arg(Label)
                           .arg(now.Cursor)
-                          .arg(FilmNames(under), FilmNames({shows}),
+                          .arg(FilmNames(under), seen,
                                strays.isEmpty()
                                    ? QString()
                                    : QStringLiteral(" and parts of ") + strays.join(QLatin1Char(',')));
