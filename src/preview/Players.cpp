@@ -166,6 +166,20 @@ TPlayerContext *TPlayers::GetNextPlayerContext() const
     return GetPlayerContext((FMainPlayerIndex + 1) % 3);
 }
 
+bool TPlayers::NextHoldsAnotherClip() const
+{
+    const TItemList L = Items();
+    const int32_t J = FFilePlayIndex + 1;
+    if (FFilePlayIndex < 0 || J >= int32_t(L.size()) || !L[size_t(J)])
+        return false;
+    const TPlayerContext *Next = GetPlayerContext((FMainPlayerIndex + 1) % 3);
+    // A slot still opening is taken as it comes: its loader was given the clip ahead.
+    if (!Next || Next->OpenVideoFlag())
+        return false;
+    const auto Held = Next->Item();
+    return Held && (Next->IndexVideo() != J || Held->FID != L[size_t(J)]->ID());
+}
+
 void TPlayers::SetFrameSize(int32_t W, int32_t H)
 {
     FFrameWidth = std::max(W, 1);

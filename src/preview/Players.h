@@ -42,6 +42,10 @@ public:
     TPlayerContext *MainContext() const { return GetPlayerContext(FMainPlayerIndex); }
     TPlayerCustom *MainPlayer() const;
     TPlayerContext *GetNextPlayerContext() const;
+    // True when the next slot holds an opened clip other than the one that now follows the main
+    // slot's (a delete, an undo or a move changed the list under it): it must be opened anew before
+    // it is drawn.
+    bool NextHoldsAnotherClip() const;
     TTimeLineModel *TimeLine() const { return FTimeLine; }
     // The items of the timeline's slides, in order.
     TItemList Items() const;

@@ -203,6 +203,15 @@ bool PresentPreviewFrame(TPreviewTickStack &Stack, bool Playing)
     // A frame still being built has no item yet: nothing to show until it has.
     if (!items[size_t(index)] || (index < last && !items[size_t(index + 1)]))
         return false;
+    // The next slot left holding another clip by an edit would be blended in, or played, in place
+    // of the clip that follows: it is opened with that clip first.
+    if (index < last && players.NextHoldsAnotherClip()) {
+        players.PrepareNextPlayer();
+        if (players.NextHoldsAnotherClip()) {
+            Stack.RequestRepaint();
+            return false;
+        }
+    }
     TPlayerContext *nx = index < last ? players.GetNextPlayerContext() : nullptr;
     TPlayerCustom *nxPlayer = nx ? nx->FPlayer() : nullptr;
     if (nxPlayer && nxPlayer->Seeking())

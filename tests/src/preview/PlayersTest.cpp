@@ -237,6 +237,44 @@ TEST_F(PlayersTest, PlaysClipAfterClipWithTheNextOneOpenedAhead)
     EXPECT_EQ(Shown.Width(), 800);
 }
 
+// An edit changes the clip that follows the one on show (it is deleted, or another clip is moved in
+// its place): the next slot, opened before, holds another clip and is known to; opened again, it
+// holds the clip that now follows. Drawn as it was, a transition would mix in a clip not at the cursor.
+TEST_F(PlayersTest, TheNextSlotLeftWithAnotherClipByAnEditIsOpenedAgainWithTheClipThatFollows)
+{
+    const struct {
+        const char *What;
+        void (*Edit)(TFrameList &List);
+    } cases[] = {
+        {"the clip after the one on show deleted", [](TFrameList &L) { L.DelFrame(1); }},
+        {"the last clip moved after the one on show", [](TFrameList &L) { L.MoveFrame(2, 1); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        Project P;
+        P.AddClip(0, 1000);
+        P.AddClip(2000, 3000);
+        const int32_t Photo = P.AddPhoto(1000)->ID();
+        TPlayers E(&P.TimeLine);
+        E.Seek(0, true, true);
+        ASSERT_TRUE(
+            WaitUntil([&] { return E.SeekTimerTag() == 0 && !E.SeekTimerEnabled() && NoPlayerSeeks(E); }));
+        ASSERT_NE(E.GetNextPlayerContext(), nullptr);
+        ASSERT_EQ(E.GetNextPlayerContext()->IndexVideo(), 1);
+        EXPECT_FALSE(E.NextHoldsAnotherClip());
+
+        c.Edit(*P.TimeLine.FrameList());
+        EXPECT_TRUE(E.NextHoldsAnotherClip());
+        E.PrepareNextPlayer();
+        ASSERT_TRUE(WaitUntil([&] { return !E.IsBusy() && NoPlayerSeeks(E); }));
+        EXPECT_FALSE(E.NextHoldsAnotherClip());
+        const auto Held = E.GetNextPlayerContext()->Item();
+        ASSERT_TRUE(Held);
+        EXPECT_EQ(Held->FID, Photo);
+        EXPECT_EQ(E.GetNextPlayerContext()->IndexVideo(), 1);
+    }
+}
+
 // The wizard's kind of film: an animated start title, photos and clips joined by dissolves, an
 // animated end title. Played from the start, it goes through every joint to its end while the
 // slots open the items ahead on their loader threads.
