@@ -499,3 +499,115 @@ TEST(GuiStory, ADoubleClickedBinTileIsAppendedWithItsPicture)
     gui::TGuiRun Run(QStringLiteral("bindouble"));
     ASSERT_TRUE(Run.RunPhase(QStringLiteral("BinDoubleClick")));
 }
+
+namespace
+{
+
+// The preview area on the screen, right of the work pages and above the clip tools: the film's
+// player or whatever covers it.
+QRect HandBackArea(gui::TGuiDriver &D)
+{
+    const QRect Work = D.ControlRect(QStringLiteral("PanelWork"));
+    const QRect Tools = D.ControlRect(QStringLiteral("PanelToolsButton"));
+    return QRect(QPoint(Work.right() + 8, Work.top() + 4), QPoint(Tools.right() - 4, Tools.top() - 4));
+}
+
+QImage HandBackPreview(gui::TGuiDriver &D)
+{
+    return D.Grab(HandBackArea(D));
+}
+
+// The film's player is back with its buttons and draws Colour, the frame at the cursor, and not
+// Absent.
+void HandBackExpectFrame(gui::TGuiDriver &D, const QString &What, const QColor &Colour, const QColor &Absent)
+{
+    D.WaitShown(QStringLiteral("ButtonPlay"), 10000);
+    D.Expect(!D.IsShown(QStringLiteral("PanelTitleSlidePreview")),
+             QStringLiteral("the bin's still still covers the preview"));
+    double Share = 0, Other = 1;
+    D.WaitFor(
+        QStringLiteral("the preview to show ") + What,
+        [&] {
+            const QImage Shot = HandBackPreview(D);
+            if (Shot.isNull())
+                return false;
+            Share = gui::ShareNear(Shot, Shot.rect(), Colour);
+            Other = gui::ShareNear(Shot, Shot.rect(), Absent);
+            return Share > 0.05 && Other < 0.005;
+        },
+        10000);
+}
+
+} // namespace
+
+// A photo clicked in the bin shows as the bin's still; once it is taken into the film the preview
+// is the film's player again, and a photo deleted from the film is gone from it too.
+GUI_PHASE(BinStillHandedBack)
+{
+    QImage Photo(320, 240, QImage::Format_RGB32);
+    Photo.fill(KDblPhoto);
+    D.Expect(Photo.save(C.File(QStringLiteral("photo.png"))), QStringLiteral("the photo was not made"));
+    D.Expect(gui::MakeColourClip(C.File(QStringLiteral("clip.mp4")), KDblClip, 4),
+             QStringLiteral("the clip was not made"));
+
+    D.Run(QStringLiteral("the files tab with the bin takes the photo and the clip"), [&] {
+        gui::UseFilesPanelWithBin(D);
+        D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
+        D.Click(QStringLiteral("ButtonAddFiles"));
+        gui::ChooseFiles(D, C.Work, {QStringLiteral("photo.png"), QStringLiteral("clip.mp4")});
+        D.WaitShown(QStringLiteral("ImageEnFiles"), 20000);
+        gui::WaitBoxShows(D, QStringLiteral("the photo's and the clip's thumbnails"),
+                          D.ControlRect(QStringLiteral("ImageEnFiles")), {KDblPhoto, KDblClip}, 0.01, 30000);
+    });
+
+    // The first press of the double-click selects the photo, and the bin starts its still.
+    D.Run(QStringLiteral("the clip clicked in the bin shows in the preview area"), [&] {
+        const QRect Tile = BinStoryItem(D, QStringLiteral("clip.mp4"));
+        D.Expect(Tile.isValid(), QStringLiteral("the bin shows no clip"));
+        D.PastDoubleClick();
+        D.Display().Click(Tile.center());
+        gui::WaitBoxShows(D, QStringLiteral("the bin's still of the clip"), HandBackArea(D), {KDblClip},
+                          0.05);
+    });
+
+    D.Run(QStringLiteral("the photo double-clicked into the film shows in the film's player"), [&] {
+        D.PastDoubleClick();
+        D.Display().DoubleClick(BinStoryItem(D, QStringLiteral("photo.png")).center());
+        D.WaitFor(
+            QStringLiteral("the photo in the film"),
+            [&] { return D.OnMain([] { return DblSlides(); }) == 1; }, 20000);
+        HandBackExpectFrame(D, QStringLiteral("the photo, the film's only clip"), KDblPhoto, KDblClip);
+        D.Shot(QStringLiteral("handback-photo"));
+    });
+
+    D.Run(QStringLiteral("the clip double-clicked after it joins the film"), [&] {
+        D.PastDoubleClick();
+        D.Display().DoubleClick(BinStoryItem(D, QStringLiteral("clip.mp4")).center());
+        D.WaitFor(
+            QStringLiteral("the clip in the film"), [&] { return D.OnMain([] { return DblSlides(); }) == 2; },
+            20000);
+        D.WaitShown(QStringLiteral("ButtonPlay"), 10000);
+    });
+
+    D.Run(QStringLiteral("the photo deleted from the film leaves the preview"), [&] {
+        D.PastDoubleClick();
+        D.Display().Click(BinStoryRowPoint(D, true, 500));
+        gui::WaitClipCurrent(D, 0);
+        D.Keys(QStringLiteral("Delete"));
+        D.WaitFor(
+            QStringLiteral("the photo gone from the film"),
+            [&] { return D.OnMain([] { return DblSlides(); }) == 1; }, 20000);
+        HandBackExpectFrame(D, QStringLiteral("the clip, the film's only clip"), KDblClip, KDblPhoto);
+        D.Shot(QStringLiteral("handback-deleted"));
+    });
+
+    gui::SaveAndExitStep(D, C.File(QStringLiteral("handback.zerazo")));
+}
+
+TEST(GuiStory, APhotoTakenFromTheBinLeavesThePreviewToTheFilm)
+{
+    if (!gui::HaveDisplay())
+        GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
+    gui::TGuiRun Run(QStringLiteral("binhandback"));
+    ASSERT_TRUE(Run.RunPhase(QStringLiteral("BinStillHandedBack")));
+}
