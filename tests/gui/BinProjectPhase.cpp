@@ -586,7 +586,10 @@ GUI_PHASE(BinStillHandedBack)
         D.WaitFor(
             QStringLiteral("the clip in the film"), [&] { return D.OnMain([] { return DblSlides(); }) == 2; },
             20000);
+        // The bin's own player, opened by the first press, gives the area back too.
         D.WaitShown(QStringLiteral("ButtonPlay"), 10000);
+        D.Expect(!D.IsShown(QStringLiteral("PanelTitleSlidePreview")),
+                 QStringLiteral("the bin's clip still covers the preview"));
     });
 
     D.Run(QStringLiteral("the photo deleted from the film leaves the preview"), [&] {
