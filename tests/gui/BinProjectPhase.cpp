@@ -604,6 +604,18 @@ GUI_PHASE(BinStillHandedBack)
         D.Shot(QStringLiteral("handback-deleted"));
     });
 
+    D.Run(QStringLiteral("the photo dragged from the bin onto the main row shows in the film's player"), [&] {
+        D.PastDoubleClick();
+        D.Drag(BinStoryItem(D, QStringLiteral("photo.png")).center(), BinStoryRowPoint(D, true, 500), 12);
+        D.WaitFor(
+            QStringLiteral("the photo in the film again"),
+            [&] { return D.OnMain([] { return DblSlides(); }) == 2; }, 20000);
+        D.WaitShown(QStringLiteral("ButtonPlay"), 10000);
+        D.Expect(!D.IsShown(QStringLiteral("PanelTitleSlidePreview")),
+                 QStringLiteral("the bin's still covers the preview after the drop"));
+        D.Shot(QStringLiteral("handback-dropped"));
+    });
+
     gui::SaveAndExitStep(D, C.File(QStringLiteral("handback.zerazo")));
 }
 
