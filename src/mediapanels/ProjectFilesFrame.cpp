@@ -580,6 +580,7 @@ void TFrameProjectFiles::DeleteSelected()
 
 void TFrameProjectFiles::AddSelectedToProject(int32_t InsertIndex)
 {
+    PreviewHandedBack();
     const int32_t Selected = ImageEnFiles->MultiSelectedImagesCount();
     try {
         std::vector<TBinQueuedFile> Files;
@@ -654,6 +655,8 @@ void TFrameProjectFiles::ImageEnFilesDblClick(TObject *)
         return;
     }
     const int32_t Kind = BinKind(FList.Item(I).Tag);
+    // The film shows what is added: the still the first press asked for must not cover it.
+    PreviewHandedBack();
     FHost.QueueBinFiles({{Kind == bkPhoto ? 1 : Kind == bkAudio ? 5 : 0, I, Path}}, FHost.SlideCount());
 }
 
@@ -782,6 +785,8 @@ bool TFrameProjectFiles::StillSelection(TBinJob &Item, int32_t &Tag)
 
 void TFrameProjectFiles::StillPhotoStarting()
 {
+    if (!FHoldsPreview)
+        return;
     StopVideo();
 }
 
@@ -792,6 +797,9 @@ int32_t TFrameProjectFiles::StillHeight()
 
 void TFrameProjectFiles::ApplyFilePreview(int32_t Tag, const QImage &Picture)
 {
+    // A still made after the pick was taken into the film, or the area went back to the player.
+    if (!FHoldsPreview)
+        return;
     if (BinState(Tag) == bsGivenUp) {
         StopVideo();
         FHost.PlayerShow();
@@ -810,6 +818,8 @@ void TFrameProjectFiles::DisablePlayFootage()
 
 void TFrameProjectFiles::ShowFootagePlayControls()
 {
+    if (!FHoldsPreview)
+        return;
     // A video whose open was given up keeps its still without play.
     FVideo.PlayFootageVisible = !FVideo.PlayDown;
     FVideo.PlayFootageEnabled = !FLastFileName.isEmpty() || (FPlayer && !FPlayer->FileName().isEmpty());
@@ -1014,6 +1024,7 @@ void TFrameProjectFiles::BeginDrag()
         return;
     if (TakenItems().empty())
         ImageEnFiles->SelectImages({Pressed});
+    PreviewHandedBack();
     StopVideo();
     FDragging = true;
     FHost.SetFilesDragging(true);

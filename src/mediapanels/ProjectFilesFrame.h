@@ -58,6 +58,9 @@ public:
 
     // Silences the inline video before any other use of the preview area; safe at any time.
     void StopVideo();
+    // The film's player has the preview area back: a still or clip the bin is still preparing for
+    // its last pick is not shown.
+    void PreviewHandedBack();
     // The selected video from its start (the play button over the still).
     void PlayVideo();
     // Safe from a worker: a missing file stops the video in the main thread.
@@ -242,6 +245,8 @@ private:
     bool FBarDragging = false;
     // FFPlayer's tag: playback ran when the bar was grabbed (the frame's own stop sets it too).
     bool FPlayerTag = false;
+    // The bin's pick holds the preview area: from a selection until the area is handed back.
+    bool FHoldsPreview = false;
     // A step button's click: the follow-up reads the player's time although it is paused.
     bool FStepping = false;
     TBinSoundControls FSound;

@@ -145,6 +145,7 @@ void TFrameProjectFiles::ImageEnFilesImageSelect(TObject *, int32_t)
         FHost.PlayerShow();
         return;
     }
+    FHoldsPreview = true;
     if (!ThreadFilePreview)
         ThreadFilePreview = std::make_unique<TThreadFilePreview>(static_cast<TBinStillHost &>(*this));
     ThreadFilePreview->Update();
@@ -221,6 +222,16 @@ void TFrameProjectFiles::StopVideo()
     }
     if (WasShown && (FList.Count() == 0 || SelectedItem() < 0))
         FHost.PlayerShow();
+}
+
+void TFrameProjectFiles::PreviewHandedBack()
+{
+    if (!FHoldsPreview)
+        return;
+    FHoldsPreview = false;
+    TimerLoadPreview->SetEnabled(false);
+    TimerPlayVideo->SetEnabled(false);
+    StopVideo();
 }
 
 void TFrameProjectFiles::PlayVideo()
@@ -336,6 +347,8 @@ void TFrameProjectFiles::HideFilePreview()
 void TFrameProjectFiles::TimerPlayVideoTimer(TObject *)
 {
     TimerPlayVideo->SetEnabled(false);
+    if (!FHoldsPreview)
+        return;
     int32_t I = SelectedItem();
     if (I < 0 && ImageEnFiles->MultiSelectedImagesCount() > 0)
         I = ImageEnFiles->MultiSelectedImages().front();
@@ -349,7 +362,8 @@ void TFrameProjectFiles::TimerLoadPreviewTimer(TObject *)
     if (I < 0)
         return;
     TimerLoadPreview->SetEnabled(false);
-    ShowPhotoPreview(I);
+    if (FHoldsPreview)
+        ShowPhotoPreview(I);
 }
 
 void TFrameProjectFiles::ShowPhotoPreview(int32_t Index)

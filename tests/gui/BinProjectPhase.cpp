@@ -3,8 +3,9 @@
 // of the main row leaves the overlay where it was; the project is saved and opened again with the
 // photo still in the bin; then fragments marked in the cutting tool are cancelled, and the tool asks
 // first; the photo kept only in the bin, double-clicked, joins the film with its picture. A double-click
-// on a bin tile appends its file, and the new clip's tile shows its picture like a clip added any other
-// way: a clip into the empty project, then a photo after it.
+// on a bin tile (or Enter on the selected one) appends its file, and the new clip's own box on the
+// storyboard shows its picture like a clip added any other way: a clip into the empty project, a photo,
+// a camera's large photo stored on its side, a camera's 1080p clip with sound, and the first clip again.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
@@ -27,6 +28,7 @@
 #include "src/timelinecontrol/TimeLineSlides.h"
 
 #include "platform/views/ImageEnMView.h"
+#include "tests/platform/imageio/Fixtures.h"
 
 #include <QApplication>
 #include <QColor>
@@ -348,12 +350,51 @@ namespace
 
 const QColor KDblPhoto(220, 30, 30);
 const QColor KDblClip(30, 60, 220);
+const QColor KDblCameraPhoto(40, 200, 60);
+const QColor KDblCameraClip(230, 200, 30);
 
 int DblSlides()
 {
     TMainForm *F = gui::Main();
     return F ? F->TimeLineModel()->FrameList()->Count() : -1;
 }
+
+// The picture box of clip Index on the storyboard as drawn last, a little inside, on the screen;
+// empty when the clip is not drawn.
+QRect DblTile(gui::TGuiDriver &D, int Index)
+{
+    const QRect Line = D.ControlRect(QStringLiteral("TimeLine"));
+    const QRect Box = D.OnMain([Index] {
+        for (const TFrameImageInfo &I : gui::Main()->TimeLineControl()->CurrentFrames)
+            if (I.Index == Index)
+                return QRect(I.FrameRect.Left, I.FrameRect.Top, I.FrameRect.Width(), I.FrameRect.Height());
+        return QRect();
+    });
+    return Box.isValid() ? Box.translated(Line.topLeft()).adjusted(3, 3, -3, -3) : QRect();
+}
+
+// The bin's index of the item whose path ends with Name; -1 when it lists none.
+int DblBinIndex(const QString &Name)
+{
+    TFramePanelFilesNew *Panel = FilesPanelOf(*gui::Main());
+    if (!Panel || !Panel->FrameProjectFiles())
+        return -1;
+    const mediabin::TBinList &List = Panel->FrameProjectFiles()->List();
+    for (int32_t I = 0; I < List.Count(); ++I)
+        if (List.Item(I).Path.endsWith(Name))
+            return I;
+    return -1;
+}
+
+// One way into the film from the bin: the file, its colour, how the user takes it, and how much of
+// the new clip's picture box its picture covers (a portrait photo leaves bars on a wide storyboard).
+struct TDblCase {
+    const char *What;
+    const char *File;
+    QColor Colour;
+    bool ByEnter;
+    double MinShare, MaxShare;
+};
 
 } // namespace
 
@@ -364,47 +405,89 @@ GUI_PHASE(BinDoubleClick)
     D.Expect(Photo.save(C.File(QStringLiteral("photo.png"))), QStringLiteral("the photo was not made"));
     D.Expect(gui::MakeColourClip(C.File(QStringLiteral("clip.mp4")), KDblClip, 4),
              QStringLiteral("the clip was not made"));
+    // As a camera makes them: a large photo stored on its side with the tag that turns it upright,
+    // and a 1080p clip with sound.
+    QImage Camera(4000, 3000, QImage::Format_RGB32);
+    Camera.fill(KDblCameraPhoto);
+    D.Expect(
+        fixtures::WriteBytes(C.File(QStringLiteral("camera.jpg")), fixtures::JpegWithOrientation(Camera, 6)),
+        QStringLiteral("the camera photo was not made"));
+    D.Expect(
+        gui::MakeSoundingClip(C.File(QStringLiteral("camera.mp4")), KDblCameraClip, 3, QSize(1920, 1080)),
+        QStringLiteral("the camera clip was not made"));
 
     D.Run(QStringLiteral("the program options switch the files tab to the panel with the bin"),
           [&] { gui::UseFilesPanelWithBin(D); });
 
-    D.Run(QStringLiteral("the files tab takes the photo and the clip into the bin"), [&] {
+    D.Run(QStringLiteral("the files tab takes the photos and the clips into the bin"), [&] {
         D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
         D.Click(QStringLiteral("ButtonAddFiles"));
-        gui::ChooseFiles(D, C.Work, {QStringLiteral("photo.png"), QStringLiteral("clip.mp4")});
+        gui::ChooseFiles(D, C.Work,
+                         {QStringLiteral("photo.png"), QStringLiteral("clip.mp4"),
+                          QStringLiteral("camera.jpg"), QStringLiteral("camera.mp4")});
         D.WaitShown(QStringLiteral("ImageEnFiles"), 20000);
-        gui::WaitBoxShows(D, QStringLiteral("the photo's and the clip's thumbnails"),
-                          D.ControlRect(QStringLiteral("ImageEnFiles")), {KDblPhoto, KDblClip}, 0.01, 30000);
+        gui::WaitBoxShows(D, QStringLiteral("the photos' and the clips' thumbnails"),
+                          D.ControlRect(QStringLiteral("ImageEnFiles")),
+                          {KDblPhoto, KDblClip, KDblCameraPhoto, KDblCameraClip}, 0.01, 30000);
+        D.Click(QStringLiteral("ButtonModeStoryboard"));
+        D.Settle(500);
     });
 
-    const auto doubleClick = [&](const QString &Name, int Clips) {
-        const QRect Tile = BinStoryItem(D, Name);
-        D.Expect(Tile.isValid(), QStringLiteral("the bin shows no ") + Name);
-        D.PastDoubleClick();
-        D.Display().DoubleClick(Tile.center());
-        D.WaitFor(
-            QStringLiteral("%1 clips on the storyboard").arg(Clips),
-            [&] { return D.OnMain([] { return DblSlides(); }) == Clips; }, 20000);
+    // Each case appends one clip to the storyboard; its own box is looked at, so a second clip of
+    // one colour is seen as well as the first.
+    const TDblCase Cases[] = {
+        {"the clip double-clicked into the empty project", "clip.mp4", KDblClip, false, 0.9, 1.0},
+        {"the photo double-clicked after it", "photo.png", KDblPhoto, false, 0.6, 1.0},
+        {"the camera photo double-clicked, turned upright", "camera.jpg", KDblCameraPhoto, false, 0.25, 0.6},
+        {"the camera clip chosen with Enter", "camera.mp4", KDblCameraClip, true, 0.9, 1.0},
+        {"the first clip double-clicked again", "clip.mp4", KDblClip, false, 0.9, 1.0},
     };
-
-    D.Run(QStringLiteral(
-              "in the storyboard view, the clip double-clicked into the empty project shows its picture"),
-          [&] {
-              D.Click(QStringLiteral("ButtonModeStoryboard"));
-              D.Settle(500);
-              doubleClick(QStringLiteral("clip.mp4"), 1);
-              D.Shot(QStringLiteral("storyboard-clip"));
-              gui::WaitBoxShows(D, QStringLiteral("the clip's picture on the storyboard"),
-                                D.ControlRect(QStringLiteral("TimeLine")), {KDblClip}, 0.01, 20000);
-          });
-
-    D.Run(QStringLiteral("the photo double-clicked after it shows its picture"), [&] {
-        doubleClick(QStringLiteral("photo.png"), 2);
-        D.Shot(QStringLiteral("storyboard-photo"));
-        gui::WaitBoxShows(D, QStringLiteral("the photo's picture on the storyboard"),
-                          D.ControlRect(QStringLiteral("TimeLine")), {KDblPhoto}, 0.01, 20000);
-        D.Click(QStringLiteral("ButtonModeTimeLine"));
-    });
+    int Clips = 0;
+    for (const TDblCase &Case : Cases) {
+        D.Run(QStringLiteral("in the storyboard view, %1 shows its picture in its own box")
+                  .arg(QLatin1String(Case.What)),
+              [&] {
+                  const QString Name = QLatin1String(Case.File);
+                  const QRect Tile = BinStoryItem(D, Name);
+                  D.Expect(Tile.isValid(), QStringLiteral("the bin shows no ") + Name);
+                  D.PastDoubleClick();
+                  if (Case.ByEnter) {
+                      D.Display().Click(Tile.center());
+                      D.WaitForMain(QStringLiteral("the bin to select ") + Name, [Name] {
+                          const TFramePanelFilesNew *Panel = FilesPanelOf(*gui::Main());
+                          return Panel->FrameProjectFiles()->ImageEnFiles->SelectedImage() ==
+                                 DblBinIndex(Name);
+                      });
+                      D.WaitFor(QStringLiteral("the bin to take the keys"),
+                                [&] { return D.HasFocus(QStringLiteral("ImageEnFiles")); });
+                      D.Keys(QStringLiteral("Return"));
+                  } else {
+                      D.Display().DoubleClick(Tile.center());
+                  }
+                  ++Clips;
+                  D.WaitFor(
+                      QStringLiteral("%1 clips on the storyboard").arg(Clips),
+                      [&] { return D.OnMain([] { return DblSlides(); }) == Clips; }, 20000);
+                  double Share = 0;
+                  D.WaitFor(
+                      QStringLiteral("the new clip's picture in its box"),
+                      [&] {
+                          const QRect Box = DblTile(D, Clips - 1);
+                          if (!Box.isValid())
+                              return false;
+                          const QImage Shot = D.Grab(Box);
+                          Share = gui::ShareNear(Shot, Shot.rect(), Case.Colour);
+                          return Share >= Case.MinShare;
+                      },
+                      20000);
+                  D.Expect(Share <= Case.MaxShare,
+                           QStringLiteral("the picture covers %1 of its box, not at most %2")
+                               .arg(Share)
+                               .arg(Case.MaxShare));
+                  D.Shot(QStringLiteral("storyboard-") + Name);
+              });
+    }
+    D.Click(QStringLiteral("ButtonModeTimeLine"));
 
     gui::SaveAndExitStep(D, C.File(QStringLiteral("bindouble.zerazo")));
 }
@@ -415,4 +498,131 @@ TEST(GuiStory, ADoubleClickedBinTileIsAppendedWithItsPicture)
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun Run(QStringLiteral("bindouble"));
     ASSERT_TRUE(Run.RunPhase(QStringLiteral("BinDoubleClick")));
+}
+
+namespace
+{
+
+// The preview area on the screen, right of the work pages and above the clip tools: the film's
+// player or whatever covers it.
+QRect HandBackArea(gui::TGuiDriver &D)
+{
+    const QRect Work = D.ControlRect(QStringLiteral("PanelWork"));
+    const QRect Tools = D.ControlRect(QStringLiteral("PanelToolsButton"));
+    return QRect(QPoint(Work.right() + 8, Work.top() + 4), QPoint(Tools.right() - 4, Tools.top() - 4));
+}
+
+QImage HandBackPreview(gui::TGuiDriver &D)
+{
+    return D.Grab(HandBackArea(D));
+}
+
+// The film's player is back with its buttons and draws Colour, the frame at the cursor, and not
+// Absent.
+void HandBackExpectFrame(gui::TGuiDriver &D, const QString &What, const QColor &Colour, const QColor &Absent)
+{
+    D.WaitShown(QStringLiteral("ButtonPlay"), 10000);
+    D.Expect(!D.IsShown(QStringLiteral("PanelTitleSlidePreview")),
+             QStringLiteral("the bin's still still covers the preview"));
+    double Share = 0, Other = 1;
+    D.WaitFor(
+        QStringLiteral("the preview to show ") + What,
+        [&] {
+            const QImage Shot = HandBackPreview(D);
+            if (Shot.isNull())
+                return false;
+            Share = gui::ShareNear(Shot, Shot.rect(), Colour);
+            Other = gui::ShareNear(Shot, Shot.rect(), Absent);
+            return Share > 0.05 && Other < 0.005;
+        },
+        10000);
+}
+
+} // namespace
+
+// A photo clicked in the bin shows as the bin's still; once it is taken into the film the preview
+// is the film's player again, and a photo deleted from the film is gone from it too.
+GUI_PHASE(BinStillHandedBack)
+{
+    QImage Photo(320, 240, QImage::Format_RGB32);
+    Photo.fill(KDblPhoto);
+    D.Expect(Photo.save(C.File(QStringLiteral("photo.png"))), QStringLiteral("the photo was not made"));
+    D.Expect(gui::MakeColourClip(C.File(QStringLiteral("clip.mp4")), KDblClip, 4),
+             QStringLiteral("the clip was not made"));
+
+    D.Run(QStringLiteral("the files tab with the bin takes the photo and the clip"), [&] {
+        gui::UseFilesPanelWithBin(D);
+        D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
+        D.Click(QStringLiteral("ButtonAddFiles"));
+        gui::ChooseFiles(D, C.Work, {QStringLiteral("photo.png"), QStringLiteral("clip.mp4")});
+        D.WaitShown(QStringLiteral("ImageEnFiles"), 20000);
+        gui::WaitBoxShows(D, QStringLiteral("the photo's and the clip's thumbnails"),
+                          D.ControlRect(QStringLiteral("ImageEnFiles")), {KDblPhoto, KDblClip}, 0.01, 30000);
+    });
+
+    // The first press of the double-click selects the photo, and the bin starts its still.
+    D.Run(QStringLiteral("the clip clicked in the bin shows in the preview area"), [&] {
+        const QRect Tile = BinStoryItem(D, QStringLiteral("clip.mp4"));
+        D.Expect(Tile.isValid(), QStringLiteral("the bin shows no clip"));
+        D.PastDoubleClick();
+        D.Display().Click(Tile.center());
+        gui::WaitBoxShows(D, QStringLiteral("the bin's still of the clip"), HandBackArea(D), {KDblClip},
+                          0.05);
+    });
+
+    D.Run(QStringLiteral("the photo double-clicked into the film shows in the film's player"), [&] {
+        D.PastDoubleClick();
+        D.Display().DoubleClick(BinStoryItem(D, QStringLiteral("photo.png")).center());
+        D.WaitFor(
+            QStringLiteral("the photo in the film"),
+            [&] { return D.OnMain([] { return DblSlides(); }) == 1; }, 20000);
+        HandBackExpectFrame(D, QStringLiteral("the photo, the film's only clip"), KDblPhoto, KDblClip);
+        D.Shot(QStringLiteral("handback-photo"));
+    });
+
+    D.Run(QStringLiteral("the clip double-clicked after it joins the film"), [&] {
+        D.PastDoubleClick();
+        D.Display().DoubleClick(BinStoryItem(D, QStringLiteral("clip.mp4")).center());
+        D.WaitFor(
+            QStringLiteral("the clip in the film"), [&] { return D.OnMain([] { return DblSlides(); }) == 2; },
+            20000);
+        // The bin's own player, opened by the first press, gives the area back too.
+        D.WaitShown(QStringLiteral("ButtonPlay"), 10000);
+        D.Expect(!D.IsShown(QStringLiteral("PanelTitleSlidePreview")),
+                 QStringLiteral("the bin's clip still covers the preview"));
+    });
+
+    D.Run(QStringLiteral("the photo deleted from the film leaves the preview"), [&] {
+        D.PastDoubleClick();
+        D.Display().Click(BinStoryRowPoint(D, true, 500));
+        gui::WaitClipCurrent(D, 0);
+        D.Keys(QStringLiteral("Delete"));
+        D.WaitFor(
+            QStringLiteral("the photo gone from the film"),
+            [&] { return D.OnMain([] { return DblSlides(); }) == 1; }, 20000);
+        HandBackExpectFrame(D, QStringLiteral("the clip, the film's only clip"), KDblClip, KDblPhoto);
+        D.Shot(QStringLiteral("handback-deleted"));
+    });
+
+    D.Run(QStringLiteral("the photo dragged from the bin onto the main row shows in the film's player"), [&] {
+        D.PastDoubleClick();
+        D.Drag(BinStoryItem(D, QStringLiteral("photo.png")).center(), BinStoryRowPoint(D, true, 500), 12);
+        D.WaitFor(
+            QStringLiteral("the photo in the film again"),
+            [&] { return D.OnMain([] { return DblSlides(); }) == 2; }, 20000);
+        D.WaitShown(QStringLiteral("ButtonPlay"), 10000);
+        D.Expect(!D.IsShown(QStringLiteral("PanelTitleSlidePreview")),
+                 QStringLiteral("the bin's still covers the preview after the drop"));
+        D.Shot(QStringLiteral("handback-dropped"));
+    });
+
+    gui::SaveAndExitStep(D, C.File(QStringLiteral("handback.zerazo")));
+}
+
+TEST(GuiStory, APhotoTakenFromTheBinLeavesThePreviewToTheFilm)
+{
+    if (!gui::HaveDisplay())
+        GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
+    gui::TGuiRun Run(QStringLiteral("binhandback"));
+    ASSERT_TRUE(Run.RunPhase(QStringLiteral("BinStillHandedBack")));
 }

@@ -1250,6 +1250,12 @@ void StopFilesPanelVideo(TMainForm &Form)
         panel->FrameProjectFiles()->StopVideo();
 }
 
+void FilesPanelPreviewHandedBack(TMainForm &Form)
+{
+    if (TFramePanelFilesNew *panel = FilesPanelOf(Form); panel && panel->FrameProjectFiles())
+        panel->FrameProjectFiles()->PreviewHandedBack();
+}
+
 bool FilesPanelEscape(TMainForm &Form)
 {
     TFramePanelFilesNew *panel = FilesPanelOf(Form);

@@ -28,6 +28,8 @@ void StopFootagePreview(TMainForm &Form);
 void FilesPanelAddFiles(TMainForm &Form, const QStringList &Files, bool Selection);
 // Playback stops elsewhere: the bin's clip stops too.
 void StopFilesPanelVideo(TMainForm &Form);
+// The project player took the preview area back: the bin shows nothing it was still preparing.
+void FilesPanelPreviewHandedBack(TMainForm &Form);
 // Esc in full screen and Space: true when the bin's player took the key.
 bool FilesPanelEscape(TMainForm &Form);
 bool FilesPanelSpace(TMainForm &Form);

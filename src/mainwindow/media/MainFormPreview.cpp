@@ -2,6 +2,7 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
+#include "src/mainwindow/media/FilesPanelAdapter.h"
 #include "src/mainwindow/media/PreviewPart.h"
 
 void TMainForm::ButtonPlayClick(TObject *Sender)
@@ -188,6 +189,7 @@ void TMainForm::PlayerShow()
         FTransitionsPage->HidePreview();
     if (FLayerOptions)
         FLayerOptions->HideTitleSlidePreview();
+    FilesPanelPreviewHandedBack(*this);
     FPreview->PlayerShow();
 }
 void TMainForm::ButtonPlayFullScreenClick(TObject *Sender)
