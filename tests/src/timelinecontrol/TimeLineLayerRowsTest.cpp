@@ -272,7 +272,7 @@ TEST_F(TLayerRows, APressOnABadgeMakesTheLayerTheOnlySelectionOnEveryRow)
 TEST_F(TLayerRows, APressTakesANarrowLayerWhereverItIsDrawnAndEmptyRowSpaceLetsLayersGo)
 {
     TlayersList &videos = *C->Model()->VideoLayersList();
-    const auto add = [&](bool Video, int64_t Begin, int64_t Length, int32_t Level) -> TLayerTrack * {
+    const auto add = [&](bool Video, int64_t Begin, int64_t Length) -> TLayerTrack * {
         TLayerTrack *l = nullptr;
         if (Video) {
             auto *v = new TVideoLayerTrack(&videos);
@@ -288,7 +288,6 @@ TEST_F(TLayerRows, APressTakesANarrowLayerWhereverItIsDrawnAndEmptyRowSpaceLetsL
             l->CutEnd = Begin + Length;
             l->Title = QStringLiteral("title");
         }
-        l->SetLevel(Level);
         int32_t overlap = -1;
         (Video ? videos : Layers()).AddLayer(l, true, overlap);
         l->SetSelect(false);
@@ -303,9 +302,9 @@ TEST_F(TLayerRows, APressTakesANarrowLayerWhereverItIsDrawnAndEmptyRowSpaceLetsL
         Layers().Clear();
         videos.Clear();
         // Selected before the press: a layer on each row.
-        TLayerTrack *text = add(false, 1000, 3000, 0);
-        TLayerTrack *picture = add(true, 1000, 3000, 0);
-        TLayerTrack *narrow = add(video, 6000, 20, 0);
+        TLayerTrack *text = add(false, 1000, 3000);
+        TLayerTrack *picture = add(true, 1000, 3000);
+        TLayerTrack *narrow = add(video, 6000, 20);
         C->Resize();
         TTimeLineLayerLayers &row =
             video ? static_cast<TTimeLineLayerLayers &>(*B().LayerVideoLayers) : *B().LayerLayers;
@@ -355,8 +354,8 @@ TEST_F(TLayerRows, APressTakesANarrowLayerWhereverItIsDrawnAndEmptyRowSpaceLetsL
             narrow->SetSelect(false);
             click(at.X, at.Y);
             EXPECT_TRUE(narrow->Select()) << "the press on the drawn layer misses it";
-            EXPECT_FALSE(text->Select() && text != narrow) << "the layer row's layer stays selected";
-            EXPECT_FALSE(picture->Select() && picture != narrow) << "the video layer stays selected";
+            EXPECT_FALSE(text->Select()) << "the layer row's layer stays selected";
+            EXPECT_FALSE(picture->Select()) << "the video layer stays selected";
         }
 
         // Empty row space, between the layers: both let go, with Ctrl or Shift both kept.
