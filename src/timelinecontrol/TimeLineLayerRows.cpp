@@ -861,7 +861,10 @@ void TTimeLineLayerLayers::MouseDown(TMouseButton Button, TShiftState Shift, int
             L->SetSelect(true);
         }
         const int32_t x = std::max(std::min(X, c->Width()), TimeLineLeftPanel);
-        const int64_t t = PxTime(double(x) - TimeLineLeftPanel + v.HPos());
+        // Kept inside the layer: a press on a narrow layer's skin, beside its bar, would put the
+        // play head where the preview shows no such layer, and the preview would let it go.
+        const int64_t t = std::clamp(PxTime(double(x) - TimeLineLeftPanel + v.HPos()), L->CutBegin,
+                                     std::max(L->CutBegin, L->GetSpeedCutEnd() - 1));
         if (t != v.TimePosition()) {
             v.FTimePosition = t;
             if (c->OnMoveChangeTime)

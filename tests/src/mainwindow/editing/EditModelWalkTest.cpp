@@ -145,13 +145,6 @@ int32_t Pick(std::mt19937 &Rng, int32_t Count)
     return std::uniform_int_distribution<int32_t>(0, Count - 1)(Rng);
 }
 
-// The length a layer under 2 pixels wide has at the timeline's zoom.
-int64_t NarrowMs(TMainForm &F)
-{
-    const double pxPerMs = TimeLinePixelsPerSecond * F.TimeLineControl()->TimeLineBlock()->Scale() / 1000;
-    return int64_t(1.5 / pxPerMs);
-}
-
 class EditModelWalkTest : public MainWindowTest
 {
 protected:
@@ -177,10 +170,6 @@ protected:
                 track->SetTimeStart(start);
                 list->AddTrack(track, true);
             }
-        // On the layer row a caption, and a second one too short to see at the walk's zoom but for
-        // its skin's ends.
-        AddTextLayer(f, 500, 3500);
-        AddTextLayer(f, 5000, 5000 + std::max<int64_t>(40, NarrowMs(f)));
         // A fixed frame ratio: the automatic one follows the clips, and its page size is not kept in
         // step by every edit and its Undo yet.
         ASSERT_TRUE(ClickMenuItem(f, QStringLiteral("MenuItemProjectRatio16x9")));
@@ -1173,10 +1162,9 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
             const TLayerTrack *l = row.second->GetLayer(Pick(R, row.second->Count()));
             TImageScrollBar *bar = f.TimeLineControl()->ScrollBar();
             zoomBack = std::pair{block.Scale(), bar ? bar->Position() : 0};
-            while (block.TimeToPx(l->GetSpeedCutEnd() - l->CutBegin) > 2 && block.Scale() > 0.01)
-                block.ScaleDown();
-            if (bar)
-                bar->SetPosition(0);
+            // The zoom-out button, as a user zooms out.
+            for (int32_t i = 0; i < 40 && block.TimeToPx(l->GetSpeedCutEnd() - l->CutBegin) > 2; ++i)
+                f.TimeLineControl()->ScaleButtonClick(false);
             if (!showLayerRows())
                 return false;
             narrow = narrowLayers();
@@ -1202,13 +1190,20 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
         const std::string key = layerKey(row, index);
         const TRect bar = e->Rect;
         const TTargets was = DrawnItems(m);
+        const THitTestInfoLayer hit = row.first->HitTestLayerAtPos(x, y, -1);
         if (!press(TPoint{x, y}))
             return false;
         const TTargets now = DrawnLayers(m);
         EXPECT_TRUE(now == TTargets{key})
             << "a press at " << x << ", " << y << " on " << key << ", drawn from " << bar.Left << " to "
             << bar.Right << " px with its skin from " << l << " to " << r << ", with " << Listed(was)
-            << " selected before, left " << Listed(now) << " drawn selected";
+            << " selected before, left " << Listed(now) << " drawn selected (the hit test before the press: "
+            << (hit.LayerIndex >= 0 ? layerKey(row, hit.LayerIndex) : std::string("nothing"))
+            << (hit.IsLeftCut    ? ", left border"
+                : hit.IsRigthCut ? ", right border"
+                : hit.IsLayer    ? ", body"
+                                 : "")
+            << "; play head at " << block.TimePosition() << " ms)";
         chosenItem = key;
         return DrawnClips(m).empty() && DrawnPieces(m).empty();
     };

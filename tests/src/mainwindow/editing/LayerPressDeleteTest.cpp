@@ -69,7 +69,14 @@ protected:
     }
     bool Has(TlayersList &List, int64_t Id) { return Find(List, Id) != nullptr; }
     int32_t Selected() { return Model(F()).IsLayersSelect() + Model(F()).IsVideoLayersSelect(); }
-    void Press(int32_t X, int32_t Y) { ClickTimeline(F(), QPointF(X, Y)); }
+    // A click, the preview's seek it starts let finish, as a user waits for the frame.
+    void Press(int32_t X, int32_t Y)
+    {
+        ClickTimeline(F(), QPointF(X, Y));
+        EXPECT_TRUE(WaitFor([&] { return !F().Preview().PlayersBusy(); }))
+            << "the preview's seek after a press";
+        QCoreApplication::processEvents();
+    }
 
     // The Delete key pressed with the timeline holding the focus, as after the click on it.
     void PressDelete()
@@ -142,17 +149,31 @@ TEST_F(LayerPressDeleteTest, APressOnEmptyLayerRowSpaceLetsTheLayerGoAndANarrowL
         EXPECT_EQ(m.FrameList()->Count(), 2);
     }
 
-    // The narrow layer pressed beside its bar, on its skin, after the wide one was clicked.
-    const TRect bar = BarOf(textRow, texts, narrow);
-    ASSERT_LE(bar.Width(), 3);
+    // The narrow layer pressed on its skin on either side of its bar, after the wide one was
+    // clicked, the film zoomed out as far as a user zooms to see it whole: it is selected and stays
+    // so once the preview shows the frame at the play head.
     const TStretchDrawer &skin = textRow.FTrackDrawer.NormalDrawer;
-    ASSERT_TRUE(skin.BitmapLeft && skin.BitmapLeft->Width() > bar.Width());
-    DeselectEverything(F());
-    const TPoint on = middle(BarOf(textRow, texts, wide));
-    Press(on.X, on.Y);
-    Press(bar.Left + skin.BitmapLeft->Width() - 1, bar.Top + 12);
-    EXPECT_TRUE(Find(texts, narrow)->Select()) << "the press on the narrow layer's skin misses it";
-    EXPECT_EQ(Selected(), 1) << "the layer clicked before stays selected";
+    for (const bool far : {false, true})
+        for (const bool left : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (far ? "zoomed out, " : "") << "pressed "
+                                            << (left ? "left" : "right") << " of the bar");
+            DeselectEverything(F());
+            const TPoint on = middle(BarOf(textRow, texts, wide));
+            Press(on.X, on.Y);
+            const double scale = b.Scale();
+            while (far && b.TimeToPx(1000) > 3 && b.Scale() > 0.01)
+                b.ScaleDown();
+            const TRect bar = BarOf(textRow, texts, narrow);
+            ASSERT_LE(bar.Width(), 3);
+            ASSERT_TRUE(skin.BitmapLeft && skin.BitmapLeft->Width() > bar.Width());
+            ASSERT_TRUE(skin.BitmapRight && skin.BitmapRight->Width() > bar.Width());
+            Press(left ? bar.Right - skin.BitmapRight->Width() : bar.Left + skin.BitmapLeft->Width() - 1,
+                  bar.Top + 12);
+            b.SetScale(scale);
+            F().TimeLineControl()->Resize();
+            EXPECT_TRUE(Find(texts, narrow)->Select()) << "the press on the narrow layer's skin misses it";
+            EXPECT_EQ(Selected(), 1) << "the layer clicked before stays selected";
+        }
     PressDelete();
     EXPECT_FALSE(Has(texts, narrow)) << "Delete left the narrow layer pressed";
     EXPECT_TRUE(Has(texts, wide)) << "Delete took the layer clicked before";
