@@ -267,8 +267,9 @@ TEST_F(TLayerRows, APressOnABadgeMakesTheLayerTheOnlySelectionOnEveryRow)
 }
 
 // A layer a few pixels long shows its skin's two ends whole, wider than its bar. A press anywhere
-// the row draws it takes it alone; a press on empty row space lets the layers of both rows go, so a
-// command after it takes none the user did not click. Ctrl or Shift on empty space keeps them.
+// the row draws it takes it alone and puts the play head on it; a press on empty row space lets the layers of
+// both rows go, so a command after it takes none the user did not click. Ctrl or Shift on empty space keeps
+// them.
 TEST_F(TLayerRows, APressTakesANarrowLayerWhereverItIsDrawnAndEmptyRowSpaceLetsLayersGo)
 {
     TlayersList &videos = *C->Model()->VideoLayersList();
@@ -354,6 +355,10 @@ TEST_F(TLayerRows, APressTakesANarrowLayerWhereverItIsDrawnAndEmptyRowSpaceLetsL
             narrow->SetSelect(false);
             click(at.X, at.Y);
             EXPECT_TRUE(narrow->Select()) << "the press on the drawn layer misses it";
+            // The play head on the layer, where the preview shows it.
+            EXPECT_GE(B().TimePosition(), narrow->CutBegin) << "the press put the play head before the layer";
+            EXPECT_LT(B().TimePosition(), narrow->GetSpeedCutEnd())
+                << "the press put the play head after the layer";
             EXPECT_FALSE(text->Select()) << "the layer row's layer stays selected";
             EXPECT_FALSE(picture->Select()) << "the video layer stays selected";
         }
