@@ -154,9 +154,9 @@ TEST_F(LayerPressDeleteTest, APressOnEmptyLayerRowSpaceLetsTheLayerGoAndANarrowL
     // so once the preview shows the frame at the play head.
     const TStretchDrawer &skin = textRow.FTrackDrawer.NormalDrawer;
     for (const bool far : {false, true})
-        for (const bool left : {true, false}) {
-            SCOPED_TRACE(testing::Message() << (far ? "zoomed out, " : "") << "pressed "
-                                            << (left ? "left" : "right") << " of the bar");
+        for (const int32_t at : {-3, 0, 1, 4}) {
+            SCOPED_TRACE(testing::Message()
+                         << (far ? "zoomed out, " : "") << "pressed " << at << " px from the bar's left end");
             DeselectEverything(F());
             const TPoint on = middle(BarOf(textRow, texts, wide));
             Press(on.X, on.Y);
@@ -167,7 +167,9 @@ TEST_F(LayerPressDeleteTest, APressOnEmptyLayerRowSpaceLetsTheLayerGoAndANarrowL
             ASSERT_LE(bar.Width(), 3);
             ASSERT_TRUE(skin.BitmapLeft && skin.BitmapLeft->Width() > bar.Width());
             ASSERT_TRUE(skin.BitmapRight && skin.BitmapRight->Width() > bar.Width());
-            Press(left ? bar.Right - skin.BitmapRight->Width() : bar.Left + skin.BitmapLeft->Width() - 1,
+            Press(at == -3  ? bar.Right - skin.BitmapRight->Width()
+                  : at == 4 ? bar.Left + skin.BitmapLeft->Width() - 1
+                            : bar.Left + at,
                   bar.Top + 12);
             b.SetScale(scale);
             F().TimeLineControl()->Resize();
