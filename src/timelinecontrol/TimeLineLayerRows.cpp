@@ -153,6 +153,18 @@ int32_t TTimeLineLayerLayers::TrimZone(int32_t Width) const
     return Width >= 24 ? 9 : std::clamp(Width / 3, 1, 4);
 }
 
+bool TTimeLineLayerLayers::InOverhang(const TLayerDrawInfo &E, int32_t X, int32_t Y) const
+{
+    const TStretchDrawer &skin = FTrackDrawer.NormalDrawer;
+    const TRect &B = E.Rect;
+    int32_t left = B.Left, right = B.Right;
+    if (skin.BitmapLeft && !skin.BitmapLeft->Empty())
+        right = std::max(right, B.Left + skin.BitmapLeft->Width());
+    if (skin.BitmapRight && !skin.BitmapRight->Empty())
+        left = std::min(left, B.Right - skin.BitmapRight->Width());
+    return X >= left && X < right && Y >= B.Top && Y < B.Bottom;
+}
+
 THitTestInfoLayer TTimeLineLayerLayers::HitTestLayerAtPos(int32_t X, int32_t Y, int32_t Index) const
 {
     THitTestInfoLayer r;
@@ -218,6 +230,18 @@ THitTestInfoLayer TTimeLineLayerLayers::HitTestLayerAtPos(int32_t X, int32_t Y, 
                 r.MaxLevel = GetMaxLevel();
                 break;
             }
+        }
+        // Nothing under the press inside a bar: a narrow layer drawn out of its bar there takes it.
+        for (size_t k = 0; r.LayerIndex == -1 && k < VisibleLayers.size(); ++k) {
+            const TLayerDrawInfo &v = VisibleLayers[k];
+            if (!FLayers->GetLayer(v.Index) || !InOverhang(v, X, Y))
+                continue;
+            r.IsLayer = true;
+            r.DxDy = TPoint{X - v.Rect.Left, Y - v.Rect.Top};
+            r.LayerIndex = v.Index;
+            r.VisibleIndex = int32_t(k);
+            r.Level = FLayers->GetLayer(v.Index)->Level();
+            r.MaxLevel = GetMaxLevel();
         }
     } else if (Index >= 0 && Index < int32_t(VisibleLayers.size())) {
         test(VisibleLayers[size_t(Index)], r);
@@ -792,6 +816,12 @@ void TTimeLineLayerLayers::MouseDown(TMouseButton Button, TShiftState Shift, int
         } else if (H.IsLayer && L && H.IsBtnEffect == btnNone) {
             selectOnly(*L);
             FIsMoving = true;
+        } else if (!L && !Shift.Contains(ssCtrl) && !Shift.Contains(ssShift) &&
+                   (model->IsLayersSelect() > 0 || model->IsVideoLayersSelect() > 0)) {
+            // Empty row space: the layers of both rows let go, so no command takes one the user did
+            // not click.
+            model->DeselectLayers(-1);
+            c->Invalidate();
         }
         if (FIsMoving) {
             if (useMagnetic && H.VisibleIndex >= 0 && H.VisibleIndex < int32_t(VisibleLayers.size())) {
@@ -831,7 +861,10 @@ void TTimeLineLayerLayers::MouseDown(TMouseButton Button, TShiftState Shift, int
             L->SetSelect(true);
         }
         const int32_t x = std::max(std::min(X, c->Width()), TimeLineLeftPanel);
-        const int64_t t = PxTime(double(x) - TimeLineLeftPanel + v.HPos());
+        // Kept inside the layer: a press on a narrow layer's skin, beside its bar, would put the
+        // play head where the preview shows no such layer, and the preview would let it go.
+        const int64_t t = std::clamp(PxTime(double(x) - TimeLineLeftPanel + v.HPos()), L->CutBegin,
+                                     std::max(L->CutBegin, L->GetSpeedCutEnd() - 1));
         if (t != v.TimePosition()) {
             v.FTimePosition = t;
             if (c->OnMoveChangeTime)

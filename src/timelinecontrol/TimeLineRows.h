@@ -400,6 +400,9 @@ public:
 protected:
     void HeightCheck();
     int32_t TrimZone(int32_t Width) const;
+    // Whether the point is where the row draws entry E out of its bar: the skin's two ends keep
+    // their width on a bar narrower than they are.
+    bool InOverhang(const TLayerDrawInfo &E, int32_t X, int32_t Y) const;
     int64_t PxTime(double Px) const;
     // Border search of these rows (skipping Skip), then the video rows, then the clip row.
     int32_t SearchBorder(int32_t X, int32_t Skip, int64_t &BorderTime) const;

@@ -233,6 +233,20 @@ THitTestInfoLayer TTimeLineLayerVideoLayers::HitTestLayerAtPos(int32_t X, int32_
                 break;
             }
         }
+        // Nothing under the press inside a bar: a narrow layer drawn out of its bar there takes it.
+        for (size_t k = 0; r.LayerIndex == -1 && k < VisibleLayers.size(); ++k) {
+            const TLayerDrawInfo &e = VisibleLayers[k];
+            const TLayerTrack *l = FLayers->GetLayer(e.Index);
+            if (!l || !InOverhang(e, X, Y))
+                continue;
+            r.IsLayer = true;
+            r.DxDy = TPoint{X - e.Rect.Left, Y - e.Rect.Top};
+            r.IsSoundBlock = Y >= e.Rect.Bottom - SoundStrip;
+            r.LayerIndex = e.Index;
+            r.VisibleIndex = int32_t(k);
+            r.Level = l->Level();
+            r.MaxLevel = GetMaxLevel();
+        }
     } else if (Index >= 0 && Index < int32_t(VisibleLayers.size())) {
         test(VisibleLayers[size_t(Index)], r);
         if (r.IsLayer) {

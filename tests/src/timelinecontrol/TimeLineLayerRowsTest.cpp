@@ -265,3 +265,116 @@ TEST_F(TLayerRows, APressOnABadgeMakesTheLayerTheOnlySelectionOnEveryRow)
     EXPECT_FALSE(other->Select()) << "another layer stays selected";
     EXPECT_FALSE(track->Select()) << "the music track stays selected";
 }
+
+// A layer a few pixels long shows its skin's two ends whole, wider than its bar. A press anywhere
+// the row draws it takes it alone and puts the play head on it; a press on empty row space lets the layers of
+// both rows go, so a command after it takes none the user did not click. Ctrl or Shift on empty space keeps
+// them.
+TEST_F(TLayerRows, APressTakesANarrowLayerWhereverItIsDrawnAndEmptyRowSpaceLetsLayersGo)
+{
+    TlayersList &videos = *C->Model()->VideoLayersList();
+    const auto add = [&](bool Video, int64_t Begin, int64_t Length) -> TLayerTrack * {
+        TLayerTrack *l = nullptr;
+        if (Video) {
+            auto *v = new TVideoLayerTrack(&videos);
+            v->VideoCutBgn = 1000000;
+            v->VideoCutEnd = 1000000 + Length * 1000;
+            v->VideoMaxDuration = 10000000;
+            v->CutBegin = Begin;
+            v->CutEnd = v->GetSpeedCutEnd();
+            l = v;
+        } else {
+            l = new TLayerTrack(&Layers());
+            l->CutBegin = Begin;
+            l->CutEnd = Begin + Length;
+            l->Title = QStringLiteral("title");
+        }
+        int32_t overlap = -1;
+        (Video ? videos : Layers()).AddLayer(l, true, overlap);
+        l->SetSelect(false);
+        return l;
+    };
+    const auto click = [&](int32_t X, int32_t Y, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
+        Send(QEvent::MouseButtonPress, X, Y, Qt::LeftButton, Mods);
+        Send(QEvent::MouseButtonRelease, X, Y, Qt::LeftButton, Mods);
+    };
+    for (const bool video : {false, true}) {
+        SCOPED_TRACE(video ? "the video layer row" : "the layer row");
+        Layers().Clear();
+        videos.Clear();
+        // Selected before the press: a layer on each row.
+        TLayerTrack *text = add(false, 1000, 3000);
+        TLayerTrack *picture = add(true, 1000, 3000);
+        TLayerTrack *narrow = add(video, 6000, 20);
+        C->Resize();
+        TTimeLineLayerLayers &row =
+            video ? static_cast<TTimeLineLayerLayers &>(*B().LayerVideoLayers) : *B().LayerLayers;
+        TlayersList &list = video ? videos : Layers();
+        const auto barOf = [&](const TLayerTrack *L) {
+            for (const TLayerDrawInfo &v : row.VisibleLayers)
+                if (list.GetLayer(v.Index) == L)
+                    return v.Rect;
+            ADD_FAILURE() << "layer not laid out";
+            return TRect{};
+        };
+        const TRect bar = barOf(narrow);
+        ASSERT_LE(bar.Width(), 2);
+
+        // What the row draws of the narrow layer: the pixels of its level that change when it is
+        // moved away, the mouse away from the rows so that nothing is drawn hovered.
+        Mouse->SetCursorPos(C->ClientToScreen(TPoint{0, 0}));
+        const auto shot = [&](TBitmap32 &Out) {
+            C->Resize();
+            C->PaintBuffer();
+            Out.Assign(C->TimeLineBuffer());
+        };
+        TBitmap32 with, without;
+        shot(with);
+        narrow->CutBegin += 30000;
+        narrow->CutEnd += 30000;
+        shot(without);
+        narrow->CutBegin -= 30000;
+        narrow->CutEnd -= 30000;
+        C->Resize();
+        std::vector<TPoint> drawn;
+        for (int32_t x = bar.Left - 24; x <= bar.Right + 24; ++x)
+            for (int32_t y = bar.Top; y < bar.Bottom; ++y)
+                if (with.Pixel(x, y) != without.Pixel(x, y)) {
+                    drawn.push_back(TPoint{x, y});
+                    break;
+                }
+        ASSERT_FALSE(drawn.empty());
+        ASSERT_TRUE(drawn.front().X < bar.Left || drawn.back().X >= bar.Right)
+            << "the layer is drawn no wider than its bar";
+
+        for (const TPoint &at : drawn) {
+            SCOPED_TRACE(testing::Message()
+                         << "pressed at " << at.X - bar.Left << " px from the bar, y " << at.Y - bar.Top);
+            text->SetSelect(true);
+            picture->SetSelect(true);
+            narrow->SetSelect(false);
+            click(at.X, at.Y);
+            EXPECT_TRUE(narrow->Select()) << "the press on the drawn layer misses it";
+            // The play head on the layer, where the preview shows it.
+            EXPECT_GE(B().TimePosition(), narrow->CutBegin) << "the press put the play head before the layer";
+            EXPECT_LT(B().TimePosition(), narrow->GetSpeedCutEnd())
+                << "the press put the play head after the layer";
+            EXPECT_FALSE(text->Select()) << "the layer row's layer stays selected";
+            EXPECT_FALSE(picture->Select()) << "the video layer stays selected";
+        }
+
+        // Empty row space, between the layers: both let go, with Ctrl or Shift both kept.
+        const int32_t x = (barOf(video ? picture : text).Right + bar.Left) / 2, y = bar.Top + 10;
+        for (const Qt::KeyboardModifiers mods :
+             {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+            text->SetSelect(true);
+            picture->SetSelect(true);
+            click(x, y, mods);
+            EXPECT_TRUE(text->Select() && picture->Select()) << "a press with Ctrl or Shift let layers go";
+        }
+        click(x, y);
+        EXPECT_FALSE(text->Select()) << "a press on empty row space keeps the layer row's layer selected";
+        EXPECT_FALSE(picture->Select()) << "a press on empty row space keeps the video layer selected";
+        EXPECT_FALSE(narrow->Select());
+    }
+}

@@ -4,8 +4,9 @@
 // walk's own timing model says where every layer, video layer, music and voice piece and transition
 // must be, and the step fails on any of them elsewhere. Some commands come after a press where a user
 // presses (a few pixels inside a clip's edge, in a transition's overlap, on a piece too short to see
-// but for its marker, on empty row space) with the play head left elsewhere: the press must select
-// what it lands on, and the command must act on what is drawn selected.
+// but for its marker, on a layer too short to see but for its skin, on empty row space of the sound
+// and the layer rows) with the play head left elsewhere: the press must select what it lands on, and
+// the command must act on what is drawn selected.
 //
 // QV_EDIT_WALK_SEED and QV_EDIT_WALK_STEPS set the seed and the number of steps for a longer run.
 // Each round of 25 steps is also walked back to its start and forward to its end; QV_EDIT_WALK_CHAINS=0
@@ -1012,6 +1013,218 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
         commands.push_back(std::move(c));
     }
 
+    // The layer rows laid out and scrolled into view, as a user scrolls up to them.
+    const auto showLayerRows = [&] {
+        TTimeLineEx &t = *f.TimeLineControl();
+        t.Resize();
+        if (TImageScrollBar *bar = t.VertScrollBar(); bar && block.LayerLayers->Top() < 0)
+            bar->SetPosition(0);
+        t.Resize();
+        block.LayerLayers->UpdateVisibleLayers();
+        block.LayerVideoLayers->UpdateVisibleLayers();
+        return block.LayerLayers->Top() >= 0;
+    };
+    using TLayerRow = std::pair<TTimeLineLayerLayers *, TlayersList *>;
+    const std::vector<TLayerRow> layerRows = {{block.LayerLayers.get(), m.LayersList()},
+                                              {block.LayerVideoLayers.get(), m.VideoLayersList()}};
+    const auto layerKey = [&](const TLayerRow &Row, int32_t Index) {
+        return std::string(Row.second == m.LayersList() ? "layer " : "video layer ") +
+               std::to_string(Row.second->GetLayer(Index)->ID());
+    };
+    // Where a layer is drawn: its skin's ends are drawn whole however short it is.
+    const auto layerSpan = [&](const TTimeLineLayerLayers &Row, const TLayerDrawInfo &E) {
+        const TStretchDrawer &d = Row.FTrackDrawer.NormalDrawer;
+        const int32_t l = d.BitmapLeft ? d.BitmapLeft->Width() : 0,
+                      r = d.BitmapRight ? d.BitmapRight->Width() : 0;
+        return std::pair{std::min(E.Rect.Left, E.Rect.Right - r), std::max(E.Rect.Right, E.Rect.Left + l)};
+    };
+    // Whether a layer of Row other than Skip is drawn within Margin pixels of (X, Y).
+    const auto layerNear = [&](const TTimeLineLayerLayers &Row, int32_t X, int32_t Y, int32_t Margin,
+                               int32_t Skip) {
+        for (const TLayerDrawInfo &e : Row.VisibleLayers) {
+            const auto [l, r] = layerSpan(Row, e);
+            if (e.Index != Skip && X >= l - Margin && X <= r + Margin && Y >= e.Rect.Top - Margin &&
+                Y <= e.Rect.Bottom + Margin)
+                return true;
+        }
+        return false;
+    };
+    const auto drawnLayersGone = [&](TWalkTimes &E, const TWalkTimes &) {
+        for (const std::string &key : DrawnLayers(m)) {
+            E.Rows.erase(key);
+            E.Gone.insert(key);
+        }
+    };
+    // A layer wide enough to click on its body clicked, as a user selects it before pressing
+    // elsewhere; false when none is in view.
+    const auto clickSomeLayer = [&](std::mt19937 &R) {
+        if (!showLayerRows())
+            return false;
+        std::vector<std::pair<TLayerRow, TPoint>> bodies;
+        for (const TLayerRow &row : layerRows)
+            for (const TLayerDrawInfo &e : row.first->VisibleLayers) {
+                const TRect &r = e.Rect;
+                if (r.Width() <= 24 || r.Left < TimeLineLeftPanel || r.Right >= rowsRight() || r.Top < 0 ||
+                    r.Bottom >= f.TimeLineControl()->Height())
+                    continue;
+                // Off the badges, which open their own tools.
+                for (int32_t y = r.Bottom - 4; y > r.Top + 2; y -= 6) {
+                    const TPoint at{(r.Left + r.Right) / 2, y};
+                    const THitTestInfoLayer h = row.first->HitTestLayerAtPos(at.X, at.Y, -1);
+                    if (h.IsLayer && h.IsBtnEffect == btnNone && h.LayerIndex == e.Index &&
+                        !h.IsSoundMarker && !h.IsSoundLine) {
+                        bodies.emplace_back(row, at);
+                        break;
+                    }
+                }
+            }
+        if (bodies.empty())
+            return false;
+        const auto &[row, at] = bodies[size_t(Pick(R, int32_t(bodies.size())))];
+        return press(at) && DrawnLayers(m).size() == 1;
+    };
+    // A layer selected, then a press on a layer row where nothing is drawn: the press lets the
+    // layer go, and a Delete after it takes nothing.
+    {
+        TCommand c{"Layer rows, a layer clicked, then a press on empty row space, then Delete",
+                   [&](std::mt19937 &R) {
+                       playHeadElsewhere(R, -1);
+                       if (!clickSomeLayer(R))
+                           return false;
+                       const TLayerRow &row = layerRows[size_t(Pick(R, 2))];
+                       TTimeLineLayerLayers &layer = *row.first;
+                       const int32_t level = layer.LevelHeight();
+                       const int32_t y = layer.Top() + 4 + Pick(R, std::max(1, layer.Height() - 8));
+                       if (y < 0 || y >= f.TimeLineControl()->Height() || level <= 0)
+                           return false;
+                       for (int32_t tries = 0; tries < 20; ++tries) {
+                           const int32_t x = TimeLineLeftPanel + 4 +
+                                             Pick(R, std::max(1, rowsRight() - TimeLineLeftPanel - 8));
+                           if (layerNear(layer, x, y, 3, -1))
+                               continue;
+                           const TTargets was = DrawnLayers(m);
+                           if (!press(TPoint{x, y}))
+                               return false;
+                           const TTargets now = DrawnLayers(m);
+                           EXPECT_TRUE(now.empty())
+                               << "a press on empty row space at " << x << ", " << y << " of the "
+                               << (row.second == m.LayersList() ? "layer" : "video layer") << " row, with "
+                               << Listed(was) << " selected before, left " << Listed(now)
+                               << " drawn selected";
+                           return DrawnClips(m).empty() && DrawnPieces(m).empty();
+                       }
+                       return false;
+                   },
+                   [&] {
+                       PressDeleteOnTimeline(f);
+                       return true;
+                   },
+                   nullptr, drawnLayersGone};
+        c.DrawnTargets = true;
+        commands.push_back(std::move(c));
+    }
+    // The zoom and the scroll the narrow layer's press found, given back after its Delete.
+    std::optional<std::pair<double, int32_t>> zoomBack;
+    const auto giveZoomBack = [&] {
+        if (!zoomBack)
+            return;
+        block.SetScale(zoomBack->first);
+        f.TimeLineControl()->Resize();
+        if (TImageScrollBar *bar = f.TimeLineControl()->ScrollBar())
+            bar->SetPosition(zoomBack->second);
+        f.TimeLineControl()->Resize();
+        zoomBack.reset();
+    };
+    // The layers under 3 pixels wide, by row and list index.
+    const auto narrowLayers = [&] {
+        std::vector<std::pair<size_t, int32_t>> narrow;
+        for (size_t k = 0; k < layerRows.size(); ++k)
+            for (const TLayerDrawInfo &e : layerRows[k].first->VisibleLayers)
+                if (e.Rect.Right - e.Rect.Left < 3)
+                    narrow.emplace_back(k, e.Index);
+        return narrow;
+    };
+    // A layer too short to see but for its skin's ends, pressed on itself or on its skin beside it
+    // after another layer or a piece was clicked: the press selects it alone, and Delete takes it.
+    // With none that short at the walk's zoom, the timeline is zoomed out as a user zooms out until
+    // one is, and zoomed back after the Delete.
+    const auto pressNarrowLayer = [&](std::mt19937 &R) {
+        playHeadElsewhere(R, -1);
+        if (!clickSomeLayer(R))
+            clickSomePiece(R);
+        if (!showLayerRows())
+            return false;
+        std::vector<std::pair<size_t, int32_t>> narrow = narrowLayers();
+        if (narrow.empty()) {
+            const TLayerRow &row = layerRows[size_t(Pick(R, 2))];
+            if (row.second->Count() == 0)
+                return false;
+            const TLayerTrack *l = row.second->GetLayer(Pick(R, row.second->Count()));
+            TImageScrollBar *bar = f.TimeLineControl()->ScrollBar();
+            zoomBack = std::pair{block.Scale(), bar ? bar->Position() : 0};
+            // The zoom-out button, as a user zooms out.
+            for (int32_t i = 0; i < 40 && block.TimeToPx(l->GetSpeedCutEnd() - l->CutBegin) > 2; ++i)
+                f.TimeLineControl()->ScaleButtonClick(false);
+            if (!showLayerRows())
+                return false;
+            narrow = narrowLayers();
+            if (narrow.empty())
+                return false;
+        }
+        const auto [k, index] = narrow[size_t(Pick(R, int32_t(narrow.size())))];
+        const TLayerRow &row = layerRows[k];
+        const TLayerDrawInfo *e = nullptr;
+        for (const TLayerDrawInfo &v : row.first->VisibleLayers)
+            if (v.Index == index)
+                e = &v;
+        if (!e)
+            return false;
+        const auto [l, r] = layerSpan(*row.first, *e);
+        const int32_t x = l + Pick(R, std::max(1, r - l));
+        const int32_t y = e->Rect.Top + 2 + Pick(R, std::max(1, e->Rect.Height() - 4));
+        // Nothing else drawn there, and all of it in view (the rows draw from the pixel after the
+        // left panel's edge).
+        if (layerNear(*row.first, x, y, 2, index) || l <= TimeLineLeftPanel || r >= rowsRight() ||
+            e->Rect.Top < 0 || e->Rect.Bottom >= f.TimeLineControl()->Height())
+            return false;
+        const std::string key = layerKey(row, index);
+        const TRect bar = e->Rect;
+        const TTargets was = DrawnItems(m);
+        const THitTestInfoLayer hit = row.first->HitTestLayerAtPos(x, y, -1);
+        if (!press(TPoint{x, y}))
+            return false;
+        const TTargets now = DrawnLayers(m);
+        EXPECT_TRUE(now == TTargets{key})
+            << "a press at " << x << ", " << y << " on " << key << ", drawn from " << bar.Left << " to "
+            << bar.Right << " px with its skin from " << l << " to " << r << ", with " << Listed(was)
+            << " selected before, left " << Listed(now) << " drawn selected (the hit test before the press: "
+            << (hit.LayerIndex >= 0 ? layerKey(row, hit.LayerIndex) : std::string("nothing"))
+            << (hit.IsLeftCut    ? ", left border"
+                : hit.IsRigthCut ? ", right border"
+                : hit.IsLayer    ? ", body"
+                                 : "")
+            << "; play head at " << block.TimePosition() << " ms)";
+        chosenItem = key;
+        return DrawnClips(m).empty() && DrawnPieces(m).empty();
+    };
+    {
+        TCommand c{"Layer rows, a press on a layer under 3 px wide or on its skin beside it, then Delete",
+                   [&](std::mt19937 &R) {
+                       const bool pressed = pressNarrowLayer(R);
+                       if (!pressed)
+                           giveZoomBack();
+                       return pressed;
+                   },
+                   [&] {
+                       PressDeleteOnTimeline(f);
+                       giveZoomBack();
+                       return true;
+                   },
+                   nullptr, drawnLayersGone};
+        c.DrawnTargets = true;
+        commands.push_back(std::move(c));
+    }
+
     int32_t alongLeft = 0;
     size_t alongCommand = 0;
     size_t typeBack = 0;
@@ -1059,6 +1272,8 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
     QElapsedTimer clock;
     clock.start();
     std::map<std::string, int32_t> done;
+    // Steps whose command ran and rightly changed nothing, as a Delete after a press on empty space.
+    std::map<std::string, int32_t> unchanged;
     std::map<std::string, int64_t> spent;
     uint64_t step = 0;
     for (; step < steps && !HasFailure(); ++step) {
@@ -1144,6 +1359,8 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
         ASSERT_FALSE(f.History()->Locked()) << "the step was left open";
         const std::string after = WalkText(f);
         if (!ran || after == before) {
+            if (ran)
+                ++unchanged[c.Name];
             // An undo step it made anyway shows in the round's walk back to its start.
             EXPECT_TRUE(after == before) << "a refused command changed the project";
             // Nor an undo step that changes nothing: Undo would seem to do nothing once.
@@ -1189,6 +1406,8 @@ TEST_F(EditModelWalkTest, RandomEditsAreEachOneExactUndoStepThatTouchesOnlyItsOw
     std::string counts;
     for (const auto &[name, n] : done)
         counts += "\n  " + std::to_string(n) + " x " + name + " (" + std::to_string(spent[name]) + " ms)";
+    for (const auto &[name, n] : unchanged)
+        counts += "\n  " + std::to_string(n) + " x " + name + ", nothing changed";
     std::cout << "edit walk: seed " << seed << ", " << step << " steps in " << clock.elapsed() << " ms"
               << counts << std::endl;
 }

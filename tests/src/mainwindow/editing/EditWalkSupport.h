@@ -327,6 +327,18 @@ inline TTargets DrawnPieces(TTimeLineModel &M)
     return pieces;
 }
 
+// The layers and video layers drawn in their selected skin, by the keys of StoredItems.
+inline TTargets DrawnLayers(TTimeLineModel &M)
+{
+    TTargets layers;
+    for (const auto &[row, kind] :
+         {std::pair{M.LayersList(), "layer "}, std::pair{M.VideoLayersList(), "video layer "}})
+        for (int32_t i = 0; i < row->Count(); ++i)
+            if (row->GetLayer(i)->Select())
+                layers.insert(kind + std::to_string(row->GetLayer(i)->ID()));
+    return layers;
+}
+
 // What the user sees selected, as an edit's own items: each clip drawn selected with the
 // transitions on both its sides, the layers and the pieces drawn selected.
 inline TTargets DrawnItems(TTimeLineModel &M)
@@ -334,11 +346,7 @@ inline TTargets DrawnItems(TTimeLineModel &M)
     TTargets targets = DrawnPieces(M);
     for (const int32_t i : DrawnClips(M))
         targets.insert({ClipKey(M, i), TransitionKey(M, i), TransitionKey(M, i - 1)});
-    for (const auto &[row, kind] :
-         {std::pair{M.LayersList(), "layer "}, std::pair{M.VideoLayersList(), "video layer "}})
-        for (int32_t i = 0; i < row->Count(); ++i)
-            if (row->GetLayer(i)->Select())
-                targets.insert(kind + std::to_string(row->GetLayer(i)->ID()));
+    targets.merge(DrawnLayers(M));
     return targets;
 }
 

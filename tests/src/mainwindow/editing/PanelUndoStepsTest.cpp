@@ -12,6 +12,7 @@
 #include "src/clipeditors/panel/FormOptions.h"
 #include "src/clipeditors/panel/ImageSection.h"
 #include "src/clipeditors/panel/SoundSection.h"
+#include "src/foundation/ImageButton.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/ClipOptions.h"
@@ -35,6 +36,7 @@
 using testsupport::AddFilesAndWait;
 using testsupport::MainWindowTest;
 using testsupport::Model;
+using testsupport::TModalAnswers;
 
 namespace
 {
