@@ -73,12 +73,15 @@ void TPreviewPart::TimeLineMoveChangeTime()
             SetVideoPositionThread(false, true);
 
         // A layer that is not on the timeline at the new time stays selected only while it is dragged.
+        // A press on any part of a layer, its borders too, has just made that layer the selection,
+        // which the let-go of the one shown before must not take with it.
+        const auto pressed = [](const THitTestInfoLayer &H) { return H.IsLayer || H.LayerIndex >= 0; };
         TVyqView *view = FForm.LayerView()->View();
         if (TVyqLayer *active = FForm.LayerView()->GetActiveLayer()) {
             const TLayerTrack *track = block.FindLayerTrack(active);
             if (track != nullptr && (position < track->CutBegin || position > track->GetSpeedCutEnd()) &&
-                !block.LayerLayers->LastHitTestInfo().IsLayer &&
-                !block.LayerVideoLayers->LastHitTestInfo().IsLayer)
+                !pressed(block.LayerLayers->LastHitTestInfo()) &&
+                !pressed(block.LayerVideoLayers->LastHitTestInfo()))
                 view->UnSelectLayer(true);
         }
         int64_t prev = FVyqPrevTime, next = FVyqNextTime;
