@@ -1,8 +1,8 @@
 // Presses on the layer and video layer rows of the shown window, then the Delete key: a press on
 // empty row space lets the layer clicked before go, so Delete takes no layer; a press where a narrow
 // layer's skin stands out of its bar takes that layer alone, and Delete takes only it.
-#include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/editing/EditWalkSupport.h"
+#include "tests/src/mainwindow/editing/TwoPhotosTimelineTest.h"
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 
 #include "src/timeline/LayerTrack.h"
@@ -25,32 +25,9 @@ using testsupport::WaitFor;
 namespace
 {
 
-constexpr int64_t KLength = 10000;
-
-class LayerPressDeleteTest : public MainWindowTest
+class LayerPressDeleteTest : public testsupport::TwoPhotosTimelineTest
 {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        Media = mediatest::MediaFiles();
-        if (Media == nullptr)
-            GTEST_SKIP() << "ffmpeg could not make the media files";
-        TMainForm &f = Make();
-        f.FormShow(nullptr);
-        f.Show();
-        ASSERT_TRUE(AddFilesAndWait(f, {Media->Jpeg, Media->Png}, 2));
-        f.TimeLineControl()->SetMode(tlmTimeLine);
-        TTimeLineBlock &b = Block();
-        // The whole film in sight.
-        while (b.TimeToPx(KLength) > f.TimeLineControl()->Width() - TimeLineLeftPanel - 40 &&
-               b.Scale() > 0.01)
-            b.ScaleDown();
-        f.TimeLineControl()->Resize();
-    }
-    TMainForm &F() { return *Form; }
-    TTimeLineBlock &Block() { return *F().TimeLineControl()->TimeLineBlock(); }
-
     // Where row Row draws the layer of list List with ID Id; Left -1 when it draws none.
     TRect BarOf(TTimeLineLayerLayers &Row, TlayersList &List, int64_t Id)
     {
@@ -77,20 +54,6 @@ protected:
             << "the preview's seek after a press";
         QCoreApplication::processEvents();
     }
-
-    // The Delete key pressed with the timeline holding the focus, as after the click on it.
-    void PressDelete()
-    {
-        TTimeLineEx &line = *F().TimeLineControl();
-        EXPECT_TRUE(WaitFor([&] { return line.Focused(); })) << "the click gave the timeline no focus";
-        QKeyEvent down(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-        QApplication::sendEvent(line.Widget(), &down);
-        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
-        QApplication::sendEvent(line.Widget(), &up);
-        QCoreApplication::processEvents();
-    }
-
-    const mediatest::TMediaFiles *Media = nullptr;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // A music or a voice track split in two at the time cursor, then one piece clicked: the tool strip's
 // Delete and the Delete key take the piece clicked, on both rows, in the shown window. A click on a
 // piece of the other row, short or on its volume line, moves the selection there.
-#include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/editing/TwoPhotosTimelineTest.h"
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 
 #include "platform/vcl/Buttons.h"
@@ -35,33 +35,11 @@ namespace
 {
 
 // Inside the two photos' length, where the time cursor may go.
-constexpr int64_t KLength = 10000;
 constexpr int64_t KSplit = 5000;
 
-class TrackPieceDeleteTest : public MainWindowTest
+class TrackPieceDeleteTest : public testsupport::TwoPhotosTimelineTest
 {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        Media = mediatest::MediaFiles();
-        if (Media == nullptr)
-            GTEST_SKIP() << "ffmpeg could not make the media files";
-        TMainForm &f = Make();
-        f.FormShow(nullptr);
-        f.Show();
-        ASSERT_TRUE(AddFilesAndWait(f, {Media->Jpeg, Media->Png}, 2));
-        f.TimeLineControl()->SetMode(tlmTimeLine);
-        TTimeLineBlock &b = Block();
-        // The whole track in sight.
-        while (b.TimeToPx(KLength) > f.TimeLineControl()->Width() - TimeLineLeftPanel - 40 &&
-               b.Scale() > 0.01)
-            b.ScaleDown();
-        f.TimeLineControl()->Resize();
-    }
-    TMainForm &F() { return *Form; }
-    TTimeLineBlock &Block() { return *F().TimeLineControl()->TimeLineBlock(); }
-
     // One track of KLength at 0 on the row, nothing else on either row, nothing selected.
     void OneTrackOn(TTrackList &Row)
     {
@@ -125,20 +103,6 @@ protected:
         QCoreApplication::processEvents();
         return true;
     }
-
-    // The Delete key pressed with the timeline holding the focus, as after the click on it.
-    void PressDelete()
-    {
-        TTimeLineEx &line = *F().TimeLineControl();
-        EXPECT_TRUE(WaitFor([&] { return line.Focused(); })) << "the click gave the timeline no focus";
-        QKeyEvent down(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-        QApplication::sendEvent(line.Widget(), &down);
-        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
-        QApplication::sendEvent(line.Widget(), &up);
-        QCoreApplication::processEvents();
-    }
-
-    const mediatest::TMediaFiles *Media = nullptr;
 };
 
 } // namespace
