@@ -393,6 +393,7 @@ GUI_PHASE(PreviewAfterEdits)
                           [i] { return Main()->ProjectEditor()->Item(i)->Transition.Duration == 2000; });
         }
         D.Shot(QStringLiteral("film"));
+        watch.Check(QStringLiteral("the film just added"));
         const TFilmNow now = FilmNow(D);
         for (const TPlaced &p : now.Clips)
             std::fprintf(stderr, "[gui] film: %s at %lld for %lld ms\n", KFilm[p.Film].File,
