@@ -25,9 +25,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 
-#include <chrono>
 #include <csignal>
-#include <thread>
 #include <unistd.h>
 
 namespace
@@ -158,11 +156,9 @@ void ExpectWhole(gui::TGuiDriver &D, int32_t Clips, const QColor &Colour, const 
         share = gui::ShareNear(page, page.rect(), Colour, 40);
         return share > 0.5 && share < 0.995;
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!drawn() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const bool shown = D.Until(drawn, 20000);
     D.Shot(Shot);
-    D.Expect(drawn(),
+    D.Expect(shown,
              QStringLiteral("the preview shows the first clip on %1 % of its page, with the caption over "
                             "the rest")
                  .arg(int(share * 100)));

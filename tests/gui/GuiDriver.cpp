@@ -283,16 +283,22 @@ int TGuiDriver::ProgramStatus() const
     return FMain.Status();
 }
 
-void TGuiDriver::WaitFor(const QString &What, const std::function<bool()> &Condition, int TimeoutMs)
+bool TGuiDriver::Until(const std::function<bool()> &Condition, int TimeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
     for (;;) {
         if (Condition())
-            return;
+            return true;
         if (std::chrono::steady_clock::now() >= deadline)
-            Fail(QStringLiteral("timed out after %1 ms waiting for: %2").arg(TimeoutMs).arg(What));
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+}
+
+void TGuiDriver::WaitFor(const QString &What, const std::function<bool()> &Condition, int TimeoutMs)
+{
+    if (!Until(Condition, TimeoutMs))
+        Fail(QStringLiteral("timed out after %1 ms waiting for: %2").arg(TimeoutMs).arg(What));
 }
 
 void TGuiDriver::WaitForMain(const QString &What, const std::function<bool()> &Condition, int TimeoutMs)

@@ -60,6 +60,9 @@ public:
     // (a window that does not answer is a hung window).
     template <class F> auto OnMain(F Fn, int TimeoutMs = 30000) -> decltype(Fn());
 
+    // Polls Condition (on this thread) until it holds; false after the time-out, for a caller that
+    // shows more before it fails.
+    bool Until(const std::function<bool()> &Condition, int TimeoutMs = 15000);
     // Polls Condition (on this thread) until it holds; fails with What after the time-out.
     void WaitFor(const QString &What, const std::function<bool()> &Condition, int TimeoutMs = 15000);
     // The same with the condition evaluated on the window's thread.

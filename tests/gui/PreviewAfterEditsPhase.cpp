@@ -251,12 +251,13 @@ QPoint RulerAt(gui::TGuiDriver &D, int64_t Ms)
 // Near: within a few pixels, as a hand on the play head's knob lands.
 void WaitCursorNear(gui::TGuiDriver &D, int64_t Ms, const QString &What, int64_t Within = 200)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     int64_t at = FilmNow(D).Cursor;
-    while (std::llabs(at - Ms) >= Within && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        at = FilmNow(D).Cursor;
-    }
+    D.Until(
+        [&] {
+            at = FilmNow(D).Cursor;
+            return std::llabs(at - Ms) < Within;
+        },
+        15000);
     D.Expect(std::llabs(at - Ms) < Within,
              QStringLiteral("%1: the cursor stands at %2 ms, not %3").arg(What).arg(at).arg(Ms));
 }

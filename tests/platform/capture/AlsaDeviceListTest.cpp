@@ -9,6 +9,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavdevice/avdevice.h>
@@ -198,21 +202,32 @@ TEST(AlsaDeviceListTest, AStoppedListingEndsItsProgram)
 {
     testsupport::TempDir Dir;
     const QString Pid = Dir.file(QStringLiteral("pid"));
-    const TListingScope StandIn(WriteScript(Dir, "echo $$ > '" + Pid.toLocal8Bit() + ".part'\nmv '" +
-                                                     Pid.toLocal8Bit() + ".part' '" + Pid.toLocal8Bit() +
-                                                     "'\nexec sleep 100000"));
+    // The program says it runs through a pipe the stopper waits on.
+    const QString Started = Dir.file(QStringLiteral("started"));
+    ASSERT_EQ(mkfifo(Started.toLocal8Bit().constData(), 0600), 0);
+    const TListingScope StandIn(WriteScript(
+        Dir, "echo $$ > '" + Pid.toLocal8Bit() + ".part'\nmv '" + Pid.toLocal8Bit() + ".part' '" +
+                 Pid.toLocal8Bit() + "'\necho > '" + Started.toLocal8Bit() + "'\nexec sleep 100000"));
+    const int Said = ::open(Started.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(Said, 0);
+    int Done[2];
+    ASSERT_EQ(pipe(Done), 0);
     std::atomic<bool> Stop{false};
     std::thread Stopper([&] {
-        // Stops once the program runs; a listing that never starts it ends by itself.
-        for (int I = 0; I < 2000 && !QFile::exists(Pid) && !Stop; ++I)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Stops once the program runs; a listing that never starts it ends by itself and says so.
+        pollfd Fds[2] = {{Said, POLLIN, 0}, {Done[0], POLLIN, 0}};
+        ::poll(Fds, 2, 20000);
         Stop = true;
     });
     QByteArray Text;
     QString Why;
     const TAlsaListEnd End = RunAlsaListProgram(Text, Why, &Stop);
     Stop = true;
+    EXPECT_EQ(::write(Done[1], "x", 1), 1);
     Stopper.join();
+    ::close(Said);
+    ::close(Done[0]);
+    ::close(Done[1]);
     EXPECT_EQ(End, TAlsaListEnd::Stopped) << Why.toStdString();
     const int Hung = testsupport::ReadFileBytes(Pid).trimmed().toInt();
     ASSERT_GT(Hung, 0);
